@@ -1,0 +1,1 @@
+// Game-layer hooks that start-up calls; filled in as the game grows.

@@ -1,0 +1,1 @@
+// Library part of the data kit; writers are added beside their readers.
