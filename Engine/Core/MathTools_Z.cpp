@@ -1,0 +1,3 @@
+#include "Core/MathTools_Z.h"
+
+void MathInitTables() {}

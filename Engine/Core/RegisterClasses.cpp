@@ -1,0 +1,8 @@
+#include "Core/ClassManager_Z.h"
+
+void RegisterGameClasses();
+
+void RegisterClasses()
+{
+    RegisterGameClasses();
+}

@@ -1,0 +1,3 @@
+#include "Dvd.h"
+
+extern "C" void DVDInit(void) {}
