@@ -1,29 +1,471 @@
-// Temporary pass-through heap; the first-fit heap replaces it.
 #include "Core/MemoryManager_Z.h"
+#include "Os.h"
 #include <cstdlib>
 #include <cstring>
 
-MemoryManager_Z::MemoryManager_Z() = default;
-MemoryManager_Z::~MemoryManager_Z() = default;
+// Header layouts (byte offsets inside the 16 bytes):
+//   allocated: +0 u32 size, +4 u16 alignment, +6 u16 mark, +8 previous block, +12 next block
+//   free:      +0 owner (allocated block before), +4 u32 size of the whole region,
+//              +8 previous free block, +12 next free block
+// Links are offsets from the head sentinel. Fields are read through memcpy because the
+// same bytes serve as either header over time.
+namespace {
+constexpr u32 NONE = 0xFFFFFFFFu;
+constexpr u32 A_SIZE = 0, A_ALIGN = 4, A_MARK = 6, A_PREV = 8, A_NEXT = 12;
+constexpr u32 F_OWNER = 0, F_SIZE = 4, F_PREV = 8, F_NEXT = 12;
+constexpr u64 MAX_ARENA = 0xFFFFFF00ull;   // offsets and sizes are 32-bit
+constexpr unsigned long MAX_ALIGN = 0x8000;    // the alignment field is 16-bit
+
+inline u64 RoundUp(u64 v, u64 a) { return (v + a - 1) / a * a; }
+inline bool BadAlign(unsigned long a) { return a > MAX_ALIGN || (a & (a - 1)) != 0; }
+}
+
+int MemoryManager_Z::s_nNbHeaps = 0;
+
+u32 MemoryManager_Z::Get32(u32 off) const { u32 v; memcpy(&v, m_pBase + off, 4); return v; }
+void MemoryManager_Z::Set32(u32 off, u32 value) { memcpy(m_pBase + off, &value, 4); }
+u16 MemoryManager_Z::Get16(u32 off) const { u16 v; memcpy(&v, m_pBase + off, 2); return v; }
+void MemoryManager_Z::Set16(u32 off, u16 value) { memcpy(m_pBase + off, &value, 2); }
+
+MemoryManager_Z::MemoryManager_Z()
+{
+    m_bCounted = true;
+    bool mem1 = s_nNbHeaps > 0;
+    ++s_nNbHeaps;
+    u8* lo = (u8*)(mem1 ? OSGetMEM1ArenaLo() : OSGetMEM2ArenaLo());
+    u8* hi = (u8*)(mem1 ? OSGetMEM1ArenaHi() : OSGetMEM2ArenaHi());
+    if (mem1 && lo && hi && (u64)(hi - lo) > MEM1_AUX_SIZE) {
+        m_pAuxLo = hi - MEM1_AUX_SIZE;
+        m_pAuxHi = hi;
+        hi -= MEM1_AUX_SIZE;
+    } else if (mem1) {
+        hi = lo;
+    }
+#ifdef POMMET_HEAP_MALLOC
+    m_bPassThrough = true;
+    (void)lo;
+#else
+    Build(lo, hi);
+#endif
+}
+
+MemoryManager_Z::MemoryManager_Z(void* lo, void* hi)
+{
+    Build((u8*)lo, (u8*)hi);
+}
+
+MemoryManager_Z::~MemoryManager_Z()
+{
+    if (m_bCounted) --s_nNbHeaps;
+}
+
+void MemoryManager_Z::Build(u8* lo, u8* hi)
+{
+    m_pLo = lo;
+    m_pHi = hi;
+    if (!lo || !hi || hi <= lo) return;
+    if ((u64)(hi - lo) > MAX_ARENA) hi = lo + MAX_ARENA;
+    uintptr_t head = RoundUp((uintptr_t)lo, 32);
+    uintptr_t tailEnd = (uintptr_t)hi - 17;
+    if ((uintptr_t)hi < 17 + head) return;
+    uintptr_t tail = tailEnd / 32 * 32;
+    // Head sentinel, free-list head, one free block of at least 32 bytes, free-list tail, tail sentinel.
+    if (tail < head + 80) return;
+
+    m_pBase = (u8*)head;
+    m_nHead = 0;
+    m_nTail = (u32)(tail - head);
+    m_nFreeHead = 16;
+    m_nFreeTail = m_nTail - 16;
+    u32 first = 32;
+
+    Set32(m_nHead + A_SIZE, 0);
+    Set16(m_nHead + A_ALIGN, 32);
+    Set16(m_nHead + A_MARK, 0);
+    Set32(m_nHead + A_PREV, NONE);
+    Set32(m_nHead + A_NEXT, m_nTail);
+    Set32(m_nTail + A_SIZE, 0);
+    Set16(m_nTail + A_ALIGN, 32);
+    Set16(m_nTail + A_MARK, 0);
+    Set32(m_nTail + A_PREV, m_nHead);
+    Set32(m_nTail + A_NEXT, NONE);
+
+    Set32(m_nFreeHead + F_OWNER, NONE);
+    Set32(m_nFreeHead + F_SIZE, 0);
+    Set32(m_nFreeHead + F_PREV, NONE);
+    Set32(m_nFreeHead + F_NEXT, first);
+    Set32(m_nFreeTail + F_OWNER, NONE);
+    Set32(m_nFreeTail + F_SIZE, 0);
+    Set32(m_nFreeTail + F_PREV, first);
+    Set32(m_nFreeTail + F_NEXT, NONE);
+
+    Set32(first + F_OWNER, m_nHead);
+    Set32(first + F_SIZE, m_nFreeTail - first);
+    Set32(first + F_PREV, m_nFreeHead);
+    Set32(first + F_NEXT, m_nFreeTail);
+    m_bValid = true;
+}
+
+bool MemoryManager_Z::TakeFailure()
+{
+    return m_nFailAfter > 0 && --m_nFailAfter == 0;
+}
+
+u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
+{
+    if (!m_bValid) return NONE;
+    if (align < 4) align = 4;
+    if (BadAlign(align) || size > MAX_ARENA) return NONE;
+    u64 need = RoundUp(size, align) + 16;
+
+    u32 f = Get32(m_nFreeHead + F_NEXT);
+    u64 gap = 0;
+    s64 rest = -1;
+    for (; f != m_nFreeTail; f = Get32(f + F_NEXT)) {
+        uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
+        gap = RoundUp(data, align) - data;
+        rest = (s64)Get32(f + F_SIZE) - (s64)(need + gap);
+        if (rest >= 0) break;
+    }
+    if (f == m_nFreeTail) return NONE;
+
+    u32 owner = Get32(f + F_OWNER);
+    u32 fprev = Get32(f + F_PREV);
+    u32 fnext = Get32(f + F_NEXT);
+    u32 h = f + (u32)gap;
+    u32 bsize = (u32)(need - 16);
+
+    if (rest < 16) {
+        // Too little left for a free header: the block takes the whole region.
+        bsize += (u32)rest;
+        Set32(fprev + F_NEXT, fnext);
+        Set32(fnext + F_PREV, fprev);
+    } else {
+        u32 nf = h + 16 + bsize;
+        Set32(nf + F_OWNER, h);
+        Set32(nf + F_SIZE, (u32)rest);
+        Set32(nf + F_PREV, fprev);
+        Set32(nf + F_NEXT, fnext);
+        Set32(fprev + F_NEXT, nf);
+        Set32(fnext + F_PREV, nf);
+    }
+    // The bytes skipped for alignment belong to the block before.
+    if (gap > 0) Set32(owner + A_SIZE, Get32(owner + A_SIZE) + (u32)gap);
+
+    u32 onext = Get32(owner + A_NEXT);
+    Set32(h + A_SIZE, bsize);
+    Set16(h + A_ALIGN, (u16)align);
+    Set16(h + A_MARK, 0);
+    Set32(h + A_PREV, owner);
+    Set32(h + A_NEXT, onext);
+    Set32(owner + A_NEXT, h);
+    Set32(onext + A_PREV, h);
+    return h;
+}
+
+void MemoryManager_Z::FreeBlock(u32 h)
+{
+    u32 p = m_nFreeHead;
+    u32 f = Get32(p + F_NEXT);
+    while (f != m_nFreeTail && f < h) {
+        p = f;
+        f = Get32(f + F_NEXT);
+    }
+    u32 hprev = Get32(h + A_PREV);
+    u32 hnext = Get32(h + A_NEXT);
+    u32 hsize = Get32(h + A_SIZE);
+    Set32(hprev + A_NEXT, hnext);
+    Set32(hnext + A_PREV, hprev);
+
+    u32 region;
+    if (p > hprev && p != m_nFreeHead) {
+        // No allocated block between p and h: p is the lower neighbour.
+        Set32(p + F_SIZE, Get32(p + F_SIZE) + hsize + 16);
+        region = p;
+    } else {
+        region = h;
+        Set32(h + F_OWNER, hprev);
+        Set32(h + F_SIZE, hsize + 16);
+        Set32(h + F_PREV, p);
+        Set32(h + F_NEXT, f);
+        Set32(p + F_NEXT, h);
+        Set32(f + F_PREV, h);
+    }
+    if (f < hnext && f != m_nFreeTail) {
+        u32 fnext = Get32(f + F_NEXT);
+        Set32(region + F_SIZE, Get32(region + F_SIZE) + Get32(f + F_SIZE));
+        Set32(region + F_NEXT, fnext);
+        Set32(fnext + F_PREV, region);
+    }
+}
+
+u32 MemoryManager_Z::ReallocBlock(u32 h, unsigned long size)
+{
+    u32 align = Get16(h + A_ALIGN);
+    u32 old = Get32(h + A_SIZE);
+    if (size > MAX_ARENA) return NONE;
+    u64 want = RoundUp(size, align);
+    if (want > old) {
+        if (TakeFailure()) return NONE;
+        u32 nh = AllocBlock(size, align);
+        if (nh == NONE) return NONE;
+        u32 n = Get32(nh + A_SIZE) < old ? Get32(nh + A_SIZE) : old;
+        FastMemCpy(m_pBase + nh + 16, m_pBase + h + 16, n);
+        FreeBlock(h);
+        return nh;
+    }
+    u32 diff = old - (u32)want;
+    if (diff < 17) return h;
+
+    // Shrink: the tail becomes a free block owned by this one.
+    Set32(h + A_SIZE, (u32)want);
+    InsertFreeAfterShrink(h, h + 16 + (u32)want, diff);
+    return h;
+}
+
+void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
+{
+    u32 p = m_nFreeHead;
+    u32 f = Get32(p + F_NEXT);
+    while (f != m_nFreeTail && f < region) {
+        p = f;
+        f = Get32(f + F_NEXT);
+    }
+    u32 hnext = Get32(h + A_NEXT);
+    if (f < hnext && f != m_nFreeTail) {
+        // The free block right after merges into the new one.
+        u32 fnext = Get32(f + F_NEXT);
+        size += Get32(f + F_SIZE);
+        f = fnext;
+    }
+    Set32(region + F_OWNER, h);
+    Set32(region + F_SIZE, size);
+    Set32(region + F_PREV, p);
+    Set32(region + F_NEXT, f);
+    Set32(p + F_NEXT, region);
+    Set32(f + F_PREV, region);
+}
 
 void* MemoryManager_Z::Alloc(unsigned long size, const char*, const char*, long, unsigned long align)
 {
-    if (align < 16) align = 16;
-    size = (size + align - 1) / align * align;
-    return std::aligned_alloc(align, size ? size : align);
+    if (m_bPassThrough) return PassAlloc(size, align);
+    if (TakeFailure()) return nullptr;
+    u32 h = AllocBlock(size, align);
+    return h == NONE ? nullptr : m_pBase + h + 16;
 }
 
-void* MemoryManager_Z::Realloc(void* p, unsigned long size, const char*, const char*, long)
+void* MemoryManager_Z::Alloc(unsigned long size, unsigned long align)
 {
-    return std::realloc(p, size);
+    void* p = Alloc(size, nullptr, nullptr, 0, align);
+    return p ? (u8*)p - 16 : nullptr;
 }
 
-void MemoryManager_Z::Free(void* p) { std::free(p); }
+void* MemoryManager_Z::Realloc(void* p, unsigned long size, const char* tag, const char* file, long line)
+{
+    if (!p) return Alloc(size, tag, file, line, MEM_DEFAULT_ALIGN);
+    if (m_bPassThrough) return PassRealloc(p, size);
+    u32 h = ReallocBlock((u32)((u8*)p - m_pBase) - 16, size);
+    return h == NONE ? nullptr : m_pBase + h + 16;
+}
 
-MemoryManager_Z& GetMemManager() { static MemoryManager_Z m; return m; }
-MemoryManager_Z& GetMem1Manager() { GetMemManager(); static MemoryManager_Z m; return m; }
+void* MemoryManager_Z::Realloc(void* p, unsigned long size)
+{
+    void* q = Realloc(p ? (u8*)p + 16 : nullptr, size, nullptr, nullptr, 0);
+    return q ? (u8*)q - 16 : nullptr;
+}
 
-void* HeapObject_Z::operator new(size_t size) noexcept { return AllocL_Z(size, "Anonymous New"); }
-void* HeapObject_Z::operator new[](size_t size) noexcept { return AllocL_Z(size, "Anonymous New"); }
+void MemoryManager_Z::Free(void* p)
+{
+    if (!p) return;
+    if (m_bPassThrough) {
+        PassFree(p);
+        return;
+    }
+    FreeBlock((u32)((u8*)p - m_pBase) - 16);
+}
+
+// --- Pass-through to malloc -------------------------------------------------------------
+// Header before the pointer: u32 size, u16 alignment, u16 mark, u64 distance to malloc's block.
+
+void* MemoryManager_Z::PassAlloc(unsigned long size, unsigned long align)
+{
+    if (TakeFailure()) return nullptr;
+    if (align < 4) align = 4;
+    if (BadAlign(align) || size > MAX_ARENA) return nullptr;
+    u64 want = RoundUp(size, align);
+    u8* raw = (u8*)malloc(want + align + 16);
+    if (!raw) return nullptr;
+    u8* p = (u8*)RoundUp((uintptr_t)raw + 16, align);
+    u32 s = (u32)want;
+    u16 a = (u16)align, mark = 0;
+    u64 back = (u64)(p - raw);
+    memcpy(p - 16, &s, 4);
+    memcpy(p - 12, &a, 2);
+    memcpy(p - 10, &mark, 2);
+    memcpy(p - 8, &back, 8);
+    return p;
+}
+
+void* MemoryManager_Z::PassRealloc(void* p, unsigned long size)
+{
+    u8* b = (u8*)p;
+    u32 old;
+    u16 align;
+    memcpy(&old, b - 16, 4);
+    memcpy(&align, b - 12, 2);
+    if (size > MAX_ARENA) return nullptr;
+    u64 want = RoundUp(size, align);
+    if (want <= old) {
+        if (old - want >= 17) {
+            u32 s = (u32)want;
+            memcpy(b - 16, &s, 4);
+        }
+        return p;
+    }
+    void* q = PassAlloc(size, align);
+    if (!q) return nullptr;
+    memcpy(q, p, old);
+    PassFree(p);
+    return q;
+}
+
+void MemoryManager_Z::PassFree(void* p)
+{
+    u64 back;
+    memcpy(&back, (u8*)p - 8, 8);
+    free((u8*)p - back);
+}
+
+// --- Inspection -------------------------------------------------------------------------
+
+u32 MemoryManager_Z::GetBlockSize(const void* p) const
+{
+    u32 s;
+    memcpy(&s, (const u8*)p - 16, 4);
+    return s;
+}
+
+void MemoryManager_Z::WalkBlocks(MemBlockVisitor_Z visit, void* user) const
+{
+    if (!m_bValid || m_bPassThrough) return;
+    u32 a = Get32(m_nHead + A_NEXT);
+    u32 f = Get32(m_nFreeHead + F_NEXT);
+    while (a != m_nTail || f != m_nFreeTail) {
+        MemBlockInfo_Z info{};
+        if (f != m_nFreeTail && (a == m_nTail || f < a)) {
+            info.ptr = m_pBase + f;
+            info.size = Get32(f + F_SIZE);
+            info.free = true;
+            f = Get32(f + F_NEXT);
+        } else {
+            info.ptr = m_pBase + a + 16;
+            info.size = Get32(a + A_SIZE);
+            info.align = Get16(a + A_ALIGN);
+            info.free = false;
+            a = Get32(a + A_NEXT);
+        }
+        visit(info, user);
+    }
+}
+
+u64 MemoryManager_Z::GetFreeBytes() const
+{
+    u64 total = 0;
+    if (!m_bValid || m_bPassThrough) return 0;
+    for (u32 f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail; f = Get32(f + F_NEXT)) total += Get32(f + F_SIZE);
+    return total;
+}
+
+u64 MemoryManager_Z::GetLargestFree() const
+{
+    u64 largest = 0;
+    if (!m_bValid || m_bPassThrough) return 0;
+    for (u32 f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail; f = Get32(f + F_NEXT))
+        if (Get32(f + F_SIZE) > largest) largest = Get32(f + F_SIZE);
+    return largest;
+}
+
+u32 MemoryManager_Z::GetNbFreeBlocks() const
+{
+    u32 n = 0;
+    if (!m_bValid || m_bPassThrough) return 0;
+    for (u32 f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail; f = Get32(f + F_NEXT)) ++n;
+    return n;
+}
+
+u32 MemoryManager_Z::GetNbBlocks() const
+{
+    u32 n = 0;
+    if (!m_bValid || m_bPassThrough) return 0;
+    for (u32 a = Get32(m_nHead + A_NEXT); a != m_nTail; a = Get32(a + A_NEXT)) ++n;
+    return n;
+}
+
+bool MemoryManager_Z::CheckHeap() const
+{
+    if (m_bPassThrough || !m_bValid) return true;
+    // Both lists in address order with consistent back links.
+    for (u32 a = m_nHead; a != m_nTail; a = Get32(a + A_NEXT)) {
+        u32 n = Get32(a + A_NEXT);
+        if (n <= a || n > m_nTail || Get32(n + A_PREV) != a) return false;
+    }
+    for (u32 f = m_nFreeHead; f != m_nFreeTail; f = Get32(f + F_NEXT)) {
+        u32 n = Get32(f + F_NEXT);
+        if (n <= f || n > m_nFreeTail || Get32(n + F_PREV) != f) return false;
+    }
+    // Regions tile the arena between the sentinels; a free region is never followed by another.
+    u32 cursor = m_nFreeHead + 16 + Get32(m_nHead + A_SIZE);
+    u32 a = Get32(m_nHead + A_NEXT);
+    u32 f = Get32(m_nFreeHead + F_NEXT);
+    bool lastFree = false;
+    while (cursor != m_nFreeTail) {
+        if (a != m_nTail && cursor == a) {
+            cursor = a + 16 + Get32(a + A_SIZE);
+            a = Get32(a + A_NEXT);
+            lastFree = false;
+        } else if (f != m_nFreeTail && cursor == f) {
+            if (lastFree) return false;
+            u32 owner = Get32(f + F_OWNER);
+            if (owner != m_nHead && owner + 16 + Get32(owner + A_SIZE) != f) return false;
+            cursor = f + Get32(f + F_SIZE);
+            f = Get32(f + F_NEXT);
+            lastFree = true;
+        } else {
+            return false;
+        }
+        if (cursor > m_nFreeTail) return false;
+    }
+    return a == m_nTail && f == m_nFreeTail;
+}
+
+void FastMemCpy(unsigned char* dst, const unsigned char* src, unsigned long n)
+{
+    unsigned long off = 0;
+    do {
+        memcpy(dst + off, src + off, 4);
+        off += 4;
+    } while (off < n);
+}
+
+MemoryManager_Z& GetMemManager()
+{
+    static MemoryManager_Z heap;
+    return heap;
+}
+
+MemoryManager_Z& GetMem1Manager()
+{
+    GetMemManager();   // the MEM1 heap must be the second built
+    static MemoryManager_Z heap;
+    return heap;
+}
+
+// NOTE: new asks for MEM_DEFAULT_ALIGN instead of the console's 4 (see the header).
+void* HeapObject_Z::operator new(size_t size) noexcept { return GetMemManager().Alloc(size, "Anonymous New", __FILE__, __LINE__, MEM_DEFAULT_ALIGN); }
+void* HeapObject_Z::operator new[](size_t size) noexcept { return GetMemManager().Alloc(size, "Anonymous New", __FILE__, __LINE__, MEM_DEFAULT_ALIGN); }
+void* HeapObject_Z::operator new(size_t size, const char* tag, const char* file, long line) noexcept { return GetMemManager().Alloc(size, tag, file, line, MEM_DEFAULT_ALIGN); }
+void* HeapObject_Z::operator new[](size_t size, const char* tag, const char* file, long line) noexcept { return GetMemManager().Alloc(size, tag, file, line, MEM_DEFAULT_ALIGN); }
 void HeapObject_Z::operator delete(void* p) noexcept { if (p) Free_Z(p); }
 void HeapObject_Z::operator delete[](void* p) noexcept { if (p) Free_Z(p); }
+void HeapObject_Z::operator delete(void* p, const char*, const char*, long) noexcept { if (p) Free_Z(p); }
+void HeapObject_Z::operator delete[](void* p, const char*, const char*, long) noexcept { if (p) Free_Z(p); }

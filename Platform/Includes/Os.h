@@ -1,5 +1,6 @@
 // Os.h: the operating-system calls the engine makes, by the console library's names.
 // Ticks, time, report, reset/power/menu, arenas and the interrupt lock.
+// Host-side settings and test seams for all of these live in Host.h.
 #pragma once
 #include "Types.h"
 
@@ -7,8 +8,69 @@
 extern "C" {
 #endif
 
-// Report: printf-style text to the host's standard error. Thread-safe.
+// --- Time --------------------------------------------------------------------------
+// The console's time base runs at a quarter of the 243 MHz bus clock.
+#define OS_BUS_CLOCK   243000000u
+#define OS_TIMER_CLOCK (OS_BUS_CLOCK / 4)   // 60,750,000 ticks a second
+
+typedef u32 OSTick;
+typedef s64 OSTime;
+
+#define OSTicksToMilliseconds(t) ((t) / (OS_TIMER_CLOCK / 1000))
+#define OSMillisecondsToTicks(ms) ((ms) * (OS_TIMER_CLOCK / 1000))
+#define OSSecondsToTicks(s)       ((s) * OS_TIMER_CLOCK)
+
+// Low 32 bits of the time base: wraps about every 70.7 s. Cheap; any thread.
+// Under the host's virtual clock (Host.h) it moves only at the end of each frame.
+OSTick OSGetTick(void);
+// The whole 64-bit time base; 0 when the program starts.
+OSTime OSGetTime(void);
+
+// --- Report ------------------------------------------------------------------------
+// printf-style text to the host's standard error. Thread-safe.
 void OSReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// --- Reset, power and menu ----------------------------------------------------------
+// The callbacks run "in interrupt context": on the host, from a signal handler or from
+// the thread that called the host's button seam. They may only store a word.
+typedef void (*OSResetCallback)(void);
+typedef void (*OSPowerCallback)(void);
+
+OSResetCallback OSSetResetCallback(OSResetCallback callback);   // returns the previous one
+// SIGINT and SIGTERM press the power button: they call this callback. A signal that
+// arrives before a callback is set is kept and delivered when one is set.
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);   // returns the previous one
+
+// Reboot: re-executes the program with its original arguments. Does not return,
+// unless a test hook of Host.h takes the request.
+void OSRestart(u32 resetCode);
+// Power-off: the program ends with exit code 0 (same note on the test hook).
+void OSShutdownSystem(void);
+// Back to the console's menu: the program ends with exit code 3 (same note).
+void OSReturnToMenu(void);
+
+// --- Interrupts and the scheduler ---------------------------------------------------
+// One global lock stands for "interrupts off". Disable returns the previous state
+// (1 enabled, 0 already off in this thread); nested sections restore in reverse order
+// and only the outermost restore releases the lock. Never called from a signal handler.
+BOOL OSDisableInterrupts(void);
+BOOL OSEnableInterrupts(void);
+BOOL OSRestoreInterrupts(BOOL level);
+
+// "Scheduler off": no other thread runs such a section at the same time. Returns the
+// nesting count before the call; nests per thread like the interrupt lock.
+s32  OSDisableScheduler(void);
+s32  OSEnableScheduler(void);
+void OSYieldThread(void);
+
+// --- Memory arenas -------------------------------------------------------------------
+// Two host memory ranges in place of the console's memory banks; their sizes are host
+// settings (Host.h), fixed at the first call. The ranges are 32-byte aligned, stay
+// mapped for the whole run and start zeroed.
+void* OSGetMEM1ArenaLo(void);
+void* OSGetMEM1ArenaHi(void);
+void* OSGetMEM2ArenaLo(void);
+void* OSGetMEM2ArenaHi(void);
 
 #ifdef __cplusplus
 }

@@ -1,26 +1,104 @@
 // MemoryManager_Z: a first-fit heap over one memory arena (16-byte block headers,
-// explicit alignment, free neighbours merged at once). Two exist for the whole run:
-// the MEM2 heap (GetMemManager) serves the engine's own allocations, the MEM1 heap
-// (GetMem1Manager) the few buffers that ask for it by name. Failure is a null return.
-// With POMMET_HEAP_MALLOC both pass every block through to malloc so sanitizers see it.
+// explicit alignment, free neighbours merged at once). Two exist for the whole run,
+// built on first use (before any allocation): the MEM2 heap (GetMemManager) serves
+// the engine's own allocations, the MEM1 heap (GetMem1Manager) the few buffers that ask
+// for it by name; the top 5 MB of MEM1 are left to the auxiliary memory. Failure is a
+// null return and nothing else. No lock: allocation happens on the main thread.
+// With POMMET_HEAP_MALLOC both pass every block through to malloc (a 16-byte header
+// still keeps size and alignment) so sanitizers see each block. A heap built over a
+// given range always runs the first-fit algorithm (tests, benchmarks).
 #pragma once
 #include "Types.h"
 
+// One block as the walk reports it, in address order.
+struct MemBlockInfo_Z {
+    void*   ptr;        // allocated: the pointer handed out; free: the start of the region
+    u32     size;       // allocated: bytes after the header; free: the whole region
+    u16     align;      // allocated only
+    bool    free;
+};
+typedef void (*MemBlockVisitor_Z)(const MemBlockInfo_Z& block, void* user);
+
 class MemoryManager_Z {
 public:
-                MemoryManager_Z();
-                ~MemoryManager_Z();
+    static constexpr u32 HEADER_SIZE   = 16;
+    static constexpr u32 MEM1_AUX_SIZE = 0x500000;     // top of MEM1, for the auxiliary memory
 
+                MemoryManager_Z();                      // next bank: first heap MEM2, second MEM1
+                MemoryManager_Z(void* lo, void* hi);    // over [lo, hi); not counted as a bank
+                ~MemoryManager_Z();                     // the arena is not handed back
+
+    // Pointer aligned to max(align, 4), or null. Tag, file and line are not kept.
     void*       Alloc(unsigned long size, const char* tag, const char* file, long line, unsigned long align);
+    void*       Alloc(unsigned long size, unsigned long align);      // the block header, or null
+    // Same size or smaller by < 17 bytes: p unchanged. Smaller: p keeps the head, the tail is
+    // freed. Larger: a new block, contents copied, p freed; null (p untouched) when full.
     void*       Realloc(void* p, unsigned long size, const char* tag, const char* file, long line);
-    void        Free(void* p);
+    void*       Realloc(void* p, unsigned long size);                // header form
+    void        Free(void* p);                          // only pointers of this heap; null ignored
+
+    // Inspection (the memory commands, tests).
+    void        WalkBlocks(MemBlockVisitor_Z visit, void* user) const;
+    u32         GetBlockSize(const void* p) const;      // size field of a handed-out pointer
+    u64         GetFreeBytes() const;
+    u32         GetNbFreeBlocks() const;
+    u32         GetNbBlocks() const;                    // allocated, sentinels excluded
+    u64         GetLargestFree() const;
+    bool        CheckHeap() const;                      // lists ordered, regions tile, no adjacent free blocks
+    bool        IsPassThrough() const                   { return m_bPassThrough; }
+    void*       GetAuxArenaLo() const                   { return m_pAuxLo; }   // MEM1 heap only
+    void*       GetAuxArenaHi() const                   { return m_pAuxHi; }
+
+    // Test seam: the n-th allocation from now fails (1: the next one); 0 turns it off.
+    void        SetFailAfter(long n)                    { m_nFailAfter = n; }
+
+private:
+    void        Build(u8* lo, u8* hi);
+    u32         AllocBlock(unsigned long size, unsigned long align);
+    u32         ReallocBlock(u32 h, unsigned long size);
+    void        FreeBlock(u32 h);
+    void        InsertFreeAfterShrink(u32 h, u32 region, u32 size);
+    void*       PassAlloc(unsigned long size, unsigned long align);
+    void*       PassRealloc(void* p, unsigned long size);
+    void        PassFree(void* p);
+    bool        TakeFailure();
+
+    u32         Get32(u32 off) const;
+    void        Set32(u32 off, u32 value);
+    u16         Get16(u32 off) const;
+    void        Set16(u32 off, u16 value);
+
+    // Offsets from m_pBase (the head sentinel): 32-bit links keep the header at 16 bytes.
+    u32         m_nHead = 0;            // head sentinel (allocated, size 0)
+    u32         m_nTail = 0;            // tail sentinel
+    u32         m_nFreeHead = 0;        // free-list sentinels
+    u32         m_nFreeTail = 0;
+    u8*         m_pLo = nullptr;        // arena bounds
+    u8*         m_pHi = nullptr;
+    u8*         m_pBase = nullptr;
+    void*       m_pAuxLo = nullptr;
+    void*       m_pAuxHi = nullptr;
+    long        m_nFailAfter = 0;
+    bool        m_bValid = false;       // false: the arena was too small, every Alloc fails
+    bool        m_bPassThrough = false;
+    bool        m_bCounted = false;     // built as a bank heap
+
+    static int  s_nNbHeaps;             // bank heaps built so far
 };
 
 MemoryManager_Z& GetMemManager();    // MEM2 heap: new, delete and nearly everything
 MemoryManager_Z& GetMem1Manager();   // MEM1 heap: handle table, file reads, stream buffers ...
 
-#define AllocL_Z(size, tag)              GetMemManager().Alloc((size), (tag), __FILE__, __LINE__, 4)
-#define AllocAlignL_Z(size, align, tag)  GetMemManager().Alloc((size), (tag), __FILE__, __LINE__, (align))
+// Copies 32-bit words from the start while the offset is below n (at least one word).
+void FastMemCpy(unsigned char* dst, const unsigned char* src, unsigned long n);
+
+// NOTE: the console aligned plain allocations to 4 bytes; 64-bit objects and the
+// compiler's vector code want 16, so the engine's allocation calls ask for at least 16.
+constexpr unsigned long MEM_DEFAULT_ALIGN = 16;
+constexpr unsigned long MemAlign_Z(unsigned long align) { return align < MEM_DEFAULT_ALIGN ? MEM_DEFAULT_ALIGN : align; }
+
+#define AllocL_Z(size, tag)              GetMemManager().Alloc((size), (tag), __FILE__, __LINE__, MEM_DEFAULT_ALIGN)
+#define AllocAlignL_Z(size, align, tag)  GetMemManager().Alloc((size), (tag), __FILE__, __LINE__, MemAlign_Z(align))
 #define ReallocL_Z(p, size, tag)         GetMemManager().Realloc((p), (size), (tag), __FILE__, __LINE__)
 #define Free_Z(p)                        GetMemManager().Free(p)
 
@@ -29,7 +107,12 @@ MemoryManager_Z& GetMem1Manager();   // MEM1 heap: handle table, file reads, str
 struct HeapObject_Z {
     static void* operator new(size_t size) noexcept;
     static void* operator new[](size_t size) noexcept;
+    static void* operator new(size_t size, const char* tag, const char* file, long line) noexcept;
+    static void* operator new[](size_t size, const char* tag, const char* file, long line) noexcept;
     static void* operator new(size_t, void* place) noexcept { return place; }
     static void  operator delete(void* p) noexcept;
     static void  operator delete[](void* p) noexcept;
+    static void  operator delete(void* p, const char*, const char*, long) noexcept;
+    static void  operator delete[](void* p, const char*, const char*, long) noexcept;
+    static void  operator delete(void*, void*) noexcept {}
 };

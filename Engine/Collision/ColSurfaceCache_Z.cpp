@@ -1,0 +1,4 @@
+#include "Collision/ColSurfaceCache_Z.h"
+
+ColSurfaceCache_Z::ColSurfaceCache_Z() {}
+ColSurfaceCache_Z::~ColSurfaceCache_Z() {}

@@ -1,0 +1,221 @@
+// Portable start-up, shutdown, the frame loop and pause.
+#include "Core/Main_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/GlobalCommands.h"
+#include "Core/LanguageManager_Z.h"
+#include "Core/Mat4x4Buffer_Z.h"
+#include "Core/ObjectBankManager_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Core/SystemDatas_Z.h"
+#include "Agents/ABC_ScriptManager.h"
+#include "Agents/ActivableManager_Z.h"
+#include "Agents/GameManager_Z.h"
+#include "Anim/AnimationManager_Z.h"
+#include "Collision/ColSurfaceCache_Z.h"
+#include "Collision/ColSurfaceDatasCache_Z.h"
+#include "Collision/PointsCache_Z.h"
+#include "Geometry/EffectManager_Z.h"
+#include "Geometry/ParticlesManager_Z.h"
+#include "Render/MaterialManager_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Render/WorldManager_Z.h"
+#include "Services/CursorManager_Z.h"
+#include "Services/InputPlatForm_Z.h"
+#include "Services/LipSyncManager_Z.h"
+#include "Services/Movie_Z.h"
+#include "Services/PackManager_Z.h"
+#include "Services/RVLSaveManager_Z.h"
+#include "Services/SoundManager_Z.h"
+#include "Services/XMPlayer_Z.h"
+#include "Core/ScriptInputManager_Z.h"
+#include "Host.h"
+#include "Os.h"
+
+namespace {
+// The step measured at the end of the previous frame; what every update of a frame gets.
+f32 sFrameStep = 1.0f / 60.0f;
+
+template <class T>
+void DeleteSlot(T*& slot)
+{
+    delete slot;
+    slot = nullptr;
+}
+}
+
+f32 GetFrameStep() { return sFrameStep; }
+void SetFrameStep(f32 step) { sFrameStep = step; }
+
+void PrintMemoryStatus(const char*) {}
+
+void ProgramOutOfMemory(const char* what, unsigned long size)
+{
+    // NOTE: the original went on with a null slot; stopping here says what ran out.
+    OSReport("FATAL: start-up cannot allocate the %s (%lu bytes): out of memory\n", what, size);
+    HostExit(HOST_EXIT_OUT_OF_MEMORY);
+}
+
+bool ProgramInit()
+{
+    PrintMemoryStatus("Target Init");
+    // The name table arrives with the names (InitNameZTable).
+    gData.m_nDebugFlags = DEBUG_FRAMERATE;
+    gData.m_pScriptManager = nullptr;
+    if (!NewManager<ClassManager_Z>(gData.m_pClassManager, "class manager")) return false;
+    RegisterClasses();
+    if (!LowLevelInitProgram()) return false;
+    if (!NewManager<MaterialManager_Z>(gData.m_pMaterialManager, "material manager")) return false;
+    if (!NewManager<WorldManager_Z>(gData.m_pWorldManager, "world manager")) return false;
+    if (!NewManager<LanguageManager_Z>(gData.m_pLanguageManager, "language manager")) return false;
+    if (!NewManager<ColSurfaceCache_Z>(gData.m_pColSurfaceCache, "collision surface cache")) return false;
+    if (!NewManager<ColSurfaceDatasCache_Z>(gData.m_pColSurfaceDatasCache, "collision surface data cache")) return false;
+    if (!NewManager<PointsCache_Z>(gData.m_pPointsCache, "points cache")) return false;
+    if (!NewManager<Mat4x4Buffer_Z>(gData.m_pMatrixBuffer, "matrix pool")) return false;
+    if (!NewManager<ActivableManager_Z>(gData.m_pActivableManager, "activable manager")) return false;
+    if (!NewManager<GameManager_Z>(gData.m_pGameManager, "game manager")) return false;
+    if (!NewManager<AnimationManager_Z>(gData.m_pAnimationManager, "animation manager")) return false;
+    if (!NewManager<LipSyncManager_Z>(gData.m_pLipSyncManager, "lip-sync manager")) return false;
+    if (!NewManager<EffectManager_Z>(gData.m_pEffectManager, "effect manager")) return false;
+    if (!NewManager<SystemDatas_Z>(gData.m_pSystemDatas, "system data")) return false;
+    if (!NewManager<ObjectBankManager_Z>(gData.m_pObjectBankManager, "object bank manager")) return false;
+    if (!NewManager<ParticlesManager_Z>(gData.m_pParticlesManager, "particle manager", "ParticlesManager")) return false;
+    if (!NewManager<PackManager_Z>(gData.m_pPackManager, "pack manager")) return false;
+
+    PrintMemoryStatus("Engine Init");
+    GameProgramInit();
+    if (!gData.m_pScriptInputManager) {
+        ProgramOutOfMemory("script input manager", 0);
+        return false;
+    }
+    if (!gData.m_pScriptManager) {
+        ProgramOutOfMemory("script manager", 0);
+        return false;
+    }
+    PrintMemoryStatus("Game Init");
+    gData.m_pScriptManager->Init();
+
+    if (!NewManager<CursorManager_Z>(gData.m_pCursorManager, "cursor manager")) return false;
+    gData.m_pCursorManager->Init();
+    gData.m_pRenderer->InitViewport(1);
+    RegisterGlobalCommands();
+    LowLevelPostScriptInitProgram();
+    return true;
+}
+
+void CloseProgram()
+{
+    // Null-safe: also tidies up after a start-up that stopped half-way.
+    LowLevelCloseProgram();
+    if (gData.m_pConsole) {
+        gData.m_pConsole->Reset();
+        gData.m_pConsole->CloseConsole();
+    }
+    DeleteSlot(gData.m_pObjectBankManager);
+    DeleteSlot(gData.m_pSystemDatas);
+    DeleteSlot(gData.m_pAnimationManager);
+    DeleteSlot(gData.m_pPointsCache);
+    DeleteSlot(gData.m_pColSurfaceDatasCache);
+    DeleteSlot(gData.m_pColSurfaceCache);
+    DeleteSlot(gData.m_pWorldManager);
+    if (gData.m_pRenderer) gData.m_pRenderer->Shut();
+    DeleteSlot(gData.m_pRenderer);
+    DeleteSlot(gData.m_pGameManager);
+    DeleteSlot(gData.m_pEffectManager);
+    DeleteSlot(gData.m_pXMPlayer);
+    if (gData.m_pInput) gData.m_pInput->Shut();
+    DeleteSlot(gData.m_pInput);
+    DeleteSlot(gData.m_pCursorManager);
+    if (gData.m_pPackManager) gData.m_pPackManager->Shut();
+    DeleteSlot(gData.m_pPackManager);
+    DeleteSlot(gData.m_pMatrixBuffer);
+    DeleteSlot(gData.m_pSaveManager);
+    DeleteSlot(gData.m_pMaterialManager);
+    DeleteSlot(gData.m_pActivableManager);
+    if (gData.m_pSoundManager) gData.m_pSoundManager->Shut();
+    DeleteSlot(gData.m_pSoundManager);
+    DeleteSlot(gData.m_pLipSyncManager);
+    if (gData.m_pMovie) gData.m_pMovie->Shut();
+    DeleteSlot(gData.m_pMovie);
+    DeleteSlot(gData.m_pParticlesManager);
+    GameProgramClose();
+    if (gData.m_pClassManager) {
+        gData.m_pClassManager->CheckHandles();
+        gData.m_pClassManager->CheckRemainingObjects();
+    }
+    DeleteSlot(gData.m_pClassManager);
+    // The language manager and the asynchronous-file manager are never deleted.
+}
+
+u32 ProgramMain()
+{
+    if (!ProgramInit()) return 0;
+    gData.m_pScriptManager->InterpBoot();
+    LowLevelBootChecks();
+    gData.m_pScriptManager->InterpStart();
+    // NOTE: host addition: the --exec command lines run after the boot scripts.
+    for (const std::string& line : HostConfig().exec) gData.m_pConsole->InterpCommand(line.c_str());
+
+    for (;;) {
+        // The stream agent's manipulator runs here first once big-file streaming exists.
+        _CoreMainLoop();
+        if (EndFrame()) break;
+    }
+    CloseProgram();
+    return 1;
+}
+
+void _CoreMainLoop()
+{
+    // Every update before the measurement gets the previous frame's step.
+    f32 dt = sFrameStep;
+    if (gData.m_pRenderer) gData.m_pRenderer->BeginRender();
+    gData.m_fDeltaTime = dt;
+    if (gData.m_pInput) gData.m_pInput->UpdateInput(dt);
+    if (gData.m_pCursorManager) gData.m_pCursorManager->Update(dt);
+    if (gData.m_pScriptInputManager) gData.m_pScriptInputManager->Update(dt);
+    if (gData.m_pScriptManager) gData.m_pScriptManager->Cycle(dt);
+    if (gData.m_pGameManager) gData.m_pGameManager->Update(dt);
+    if (gData.m_pActivableManager) gData.m_pActivableManager->Update(dt);
+    if (gData.m_pEffectManager) gData.m_pEffectManager->Update(dt);
+    if (gData.m_pSoundManager) gData.m_pSoundManager->Update(dt);
+    if (gData.m_pLipSyncManager) gData.m_pLipSyncManager->Update(dt);
+    if (gData.m_pRenderer) gData.m_pRenderer->Draw();
+    if (gData.m_pParticlesManager) gData.m_pParticlesManager->Update(dt);
+    LowLevelUpdateProgram(dt);
+    sFrameStep = gData.GetDeltaTime();
+    if (gData.m_pConsole) gData.m_pConsole->Update(sFrameStep);
+    if (gData.m_pRenderer) gData.m_pRenderer->EndRender();
+}
+
+void ProgramPause()
+{
+    gData.m_bPaused = 1;
+    if (gData.m_pScriptManager) gData.m_pScriptManager->BeginPause();
+    if (gData.m_pActivableManager) gData.m_pActivableManager->BeginPause();
+    if (gData.m_pMaterialManager) gData.m_pMaterialManager->m_bPaused = 1;
+    if (gData.m_pGameManager) gData.m_pGameManager->m_bPaused = 1;
+    if (gData.m_pSoundManager) gData.m_pSoundManager->PauseSfx();
+}
+
+void ProgramUnPause()
+{
+    if (gData.m_pScriptManager) gData.m_pScriptManager->EndPause();
+    if (gData.m_pActivableManager) gData.m_pActivableManager->EndPause();
+    if (gData.m_pMaterialManager) gData.m_pMaterialManager->m_bPaused = 0;
+    if (gData.m_pGameManager) gData.m_pGameManager->m_bPaused = 0;
+    if (gData.m_pSoundManager) gData.m_pSoundManager->UnPauseSfx();
+    gData.m_bPaused = 0;
+}
+
+// No stream agent exists before big-file streaming arrives, so there is nothing to stop.
+void StreamPause() {}
+void StreamUnPause() {}
+
+char CmdSetFrame()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (console->GetNbArg() == 2 && console->IsArgNumber(1) && console->GetArgValue(1) >= 0.0f)
+        gData.m_fFixedFrame = console->GetArgValue(1);
+    return 1;
+}

@@ -1,0 +1,4 @@
+#include "Core/ObjectBankManager_Z.h"
+
+ObjectBankManager_Z::ObjectBankManager_Z() {}
+ObjectBankManager_Z::~ObjectBankManager_Z() {}

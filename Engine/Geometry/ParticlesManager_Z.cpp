@@ -1,0 +1,4 @@
+#include "Geometry/ParticlesManager_Z.h"
+
+ParticlesManager_Z::ParticlesManager_Z(const char* name) : DataManager_Z<_ParticleElement_Z>(name) {}
+ParticlesManager_Z::~ParticlesManager_Z() {}

@@ -1,0 +1,14 @@
+// HomeButtonManager_Z: the HOME-button menu (gData.m_pHomeButtonManager). Constructed with the console
+// managers, initialised as the very last start-up step. Least form: the menu never opens.
+#pragma once
+#include "Types.h"
+#include "Core/MemoryManager_Z.h"
+
+class HomeButtonManager_Z : public HeapObject_Z {
+public:
+                    HomeButtonManager_Z();
+    virtual         ~HomeButtonManager_Z();
+    void            Init();
+    void            Update(f32 dt, char force);    // once a frame, through LowLevelUpdateProgram
+    s32             m_nMenuState = 0;              // 1 while the menu is open
+};

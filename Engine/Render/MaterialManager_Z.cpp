@@ -1,0 +1,4 @@
+#include "Render/MaterialManager_Z.h"
+
+MaterialManager_Z::MaterialManager_Z() {}
+MaterialManager_Z::~MaterialManager_Z() {}

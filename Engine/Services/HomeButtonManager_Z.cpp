@@ -1,0 +1,6 @@
+#include "Services/HomeButtonManager_Z.h"
+
+HomeButtonManager_Z::HomeButtonManager_Z() {}
+HomeButtonManager_Z::~HomeButtonManager_Z() {}
+void HomeButtonManager_Z::Init() {}
+void HomeButtonManager_Z::Update(f32, char) {}

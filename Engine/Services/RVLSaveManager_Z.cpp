@@ -1,0 +1,5 @@
+#include "Services/RVLSaveManager_Z.h"
+
+RVLSaveManager_Z::RVLSaveManager_Z() {}
+RVLSaveManager_Z::~RVLSaveManager_Z() {}
+void RVLSaveManager_Z::Init() {}

@@ -1,0 +1,20 @@
+#include "Host.h"
+#include "HostInternal.h"
+
+namespace {
+HostConfig_Z sConfig;
+}
+
+HostConfig_Z& HostConfig()
+{
+    return sConfig;
+}
+
+void HostResetForTests()
+{
+    sConfig = HostConfig_Z{};
+    HostClockResetForTests();
+    HostButtonsResetForTests();
+    HostVIResetForTests();
+    HostHBMResetForTests();
+}

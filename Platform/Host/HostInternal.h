@@ -1,0 +1,8 @@
+// Private to Platform: the reset hooks each stand-in offers HostResetForTests.
+#pragma once
+#include "Types.h"
+
+void HostClockResetForTests();
+void HostButtonsResetForTests();
+void HostVIResetForTests();
+void HostHBMResetForTests();

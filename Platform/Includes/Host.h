@@ -1,0 +1,91 @@
+// Host.h: host-side configuration of the console stand-ins and the seams tests use.
+// Not a console library: nothing here has a console counterpart. App/ fills the
+// configuration from the command line before the engine starts; tests change it
+// directly and restore it (HostResetForTests).
+#pragma once
+#include "Types.h"
+#include <string>
+#include <vector>
+
+// Exit codes of pommet.
+enum : int {
+    HOST_EXIT_POWER_OFF       = 0,    // power-off, or the end of --frames
+    HOST_EXIT_USAGE           = 2,    // bad host options (usage on stderr)
+    HOST_EXIT_MENU            = 3,    // return to the console's menu
+    HOST_EXIT_CONSOLE_FAILURE = 20,   // the console could not start
+    HOST_EXIT_OUT_OF_MEMORY   = 21,   // a start-up manager could not be allocated
+};
+
+enum HostLanguage_Z : u8 { HOST_LANG_EN, HOST_LANG_FR, HOST_LANG_DE, HOST_LANG_ES, HOST_LANG_IT, HOST_LANG_NL, HOST_LANG_JA };
+enum HostAspect_Z   : u8 { HOST_ASPECT_4_3, HOST_ASPECT_16_9 };
+enum HostVideo_Z    : u8 { HOST_VIDEO_NTSC, HOST_VIDEO_PAL50, HOST_VIDEO_PAL60, HOST_VIDEO_PROGRESSIVE };
+
+// Built-in key word of the scrambled text files (--data-key); only its low byte is used.
+constexpr u32 HOST_DEFAULT_DATA_KEY = 0x5A;
+
+struct HostScreenshot_Z {
+    u32         frame;          // frame number, from 0
+    std::string file;           // PNG path
+};
+
+struct HostConfig_Z {
+    std::string data;                   // disc root (--data); default: the sample data beside the binary
+    std::string nand;                   // flash root (--nand)
+    bool        headless = false;       // no window, no audio device
+    u32         frames = 0;             // power-off after this many frames; 0: never
+    bool        virtualClock = false;   // each frame advances the clock by exactly one frame
+    std::string input;                  // scripted input file (--input)
+    std::vector<HostScreenshot_Z> screenshots;
+    std::vector<std::string> exec;      // console lines run after the boot scripts, in order
+    HostLanguage_Z language = HOST_LANG_EN;
+    HostAspect_Z   aspect = HOST_ASPECT_4_3;
+    HostVideo_Z    video = HOST_VIDEO_NTSC;
+    bool        console = false;        // console output on
+    u32         dataKey = HOST_DEFAULT_DATA_KEY;
+    u64         mem1Size = 64ull << 20; // arena sizes: read once, at the first arena call
+    u64         mem2Size = 256ull << 20;
+};
+
+// --- Configuration -------------------------------------------------------------------
+HostConfig_Z&       HostConfig();               // the one configuration (mutable before start)
+void                HostSetArgs(int argc, char** argv);   // kept for OSRestart's re-execution
+
+enum HostOptionsResult_Z { HOST_OPTIONS_RUN, HOST_OPTIONS_HELP, HOST_OPTIONS_ERROR };
+// Parses pommet's options into config (defaults filled first). On HOST_OPTIONS_ERROR,
+// error names the offending option. Never prints.
+HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config, std::string& error);
+const char*         HostUsage();                // the synopsis plus one line per option
+
+// Installs the SIGINT/SIGTERM handlers (power button). App calls it first thing so that
+// a signal arriving during start-up is kept for the power callback.
+void                HostInstallSignals();
+
+// --- Clock and frames ------------------------------------------------------------------
+// Called once by the engine at the end of every frame (main loop and inner loops):
+// counts the frame, advances the virtual clock by one frame time and, when the
+// --frames count is reached, presses the power button.
+void                HostEndFrame();
+u32                 HostGetFrameCount();
+u64                 HostGetFrameTicks();        // one frame: 1/60 s, 1/50 s with --video pal50
+void                HostSetTime(u64 ticks);     // virtual clock only: places the time base
+
+// --- Buttons and exits ------------------------------------------------------------------
+void                HostPressReset();           // as the console's reset button
+void                HostPressPower();           // as the power button (SIGINT/SIGTERM)
+
+// Every way out of the program (power-off, menu, restart, start-up failures) ends in
+// HostExit. With a hook set, the hook receives the request instead; when it returns,
+// the OS call returns to its caller (tests observe exits without losing the process).
+enum HostExitKind_Z { HOST_EXIT_KIND_EXIT, HOST_EXIT_KIND_RESTART };
+typedef void (*HostExitHook_Z)(HostExitKind_Z kind, int code);
+void                HostSetExitHook(HostExitHook_Z hook);   // null: really exit / re-execute
+void                HostExit(int code);
+
+// --- Video and home-menu stand-ins, as far as they are recorded -----------------------
+BOOL                HostVIIsBlack();            // last VISetBlack value made visible by VIFlush
+u32                 HostVIGetRetraceCount();
+u32                 HostHBMGetBlackOutCount();
+
+// Back to a fresh host: default configuration, no hook, clock at 0, no pending button,
+// no callbacks, counters cleared. Tests call it in SetUp and TearDown.
+void                HostResetForTests();
