@@ -1,0 +1,352 @@
+#include "Core/MemoryManager_Z.h"
+#include "Os.h"
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A heap over its own 64-byte aligned range, so every address below is worked out by hand:
+// head sentinel at lo, free-list head at lo+16, first free block at lo+32 reaching the
+// free-list tail 16 bytes below the tail sentinel at (hi-17) rounded down to 32.
+struct TestHeap {
+    explicit TestHeap(size_t size) : size(size)
+    {
+        lo = (u8*)aligned_alloc(64, (size + 63) / 64 * 64);
+        memset(lo, 0xCD, size);
+        heap = new (storage) MemoryManager_Z(lo, lo + size);
+    }
+    ~TestHeap()
+    {
+        heap->~MemoryManager_Z();
+        free(lo);
+    }
+    u64 InitialFree() const { return ((uintptr_t)(lo + size - 17) / 32 * 32 - 16) - (uintptr_t)(lo + 32); }
+
+    size_t size;
+    u8* lo;
+    alignas(MemoryManager_Z) unsigned char storage[sizeof(MemoryManager_Z)];
+    MemoryManager_Z* heap;
+};
+
+void* A(MemoryManager_Z& h, unsigned long size, unsigned long align = 4)
+{
+    return h.Alloc(size, "Anonymous Alloc", __FILE__, __LINE__, align);
+}
+
+// Blocks in address order; no two free ones may follow each other (they would be adjacent).
+std::vector<MemBlockInfo_Z> Walk(const MemoryManager_Z& h)
+{
+    std::vector<MemBlockInfo_Z> blocks;
+    h.WalkBlocks([](const MemBlockInfo_Z& b, void* user) { ((std::vector<MemBlockInfo_Z>*)user)->push_back(b); },
+                 &blocks);
+    return blocks;
+}
+
+void ExpectNoAdjacentFree(const MemoryManager_Z& h)
+{
+    std::vector<MemBlockInfo_Z> blocks = Walk(h);
+    for (size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_FALSE(blocks[i - 1].free && blocks[i].free) << "free blocks " << i - 1 << " and " << i << " touch";
+    EXPECT_TRUE(h.CheckHeap());
+}
+
+struct Probe : HeapObject_Z {
+    Probe() { ++built; }
+    static inline int built = 0;
+};
+
+} // namespace
+
+TEST(MemoryManager_Z, FreshHeapIsOneFreeBlockBetweenTheSentinels)
+{
+    TestHeap t(4096);
+    EXPECT_EQ(t.heap->GetNbFreeBlocks(), 1u);
+    EXPECT_EQ(t.heap->GetNbBlocks(), 0u);
+    EXPECT_EQ(t.heap->GetFreeBytes(), t.InitialFree());
+    std::vector<MemBlockInfo_Z> blocks = Walk(*t.heap);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].ptr, t.lo + 32);
+    EXPECT_TRUE(t.heap->CheckHeap());
+}
+
+TEST(MemoryManager_Z, AlignmentGapIsAddedToTheBlockBefore)
+{
+    TestHeap t(4096);
+    // Alloc(1, 4): header at lo+32, pointer lo+48, size rounded to 4.
+    u8* p1 = (u8*)A(*t.heap, 1, 4);
+    ASSERT_EQ(p1, t.lo + 48);
+    EXPECT_EQ(t.heap->GetBlockSize(p1), 4u);
+    // Next free region starts at lo+52; its data would be at lo+68, so a 32-aligned block
+    // puts its pointer at lo+96 and the 28 skipped bytes go to the first block.
+    u8* p2 = (u8*)A(*t.heap, 8, 32);
+    ASSERT_EQ(p2, t.lo + 96);
+    EXPECT_EQ(t.heap->GetBlockSize(p1), 4u + 28u);
+    EXPECT_EQ(t.heap->GetBlockSize(p2), 32u);
+    ExpectNoAdjacentFree(*t.heap);
+}
+
+TEST(MemoryManager_Z, EveryAlignmentIsHonoured)
+{
+    struct Case { unsigned long size, align, expectAlign, expectSize; };
+    const Case cases[] = {
+        {1, 1, 4, 4}, {1, 4, 4, 4}, {5, 8, 8, 8}, {17, 16, 16, 32},
+        {1, 32, 32, 32}, {100, 64, 64, 128}, {3, 128, 128, 128}, {10, 4096, 4096, 4096},
+    };
+    TestHeap t(64 * 1024);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.align);
+        u8* p = (u8*)A(*t.heap, c.size, c.align);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ((uintptr_t)p % c.expectAlign, 0u);
+        EXPECT_EQ(t.heap->GetBlockSize(p), c.expectSize);
+        memset(p, 0x5A, c.size);
+        EXPECT_TRUE(t.heap->CheckHeap());
+    }
+    // An alignment that is no power of two, or wider than the header's 16-bit field, is refused.
+    EXPECT_EQ(A(*t.heap, 8, 24), nullptr);
+    EXPECT_EQ(A(*t.heap, 8, 0x10000), nullptr);
+}
+
+TEST(MemoryManager_Z, SmallRemainderGoesWithTheBlock)
+{
+    TestHeap t(4096);
+    u8* a = (u8*)A(*t.heap, 64);
+    u8* b = (u8*)A(*t.heap, 64);
+    u8* c = (u8*)A(*t.heap, 64);
+    ASSERT_TRUE(a && b && c);
+    t.heap->Free(b);                       // an 80-byte hole between a and c
+    ASSERT_EQ(t.heap->GetNbFreeBlocks(), 2u);
+    // 56 bytes need 72 with the header: 8 are left, too few for a free header.
+    u8* d = (u8*)A(*t.heap, 56);
+    EXPECT_EQ(d, b);
+    EXPECT_EQ(t.heap->GetBlockSize(d), 64u);
+    EXPECT_EQ(t.heap->GetNbFreeBlocks(), 1u);
+    ExpectNoAdjacentFree(*t.heap);
+    // With 16 or more left the hole is split instead.
+    t.heap->Free(d);
+    u8* e = (u8*)A(*t.heap, 40);
+    EXPECT_EQ(e, b);
+    EXPECT_EQ(t.heap->GetBlockSize(e), 40u);
+    EXPECT_EQ(t.heap->GetNbFreeBlocks(), 2u);
+    ExpectNoAdjacentFree(*t.heap);
+}
+
+TEST(MemoryManager_Z, FreeingNeighboursMergesThem)
+{
+    TestHeap t(4096);
+    const u64 initial = t.heap->GetFreeBytes();
+    u8* a = (u8*)A(*t.heap, 64);
+    u8* b = (u8*)A(*t.heap, 32);
+    u8* c = (u8*)A(*t.heap, 48);
+    ASSERT_TRUE(a && b && c);
+
+    t.heap->Free(b);                       // middle: a hole of its own
+    EXPECT_EQ(t.heap->GetNbFreeBlocks(), 2u);
+    ExpectNoAdjacentFree(*t.heap);
+
+    t.heap->Free(a);                       // first: merges with the hole after it
+    std::vector<MemBlockInfo_Z> blocks = Walk(*t.heap);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_TRUE(blocks[0].free);
+    EXPECT_EQ(blocks[0].ptr, a - 16);
+    EXPECT_EQ(blocks[0].size, (16u + 64u) + (16u + 32u));
+    ExpectNoAdjacentFree(*t.heap);
+
+    t.heap->Free(c);                       // third: joins the hole before and the free rest after
+    EXPECT_EQ(t.heap->GetNbFreeBlocks(), 1u);
+    EXPECT_EQ(t.heap->GetNbBlocks(), 0u);
+    EXPECT_EQ(t.heap->GetFreeBytes(), initial);
+    ExpectNoAdjacentFree(*t.heap);
+}
+
+TEST(MemoryManager_Z, ReallocKeepsShrinksOrMoves)
+{
+    struct Case { const char* name; unsigned long size; bool guard; bool samePtr; u32 size_after; int freeDelta; };
+    const Case cases[] = {
+        {"same size", 64, true, true, 64, 0},
+        {"smaller by 4", 60, true, true, 64, 0},
+        {"smaller by 16", 48, true, true, 64, 0},
+        {"47 rounds to 48", 47, true, true, 64, 0},
+        {"smaller by 20, block after", 44, true, true, 44, 1},
+        {"smaller by 20, free after", 44, false, true, 44, 0},
+        {"larger", 128, true, false, 128, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHeap t(4096);
+        u8* p = (u8*)A(*t.heap, 64);
+        ASSERT_NE(p, nullptr);
+        if (c.guard) {
+            ASSERT_NE(A(*t.heap, 16), nullptr);
+        }
+        for (int i = 0; i < 64; ++i) p[i] = (u8)i;
+        u32 freeBefore = t.heap->GetNbFreeBlocks();
+        u64 bytesBefore = t.heap->GetFreeBytes();
+
+        u8* q = (u8*)t.heap->Realloc(p, c.size, "Anonymous Alloc", __FILE__, __LINE__);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q == p, c.samePtr);
+        EXPECT_EQ(t.heap->GetBlockSize(q), c.size_after);
+        EXPECT_EQ((int)t.heap->GetNbFreeBlocks() - (int)freeBefore, c.freeDelta);
+        unsigned long kept = c.size < 64 ? c.size : 64;
+        for (unsigned long i = 0; i < kept; ++i) {
+            ASSERT_EQ(q[i], (u8)i) << "byte " << i;
+        }
+        if (c.samePtr && c.size_after < 64) {
+            EXPECT_EQ(t.heap->GetFreeBytes(), bytesBefore + (64 - c.size_after));
+        }
+        ExpectNoAdjacentFree(*t.heap);
+    }
+}
+
+TEST(MemoryManager_Z, FailedAllocationLeavesTheHeapAsItWas)
+{
+    TestHeap t(1024);
+    u8* p = (u8*)A(*t.heap, 256);
+    ASSERT_NE(p, nullptr);
+    memset(p, 0x77, 256);
+    const u64 freeBytes = t.heap->GetFreeBytes();
+    const u32 blocks = t.heap->GetNbBlocks();
+
+    EXPECT_EQ(A(*t.heap, 4096), nullptr);
+    EXPECT_EQ(A(*t.heap, ~0ul), nullptr);
+    // Realloc that cannot grow: null, and the old block stays allocated and intact.
+    EXPECT_EQ(t.heap->Realloc(p, 2048, "Anonymous Alloc", __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(t.heap->GetFreeBytes(), freeBytes);
+    EXPECT_EQ(t.heap->GetNbBlocks(), blocks);
+    EXPECT_EQ(t.heap->GetBlockSize(p), 256u);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(p[i], 0x77);
+    }
+    EXPECT_TRUE(t.heap->CheckHeap());
+
+    // The injected failure takes exactly one allocation.
+    t.heap->SetFailAfter(2);
+    EXPECT_NE(A(*t.heap, 8), nullptr);
+    EXPECT_EQ(A(*t.heap, 8), nullptr);
+    EXPECT_NE(A(*t.heap, 8), nullptr);
+}
+
+TEST(MemoryManager_Z, ArenaTooSmallRefusesEverything)
+{
+    TestHeap t(96);
+    EXPECT_EQ(A(*t.heap, 1), nullptr);
+    EXPECT_EQ(t.heap->GetNbFreeBlocks(), 0u);
+}
+
+TEST(MemoryManager_Z, HeaderFormsPointSixteenBytesBelow)
+{
+    TestHeap t(4096);
+    u8* h = (u8*)t.heap->Alloc(40, 8);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(t.heap->GetBlockSize(h + 16), 40u);
+    u8* g = (u8*)t.heap->Realloc(h, 400);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(t.heap->GetBlockSize(g + 16), 400u);
+    t.heap->Free(g + 16);
+    EXPECT_EQ(t.heap->GetNbBlocks(), 0u);
+}
+
+TEST(MemoryManager_Z, RandomTrafficKeepsContentsAndInvariants)
+{
+    TestHeap t(256 * 1024);
+    struct Live { u8* p; unsigned long size; u8 fill; };
+    std::vector<Live> live;
+    u32 seed = 12345;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (int step = 0; step < 4000; ++step) {
+        u32 r = next() % 10;
+        if (r < 5 || live.empty()) {
+            unsigned long size = next() % 700;
+            unsigned long align = 4ul << (next() % 5);
+            u8* p = (u8*)A(*t.heap, size, align);
+            if (!p) continue;
+            ASSERT_EQ((uintptr_t)p % align, 0u);
+            u8 fill = (u8)next();
+            memset(p, fill, size);
+            live.push_back({p, size, fill});
+        } else if (r < 8) {
+            size_t i = next() % live.size();
+            for (unsigned long k = 0; k < live[i].size; ++k) {
+                ASSERT_EQ(live[i].p[k], live[i].fill);
+            }
+            t.heap->Free(live[i].p);
+            live[i] = live.back();
+            live.pop_back();
+        } else {
+            size_t i = next() % live.size();
+            unsigned long size = next() % 900;
+            u8* q = (u8*)t.heap->Realloc(live[i].p, size, "Anonymous Alloc", __FILE__, __LINE__);
+            if (!q) continue;
+            unsigned long kept = size < live[i].size ? size : live[i].size;
+            for (unsigned long k = 0; k < kept; ++k) {
+                ASSERT_EQ(q[k], live[i].fill);
+            }
+            memset(q, live[i].fill, size);
+            live[i].p = q;
+            live[i].size = size;
+        }
+        ASSERT_TRUE(t.heap->CheckHeap()) << "step " << step;
+    }
+    for (Live& l : live) t.heap->Free(l.p);
+    EXPECT_EQ(t.heap->GetNbFreeBlocks(), 1u);
+    EXPECT_EQ(t.heap->GetNbBlocks(), 0u);
+    EXPECT_TRUE(t.heap->CheckHeap());
+}
+
+TEST(MemoryManager_Z, GlobalHeapsServeTheEngine)
+{
+    MemoryManager_Z& heap = GetMemManager();
+#ifdef POMMET_HEAP_MALLOC
+    EXPECT_TRUE(heap.IsPassThrough());
+#endif
+    u8* p = (u8*)AllocL_Z(10, "Anonymous Alloc");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ((uintptr_t)p % MEM_DEFAULT_ALIGN, 0u);
+    memcpy(p, "pommet!!!", 10);
+    // Same rules as the first-fit heap: a small shrink keeps the block, growth copies.
+    EXPECT_EQ(ReallocL_Z(p, 8, "Anonymous Alloc"), p);
+    u8* q = (u8*)ReallocL_Z(p, 1000, "Anonymous Alloc");
+    ASSERT_NE(q, nullptr);
+    EXPECT_STREQ((char*)q, "pommet!!!");
+    u8* r = (u8*)AllocAlignL_Z(64, 256, "Anonymous Alloc");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ((uintptr_t)r % 256, 0u);
+    Free_Z(q);
+    Free_Z(r);
+
+    // A failed new yields null without running the constructor.
+    heap.SetFailAfter(1);
+    Probe* none = new Probe;
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(Probe::built, 0);
+    Probe* one = new Probe;
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(Probe::built, 1);
+    delete one;
+}
+
+TEST(MemoryManager_Z, SecondHeapIsMem1WithTheAuxiliaryTopReserved)
+{
+    MemoryManager_Z& mem1 = GetMem1Manager();
+    EXPECT_NE(&mem1, &GetMemManager());
+    EXPECT_EQ(mem1.GetAuxArenaHi(), OSGetMEM1ArenaHi());
+    EXPECT_EQ((u8*)mem1.GetAuxArenaHi() - (u8*)mem1.GetAuxArenaLo(), (long)MemoryManager_Z::MEM1_AUX_SIZE);
+    EXPECT_EQ(GetMemManager().GetAuxArenaLo(), nullptr);
+}
+
+TEST(MemoryManager_Z, FastMemCpyCopiesWholeWords)
+{
+    struct Case { unsigned long n; int copied; };
+    const Case cases[] = {{0, 4}, {1, 4}, {4, 4}, {5, 8}, {12, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        unsigned char src[16], dst[16];
+        for (int i = 0; i < 16; ++i) { src[i] = (unsigned char)(i + 1); dst[i] = 0; }
+        FastMemCpy(dst, src, c.n);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(dst[i], i < c.copied ? src[i] : 0) << "byte " << i;
+    }
+}
