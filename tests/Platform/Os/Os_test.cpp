@@ -1,0 +1,209 @@
+#include "Os.h"
+#include "Host.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+int gPower = 0;
+int gReset = 0;
+void OnPower() { ++gPower; }
+void OnReset() { ++gReset; }
+
+struct ExitSeen { HostExitKind_Z kind; int code; };
+std::vector<ExitSeen> gExits;
+void RecordExit(HostExitKind_Z kind, int code) { gExits.push_back({kind, code}); }
+
+class Os : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HostResetForTests();
+        gPower = gReset = 0;
+        gExits.clear();
+    }
+    void TearDown() override { HostResetForTests(); }
+};
+
+} // namespace
+
+TEST_F(Os, VirtualClockRunsAtTheConsoleTickRateAndWraps)
+{
+    HostConfig().virtualClock = true;
+    EXPECT_EQ(OS_TIMER_CLOCK, 60750000u);
+    HostSetTime(2ull * OS_TIMER_CLOCK);
+    EXPECT_EQ(OSGetTime(), 121500000);
+    EXPECT_EQ(OSGetTick(), 121500000u);
+    EXPECT_EQ(OSTicksToMilliseconds(OSGetTick()), 2000u);
+    // The 32-bit tick counter wraps; the 64-bit time does not.
+    HostSetTime(0x100000005ull);
+    EXPECT_EQ(OSGetTick(), 5u);
+    EXPECT_EQ(OSGetTime(), 0x100000005ll);
+}
+
+TEST_F(Os, EachFrameAdvancesTheVirtualClockByOneFrame)
+{
+    struct Case { HostVideo_Z video; u64 frameTicks; };
+    const Case cases[] = {{HOST_VIDEO_NTSC, 1012500}, {HOST_VIDEO_PAL60, 1012500}, {HOST_VIDEO_PAL50, 1215000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((int)c.video);
+        HostResetForTests();
+        HostConfig().virtualClock = true;
+        HostConfig().video = c.video;
+        EXPECT_EQ(HostGetFrameTicks(), c.frameTicks);
+        OSTime before = OSGetTime();
+        for (int i = 0; i < 3; ++i) HostEndFrame();
+        EXPECT_EQ(OSGetTime() - before, (OSTime)(3 * c.frameTicks));
+        EXPECT_EQ(HostGetFrameCount(), 3u);
+    }
+    // The real clock is not moved by frames.
+    HostResetForTests();
+    OSTime t0 = OSGetTime();
+    HostEndFrame();
+    EXPECT_LT(OSGetTime() - t0, (OSTime)OS_TIMER_CLOCK);
+}
+
+TEST_F(Os, RealClockFollowsTheHostAtTheConsoleRate)
+{
+    OSTime t0 = OSGetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    OSTime t1 = OSGetTime();
+    EXPECT_GE(t1 - t0, (OSTime)OSMillisecondsToTicks(50));
+    EXPECT_LT(t1 - t0, (OSTime)OSSecondsToTicks(30));
+}
+
+TEST_F(Os, FramesLimitPressesThePowerButtonOnce)
+{
+    HostConfig().frames = 3;
+    OSSetPowerCallback(OnPower);
+    HostEndFrame();
+    HostEndFrame();
+    EXPECT_EQ(gPower, 0);
+    HostEndFrame();
+    EXPECT_EQ(gPower, 1);
+    HostEndFrame();
+    EXPECT_EQ(gPower, 1);
+}
+
+TEST_F(Os, ButtonCallbacksAreSwappedAndPowerIsKeptUntilSet)
+{
+    EXPECT_EQ(OSSetResetCallback(OnReset), nullptr);
+    EXPECT_EQ(OSSetResetCallback(OnReset), OnReset);
+    HostPressReset();
+    EXPECT_EQ(gReset, 1);
+
+    // A power press with no callback yet is delivered when one is set, once.
+    HostPressPower();
+    EXPECT_EQ(gPower, 0);
+    EXPECT_EQ(OSSetPowerCallback(OnPower), nullptr);
+    EXPECT_EQ(gPower, 1);
+    EXPECT_EQ(OSSetPowerCallback(OnPower), OnPower);
+    EXPECT_EQ(gPower, 1);
+    HostPressPower();
+    EXPECT_EQ(gPower, 2);
+}
+
+TEST_F(Os, SignalsPressThePowerButton)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        HostResetForTests();
+        gPower = 0;
+        HostInstallSignals();
+        OSSetPowerCallback(OnPower);
+        raise(sig);
+        EXPECT_EQ(gPower, 1);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+    }
+}
+
+TEST_F(Os, EveryExitGoesThroughTheHook)
+{
+    struct Case { const char* name; void (*call)(); HostExitKind_Z kind; int code; };
+    const Case cases[] = {
+        {"OSShutdownSystem", OSShutdownSystem, HOST_EXIT_KIND_EXIT, 0},
+        {"OSReturnToMenu", OSReturnToMenu, HOST_EXIT_KIND_EXIT, 3},
+        {"OSRestart", [] { OSRestart(0); }, HOST_EXIT_KIND_RESTART, 0},
+        {"HostExit(21)", [] { HostExit(HOST_EXIT_OUT_OF_MEMORY); }, HOST_EXIT_KIND_EXIT, 21},
+    };
+    HostSetExitHook(RecordExit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gExits.clear();
+        c.call();
+        ASSERT_EQ(gExits.size(), 1u);
+        EXPECT_EQ(gExits[0].kind, c.kind);
+        EXPECT_EQ(gExits[0].code, c.code);
+    }
+}
+
+TEST_F(Os, InterruptLockNestsAndExcludesOtherThreads)
+{
+    BOOL outer = OSDisableInterrupts();
+    BOOL inner = OSDisableInterrupts();
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 0);
+
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        BOOL level = OSDisableInterrupts();
+        entered = true;
+        OSRestoreInterrupts(level);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(entered);
+    EXPECT_EQ(OSRestoreInterrupts(inner), 0);   // still off: the inner restore keeps the lock
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(entered);
+    EXPECT_EQ(OSRestoreInterrupts(outer), 0);   // the outermost restore releases it
+    other.join();
+    EXPECT_TRUE(entered);
+
+    EXPECT_EQ(OSEnableInterrupts(), 1);
+    EXPECT_EQ(OSDisableInterrupts(), 1);
+    EXPECT_EQ(OSEnableInterrupts(), 0);
+}
+
+TEST_F(Os, SchedulerLockCountsItsNesting)
+{
+    EXPECT_EQ(OSDisableScheduler(), 0);
+    EXPECT_EQ(OSDisableScheduler(), 1);
+    EXPECT_EQ(OSEnableScheduler(), 2);
+    EXPECT_EQ(OSEnableScheduler(), 1);
+    EXPECT_EQ(OSEnableScheduler(), 0);
+    OSYieldThread();
+}
+
+TEST_F(Os, ArenasAreAlignedWritableRangesOfTheConfiguredSize)
+{
+    const HostConfig_Z defaults;
+    struct Case { const char* name; u8* lo; u8* hi; u64 size; };
+    const Case cases[] = {
+        {"MEM1", (u8*)OSGetMEM1ArenaLo(), (u8*)OSGetMEM1ArenaHi(), defaults.mem1Size},
+        {"MEM2", (u8*)OSGetMEM2ArenaLo(), (u8*)OSGetMEM2ArenaHi(), defaults.mem2Size},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.lo, nullptr);
+        EXPECT_EQ((uintptr_t)c.lo % 32, 0u);
+        EXPECT_EQ((u64)(c.hi - c.lo), c.size);
+        // Big enough for the 64-bit engine: well above the console's 24 and 64 MB.
+        EXPECT_GE(c.size, 64ull << 20);
+        c.lo[0] = 1;
+        c.hi[-1] = 2;
+        EXPECT_EQ(c.lo[1], 0);
+    }
+    EXPECT_NE(cases[0].lo, cases[1].lo);
+}
+
+TEST_F(Os, ReportGoesToStandardError)
+{
+    testing::internal::CaptureStderr();
+    OSReport("tick %u\n", 42u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tick 42\n");
+}

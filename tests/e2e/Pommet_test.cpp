@@ -1,0 +1,113 @@
+// End-to-end runs of the pommet binary, each under a time-out.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    int code;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs pommet with the arguments (already quoted for the shell), 60 s at most.
+RunResult RunPommet(const std::string& args)
+{
+    std::string base = testing::TempDir() + "pommet_e2e_" + std::to_string(getpid());
+    std::string cmd = "timeout 60 " POMMET_BIN " " + args + " >" + base + ".out 2>" + base + ".err";
+    int status = std::system(cmd.c_str());
+    RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(base + ".out"), Slurp(base + ".err")};
+    std::remove((base + ".out").c_str());
+    std::remove((base + ".err").c_str());
+    return r;
+}
+
+// True once the process has a handler for the signal (bit sig-1 of SigCgt).
+bool Catches(pid_t pid, int sig)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(PommetE2E, HeadlessFramesEndsWithPowerOff)
+{
+    RunResult r = RunPommet("--headless --frames 5");
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = RunPommet("--headless --virtual-clock --frames 3 --console --exec 'SetFrame 1' --data-key 7");
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST(PommetE2E, BadOptionsPrintUsageAndExitTwo)
+{
+    const char* lines[] = {"--bogus", "--frames", "--frames 0", "--language klingon", "--video secam", "extra"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        RunResult r = RunPommet(line);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("usage: pommet"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(PommetE2E, HelpPrintsOneLinePerOption)
+{
+    RunResult r = RunPommet("--help");
+    EXPECT_EQ(r.code, 0);
+    const char* options[] = {"--help", "--data", "--nand", "--headless", "--frames", "--virtual-clock", "--input",
+                             "--screenshot", "--exec", "--language", "--aspect", "--video", "--console", "--data-key"};
+    for (const char* o : options) {
+        SCOPED_TRACE(o);
+        EXPECT_NE(r.out.find(std::string("\n  ") + o + " "), std::string::npos);
+    }
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(PommetE2E, TerminateSignalIsAPowerOff)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const char* argv[] = {POMMET_BIN, "--headless", "--virtual-clock", nullptr};
+        pid_t pid;
+        ASSERT_EQ(posix_spawn(&pid, POMMET_BIN, nullptr, nullptr, (char* const*)argv, environ), 0);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Catches(pid, sig) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(pid, sig);
+        int status = 0;
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "pommet did not stop";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
