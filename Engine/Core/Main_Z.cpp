@@ -52,7 +52,10 @@ void PrintMemoryStatus(const char*) {}
 void ProgramOutOfMemory(const char* what, unsigned long size)
 {
     // NOTE: the original went on with a null slot; stopping here says what ran out.
-    OSReport("FATAL: start-up cannot allocate the %s (%lu bytes): out of memory\n", what, size);
+    if (size)
+        OSReport("FATAL: start-up cannot allocate the %s (%lu bytes): out of memory\n", what, size);
+    else
+        OSReport("FATAL: start-up cannot allocate the %s: out of memory\n", what);
     HostExit(HOST_EXIT_OUT_OF_MEMORY);
 }
 

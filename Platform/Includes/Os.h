@@ -23,7 +23,8 @@ typedef s64 OSTime;
 // Low 32 bits of the time base: wraps about every 70.7 s. Cheap; any thread.
 // Under the host's virtual clock (Host.h) it moves only at the end of each frame.
 OSTick OSGetTick(void);
-// The whole 64-bit time base; 0 when the program starts.
+// The whole 64-bit time base; 0 when the program starts (the virtual clock starts one
+// frame in, so the first measured frame step is never 0).
 OSTime OSGetTime(void);
 
 // --- Report ------------------------------------------------------------------------

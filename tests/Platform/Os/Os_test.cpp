@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +142,35 @@ TEST_F(Os, EveryExitGoesThroughTheHook)
         EXPECT_EQ(gExits[0].kind, c.kind);
         EXPECT_EQ(gExits[0].code, c.code);
     }
+}
+
+TEST_F(Os, RestartReExecutesTheProgramWithItsArguments)
+{
+    // The child re-executes this test program, asking it only to list this test.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        std::string args[] = {"pommet_tests", "--gtest_list_tests", "--gtest_filter=Os.RestartReExecutesTheProgramWithItsArguments"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+        HostSetArgs(3, argv);
+        OSRestart(0);
+        _exit(99);
+    }
+    close(out[1]);
+    std::string listed;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) listed.append(buffer, (size_t)n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(listed.find("RestartReExecutesTheProgramWithItsArguments"), std::string::npos) << listed;
 }
 
 TEST_F(Os, InterruptLockNestsAndExcludesOtherThreads)
