@@ -1,0 +1,83 @@
+// HashTable_Z: an open-addressing hash table with double hashing over pointers to keyed
+// elements (BaseHashElem_Z). Its slot array (a power of two, from the main heap) always
+// exists; the load stays at or below 60 %: the insertion that passes it doubles the table.
+// The table stores the pointers it is given (or clones of them) and deletes stored elements
+// only through KillMe, when flushed with kill or destroyed. Main thread only.
+#pragma once
+#include "Core/MemoryManager_Z.h"
+
+// A keyed element. value is for the table's user (-888: no value); the table never reads it.
+class BaseHashElem_Z : public HeapObject_Z {
+public:
+                        BaseHashElem_Z() = default;
+    virtual void        KillMe() { delete this; }
+    virtual u32         HashBase() const = 0;        // start slot (masked by the table)
+    virtual u32         HashIncrement() const = 0;   // probe step (made odd by the table)
+    virtual bool        operator==(const BaseHashElem_Z& e) const = 0;   // same key
+    virtual bool        operator!=(const BaseHashElem_Z& e) const { return !(*this == e); }
+    virtual BaseHashElem_Z* Clone() const = 0;       // same class, key and value
+    virtual             ~BaseHashElem_Z() = default;
+
+    s32                 m_nValue = -888;
+};
+
+// Key: a signed 32-bit integer (fields folded with an arithmetic shift).
+class S32Hash_Z : public BaseHashElem_Z {
+public:
+    explicit            S32Hash_Z(s32 key) : m_nKey(key) {}
+    u32                 HashBase() const override;
+    u32                 HashIncrement() const override;
+    bool                operator==(const BaseHashElem_Z& e) const override;
+    BaseHashElem_Z*     Clone() const override;
+    s32                 GetKey() const { return m_nKey; }
+
+    s32                 m_nKey;
+};
+
+// Key: a 32-bit name id (fields folded with a logical shift).
+// NOTE: keyed by the id itself, so this header does not depend on the name class; pass a
+// name's id (the same 32 bits).
+class Name_ZHash_Z : public BaseHashElem_Z {
+public:
+    explicit            Name_ZHash_Z(u32 nameId) : m_nKey(nameId) {}
+    // New key for an element that is not in a table; the value goes back to -888.
+    void                ChangeName(u32 nameId) { m_nKey = nameId; m_nValue = -888; }
+    u32                 HashBase() const override;
+    u32                 HashIncrement() const override;
+    bool                operator==(const BaseHashElem_Z& e) const override;
+    BaseHashElem_Z*     Clone() const override;
+    u32                 GetKey() const { return m_nKey; }
+
+    u32                 m_nKey;
+};
+
+class HashTable_Z {
+public:
+                HashTable_Z();                 // 256 slots
+    explicit    HashTable_Z(s32 expected);     // 2 x the smallest power of two >= expected
+                ~HashTable_Z();                // KillMe on every stored element
+                HashTable_Z(const HashTable_Z&) = delete;
+    HashTable_Z& operator=(const HashTable_Z&) = delete;
+
+    s32         GetSize() const { return m_nSize; }   // slots
+    s32         GetNb() const   { return m_nNb; }     // stored elements
+
+    // Stores e (or e->Clone() when clone) and returns 1 with found = the stored pointer;
+    // returns 0 with found = the stored element of the same key (e is then neither stored
+    // nor deleted).
+    int         Insert(BaseHashElem_Z* e, BaseHashElem_Z*& found, char clone);
+    // 1 and found = the stored element equal to probe; 0 and found unchanged.
+    int         Search(const BaseHashElem_Z* probe, BaseHashElem_Z*& found) const;
+    void        Flush(char kill);              // empties the slots; KillMe only with kill
+    void        InitScan() { m_nScan = m_nNb ? 0 : -1; }
+    // Next stored element in slot order; null (and no scan) at the end. An insertion that
+    // resizes the table invalidates a scan.
+    BaseHashElem_Z* NextScan();
+    void        ResizeTable(s32 n);            // n slots (a power of two); elements re-inserted
+
+private:
+    s32         m_nScan = -1;
+    s32         m_nSize = 0;
+    s32         m_nNb = 0;
+    BaseHashElem_Z** m_pTable = nullptr;
+};
