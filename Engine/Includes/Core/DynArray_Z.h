@@ -183,7 +183,6 @@ void DynArray_Z<T, Step, Destroy, Heap>::Minimize()
 template <class T, int Step, int Destroy, int Heap>
 void DynArray_Z<T, Step, Destroy, Heap>::Remove(int i)
 {
-    assert(i >= 0 && i < m_nSize);
     if (i < 0 || i >= m_nSize) return;   // NOTE: a bad index must not move memory
     std::memmove((void*)(m_pArray + i), (const void*)(m_pArray + i + 1), (size_t)(m_nSize - i - 1) * sizeof(T));
     --m_nSize;

@@ -61,6 +61,7 @@ public:
 
     s32         GetSize() const { return m_nSize; }   // slots
     s32         GetNb() const   { return m_nNb; }     // stored elements
+    BaseHashElem_Z* GetSlot(s32 i) const { return m_pTable[i]; }   // null: empty slot
 
     // Stores e (or e->Clone() when clone) and returns 1 with found = the stored pointer;
     // returns 0 with found = the stored element of the same key (e is then neither stored
