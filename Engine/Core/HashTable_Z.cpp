@@ -2,19 +2,6 @@
 #include "Core/DynArray_Z.h"
 
 // ---- Elements ---------------------------------------------------------------------------
-// The key's bits 0-9, 10-19 and 20-31 are folded with one addition or two exclusive-ors.
-u32 S32Hash_Z::HashBase() const
-{
-    return (u32)(m_nKey >> 20) + (u32)(m_nKey & 0x3FF) + (u32)((m_nKey >> 10) & 0x3FF);
-}
-u32 S32Hash_Z::HashIncrement() const
-{
-    return (u32)(m_nKey >> 20) ^ (u32)(m_nKey & 0x3FF) ^ (u32)((m_nKey >> 10) & 0x3FF);
-}
-bool S32Hash_Z::operator==(const BaseHashElem_Z& e) const
-{
-    return m_nKey == static_cast<const S32Hash_Z&>(e).m_nKey;
-}
 BaseHashElem_Z* S32Hash_Z::Clone() const
 {
     S32Hash_Z* c = new S32Hash_Z(m_nKey);
@@ -23,18 +10,6 @@ BaseHashElem_Z* S32Hash_Z::Clone() const
     return c;
 }
 
-u32 Name_ZHash_Z::HashBase() const
-{
-    return (m_nKey >> 20) + (m_nKey & 0x3FF) + ((m_nKey >> 10) & 0x3FF);
-}
-u32 Name_ZHash_Z::HashIncrement() const
-{
-    return (m_nKey >> 20) ^ (m_nKey & 0x3FF) ^ ((m_nKey >> 10) & 0x3FF);
-}
-bool Name_ZHash_Z::operator==(const BaseHashElem_Z& e) const
-{
-    return m_nKey == static_cast<const Name_ZHash_Z&>(e).m_nKey;
-}
 BaseHashElem_Z* Name_ZHash_Z::Clone() const
 {
     Name_ZHash_Z* c = new Name_ZHash_Z(m_nKey);
@@ -76,30 +51,20 @@ void HashTable_Z::Flush(char kill)
 int HashTable_Z::Insert(BaseHashElem_Z* e, BaseHashElem_Z*& found, char clone)
 {
     const u32 mask = (u32)m_nSize - 1;
-    u32 i = e->HashBase() & mask;
-    u32 step = e->HashIncrement() | 1u;   // odd: the probe visits every slot
+    const u32 base = e->HashBase(), inc = e->HashIncrement(), tag = Tag(base, inc);
+    u32 i = base & mask;
+    const u32 step = inc | 1u;   // odd: the probe visits every slot
     while (BaseHashElem_Z* s = m_pTable[i]) {
-        if (*s == *e) { found = s; return 0; }
+        if (m_pTags[i] == tag && *s == *e) { found = s; return 0; }
         i = (i + step) & mask;
     }
     BaseHashElem_Z* stored = clone ? e->Clone() : e;
     m_pTable[i] = stored;
+    m_pTags[i] = tag;
     ++m_nNb;
     found = stored;
     if (5 * (s64)m_nNb > 3 * (s64)m_nSize) ResizeTable(2 * m_nSize);
     return 1;
-}
-
-int HashTable_Z::Search(const BaseHashElem_Z* probe, BaseHashElem_Z*& found) const
-{
-    const u32 mask = (u32)m_nSize - 1;
-    u32 i = probe->HashBase() & mask;
-    u32 step = probe->HashIncrement() | 1u;
-    while (BaseHashElem_Z* s = m_pTable[i]) {
-        if (*s == *probe) { found = s; return 1; }
-        i = (i + step) & mask;
-    }
-    return 0;
 }
 
 BaseHashElem_Z* HashTable_Z::NextScan()
@@ -123,10 +88,11 @@ void HashTable_Z::ResizeTable(s32 n)
     n = p2;
     BaseHashElem_Z** old = m_pTable;
     s32 oldSize = m_nSize;
-    unsigned long bytes = (unsigned long)n * sizeof(BaseHashElem_Z*);
+    unsigned long bytes = (unsigned long)n * (sizeof(BaseHashElem_Z*) + sizeof(u32));
     void* p = GetMemManager().Alloc(bytes, "Anonymous Alloc", "HashTable_Z", 382, alignof(BaseHashElem_Z*));
     if (!p) ContainerAllocFailed("HashTable_Z", bytes);
     m_pTable = (BaseHashElem_Z**)p;
+    m_pTags = (u32*)(m_pTable + n);
     std::memset(m_pTable, 0, bytes);
     m_nSize = n;
     m_nNb = 0;

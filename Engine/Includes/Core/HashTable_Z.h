@@ -2,7 +2,9 @@
 // elements (BaseHashElem_Z). Its slot array (a power of two, from the main heap) always
 // exists; the load stays at or below 60 %: the insertion that passes it doubles the table.
 // The table stores the pointers it is given (or clones of them) and deletes stored elements
-// only through KillMe, when flushed with kill or destroyed. Main thread only.
+// only through KillMe, when flushed with kill or destroyed. Beside each slot pointer the
+// table keeps a 32-bit tag folded from the element's two hash values, so a probe only calls
+// the element's operator== when the tags agree. Main thread only.
 #pragma once
 #include "Core/MemoryManager_Z.h"
 
@@ -22,12 +24,22 @@ public:
 };
 
 // Key: a signed 32-bit integer (fields folded with an arithmetic shift).
-class S32Hash_Z : public BaseHashElem_Z {
+class S32Hash_Z final : public BaseHashElem_Z {
 public:
     explicit            S32Hash_Z(s32 key) : m_nKey(key) {}
-    u32                 HashBase() const override;
-    u32                 HashIncrement() const override;
-    bool                operator==(const BaseHashElem_Z& e) const override;
+    // The key's bits 0-9, 10-19 and 20-31 folded with one addition or two exclusive-ors.
+    u32                 HashBase() const override
+    {
+        return (u32)(m_nKey >> 20) + (u32)(m_nKey & 0x3FF) + (u32)((m_nKey >> 10) & 0x3FF);
+    }
+    u32                 HashIncrement() const override
+    {
+        return (u32)(m_nKey >> 20) ^ (u32)(m_nKey & 0x3FF) ^ (u32)((m_nKey >> 10) & 0x3FF);
+    }
+    bool                operator==(const BaseHashElem_Z& e) const override
+    {
+        return m_nKey == static_cast<const S32Hash_Z&>(e).m_nKey;
+    }
     BaseHashElem_Z*     Clone() const override;
     s32                 GetKey() const { return m_nKey; }
 
@@ -37,14 +49,23 @@ public:
 // Key: a 32-bit name id (fields folded with a logical shift).
 // NOTE: keyed by the id itself, so this header does not depend on the name class; pass a
 // name's id (the same 32 bits).
-class Name_ZHash_Z : public BaseHashElem_Z {
+class Name_ZHash_Z final : public BaseHashElem_Z {
 public:
     explicit            Name_ZHash_Z(u32 nameId) : m_nKey(nameId) {}
     // New key for an element that is not in a table; the value goes back to -888.
     void                ChangeName(u32 nameId) { m_nKey = nameId; m_nValue = -888; }
-    u32                 HashBase() const override;
-    u32                 HashIncrement() const override;
-    bool                operator==(const BaseHashElem_Z& e) const override;
+    u32                 HashBase() const override
+    {
+        return (m_nKey >> 20) + (m_nKey & 0x3FF) + ((m_nKey >> 10) & 0x3FF);
+    }
+    u32                 HashIncrement() const override
+    {
+        return (m_nKey >> 20) ^ (m_nKey & 0x3FF) ^ ((m_nKey >> 10) & 0x3FF);
+    }
+    bool                operator==(const BaseHashElem_Z& e) const override
+    {
+        return m_nKey == static_cast<const Name_ZHash_Z&>(e).m_nKey;
+    }
     BaseHashElem_Z*     Clone() const override;
     u32                 GetKey() const { return m_nKey; }
 
@@ -67,8 +88,20 @@ public:
     // returns 0 with found = the stored element of the same key (e is then neither stored
     // nor deleted).
     int         Insert(BaseHashElem_Z* e, BaseHashElem_Z*& found, char clone);
-    // 1 and found = the stored element equal to probe; 0 and found unchanged.
-    int         Search(const BaseHashElem_Z* probe, BaseHashElem_Z*& found) const;
+    // 1 and found = the stored element equal to probe; 0 and found unchanged. Inline, so
+    // that a probe of a known class is hashed and compared without virtual calls.
+    int         Search(const BaseHashElem_Z* probe, BaseHashElem_Z*& found) const
+    {
+        const u32 mask = (u32)m_nSize - 1;
+        const u32 base = probe->HashBase(), inc = probe->HashIncrement(), tag = Tag(base, inc);
+        u32 i = base & mask;
+        const u32 step = inc | 1u;
+        while (BaseHashElem_Z* s = m_pTable[i]) {
+            if (m_pTags[i] == tag && *probe == *s) { found = s; return 1; }
+            i = (i + step) & mask;
+        }
+        return 0;
+    }
     void        Flush(char kill);              // empties the slots; KillMe only with kill
     void        InitScan() { m_nScan = m_nNb ? 0 : -1; }
     // Next stored element in slot order; null (and no scan) at the end. An insertion that
@@ -77,8 +110,11 @@ public:
     void        ResizeTable(s32 n);            // n slots (a power of two); elements re-inserted
 
 private:
+    static u32  Tag(u32 base, u32 inc) { return base ^ (inc * 0x9E3779B9u); }
+
     s32         m_nScan = -1;
     s32         m_nSize = 0;
     s32         m_nNb = 0;
-    BaseHashElem_Z** m_pTable = nullptr;
+    BaseHashElem_Z** m_pTable = nullptr;   // size pointers, then size tags, in one block
+    u32*        m_pTags = nullptr;
 };
