@@ -10,6 +10,7 @@
 // Float steps are written in the engine's order: do not reorder them (-ffp-contract=off).
 #pragma once
 #include "Core/MathTools_Z.h"
+#include <type_traits>
 
 struct Vec4f;
 
@@ -341,6 +342,11 @@ inline void Quat::GetMatrix(Mat4x4& r) const
     r.m[2][3] = 0.0f;
     r.m[3][0] = 0.0f; r.m[3][1] = 0.0f; r.m[3][2] = 0.0f; r.m[3][3] = 1.0f;
 }
+
+// Stored by value in arrays that move as raw bytes, and laid out like the files' records.
+static_assert(std::is_trivially_copyable_v<Vec3f> && sizeof(Vec3f) == 12);
+static_assert(std::is_trivially_copyable_v<Quat> && sizeof(Quat) == 16);
+static_assert(std::is_trivially_copyable_v<Mat4x4> && sizeof(Mat4x4) == 64);
 
 // ---- Shared constants -------------------------------------------------------------------
 inline constexpr Vec2f VEC2F_NULL(0.0f, 0.0f);

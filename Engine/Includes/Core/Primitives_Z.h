@@ -99,6 +99,9 @@ struct Plane {
                 Plane(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, char normalise);
 };
 
+static_assert(sizeof(Sphere_Z) == Sphere_Z::DISK_SIZE && std::is_trivially_copyable_v<Sphere_Z>);
+static_assert(sizeof(Cylindre_Z) == Cylindre_Z::DISK_SIZE && sizeof(Box_Z) == Box_Z::DISK_SIZE);
+
 // Centre as a point; radius scaled by the length of row 2 (the z-axis scale only).
 Sphere_Z  operator*(const Mat4x4& m, const Sphere_Z& s);
 // Origin as a point, direction as a direction made unit again, length scaled with it.

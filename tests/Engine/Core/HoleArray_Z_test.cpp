@@ -1,3 +1,4 @@
+#include "Core/HashTable_Z.h"
 #include "Core/HoleArray_Z.h"
 #include <gtest/gtest.h>
 #include <vector>
@@ -76,4 +77,21 @@ TEST(HoleArray_Z, ElementsLiveOnlyInUsedSlots)
         EXPECT_EQ(Tracked::s_Live, 6);
     }
     EXPECT_EQ(Tracked::s_Live, 0);
+}
+
+TEST(HoleArray_Z, SlotsOfHashTables)
+{
+    HoleArray_Z<HashTable_Z, 32> tables;   // as the animation manager keeps them
+    BaseHashElem_Z* found = nullptr;
+    for (int t = 0; t < 3; ++t) {
+        int i = tables.Add();
+        EXPECT_EQ(i, t);
+        EXPECT_EQ(tables[i].GetSize(), 256);
+        tables[i].Insert(new S32Hash_Z(t), found, 0);
+    }
+    tables.Remove(1);
+    EXPECT_EQ(tables.Add(), 1);
+    EXPECT_EQ(tables[1].GetNb(), 0);
+    S32Hash_Z probe(2);
+    EXPECT_EQ(tables[2].Search(&probe, found), 1);
 }
