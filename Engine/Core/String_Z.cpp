@@ -1,0 +1,9 @@
+#include "Core/String_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/RVLGlobals.h"
+
+void StringCutMessage(int capacity, const char* text)
+{
+    if (gData.m_pConsole)
+        gData.m_pConsole->Message("String_Z: text cut to %d characters: \"%s\"", capacity - 1, text);
+}
