@@ -51,6 +51,7 @@ public:
 
     // Test seam: the n-th allocation from now fails (1: the next one); 0 turns it off.
     void        SetFailAfter(long n)                    { m_nFailAfter = n; }
+    long        GetFailAfter() const                    { return m_nFailAfter; }   // 0 once the failure was served
 
 private:
     void        Build(u8* lo, u8* hi);

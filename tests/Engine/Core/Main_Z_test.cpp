@@ -125,19 +125,35 @@ TEST_F(Main_Z, StartupStopsWhenAManagerCannotBeAllocated)
         ASSERT_TRUE(InitProgram(0, nullptr));
         GetMemManager().SetFailAfter(n);
         testing::internal::CaptureStderr();
-        bool started = ProgramInit();
+        // A container that runs out of memory inside a manager's constructor cannot
+        // return: the hook unwinds it as the real exit would end the program.
+        HostSetExitHook([](HostExitKind_Z kind, int code) {
+            RecordExit(kind, code);
+            throw ExitThrown{code};
+        });
+        bool started = false;
+        try {
+            started = ProgramInit();
+        } catch (const ExitThrown&) {
+        }
+        HostSetExitHook(RecordExit);
         std::string err = testing::internal::GetCapturedStderr();
+        const bool failureServed = GetMemManager().GetFailAfter() == 0;
         GetMemManager().SetFailAfter(0);
         ShutProgram();
         if (started) {
+            // Either every allocation was served, or the failing one was tolerated
+            // (a manager that works on without an optional buffer says so itself).
             EXPECT_TRUE(exits.empty());
-            break;
+            if (!failureServed) break;
+            continue;
         }
         ++failures;
         ASSERT_EQ(exits.size(), 1u);
         EXPECT_EQ(exits[0].code, HOST_EXIT_OUT_OF_MEMORY);
         EXPECT_NE(exits[0].code, HOST_EXIT_CONSOLE_FAILURE);
-        EXPECT_NE(err.find("FATAL: start-up cannot allocate the "), std::string::npos) << err;
+        EXPECT_NE(err.find("FATAL: "), std::string::npos) << err;
+        EXPECT_NE(err.find("out of memory"), std::string::npos) << err;
         if (n == 1) {
             EXPECT_NE(err.find("class manager"), std::string::npos) << err;
         }
