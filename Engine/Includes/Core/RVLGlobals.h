@@ -44,12 +44,12 @@ enum : u32 {
     FLAG_50HZ             = 0x80,
     FLAG_LOCKED_PATHS     = 0x800,
     FLAG_FRAME_LIMITER    = 0x10000,
-    FLAG_PLAIN_SCRIPTS    = 0x40000,   // clear: scripts only in their scrambled form
-    FLAG_CONSOLE_OFF      = 0x80000,
-    FLAG_PLAIN_SENTENCES  = 0x100000,
-    FLAG_NO_NODE_USERDEF  = 0x200000,
-    FLAG_PLAIN_GAMEDEF    = 0x800000,
-    FLAG_PLAIN_GESTURES   = 0x1000000,
+    FLAG_SCRAMBLED_SCRIPTS   = 0x40000,    // scripts only in their scrambled form ".csc"
+    FLAG_CONSOLE_OFF         = 0x80000,
+    FLAG_SCRAMBLED_SENTENCES = 0x100000,   // sentence files as ".cst"
+    FLAG_NODE_USERDEF_WALK   = 0x200000,   // node loading walks each node's user-defined commands
+    FLAG_SCRAMBLED_GAMEDEF   = 0x800000,   // game-definition and mission files as ".cgf"
+    FLAG_SCRAMBLED_GESTURES  = 0x1000000,  // gesture files as ".cmf"
 };
 
 // Debug display bits (m_nDebugFlags).
