@@ -92,25 +92,30 @@ Lookup Resolve(const std::string& root, const char* path, bool lastMayBeMissing,
         }
     }
 
-    std::vector<std::string> resolved;
-    for (size_t i = 0; i < comps.size(); ++i) {
-        const std::string& comp = comps[i];
+    // ".." and "." are taken by name first, so a climb out is refused whatever exists.
+    std::vector<std::string> names;
+    for (const std::string& comp : comps) {
         if (comp.empty() || comp == ".") continue;
         if (comp == "..") {
-            if (resolved.empty()) {
+            if (names.empty()) {
                 OSReport("%s: refused %s (it climbs out of the root)\n", who, path);
                 return Lookup::Refused;
             }
-            resolved.pop_back();
+            names.pop_back();
             continue;
         }
+        names.push_back(comp);
+    }
+
+    std::vector<std::string> resolved;
+    for (size_t i = 0; i < names.size(); ++i) {
         fs::path dir(root);
         for (const std::string& s : resolved) dir /= s;
         std::string found;
-        if (MatchEntry(dir, comp, found)) {
+        if (MatchEntry(dir, names[i], found)) {
             resolved.push_back(found);
-        } else if (lastMayBeMissing && i + 1 == comps.size()) {
-            resolved.push_back(comp);
+        } else if (lastMayBeMissing && i + 1 == names.size()) {
+            resolved.push_back(names[i]);
         } else {
             return Lookup::Missing;
         }

@@ -39,7 +39,8 @@ struct Drive {
     std::thread                  worker;
 
     std::vector<Entry>           entries;    // entry number = index
-    std::map<std::string, s32>   byPath;     // root + '|' + normalised disc path
+    std::map<std::string, s32>   bySpelling; // root + '|' + the upper-cased disc path
+    std::map<std::string, s32>   byHost;     // one entry per host file
 
     ~Drive()
     {
@@ -258,8 +259,8 @@ extern "C" s32 DVDConvertPathToEntrynum(const char* path)
     Drive& d = TheDrive();
     {
         std::lock_guard<std::mutex> g(d.lock);
-        auto it = d.byPath.find(key);
-        if (it != d.byPath.end()) return it->second;
+        auto it = d.bySpelling.find(key);
+        if (it != d.bySpelling.end()) return it->second;
     }
     std::string hostPath;
     if (discroot::Resolve(root, disc.c_str(), false, hostPath, "DVD") != discroot::Lookup::Found) return -1;
@@ -267,11 +268,16 @@ extern "C" s32 DVDConvertPathToEntrynum(const char* path)
     if (stat(hostPath.c_str(), &st) != 0) return -1;
 
     std::lock_guard<std::mutex> g(d.lock);
-    auto it = d.byPath.find(key);
-    if (it != d.byPath.end()) return it->second;
-    s32 entry = (s32)d.entries.size();
-    d.entries.push_back({hostPath, S_ISDIR(st.st_mode)});
-    d.byPath.emplace(key, entry);
+    s32 entry;
+    auto it = d.byHost.find(hostPath);
+    if (it != d.byHost.end()) {
+        entry = it->second;
+    } else {
+        entry = (s32)d.entries.size();
+        d.entries.push_back({hostPath, S_ISDIR(st.st_mode)});
+        d.byHost.emplace(hostPath, entry);
+    }
+    d.bySpelling.emplace(key, entry);
     return entry;
 }
 
