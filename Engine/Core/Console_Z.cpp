@@ -240,8 +240,17 @@ bool Console_Z::InterpFloat(const char* token, f32& value)
             return false;
         }
     }
-    value = (f32)strtod(token, nullptr);
+    value = strtof(token, nullptr);
     return true;
+}
+
+s32 Console_Z::GetArgInt(int i) const
+{
+    // A token such as 400000000000000 would not convert: it is held at the limit.
+    const f32 v = GetArgValue(i);
+    if (!(v > -2147483648.0f)) return v != v ? 0 : INT32_MIN;
+    if (!(v < 2147483648.0f)) return INT32_MAX;
+    return (s32)v;
 }
 
 void Console_Z::ShiftArgsDown()

@@ -141,7 +141,7 @@ char CmdSetLanguageAndVoicePath()
     Console_Z* console = gData.m_pConsole;
     if (!console || console->GetNbArg() != 3 || !console->IsArgNumber(1)) return 0;
     if (!gData.m_pLanguageManager) return 1;
-    gData.m_pLanguageManager->SetLanguageVoicePath((s32)console->GetArgValue(1), console->GetArgText(2));
+    gData.m_pLanguageManager->SetLanguageVoicePath(console->GetArgInt(1), console->GetArgText(2));
     return 1;
 }
 
@@ -150,7 +150,7 @@ char CmdSetCurrentLanguage()
     Console_Z* console = gData.m_pConsole;
     LanguageManager_Z* languages = gData.m_pLanguageManager;
     if (!console || !languages || console->GetNbArg() != 2 || !console->IsArgNumber(1)) return 0;
-    s32 id = (s32)console->GetArgValue(1);
+    s32 id = console->GetArgInt(1);
     if (!languages->IsLanguageAvailable(id)) return 0;
     return languages->SetCurLanguageId(id) ? 1 : 0;
 }

@@ -83,6 +83,7 @@ public:
     const char*     GetArgText(int i) const     { return InArgs(i) && m_pArgTexts[i] ? m_pArgTexts[i] : ""; }
     bool            IsArgNumber(int i) const    { return InArgs(i) && m_bArgIsNumber[i] != 0; }
     f32             GetArgValue(int i) const    { return InArgs(i) ? m_fArgValues[i] : 0.0f; }
+    s32             GetArgInt(int i) const;     // the value truncated, held within the s32 range
     u32             GetFlags() const            { return m_nFlags; }
 
     bool            OutputOn() const;           // false while the option or debug word silences it

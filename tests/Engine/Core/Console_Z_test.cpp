@@ -148,6 +148,22 @@ TEST(Console_Z, TokensNumbersAndBooleanWords)
     }
 }
 
+TEST(Console_Z, IntegerArgumentsStayInRange)
+{
+    ConsoleScope scope;
+    StatusConsole& console = scope.console;
+    const std::string nines(60, '9');
+    const struct { const char* token; s32 value; } cases[] = {
+        {"3.9", 3}, {"-3.9", -3}, {"400000000000000", INT32_MAX}, {"-400000000000000", INT32_MIN},
+        {nines.c_str(), INT32_MAX}, {"word", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        ASSERT_TRUE(console.InterpCommand((std::string("Record ") + c.token).c_str()));
+        EXPECT_EQ(console.GetArgInt(1), c.value);
+    }
+}
+
 TEST(Console_Z, SixteenTokensAtMost)
 {
     ConsoleScope scope;
