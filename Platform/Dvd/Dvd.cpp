@@ -201,7 +201,9 @@ BOOL Submit(DVDFileInfo* info, s32 command, void* addr, s32 length, s32 offset, 
         return 0;
     }
     DVDCommandBlock* block = &info->cb;
-    if (d.running == block || block->state == DVD_STATE_WAITING || block->state == DVD_STATE_BUSY) {
+    // A block whose command has ended may be reused, also from its own callback.
+    if (block->state == DVD_STATE_WAITING || block->state == DVD_STATE_BUSY ||
+        (d.running == block && !OnWorker(d))) {
         OSReport("%s: the file's command block is still in use\n", who);
         return 0;
     }

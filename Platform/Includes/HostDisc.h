@@ -28,7 +28,8 @@ BOOL        HostDiscSetWriteRoot(const char* dir);
 // reading ("rb": matched ignoring case, like disc paths), or below the write root for
 // writing or appending ("wb", "ab": folders are matched ignoring case and must exist;
 // a new file keeps the case given; an existing symbolic link is never written
-// through). Null when the file cannot be opened or the path is refused.
+// through). Null when the file cannot be opened; errno is then EPERM for a refused
+// path (trying again changes nothing) and ENOENT for a missing one.
 FILE*       HostFileOpen(const char* path, const char* mode);
 
 #ifdef __cplusplus

@@ -219,6 +219,42 @@ TEST(Dvd, CancelAndCloseDropAQueuedRead)
     gLog = nullptr;
 }
 
+// Reads the file 32 bytes at a time, each read started by the previous one's callback.
+struct Chain {
+    Block block;
+    std::string got;
+    std::atomic<bool> finished{false};
+};
+Chain* gChain = nullptr;
+
+void NextPiece(s32 result, DVDFileInfo* info)
+{
+    if (result != 32) {
+        gChain->finished = true;
+        return;
+    }
+    gChain->got.append((char*)gChain->block.bytes, 32);
+    const s32 offset = (s32)gChain->got.size();
+    if (offset >= (s32)info->length || !DVDReadAsyncPrio(info, gChain->block.bytes, 32, offset, NextPiece, 2))
+        gChain->finished = true;
+}
+
+TEST(Dvd, ACallbackMayStartTheNextReadOnItsFile)
+{
+    TempDisc disc;
+    disc.Put("CHAIN.BIN", Pattern(128));
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDOpen("/CHAIN.BIN", &info));
+    Chain chain;
+    gChain = &chain;
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, chain.block.bytes, 32, 0, NextPiece, 2));
+    while (!chain.finished) std::this_thread::yield();
+    while (DVDGetDriveStatus() != DVD_STATE_END) {}
+    EXPECT_EQ(chain.got, Pattern(128));
+    DVDClose(&info);
+    gChain = nullptr;
+}
+
 TEST(HostDisc, RootMustBeAFolder)
 {
     TempDisc disc;
