@@ -1,23 +1,47 @@
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Os.h"
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 #include <cstring>
-
-static constexpr u32 TEXT_BUFFER_SIZE = 24576;
+#include <strings.h>
 
 struct ConsoleCommandRec_Z : HeapObject_Z {
-    char                 name[64];
-    char                 help[128];
+    char                 name[Console_Z::NAME_SIZE];
+    char                 help[Console_Z::HELP_SIZE];
+    char                 alias[Console_Z::ALIAS_SIZE];
     ConsoleCommand_Z     handler;
-    ConsoleCommandRec_Z* next;
+    ConsoleCommandRec_Z* next;       // registered before this one
+    ConsoleCommandRec_Z* previous;   // registered after this one
 };
 
+namespace {
+
+const char FATAL_PREFIX[] = "FATAL ERROR!!!";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Copies src into dst of dstSize bytes; false when it had to be cut.
+bool CopyCut(char* dst, size_t dstSize, const char* src)
+{
+    size_t n = strlen(src);
+    bool fits = n < dstSize;
+    if (!fits) n = dstSize - 1;
+    memcpy(dst, src, n);
+    dst[n] = 0;
+    return fits;
+}
+
+}
+
+// ---------------------------------------------------------------------------------
+// Console core and output
+
 Console_Z::Console_Z() = default;
+
+// Also resets, so a console that is never reset leaks nothing.
 Console_Z::~Console_Z() { Reset(); }
+
 bool Console_Z::InitConsole() { return false; }
 void Console_Z::CloseConsole() {}
 void Console_Z::EnableFolder(u32 mask) { m_nFolderMask |= mask; }
@@ -35,8 +59,10 @@ bool Console_Z::OutputOn() const
 
 void Console_Z::Init()
 {
+    if (m_pTextBuffer) return;
     m_pTextBuffer = (char*)AllocL_Z(TEXT_BUFFER_SIZE, "Anonymous New");
     if (m_pTextBuffer) memset(m_pTextBuffer, 0, TEXT_BUFFER_SIZE);
+    else OSReport("Console_Z::Init : no memory for the text buffer\n");
 }
 
 void Console_Z::Reset()
@@ -48,56 +74,98 @@ void Console_Z::Reset()
     }
     if (m_pTextBuffer) Free_Z(m_pTextBuffer);
     m_pTextBuffer = nullptr;
+    m_nBoldSpans = 0;
+    m_pInterp = nullptr;
 }
 
-static void Append(char* buffer, const char* text)
+void Console_Z::RemoveBoldSpan(int i)
 {
-    size_t used = strlen(buffer);
-    snprintf(buffer + used, TEXT_BUFFER_SIZE - used, "%s\r\n", text);
+    memmove(&m_BoldSpans[i], &m_BoldSpans[i + 1], (m_nBoldSpans - i - 1) * sizeof(ConsoleLine));
+    --m_nBoldSpans;
+}
+
+void Console_Z::AddString(const char* text)
+{
+    if (!OutputOn() || !m_pTextBuffer) return;
+    const size_t textLen = strlen(text);
+    size_t used = strlen(m_pTextBuffer);
+    while (textLen + used + 4 > TEXT_BUFFER_SIZE) {
+        char* cr = strchr(m_pTextBuffer, '\r');
+        size_t d = cr ? (size_t)(cr - m_pTextBuffer) + 2 : used;
+        if (d > used) d = used;
+        if (d == 0) break;
+        memmove(m_pTextBuffer, m_pTextBuffer + d, used - d + 1);
+        used -= d;
+        for (int i = 0; i < m_nBoldSpans;) {
+            if ((size_t)(m_BoldSpans[i].start - m_pTextBuffer) < d) {
+                RemoveBoldSpan(i);
+            } else {
+                m_BoldSpans[i].start -= d;
+                ++i;
+            }
+        }
+    }
+}
+
+void Console_Z::OutputMessage(Kind kind, const char* format, va_list args)
+{
+    char text[MESSAGE_SIZE];
+    int n = vsnprintf(text, sizeof(text), format, args);
+    if (n < 0) text[0] = 0;
+
+    char fatal[sizeof(FATAL_PREFIX) + MESSAGE_SIZE];
+    const char* line = text;
+    if (kind == Kind::Fatal) {
+        snprintf(fatal, sizeof(fatal), "%s%s", FATAL_PREFIX, text);
+        line = fatal;
+    }
+    AddString(line);
+
+    size_t used = strlen(m_pTextBuffer);
+    if (kind == Kind::Bold) {
+        // Full: the oldest span gives way, the text itself is kept.
+        if (m_nBoldSpans == MAX_BOLD_SPANS) RemoveBoldSpan(0);
+        m_BoldSpans[m_nBoldSpans].start = m_pTextBuffer + used;
+        m_BoldSpans[m_nBoldSpans].length = (u32)strlen(text);
+        ++m_nBoldSpans;
+    }
+    snprintf(m_pTextBuffer + used, TEXT_BUFFER_SIZE - used, "%s\r\n", line);
+    Flush();
+
+    if (n >= MESSAGE_SIZE) Message("(the message above was cut to %d characters)", MESSAGE_SIZE - 1);
 }
 
 void Console_Z::Message(const char* format, ...)
 {
     if (!m_pTextBuffer || !OutputOn()) return;
-    char text[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    OutputMessage(Kind::Plain, format, args);
     va_end(args);
-    Append(m_pTextBuffer, text);
-    Flush();
 }
 
 void Console_Z::MessageBold(const char* format, ...)
 {
     if (!m_pTextBuffer || !OutputOn()) return;
-    char text[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    OutputMessage(Kind::Bold, format, args);
     va_end(args);
-    Append(m_pTextBuffer, text);
-    Flush();
 }
 
 void Console_Z::FatalMessage(const char* format, ...)
 {
     if (!m_pTextBuffer || !OutputOn()) return;
-    char text[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    OutputMessage(Kind::Fatal, format, args);
     va_end(args);
-    char line[1100];
-    snprintf(line, sizeof(line), "FATAL ERROR!!!%s", text);
-    Append(m_pTextBuffer, line);
-    Flush();
 }
 
 void Console_Z::MessageStatus(u32 channel, const char* format, ...)
 {
     if (!OutputOn()) return;
-    char text[1024];
+    char text[MESSAGE_SIZE];
     va_list args;
     va_start(args, format);
     vsnprintf(text, sizeof(text), format, args);
@@ -105,42 +173,330 @@ void Console_Z::MessageStatus(u32 channel, const char* format, ...)
     DisplayStatus(channel, text);
 }
 
+void Console_Z::DoClear()
+{
+    if (!OutputOn()) return;
+    if (m_pTextBuffer) memset(m_pTextBuffer, 0, TEXT_BUFFER_SIZE);
+    m_nBoldSpans = 0;   // they pointed into the cleared text
+    Flush();
+}
+
+// ---------------------------------------------------------------------------------
+// Commands and command lines
+
 void Console_Z::AddCommand(const char* name, ConsoleCommand_Z handler, const char* help)
 {
+    if (!name || !handler) return;
+    if (strlen(name) >= NAME_SIZE) {
+        Message("AddCommand : %.63s... is longer than %d characters; not registered", name, NAME_SIZE - 1);
+        return;
+    }
+    char alias[ALIAS_SIZE];
+    int n = 0;
+    for (const char* c = name; *c && n < ALIAS_SIZE - 1; ++c)
+        if ((*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')) alias[n++] = *c;
+    alias[n] = 0;
+    for (ConsoleCommandRec_Z* rec = m_pCommandList; rec; rec = rec->next)
+        if (strcmp(rec->alias, alias) == 0) return;   // the later registration is dropped
+
     ConsoleCommandRec_Z* rec = new ConsoleCommandRec_Z;
-    if (!rec) return;
-    snprintf(rec->name, sizeof(rec->name), "%s", name);
-    snprintf(rec->help, sizeof(rec->help), "%s", help ? help : "");
+    if (!rec) {
+        Message("AddCommand : no memory for %s", name);
+        return;
+    }
+    CopyCut(rec->name, sizeof(rec->name), name);
+    if (!CopyCut(rec->help, sizeof(rec->help), help ? help : ""))
+        Message("AddCommand : help of %s cut to %d characters", name, HELP_SIZE - 1);
+    memcpy(rec->alias, alias, sizeof(alias));
     rec->handler = handler;
     rec->next = m_pCommandList;
+    rec->previous = nullptr;
+    if (m_pCommandList) m_pCommandList->previous = rec;
     m_pCommandList = rec;
 }
 
-bool Console_Z::InterpCommand(const char* line)
+bool Console_Z::LaunchCommand(const char* word)
 {
-    // Least form: whitespace tokens and plain numbers.
-    if (!line || !*line) return false;
-    char storage[128];
-    snprintf(storage, sizeof(storage), "%s", line);
-    m_nArgCount = 0;
-    for (char* tok = strtok(storage, " \t"); tok && m_nArgCount < MAX_ARGS; tok = strtok(nullptr, " \t")) {
-        m_pArgTexts[m_nArgCount] = tok;
-        char* end = nullptr;
-        f32 v = strtof(tok, &end);
-        m_bArgIsNumber[m_nArgCount] = (end && *end == 0);
-        m_fArgValues[m_nArgCount] = m_bArgIsNumber[m_nArgCount] ? v : 0.0f;
-        ++m_nArgCount;
-    }
-    if (m_nArgCount == 0) return false;
     for (ConsoleCommandRec_Z* rec = m_pCommandList; rec; rec = rec->next) {
-        if (strcasecmp(rec->name, m_pArgTexts[0]) == 0) {
+        if (strcasecmp(rec->name, word) == 0 || strcasecmp(rec->alias, word) == 0) {
             if (!rec->handler()) Message("\t%s", rec->help);
             return true;
         }
     }
-    Message("%s : Unknown command...", m_pArgTexts[0]);
+    MessageBold("%s : Unknown command...", word);
+    return false;
+}
+
+bool Console_Z::InterpFloat(const char* token, f32& value)
+{
+    size_t start = token[0] == '-' ? 1 : 0;
+    size_t end = strlen(token);
+    if (end > start && token[end - 1] == 'f') --end;
+    int points = 0;
+    for (size_t i = start; i < end; ++i) {
+        if (token[i] == '.') {
+            if (++points > 1) return false;
+        } else if (token[i] < '0' || token[i] > '9') {
+            return false;
+        }
+    }
+    value = strtof(token, nullptr);
     return true;
 }
+
+s32 Console_Z::GetArgInt(int i) const
+{
+    // A token such as 400000000000000 would not convert: it is held at the limit.
+    const f32 v = GetArgValue(i);
+    if (!(v > -2147483648.0f)) return v != v ? 0 : INT32_MIN;
+    if (!(v < 2147483648.0f)) return INT32_MAX;
+    return (s32)v;
+}
+
+void Console_Z::ShiftArgsDown()
+{
+    for (int i = 1; i < m_nArgCount; ++i) {
+        m_pArgTexts[i - 1] = m_pArgTexts[i];
+        m_bArgIsNumber[i - 1] = m_bArgIsNumber[i];
+        m_fArgValues[i - 1] = m_fArgValues[i];
+    }
+    --m_nArgCount;
+    m_pArgTexts[m_nArgCount] = nullptr;
+    m_bArgIsNumber[m_nArgCount] = 0;
+    m_fArgValues[m_nArgCount] = 0.0f;
+}
+
+bool Console_Z::FindSymbol(const char* name, int* index) const
+{
+    for (int i = 0; i < m_nSymbolCount; ++i) {
+        if (strcasecmp(m_szSymbols[i], name) == 0) {
+            if (index) *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Console_Z::Skipping() const
+{
+    return m_nConditionOverflow > 0 || (m_nConditionDepth > 0 && m_Conditions[m_nConditionDepth - 1] == 0);
+}
+
+// Runs the directive in token 0, if any; handled tells whether it was one.
+bool Console_Z::Preprocess(bool& handled)
+{
+    handled = true;
+    const char* word = m_pArgTexts[0];
+    const bool hasName = m_nArgCount >= 2;
+
+    if (hasName && strcasecmp(word, "#set") == 0) {
+        const char* name = m_pArgTexts[1];
+        if (FindSymbol(name, nullptr)) return true;
+        if (strlen(name) >= SYMBOL_SIZE) {
+            MessageBold("#set %s : symbols have at most %d characters", name, SYMBOL_SIZE - 1);
+            return false;
+        }
+        if (m_nSymbolCount == MAX_SYMBOLS) {
+            MessageBold("#set %s : no room, %d symbols are set", name, MAX_SYMBOLS);
+            return false;
+        }
+        strcpy(m_szSymbols[m_nSymbolCount++], name);
+        return true;
+    }
+    if (hasName && strcasecmp(word, "#unset") == 0) {
+        int i;
+        if (FindSymbol(m_pArgTexts[1], &i)) {
+            for (; i + 1 < m_nSymbolCount; ++i) strcpy(m_szSymbols[i], m_szSymbols[i + 1]);
+            m_szSymbols[--m_nSymbolCount][0] = 0;
+        }
+        return true;
+    }
+    const bool isIf = hasName && strcasecmp(word, "#if") == 0;
+    const bool isIfNot = hasName && strcasecmp(word, "#ifnot") == 0;
+    if (isIf || isIfNot) {
+        bool known = FindSymbol(m_pArgTexts[1], nullptr);
+        u8 c = (isIf ? known : !known) ? 1 : 0;
+        if (Skipping()) c = 0;
+        if (m_nConditionOverflow > 0 || m_nConditionDepth == MAX_CONDITIONS) {
+            // Kept balanced: the level counts, and everything inside it is skipped.
+            MessageBold("%s : more than %d nested conditions; the block is skipped", word, MAX_CONDITIONS);
+            ++m_nConditionOverflow;
+            return false;
+        }
+        m_Conditions[m_nConditionDepth++] = c;
+        return true;
+    }
+    if (strcasecmp(word, "#else") == 0) {
+        if (m_nConditionOverflow > 0) return true;
+        if (m_nConditionDepth == 0) {
+            MessageBold("#else : no condition is open");
+            return false;
+        }
+        u8& top = m_Conditions[m_nConditionDepth - 1];
+        if (m_nConditionDepth == 1 || m_Conditions[m_nConditionDepth - 2] == 1) top = 1 - top;
+        return true;
+    }
+    if (strcasecmp(word, "#endif") == 0) {
+        if (m_nConditionOverflow > 0) {
+            --m_nConditionOverflow;
+            return true;
+        }
+        if (m_nConditionDepth == 0) {
+            MessageBold("#endif : no condition is open");
+            return false;
+        }
+        --m_nConditionDepth;
+        return true;
+    }
+    handled = false;
+    return false;
+}
+
+bool Console_Z::InterpCommand(const char* command)
+{
+    if (!command || !*command) return false;
+
+    // This call's token storage: the texts of the argument area point here.
+    char tokens[MAX_ARGS][LINE_SIZE];
+    struct ForgetTexts {
+        Console_Z* console;
+        char (*storage)[LINE_SIZE];
+        ~ForgetTexts()
+        {
+            // The storage dies with this call: no argument text may outlive it.
+            const uintptr_t first = (uintptr_t)storage[0], end = (uintptr_t)storage[MAX_ARGS];
+            for (const char*& t : console->m_pArgTexts)
+                if ((uintptr_t)t >= first && (uintptr_t)t < end) t = "";
+        }
+    } forget{this, tokens};
+
+    m_nArgCount = 0;
+    const char* p = command;
+    while (IsBlank(*p)) ++p;
+    while (m_nArgCount < MAX_ARGS && *p) {
+        char* out = tokens[m_nArgCount];
+        int n = 0;
+        bool tooLong = false;
+        while (*p && !IsBlank(*p)) {
+            if (*p == '"') {
+                // A quoted part keeps its blanks; an unclosed one runs to the end.
+                for (++p; *p && *p != '"'; ++p) {
+                    if (n < LINE_SIZE - 1) out[n++] = *p;
+                    else tooLong = true;
+                }
+                if (*p == '"') ++p;
+                continue;
+            }
+            if (n < LINE_SIZE - 1) out[n++] = *p;
+            else tooLong = true;
+            ++p;
+        }
+        out[n] = 0;
+        if (tooLong) {
+            MessageBold("%.40s... : a word is longer than %d characters; command refused", command, LINE_SIZE - 1);
+            m_nArgCount = 0;
+            return false;
+        }
+        const int i = m_nArgCount;
+        m_pArgTexts[i] = out;
+        f32 value = 0.0f;
+        m_bArgIsNumber[i] = InterpFloat(out, value) ? 1 : 0;
+        m_fArgValues[i] = m_bArgIsNumber[i] ? value : 0.0f;
+        if (strcasecmp(out, "TRUE") == 0 || strcasecmp(out, "On") == 0) {
+            m_bArgIsNumber[i] = 1;
+            m_fArgValues[i] = 1.0f;
+        } else if (strcasecmp(out, "FALSE") == 0 || strcasecmp(out, "Off") == 0) {
+            m_bArgIsNumber[i] = 1;
+            m_fArgValues[i] = 0.0f;
+        }
+        while (IsBlank(*p)) ++p;
+        ++m_nArgCount;
+    }
+    if (m_nArgCount == 0) return false;
+
+    if (strcasecmp(m_pArgTexts[0], "#define") == 0) {
+        ShiftArgsDown();
+        if (m_nArgCount == 0) return false;
+    }
+    bool handled;
+    bool result = Preprocess(handled);
+    if (handled) return result;
+    if (Skipping()) return true;
+
+    Message("> %s", command);
+    return LaunchCommand(m_pArgTexts[0]);
+}
+
+bool Console_Z::InterpCommandLine(const char* line)
+{
+    if (!line) return false;
+    char piece[LINE_SIZE];
+    const char* start = line;
+    for (const char* p = line;; ++p) {
+        if (*p != ';' && *p != 0) continue;
+        if (*p == 0 && p == start) return true;   // nothing after the last ';'
+        bool result = false;
+        size_t n = (size_t)(p - start);
+        if (n >= sizeof(piece)) {
+            MessageBold("%.40s... : a command is longer than %d characters; refused", start, LINE_SIZE - 1);
+        } else {
+            memcpy(piece, start, n);
+            piece[n] = 0;
+            result = InterpCommand(piece);
+        }
+        if (*p == 0) return result;
+        start = p + 1;
+    }
+}
+
+bool Console_Z::NewCommand(const char* line)
+{
+    if (!line) return false;
+    char entry[LINE_SIZE];
+    CopyCut(entry, sizeof(entry), line);   // the history keeps the first 127 characters
+    if (m_nHistoryCount == 0 || strcmp(entry, m_szHistory[0]) != 0) {
+        int last = m_nHistoryCount < HISTORY_SIZE ? m_nHistoryCount : HISTORY_SIZE - 1;
+        for (int i = last; i > 0; --i) memcpy(m_szHistory[i], m_szHistory[i - 1], LINE_SIZE);
+        memcpy(m_szHistory[0], entry, LINE_SIZE);
+        if (m_nHistoryCount < HISTORY_SIZE) ++m_nHistoryCount;
+        m_nHistoryCursor = -1;
+    }
+    return InterpCommandLine(line);
+}
+
+void Console_Z::DisplayHelp()
+{
+    Message("--------- HELP");
+    for (ConsoleCommandRec_Z* rec = m_pCommandList; rec; rec = rec->next)
+        Message("  . %s (%s)\t%s", rec->name, rec->alias, rec->help);
+}
+
+char CmdClear()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (!console) return 1;
+    if (console->GetNbArg() != 1) return 0;
+    console->DoClear();
+    return 1;
+}
+
+char CmdHelp()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (console && console->GetNbArg() == 1) console->DisplayHelp();
+    return 1;
+}
+
+void RegisterConsoleCommands()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (!console) return;
+    console->AddCommand("CLeaR", CmdClear, "No Comment");
+    console->AddCommand("Help", CmdHelp, "No Comment");
+}
+
+// ---------------------------------------------------------------------------------
+// RVLConsole_Z
 
 bool RVLConsole_Z::InitConsole()
 {
@@ -153,9 +509,32 @@ void RVLConsole_Z::Flush()
     if (!m_pTextBuffer) return;
     size_t n = strlen(m_pTextBuffer);
     if (n == 0) return;
-    if (n >= 2) { m_pTextBuffer[n - 2] = '\n'; m_pTextBuffer[n - 1] = 0; }
+    if (n >= 2) {
+        m_pTextBuffer[n - 2] = '\n';
+        m_pTextBuffer[n - 1] = 0;
+    }
     OSReport("%s", m_pTextBuffer);
     memset(m_pTextBuffer, 0, TEXT_BUFFER_SIZE);
+    m_nBoldSpans = 0;   // they pointed into the cleared text
+}
+
+// TODO: hold interrupts and the scheduler around each message once Os.h offers them.
+void RVLConsole_Z::Message(const char* format, ...)
+{
+    if (!m_pTextBuffer || !OutputOn()) return;
+    va_list args;
+    va_start(args, format);
+    OutputMessage(Kind::Plain, format, args);
+    va_end(args);
+}
+
+void RVLConsole_Z::MessageBold(const char* format, ...)
+{
+    if (!m_pTextBuffer || !OutputOn()) return;
+    va_list args;
+    va_start(args, format);
+    OutputMessage(Kind::Bold, format, args);
+    va_end(args);
 }
 
 void RVLConsole_Z::FatalMessage(const char*, ...) {}

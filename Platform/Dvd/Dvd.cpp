@@ -1,3 +1,393 @@
+// The disc stand-in: an entry table of resolved host files and one worker thread that
+// runs the queued commands by priority. Every field of a command block that the worker
+// writes is written under the drive lock and read through DVDGetCommandBlockStatus.
 #include "Dvd.h"
+#include "DiscRoot.h"
+#include "Os.h"
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
-extern "C" void DVDInit(void) {}
+namespace {
+
+enum : s32 { CMD_READ = 1, CMD_SEEK = 2 };
+constexpr int PRIORITIES = 4;
+
+struct Entry {
+    std::string hostPath;
+    bool        folder;
+};
+
+struct Drive {
+    std::mutex                   lock;
+    std::condition_variable      work;       // the worker waits for commands
+    std::condition_variable      done;       // callers wait for commands to end
+    std::deque<DVDCommandBlock*> queues[PRIORITIES];
+    DVDCommandBlock*             running = nullptr;
+    bool                         stop = false;
+    std::thread                  worker;
+
+    std::vector<Entry>           entries;    // entry number = index
+    std::map<std::string, s32>   bySpelling; // root + '|' + the upper-cased disc path
+    std::map<std::string, s32>   byHost;     // one entry per host file
+
+    ~Drive()
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stop = true;
+        }
+        work.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+};
+
+Drive& TheDrive()
+{
+    static Drive drive;
+    return drive;
+}
+
+bool Queued(const Drive& d)
+{
+    for (const auto& q : d.queues)
+        if (!q.empty()) return true;
+    return false;
+}
+
+bool RemoveQueued(Drive& d, DVDCommandBlock* block)
+{
+    for (auto& q : d.queues) {
+        auto it = std::find(q.begin(), q.end(), block);
+        if (it != q.end()) {
+            q.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads length bytes at offset; bytes past the end of the host file read as zero.
+s32 HostRead(const std::string& hostPath, void* addr, u32 length, u32 offset)
+{
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return DVD_RESULT_FATAL_ERROR;
+    u8* dst = static_cast<u8*>(addr);
+    u32 done = 0;
+    while (done < length) {
+        ssize_t n = pread(fd, dst + done, length - done, (off_t)offset + done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return DVD_RESULT_FATAL_ERROR;
+        }
+        if (n == 0) break;
+        done += (u32)n;
+    }
+    close(fd);
+    memset(dst + done, 0, length - done);
+    return (s32)length;
+}
+
+void WorkerLoop(Drive* d)
+{
+    std::unique_lock<std::mutex> g(d->lock);
+    for (;;) {
+        d->work.wait(g, [d] { return d->stop || Queued(*d); });
+        if (d->stop) return;
+        DVDCommandBlock* block = nullptr;
+        for (auto& q : d->queues) {
+            if (!q.empty()) {
+                block = q.front();
+                q.pop_front();
+                break;
+            }
+        }
+        d->running = block;
+        block->state = DVD_STATE_BUSY;
+        DVDFileInfo* info = reinterpret_cast<DVDFileInfo*>(block);
+        const s32 command = block->command;
+        void* addr = block->addr;
+        const u32 length = block->length, offset = block->offset;
+        const std::string hostPath = info->startAddr < d->entries.size() ? d->entries[info->startAddr].hostPath : "";
+        DVDCallback fileCb = info->callback;
+        DVDCBCallback blockCb = block->callback;
+        g.unlock();
+
+        s32 result = DVD_RESULT_GOOD;
+        if (command == CMD_READ) result = hostPath.empty() ? DVD_RESULT_FATAL_ERROR : HostRead(hostPath, addr, length, offset);
+
+        g.lock();
+        block->transferredSize = result > 0 ? (u32)result : 0;
+        block->state = result < 0 ? DVD_STATE_FATAL_ERROR : DVD_STATE_END;
+        d->done.notify_all();
+        g.unlock();
+        // The drive stays busy until the callback returns, as it would at interrupt level.
+        if (fileCb) fileCb(result, info);
+        else if (blockCb) blockCb(result, block);
+        g.lock();
+        d->running = nullptr;
+        d->done.notify_all();
+    }
+}
+
+void StartLocked(Drive& d)
+{
+    if (!d.worker.joinable()) d.worker = std::thread(WorkerLoop, &d);
+}
+
+bool OnWorker(const Drive& d)
+{
+    return std::this_thread::get_id() == d.worker.get_id();
+}
+
+// Takes a block out of the drive: a queued command is dropped, a running one waited
+// for (not from a callback, which runs on the worker itself).
+void ReleaseLocked(Drive& d, std::unique_lock<std::mutex>& g, DVDCommandBlock* block)
+{
+    if (RemoveQueued(d, block)) {
+        block->state = DVD_STATE_CANCELED;
+        d.done.notify_all();
+    }
+    if (!OnWorker(d)) d.done.wait(g, [&] { return d.running != block; });
+}
+
+bool ValidOpenFile(Drive& d, const DVDFileInfo* info)
+{
+    return info && info->startAddr < d.entries.size() && !d.entries[info->startAddr].folder;
+}
+
+BOOL Submit(DVDFileInfo* info, s32 command, void* addr, s32 length, s32 offset, DVDCallback cb, s32 prio,
+            const char* who)
+{
+    Drive& d = TheDrive();
+    if (prio < 0 || prio >= PRIORITIES) {
+        OSReport("%s: priority %d refused\n", who, (int)prio);
+        return 0;
+    }
+    if (offset < 0 || length < 0) {
+        OSReport("%s: negative offset or length refused\n", who);
+        return 0;
+    }
+    std::lock_guard<std::mutex> g(d.lock);
+    if (!ValidOpenFile(d, info)) {
+        OSReport("%s: the file is not open\n", who);
+        return 0;
+    }
+    const u64 end = (u64)offset + (command == CMD_READ ? (u64)length : 0);
+    const u64 limit = command == CMD_READ ? ((u64)info->length + 31) / 32 * 32 : info->length;
+    if (command == CMD_READ) {
+        if (((uintptr_t)addr % DVD_READ_ALIGN) != 0 || (length % DVD_READ_ALIGN) != 0 ||
+            (offset % DVD_OFFSET_ALIGN) != 0) {
+            OSReport("%s: %d bytes at %d into %p break the drive's alignment rules\n", who, (int)length,
+                     (int)offset, addr);
+            return 0;
+        }
+    }
+    if (end > limit) {
+        OSReport("%s: %d bytes at %d lie past the end of a file of %u bytes\n", who, (int)length, (int)offset,
+                 (unsigned)info->length);
+        return 0;
+    }
+    DVDCommandBlock* block = &info->cb;
+    // A block whose command has ended may be reused, also from its own callback.
+    if (block->state == DVD_STATE_WAITING || block->state == DVD_STATE_BUSY ||
+        (d.running == block && !OnWorker(d))) {
+        OSReport("%s: the file's command block is still in use\n", who);
+        return 0;
+    }
+    block->command = command;
+    block->addr = addr;
+    block->length = (u32)length;
+    block->offset = (u32)offset;
+    block->transferredSize = 0;
+    block->priority = prio;
+    block->callback = nullptr;
+    block->state = DVD_STATE_WAITING;
+    info->callback = cb;
+    d.queues[prio].push_back(block);
+    StartLocked(d);
+    d.work.notify_one();
+    return 1;
+}
+
+s32 WaitResult(DVDFileInfo* info)
+{
+    Drive& d = TheDrive();
+    std::unique_lock<std::mutex> g(d.lock);
+    DVDCommandBlock* block = &info->cb;
+    if (OnWorker(d)) {
+        // A completion callback cannot wait for the worker it runs on.
+        OSReport("DVD: a synchronous command inside a completion callback is refused\n");
+        RemoveQueued(d, block);
+        block->state = DVD_STATE_CANCELED;
+        return DVD_RESULT_FATAL_ERROR;
+    }
+    d.done.wait(g, [block] { return block->state != DVD_STATE_WAITING && block->state != DVD_STATE_BUSY; });
+    if (block->state == DVD_STATE_END) return (s32)block->transferredSize;
+    return block->state == DVD_STATE_CANCELED ? DVD_RESULT_CANCELED : DVD_RESULT_FATAL_ERROR;
+}
+
+}
+
+extern "C" void DVDInit(void)
+{
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    StartLocked(d);
+}
+
+extern "C" s32 DVDConvertPathToEntrynum(const char* path)
+{
+    if (!path || !*path) return -1;
+    std::string disc(path);
+    for (char& c : disc) {
+        c = (char)toupper((unsigned char)c);
+        if (c == '\\') c = '/';
+    }
+    const std::string root = discroot::DiscRoot();
+    const std::string key = root + '|' + disc;
+    Drive& d = TheDrive();
+    {
+        std::lock_guard<std::mutex> g(d.lock);
+        auto it = d.bySpelling.find(key);
+        if (it != d.bySpelling.end()) return it->second;
+    }
+    std::string hostPath;
+    if (discroot::Resolve(root, disc.c_str(), false, hostPath, "DVD") != discroot::Lookup::Found) return -1;
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0) return -1;
+
+    std::lock_guard<std::mutex> g(d.lock);
+    s32 entry;
+    auto it = d.byHost.find(hostPath);
+    if (it != d.byHost.end()) {
+        entry = it->second;
+    } else {
+        entry = (s32)d.entries.size();
+        d.entries.push_back({hostPath, S_ISDIR(st.st_mode)});
+        d.byHost.emplace(hostPath, entry);
+    }
+    d.bySpelling.emplace(key, entry);
+    return entry;
+}
+
+extern "C" BOOL DVDFastOpen(s32 entrynum, DVDFileInfo* fileInfo)
+{
+    if (!fileInfo || entrynum < 0) return 0;
+    Drive& d = TheDrive();
+    std::string hostPath;
+    {
+        std::lock_guard<std::mutex> g(d.lock);
+        if ((size_t)entrynum >= d.entries.size() || d.entries[entrynum].folder) return 0;
+        hostPath = d.entries[entrynum].hostPath;
+    }
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if ((u64)st.st_size > 0xFFFFFFE0ull) {
+        OSReport("DVD: %s is too big for a disc file\n", hostPath.c_str());
+        return 0;
+    }
+    std::unique_lock<std::mutex> g(d.lock);
+    ReleaseLocked(d, g, &fileInfo->cb);
+    memset(fileInfo, 0, sizeof(*fileInfo));
+    fileInfo->startAddr = (u32)entrynum;
+    fileInfo->length = (u32)st.st_size;
+    fileInfo->cb.state = DVD_STATE_END;
+    return 1;
+}
+
+extern "C" BOOL DVDOpen(const char* path, DVDFileInfo* fileInfo)
+{
+    s32 entry = DVDConvertPathToEntrynum(path);
+    return entry >= 0 && DVDFastOpen(entry, fileInfo);
+}
+
+extern "C" s32 DVDCancel(DVDCommandBlock* block)
+{
+    if (!block) return 0;
+    Drive& d = TheDrive();
+    DVDCallback fileCb = nullptr;
+    DVDCBCallback blockCb = nullptr;
+    {
+        std::unique_lock<std::mutex> g(d.lock);
+        if (RemoveQueued(d, block)) {
+            block->state = DVD_STATE_CANCELED;
+            fileCb = reinterpret_cast<DVDFileInfo*>(block)->callback;
+            blockCb = block->callback;
+            d.done.notify_all();
+        } else if (!OnWorker(d)) {
+            d.done.wait(g, [&] { return d.running != block; });
+        }
+    }
+    // A cancelled command's callback runs on the cancelling thread.
+    if (fileCb) fileCb(DVD_RESULT_CANCELED, reinterpret_cast<DVDFileInfo*>(block));
+    else if (blockCb) blockCb(DVD_RESULT_CANCELED, block);
+    return 0;
+}
+
+extern "C" BOOL DVDClose(DVDFileInfo* fileInfo)
+{
+    if (!fileInfo) return 0;
+    Drive& d = TheDrive();
+    std::unique_lock<std::mutex> g(d.lock);
+    ReleaseLocked(d, g, &fileInfo->cb);
+    return 1;
+}
+
+extern "C" BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback,
+                                 s32 prio)
+{
+    return Submit(fileInfo, CMD_READ, addr, length, offset, callback, prio, "DVDReadAsyncPrio");
+}
+
+extern "C" s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 prio)
+{
+    if (!Submit(fileInfo, CMD_READ, addr, length, offset, nullptr, prio, "DVDReadPrio"))
+        return DVD_RESULT_FATAL_ERROR;
+    return WaitResult(fileInfo);
+}
+
+extern "C" BOOL DVDSeekAsyncPrio(DVDFileInfo* fileInfo, s32 offset, DVDCallback callback, s32 prio)
+{
+    return Submit(fileInfo, CMD_SEEK, nullptr, 0, offset, callback, prio, "DVDSeekAsyncPrio");
+}
+
+extern "C" s32 DVDSeekPrio(DVDFileInfo* fileInfo, s32 offset, s32 prio)
+{
+    if (!Submit(fileInfo, CMD_SEEK, nullptr, 0, offset, nullptr, prio, "DVDSeekPrio")) return DVD_RESULT_FATAL_ERROR;
+    s32 r = WaitResult(fileInfo);
+    return r < 0 ? r : DVD_RESULT_GOOD;
+}
+
+extern "C" s32 DVDGetDriveStatus(void)
+{
+    Drive& d = TheDrive();
+    bool busy;
+    {
+        std::lock_guard<std::mutex> g(d.lock);
+        busy = d.running || Queued(d);
+    }
+    if (!busy) return DVD_STATE_END;
+    std::this_thread::yield();
+    return DVD_STATE_BUSY;
+}
+
+extern "C" s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block)
+{
+    if (!block) return DVD_STATE_FATAL_ERROR;
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    return block->state;
+}

@@ -1,0 +1,211 @@
+#include "DiscRoot.h"
+#include "HostDisc.h"
+#include "Os.h"
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::mutex gRootLock;
+std::string gDiscRoot;
+std::string gWriteRoot;
+
+bool Within(const std::string& path, const std::string& root)
+{
+    if (root == "/") return true;
+    return path == root || path.compare(0, root.size() + 1, root + "/") == 0;
+}
+
+// Finds the host name of one path component inside dir.
+bool MatchEntry(const fs::path& dir, const std::string& comp, std::string& found)
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(dir / comp, ec))) {
+        found = comp;
+        return true;
+    }
+    fs::directory_iterator it(dir, ec);
+    if (ec) return false;
+    found.clear();
+    for (const fs::directory_entry& e : it) {
+        std::string name = e.path().filename().string();
+        if (strcasecmp(name.c_str(), comp.c_str()) == 0 && (found.empty() || name < found))
+            found = name;
+    }
+    return !found.empty();
+}
+
+bool CanonicalFolder(const char* dir, std::string& out)
+{
+    std::error_code ec;
+    fs::path p = fs::canonical(dir, ec);
+    if (ec || !fs::is_directory(p, ec)) return false;
+    out = p.string();
+    return true;
+}
+}
+
+namespace discroot {
+
+std::string DiscRoot()
+{
+    std::lock_guard<std::mutex> lock(gRootLock);
+    return gDiscRoot;
+}
+
+std::string WriteRoot()
+{
+    std::lock_guard<std::mutex> lock(gRootLock);
+    return gWriteRoot.empty() ? gDiscRoot : gWriteRoot;
+}
+
+Lookup Resolve(const std::string& root, const char* path, bool lastMayBeMissing,
+               std::string& hostPath, const char* who)
+{
+    if (root.empty()) {
+        OSReport("%s: no root folder set, cannot reach %s\n", who, path ? path : "");
+        return Lookup::Refused;
+    }
+    if (!path) return Lookup::Missing;
+    if (strchr(path, ':')) {
+        OSReport("%s: refused %s (a drive name leaves the root)\n", who, path);
+        return Lookup::Refused;
+    }
+
+    std::vector<std::string> comps;
+    std::string cur;
+    for (const char* c = path;; ++c) {
+        if (*c == '/' || *c == '\\' || *c == 0) {
+            comps.push_back(cur);
+            cur.clear();
+            if (*c == 0) break;
+        } else {
+            cur += *c;
+        }
+    }
+
+    // ".." and "." are taken by name first, so a climb out is refused whatever exists.
+    std::vector<std::string> names;
+    for (const std::string& comp : comps) {
+        if (comp.empty() || comp == ".") continue;
+        if (comp == "..") {
+            if (names.empty()) {
+                OSReport("%s: refused %s (it climbs out of the root)\n", who, path);
+                return Lookup::Refused;
+            }
+            names.pop_back();
+            continue;
+        }
+        names.push_back(comp);
+    }
+
+    std::vector<std::string> resolved;
+    for (size_t i = 0; i < names.size(); ++i) {
+        fs::path dir(root);
+        for (const std::string& s : resolved) dir /= s;
+        std::string found;
+        if (MatchEntry(dir, names[i], found)) {
+            resolved.push_back(found);
+        } else if (lastMayBeMissing && i + 1 == names.size()) {
+            resolved.push_back(names[i]);
+        } else {
+            return Lookup::Missing;
+        }
+    }
+
+    fs::path full(root);
+    for (const std::string& s : resolved) full /= s;
+    std::error_code ec;
+    fs::path canon = fs::weakly_canonical(full, ec);
+    if (ec) return Lookup::Missing;
+    if (!Within(canon.string(), root)) {
+        OSReport("%s: refused %s (a link leads out of the root)\n", who, path);
+        return Lookup::Refused;
+    }
+    hostPath = full.string();
+    return Lookup::Found;
+}
+
+}
+
+extern "C" BOOL HostDiscSetRoot(const char* dir)
+{
+    std::string canon;
+    if (!dir || !CanonicalFolder(dir, canon)) {
+        OSReport("HostDisc: %s is no folder; the disc root stays as it was\n", dir ? dir : "(null)");
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(gRootLock);
+    gDiscRoot = canon;
+    return 1;
+}
+
+extern "C" const char* HostDiscGetRoot(void)
+{
+    std::lock_guard<std::mutex> lock(gRootLock);
+    return gDiscRoot.c_str();
+}
+
+extern "C" BOOL HostDiscSetWriteRoot(const char* dir)
+{
+    std::string canon;
+    if (dir && *dir && !CanonicalFolder(dir, canon)) {
+        OSReport("HostDisc: %s is no folder; the write root stays as it was\n", dir);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(gRootLock);
+    gWriteRoot = canon;
+    return 1;
+}
+
+extern "C" FILE* HostFileOpen(const char* path, const char* mode)
+{
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool write = mode[0] == 'w' || mode[0] == 'a';
+    if (!write && mode[0] != 'r') return nullptr;
+    if (strchr(mode, '+')) {
+        OSReport("HostFileOpen: mode %s is not offered\n", mode);
+        return nullptr;
+    }
+
+    std::string hostPath;
+    const std::string root = write ? discroot::WriteRoot() : discroot::DiscRoot();
+    switch (discroot::Resolve(root, path, write, hostPath, "HostFileOpen")) {
+    case discroot::Lookup::Found: break;
+    case discroot::Lookup::Refused: errno = EPERM; return nullptr;
+    case discroot::Lookup::Missing: errno = ENOENT; return nullptr;
+    }
+
+    if (!write) {
+        std::error_code ec;
+        if (!fs::is_regular_file(hostPath, ec)) {
+            errno = ENOENT;
+            return nullptr;
+        }
+        return fopen(hostPath.c_str(), "rb");
+    }
+    // O_NOFOLLOW: a link planted as the last component is never written through.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+    int fd = open(hostPath.c_str(), flags, 0644);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            OSReport("HostFileOpen: refused %s (a link)\n", path);
+            errno = EPERM;
+        }
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, mode[0] == 'a' ? "ab" : "wb");
+    if (!f) close(fd);
+    return f;
+}

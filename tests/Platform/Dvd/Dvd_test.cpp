@@ -1,0 +1,300 @@
+#include "Dvd.h"
+#include "HostDisc.h"
+#include "Support/TempDisc.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct alignas(32) Block {
+    u8 bytes[256];
+};
+
+std::string Pattern(size_t n)
+{
+    std::string s(n, 0);
+    for (size_t i = 0; i < n; ++i) s[i] = (char)('A' + i % 26);
+    return s;
+}
+
+TEST(Dvd, PathsResolveIgnoringCaseAndSeparators)
+{
+    TempDisc disc;
+    disc.Put("Data/Hud/menu.txt", "m");
+    DVDInit();
+    s32 entry = DVDConvertPathToEntrynum("/DATA/HUD/MENU.TXT");
+    ASSERT_GE(entry, 0);
+    for (const char* spelling : {"data/hud/menu.txt", "\\Data\\Hud\\Menu.Txt", "DATA//./HUD/MENU.TXT",
+                                 "/DATA/NONE/../HUD/MENU.TXT"}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(DVDConvertPathToEntrynum(spelling), entry);
+    }
+    EXPECT_EQ(DVDConvertPathToEntrynum("/DATA/HUD/NONE.TXT"), -1);
+    EXPECT_EQ(DVDConvertPathToEntrynum(""), -1);
+    EXPECT_EQ(DVDConvertPathToEntrynum(nullptr), -1);
+
+    // A folder has an entry but does not open as a file.
+    DVDFileInfo info;
+    s32 folder = DVDConvertPathToEntrynum("/data/HUD");
+    ASSERT_GE(folder, 0);
+    EXPECT_FALSE(DVDFastOpen(folder, &info));
+    EXPECT_FALSE(DVDFastOpen(12345, &info));
+}
+
+TEST(Dvd, PathsLeavingTheRootAreRefusedWithAMessage)
+{
+    TempDisc disc;
+    disc.Put("IN.TXT", "in");
+    std::ofstream(disc.Outside() / "SECRET.TXT") << "secret";
+    std::filesystem::create_directory_symlink(disc.Outside(), disc.Disc() / "UP");
+    std::filesystem::create_symlink(disc.Outside() / "SECRET.TXT", disc.Disc() / "LINK.TXT");
+    std::filesystem::create_symlink(disc.Disc() / "IN.TXT", disc.Disc() / "INSIDE.TXT");
+
+    const struct { const char* path; const char* why; } refused[] = {
+        {"/../SECRET.TXT", "climbs out"},
+        {"/A/../../SECRET.TXT", "climbs out"},
+        {"C:/SECRET.TXT", "drive"},
+        {"/UP/SECRET.TXT", "link"},
+        {"/LINK.TXT", "link"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DVDConvertPathToEntrynum(c.path), -1);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("refused"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    }
+    EXPECT_GE(DVDConvertPathToEntrynum("/INSIDE.TXT"), 0);   // a link inside the root is fine
+}
+
+TEST(Dvd, SynchronousReadsFollowTheDriveRules)
+{
+    TempDisc disc;
+    const std::string bytes = Pattern(70);
+    disc.Put("FILE.BIN", bytes);
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDOpen("/file.bin", &info));
+    EXPECT_EQ(DVDGetLength(&info), 70u);
+
+    Block block;
+    memset(block.bytes, 0xEE, sizeof(block.bytes));
+    // The last 32-byte piece may run past the end: the rest reads as zero.
+    EXPECT_EQ(DVDReadPrio(&info, block.bytes, 96, 0, 2), 96);
+    EXPECT_EQ(std::string((char*)block.bytes, 70), bytes);
+    for (int i = 70; i < 96; ++i) EXPECT_EQ(block.bytes[i], 0) << i;
+    EXPECT_EQ(block.bytes[96], 0xEE);
+    EXPECT_EQ(DVDRead(&info, block.bytes, 32, 32), 32);
+    EXPECT_EQ(std::string((char*)block.bytes, 32), bytes.substr(32, 32));
+
+    const struct { void* addr; s32 length; s32 offset; s32 prio; } refused[] = {
+        {block.bytes + 1, 32, 0, 2},   // misaligned buffer
+        {block.bytes, 31, 0, 2},       // length not a multiple of 32
+        {block.bytes, 32, 2, 2},       // offset not a multiple of 4
+        {block.bytes, 128, 0, 2},      // past the end rounded up to 32
+        {block.bytes, 32, 96, 2},
+        {block.bytes, 32, 0, 4},       // no such priority
+        {block.bytes, -32, 0, 2},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.length);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(DVDReadPrio(&info, r.addr, r.length, r.offset, r.prio), 0);
+        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    }
+    EXPECT_EQ(DVDSeekPrio(&info, 64, 1), 0);
+    EXPECT_TRUE(DVDClose(&info));
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+}
+
+// Completions recorded by the asynchronous tests.
+struct Log {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::pair<DVDFileInfo*, s32>> done;
+    std::thread::id thread;
+    bool hold = false;   // the first callback waits until released
+};
+Log* gLog = nullptr;
+
+void Completed(s32 result, DVDFileInfo* info)
+{
+    std::unique_lock<std::mutex> g(gLog->lock);
+    gLog->thread = std::this_thread::get_id();
+    gLog->done.emplace_back(info, result);
+    gLog->changed.notify_all();
+    gLog->changed.wait(g, [] { return !gLog->hold; });
+}
+
+// Records without holding (for callbacks that run on the calling thread).
+void Noted(s32 result, DVDFileInfo* info)
+{
+    std::lock_guard<std::mutex> g(gLog->lock);
+    gLog->done.emplace_back(info, result);
+}
+
+TEST(Dvd, AsynchronousReadsCompleteByPriorityOnTheWorker)
+{
+    TempDisc disc;
+    disc.Put("A.BIN", Pattern(64));
+    Log log;
+    gLog = &log;
+    DVDInit();
+
+    DVDFileInfo first, low, high, seek;
+    for (DVDFileInfo* f : {&first, &low, &high, &seek}) ASSERT_TRUE(DVDOpen("/A.BIN", f));
+    Block a, b, c;
+
+    // The first read's callback holds the worker while the others queue up.
+    log.hold = true;
+    ASSERT_TRUE(DVDReadAsyncPrio(&first, a.bytes, 64, 0, Completed, 2));
+    {
+        std::unique_lock<std::mutex> g(log.lock);
+        log.changed.wait(g, [&] { return log.done.size() == 1; });
+    }
+    EXPECT_EQ(DVDGetCommandBlockStatus(&first.cb), DVD_STATE_END);   // ended; its callback runs
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_BUSY);
+    ASSERT_TRUE(DVDReadAsyncPrio(&low, b.bytes, 32, 32, Completed, 3));
+    ASSERT_TRUE(DVDSeekAsyncPrio(&seek, 32, Completed, 2));
+    ASSERT_TRUE(DVDReadAsyncPrio(&high, c.bytes, 32, 0, Completed, 0));
+    EXPECT_EQ(DVDGetFileInfoStatus(&high), DVD_STATE_WAITING);
+    EXPECT_FALSE(DVDReadAsyncPrio(&high, c.bytes, 32, 0, Completed, 0));   // its block is in use
+
+    {
+        std::lock_guard<std::mutex> g(log.lock);
+        log.hold = false;
+    }
+    log.changed.notify_all();
+    while (DVDGetDriveStatus() != DVD_STATE_END) {}
+
+    std::vector<std::pair<DVDFileInfo*, s32>> expected = {{&first, 64}, {&high, 32}, {&seek, 0}, {&low, 32}};
+    std::lock_guard<std::mutex> g(log.lock);
+    EXPECT_EQ(log.done, expected);
+    EXPECT_NE(log.thread, std::this_thread::get_id());
+    EXPECT_EQ(std::string((char*)a.bytes, 64), Pattern(64));
+    EXPECT_EQ(std::string((char*)c.bytes, 32), Pattern(32));
+    EXPECT_EQ(std::string((char*)b.bytes, 32), Pattern(64).substr(32));
+    gLog = nullptr;
+}
+
+TEST(Dvd, CancelAndCloseDropAQueuedRead)
+{
+    TempDisc disc;
+    disc.Put("A.BIN", Pattern(32));
+    Log log;
+    gLog = &log;
+    DVDFileInfo busy, queued, closed;
+    for (DVDFileInfo* f : {&busy, &queued, &closed}) ASSERT_TRUE(DVDOpen("/A.BIN", f));
+    Block a, b, c;
+
+    log.hold = true;
+    ASSERT_TRUE(DVDReadAsyncPrio(&busy, a.bytes, 32, 0, Completed, 0));
+    {
+        std::unique_lock<std::mutex> g(log.lock);
+        log.changed.wait(g, [&] { return log.done.size() == 1; });
+    }
+    ASSERT_TRUE(DVDReadAsyncPrio(&queued, b.bytes, 32, 0, Noted, 1));
+    ASSERT_TRUE(DVDReadAsyncPrio(&closed, c.bytes, 32, 0, Noted, 1));
+
+    // The worker is held: both are certainly still queued.
+    EXPECT_EQ(DVDCancel(&queued.cb), 0);
+    EXPECT_EQ(DVDGetFileInfoStatus(&queued), DVD_STATE_CANCELED);
+    EXPECT_TRUE(DVDClose(&closed));
+    EXPECT_EQ(DVDGetFileInfoStatus(&closed), DVD_STATE_CANCELED);
+    {
+        std::lock_guard<std::mutex> g(log.lock);
+        log.hold = false;
+    }
+    log.changed.notify_all();
+    while (DVDGetDriveStatus() != DVD_STATE_END) {}
+    std::lock_guard<std::mutex> g(log.lock);
+    ASSERT_EQ(log.done.size(), 2u);
+    EXPECT_EQ(log.done[1], std::make_pair(&queued, (s32)DVD_RESULT_CANCELED));
+    gLog = nullptr;
+}
+
+// Reads the file 32 bytes at a time, each read started by the previous one's callback.
+struct Chain {
+    Block block;
+    std::string got;
+    std::atomic<bool> finished{false};
+};
+Chain* gChain = nullptr;
+
+void NextPiece(s32 result, DVDFileInfo* info)
+{
+    if (result != 32) {
+        gChain->finished = true;
+        return;
+    }
+    gChain->got.append((char*)gChain->block.bytes, 32);
+    const s32 offset = (s32)gChain->got.size();
+    if (offset >= (s32)info->length || !DVDReadAsyncPrio(info, gChain->block.bytes, 32, offset, NextPiece, 2))
+        gChain->finished = true;
+}
+
+TEST(Dvd, ACallbackMayStartTheNextReadOnItsFile)
+{
+    TempDisc disc;
+    disc.Put("CHAIN.BIN", Pattern(128));
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDOpen("/CHAIN.BIN", &info));
+    Chain chain;
+    gChain = &chain;
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, chain.block.bytes, 32, 0, NextPiece, 2));
+    while (!chain.finished) std::this_thread::yield();
+    while (DVDGetDriveStatus() != DVD_STATE_END) {}
+    EXPECT_EQ(chain.got, Pattern(128));
+    DVDClose(&info);
+    gChain = nullptr;
+}
+
+TEST(HostDisc, RootMustBeAFolder)
+{
+    TempDisc disc;
+    std::string before = HostDiscGetRoot();
+    EXPECT_EQ(before, std::filesystem::canonical(disc.Disc()).string());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(HostDiscSetRoot((disc.Outside() / "missing").c_str()));
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(std::string(HostDiscGetRoot()), before);
+}
+
+TEST(HostDisc, HostFilesStayInsideTheirRoots)
+{
+    TempDisc disc;
+    disc.Put("Dir/Read.txt", "text");
+    std::filesystem::create_directories(disc.Outside() / "w");
+    ASSERT_TRUE(HostDiscSetWriteRoot((disc.Outside() / "w").c_str()));
+    std::filesystem::create_directories(disc.Outside() / "w" / "Out");
+
+    FILE* f = HostFileOpen("/DIR/READ.TXT", "rb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+
+    f = HostFileOpen("/out/New.bin", "wb");   // folder matched ignoring case, name kept
+    ASSERT_NE(f, nullptr);
+    fputs("x", f);
+    fclose(f);
+    EXPECT_EQ(TempDisc::Slurp(disc.Outside() / "w" / "Out" / "New.bin"), "x");
+
+    // A link planted in the write root is never written through.
+    std::filesystem::create_symlink(disc.Outside() / "victim", disc.Outside() / "w" / "Trap.bin");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(HostFileOpen("/Trap.bin", "wb"), nullptr);
+    EXPECT_EQ(HostFileOpen("/../escape.bin", "wb"), nullptr);
+    EXPECT_EQ(HostFileOpen("/../SECRET", "rb"), nullptr);
+    EXPECT_EQ(HostFileOpen("/NoFolder/x.bin", "ab"), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(disc.Outside() / "victim"));
+    EXPECT_FALSE(std::filesystem::exists(disc.Outside() / "escape.bin"));
+    HostDiscSetWriteRoot(nullptr);
+}
+
+}
