@@ -2,7 +2,29 @@
 // engine's main sequence, which leaves through power-off, menu or reboot.
 #include "Host.h"
 #include "Core/Main_Z.h"
+#include "HostDisc.h"
+#include "Sc.h"
 #include <cstdio>
+#include <filesystem>
+
+// The disc root and the console language come from the options; the default disc is
+// the sample data set built beside the binary.
+static bool ApplyHostConfig(HostConfig_Z& config)
+{
+    if (config.data.empty()) {
+        std::error_code ec;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        config.data = (ec ? std::filesystem::path(".") : exe.parent_path() / "data").string();
+    }
+    if (!HostDiscSetRoot(config.data.c_str())) {
+        fprintf(stderr, "pommet: --data %s: no readable folder\n", config.data.c_str());
+        return false;
+    }
+    static const u8 kScLanguage[] = {SC_LANG_ENGLISH, SC_LANG_FRENCH, SC_LANG_GERMAN, SC_LANG_SPANISH,
+                                     SC_LANG_ITALIAN, SC_LANG_DUTCH, SC_LANG_JAPANESE};
+    SCHostSetLanguage(kScLanguage[config.language]);
+    return true;
+}
 
 int main(int argc, char** argv)
 {
@@ -21,5 +43,6 @@ int main(int argc, char** argv)
         break;
     }
     HostSetArgs(argc, argv);
+    if (!ApplyHostConfig(HostConfig())) return HOST_EXIT_USAGE;
     return EngineMain(argc, argv);
 }

@@ -2,13 +2,25 @@
 #include "Core/Main_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/MathTools_Z.h"
+#include "Core/File_Z.h"
+#include "Core/LanguageManager_Z.h"
 #include "Core/RVLGlobals.h"
 
 void RegisterGlobalCommands()
 {
     // The engine's own commands join this list as their subsystems arrive.
     Console_Z* console = gData.m_pConsole;
+    console->AddCommand("CLeaR", CmdClear, "No Comment");
+    console->AddCommand("Help", CmdHelp, "No Comment");
+    console->AddCommand("SetDBPath", CmdSetDBPath, "No Comment");
+    console->AddCommand("SetDFPath", CmdSetDFPath, "No Comment");
+    console->AddCommand("SetMainDBPath", CmdSetMainDBPath, "No Comment");
+    console->AddCommand("SetDBPathAlias", CmdSetDBPathAlias, "No Comment");
     console->AddCommand("InitRandomSeed", InitRandomSeed, "No Comment");
+    console->AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
+    console->AddCommand("InitConsoleLanguage", CmdInitConsoleLanguage, "No Comment");
+    console->AddCommand("SetLanguageAndVoicePath", CmdSetLanguageAndVoicePath, "No Comment");
+    console->AddCommand("SetCurrentLanguage", CmdSetCurrentLanguage, "No Comment");
     RegisterGameCommands();
 }
 

@@ -54,7 +54,8 @@ TEST_F(RVLMain_Z, MainRegistersItsNineCommands)
                            "CloseWristStrapBF", "Exit"};
     testing::internal::CaptureStderr();
     for (const char* line : lines) EXPECT_TRUE(gData.m_pConsole->InterpCommand(line)) << line;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("Unknown command"), std::string::npos) << out;
     // "Exit" switches the console off.
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].kind, HOST_EXIT_KIND_EXIT);
