@@ -1,0 +1,14 @@
+// Surface_Z: a Bezier patch surface.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Geometry/Points_Z.h"
+
+HANDLE_CLASS_Z(Surface_Z)
+
+class Surface_Z : public Points_Z {
+    REGISTRY_CLASS_Z(Surface_Z, Points_Z)
+public:
+                    Surface_Z();
+    void            Load(void** ppData) override;
+};
