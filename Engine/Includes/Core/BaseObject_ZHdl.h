@@ -61,5 +61,4 @@ public:
     class Class##Hdl : public Hdl_Z<Class> {                                \
     public:                                                                 \
         using Hdl_Z<Class>::Hdl_Z;                                          \
-        using Hdl_Z<Class>::operator=;                                      \
     };
