@@ -2,6 +2,11 @@
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
+#include <cstring>
+
+// Zero bytes after the text: the XML parser steps over a whole UTF-8 sequence (up to
+// 4 bytes) from a lead byte, so a lead byte at the very end must land on a zero.
+static constexpr u32 TEXT_PADDING = 8;
 
 bool LoadSizedText_Z(void** ppData, char*& buffer, u32& size, const char* className)
 {
@@ -16,14 +21,14 @@ bool LoadSizedText_Z(void** ppData, char*& buffer, u32& size, const char* classN
         Sys_Z::Skip(ppData, available);
         return false;
     }
-    buffer = (char*)AllocL_Z((unsigned long)stored + 1, className);
+    buffer = (char*)AllocL_Z((unsigned long)stored + TEXT_PADDING, className);
     if (!buffer) {
         if (gData.m_pConsole) gData.m_pConsole->Message("%s: no memory for %u bytes", className, stored);
         Sys_Z::Skip(ppData, stored);
         return false;
     }
     Sys_Z::ReadBytes(ppData, buffer, stored);
-    buffer[stored] = 0;
+    memset(buffer + stored, 0, TEXT_PADDING);
     size = stored;
     return true;
 }

@@ -119,3 +119,14 @@ TEST(Xml_Z, OverlongValuesAreCutToTheBuffer)
     EXPECT_EQ(strlen(v), 1023u);
     EXPECT_TRUE(env.m_Console.Saw("cut to 1023"));
 }
+
+TEST(Xml_Z, TruncatedUtf8SequenceAtTheEndIsRefused)
+{
+    ClassManagerTestEnv env;
+    // A 4-byte lead byte as the last character of element text: the parser steps 4 bytes
+    // from it, past the text's zero byte, into the zero padding kept after the text.
+    Xml_ZHdl x = LoadXml(env.Manager(), "<a>bbbbbbbbbbb\xF4");
+    ASSERT_EQ(x->GetSize(), 15u);
+    EXPECT_EQ(x->Parse(), 0);
+    EXPECT_TRUE(env.m_Console.Saw("Xml:"));
+}
