@@ -217,6 +217,11 @@ char CheckHandles()
     return 1;
 }
 
+void AddCheckHandlesCommand()
+{
+    if (gData.m_pConsole) gData.m_pConsole->AddCommand("CheckHandles", CheckHandles, "No Comment");
+}
+
 // ---------------------------------------------------------------- load helpers
 
 void ClassManager_Z::LoadName(Name_Z& name, void** ppData) { Sys_Z::Read(ppData, name); }

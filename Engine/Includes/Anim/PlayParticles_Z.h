@@ -1,6 +1,6 @@
 // PlayParticles_Z: the base of the particle players.
 // Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// Not created by name itself: a base of registered classes.
 #pragma once
 #include "Agents/Manipulator_Z.h"
 

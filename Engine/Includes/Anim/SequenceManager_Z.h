@@ -1,6 +1,6 @@
 // SequenceManager_Z: the abstract base of the animation sequences (a per-agent object, not a manager singleton).
 // Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// Not created by name itself: a base of registered classes.
 #pragma once
 #include "Core/BaseObject_Z.h"
 

@@ -107,5 +107,7 @@ private:
 void RegisterClasses();          // the engine class table; ends with the game's RegisterGameClasses
 void RegisterLowLevelClasses();  // the console-specific rows, called by RegisterClasses
 
-// Console command "CheckHandles" (registered with the global commands): runs the collector.
+// Console command "CheckHandles": runs the collector; any argument is ignored; returns 1.
 char CheckHandles();
+// Registers "CheckHandles" (help "No Comment"); RegisterGlobalCommands calls it in its place.
+void AddCheckHandlesCommand();

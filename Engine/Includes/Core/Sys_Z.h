@@ -9,6 +9,7 @@
 // bounds (trusted memory made by the program itself) reads are not checked.
 #pragma once
 #include "Types.h"
+#include "Core/LoadBounds_Z.h"
 
 class Name_Z;
 
@@ -31,28 +32,4 @@ public:
 
     // Bytes left before the end of the record being loaded; a very large number without bounds.
     static unsigned long Remaining(const void* cursor);
-};
-
-// The end of the record being loaded, for the readers above. Scopes nest (the previous
-// bounds come back at destruction); a nested object shares its record's bounds.
-class LoadBounds_Z {
-public:
-                    LoadBounds_Z(const void* begin, unsigned long size);
-                    ~LoadBounds_Z();
-                    LoadBounds_Z(const LoadBounds_Z&) = delete;
-    LoadBounds_Z&   operator=(const LoadBounds_Z&) = delete;
-
-    bool            IsFailed() const        { return m_Failed; }
-    void            SetFailed(const char* why);     // a reader found the record malformed (console message once)
-    const u8*       GetBegin() const        { return m_pBegin; }
-    const u8*       GetEnd() const          { return m_pEnd; }
-
-    static LoadBounds_Z* GetCurrent()       { return s_pCurrent; }
-
-private:
-    const u8*       m_pBegin;
-    const u8*       m_pEnd;
-    bool            m_Failed = false;
-    LoadBounds_Z*   m_pPrevious;
-    static LoadBounds_Z* s_pCurrent;
 };

@@ -1,6 +1,6 @@
 // RotShapeData_Z: the instance data of a sprite set.
 // Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// Not created by name itself: a base of registered classes.
 #pragma once
 #include "Geometry/PointsDatas_Z.h"
 

@@ -1,6 +1,6 @@
 // Object_Z: the shared scene object that nodes show (kind, flags, bounding sphere).
 // Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// Not created by name itself: a base of registered classes.
 #pragma once
 #include "Core/ResourceObject_Z.h"
 

@@ -188,3 +188,13 @@ TEST(ClassManager_Z, LinksHoldAnIdUntilResolved)
     EXPECT_EQ(cm.GetCount(target), 2);
     EXPECT_EQ(missing.GetValue(), 0u);
 }
+
+TEST(ClassManager_Z, CheckHandlesCommandRunsTheCollector)
+{
+    ClassManagerTestEnv env;
+    AddCheckHandlesCommand();
+    BaseObject_ZHdl local = env.Manager().NewObject("Node");   // no root reaches it
+    EXPECT_TRUE(env.m_Console.InterpCommand("CheckHandles extra"));
+    EXPECT_FALSE(local.IsValid());
+    EXPECT_FALSE(env.m_Console.Saw("No Comment"));             // the handler returned 1
+}
