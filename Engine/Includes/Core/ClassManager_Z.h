@@ -39,6 +39,12 @@ public:
     virtual void    SetBFPath(const char* readPath, const char* writePath);   // the write path is not kept
     virtual const char* GetBFPathRead();
     virtual const char* GetBFPathWrite();                               // always null
+    // Big-file modes ("EnableBF") and the open flag ("OpenBF" / "CloseBF", the game's cut-scene loader).
+    u8              GetReadMode() const                                 { return m_ReadMode; }
+    u8              GetWriteMode() const                                { return m_WriteMode; }
+    void            SetBFModes(u8 read, u8 write)                       { m_ReadMode = read; m_WriteMode = write; }
+    u8              IsBigFileOpen() const                               { return m_BigFileOpen; }
+    void            SetBigFileOpen(u8 open)                             { m_BigFileOpen = open; }
 
     // Registry.
     void            RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory);
