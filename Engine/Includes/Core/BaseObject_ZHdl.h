@@ -10,6 +10,7 @@
 //     #include "Render/World_Z.h"     // includes that may come back here go after it
 //     class Node_Z : public BaseObject_Z { ... World_ZHdl m_World; };
 #pragma once
+#include <cstddef>
 #include "Types.h"
 
 class BaseObject_Z;
@@ -26,6 +27,10 @@ public:
                         operator BaseObject_Z*() const          { return GetPtr(); }
     BaseObject_Z*       GetPtr() const;                         // null when null or stale
     bool                IsValid() const                         { return GetPtr() != nullptr; }
+    // Tests and null comparisons, unambiguous beside the typed handles' own pointer conversion.
+    explicit            operator bool() const                   { return IsValid(); }
+    bool                operator==(std::nullptr_t) const        { return !IsValid(); }
+    bool                operator!=(std::nullptr_t) const        { return IsValid(); }
 
     u32                 GetValue() const                        { return m_Handle; }   // raw value (logs, ids)
     bool                operator==(const BaseObject_ZHdl& h) const { return m_Handle == h.m_Handle; }
