@@ -2,6 +2,7 @@
 #include "Core/Main_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/MathTools_Z.h"
+#include "Core/ClassManager_Z.h"
 #include "Core/File_Z.h"
 #include "Core/LanguageManager_Z.h"
 #include "Core/RVLGlobals.h"
@@ -16,6 +17,7 @@ void RegisterGlobalCommands()
     console->AddCommand("SetDFPath", CmdSetDFPath, "No Comment");
     console->AddCommand("SetMainDBPath", CmdSetMainDBPath, "No Comment");
     console->AddCommand("SetDBPathAlias", CmdSetDBPathAlias, "No Comment");
+    AddCheckHandlesCommand();
     console->AddCommand("InitRandomSeed", InitRandomSeed, "No Comment");
     console->AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
     console->AddCommand("InitConsoleLanguage", CmdInitConsoleLanguage, "No Comment");

@@ -1,6 +1,7 @@
 // Portable start-up, shutdown, the frame loop and pause.
 #include "Core/Main_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Name_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/GlobalCommands.h"
 #include "Core/LanguageManager_Z.h"
@@ -62,7 +63,7 @@ void ProgramOutOfMemory(const char* what, unsigned long size)
 bool ProgramInit()
 {
     PrintMemoryStatus("Target Init");
-    // The name table arrives with the names (InitNameZTable).
+    InitNameZTable();
     gData.m_nDebugFlags = DEBUG_FRAMERATE;
     gData.m_pScriptManager = nullptr;
     if (!NewManager<ClassManager_Z>(gData.m_pClassManager, "class manager")) return false;

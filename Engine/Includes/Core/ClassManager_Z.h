@@ -1,13 +1,119 @@
-// ClassManager_Z: the class registry, built on the handle table (gData.m_pClassManager).
+// ClassManager_Z: the class registry, built on the handle table (it is the one
+// HandleManager_Z). Creates objects by class name, tests class inheritance, finds live
+// objects by name, keeps the interned external file names and the big-file read path.
+// Lives in gData.m_pClassManager from ProgramInit to CloseProgram. The class table and
+// the file names are in the main heap. Main thread only.
+//
+// Registering: each class opens its body with REGISTRY_CLASS_Z(Class, Parent) and gets one
+// line in its layer's registration function, parents first:
+//     cm.Register<MeshRVL_Z>("Mesh", "Points");            // with factory MeshRVL_Z::NewObject
+//     cm.RegisterAbstract<Object_Z>("Object", "ResourceObject");   // no factory
 #pragma once
-#include "Core/MemoryManager_Z.h"
+#include <type_traits>
+#include "Core/HandleManager_Z.h"
+#include "Core/BaseObject_Z.h"
 
-class ClassManager_Z : public HeapObject_Z {
-public:
-    ClassManager_Z();
-    virtual ~ClassManager_Z();
-    void CheckHandles();            // mark-and-sweep of unreachable objects
-    void CheckRemainingObjects();   // reports objects still alive at shutdown
+typedef BaseObject_Z* (*NewObjectFunc_Z)();
+
+struct ClassDesc_Z {
+    Name_Z          m_ClassName;
+    Name_Z          m_BaseName;     // need not be registered
+    NewObjectFunc_Z m_pNewObject;   // null: abstract
+    u16             m_Counter;      // objects created for this row (wraps at 65,536)
 };
 
-void RegisterClasses();   // the engine class table; ends with the game's RegisterGameClasses
+struct ExtFileName_Z {
+    static constexpr int MAX_LEN = 128;
+    char            m_Name[MAX_LEN];  // upper case, zero-terminated
+    u8              m_Mark;           // cleared by every collection
+};
+
+class ClassManager_Z : public HandleManager_Z {
+public:
+    static constexpr int NAME_BUFFER = 128;     // printed object names and BF paths
+    static constexpr s32 MAX_CLASSES = 32767;   // the class index is 16-bit
+
+                    ClassManager_Z();
+    virtual         ~ClassManager_Z();
+    virtual void    ClearMark();                                        // marks of the external file names
+    virtual void    SetBFPath(const char* readPath, const char* writePath);   // the write path is not kept
+    virtual const char* GetBFPathRead();
+    virtual const char* GetBFPathWrite();                               // always null
+    // Big-file modes ("EnableBF") and the open flag ("OpenBF" / "CloseBF", the game's cut-scene loader).
+    u8              GetReadMode() const                                 { return m_ReadMode; }
+    u8              GetWriteMode() const                                { return m_WriteMode; }
+    void            SetBFModes(u8 read, u8 write)                       { m_ReadMode = read; m_WriteMode = write; }
+    u8              IsBigFileOpen() const                               { return m_BigFileOpen; }
+    void            SetBigFileOpen(u8 open)                             { m_BigFileOpen = open; }
+
+    // Registry.
+    void            RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory);
+    template <class T> void Register(const char* name, const char* baseName)
+    {
+        CheckRegistryLine<T>();
+        RegisterClass(name, baseName, &T::template NewObject<T>);
+    }
+    template <class T> void RegisterAbstract(const char* name, const char* baseName)
+    {
+        CheckRegistryLine<T>();
+        RegisterClass(name, baseName, nullptr);
+    }
+
+    // Creation: first row of that class name; null handle (and a console message) for an
+    // unknown or abstract class. Order: counter, factory, record, name, Init().
+    BaseObject_ZHdl NewObject(const Name_Z& className, const Name_Z& objectName);
+    BaseObject_ZHdl NewObject(const Name_Z& className);         // named "NEW_OBJECT#%04d"
+    BaseObject_ZHdl NewObject(const char* className);           // named "%s#%04d"
+
+    char            IsObjectInherit(const Name_Z& className, const Name_Z& ancestor) const;
+    const Name_Z&   GetClassName(const BaseObject_ZHdl& h) const;      // h must be valid
+    BaseObject_ZHdl GetObjectByName(const Name_Z& objectName, Name_Z className = Name_Z());
+    s32             GetClassIndex(const Name_Z& className) const;      // first row, -1 when none
+    s32             GetNbClass() const                                  { return m_NbClass; }
+    const ClassDesc_Z& GetClassDesc(s32 row) const                      { return m_pClasses[row]; }
+
+    // Interned file names: slot index of the name (upper-cased), -1 when refused.
+    s32             AddExtFileNameId(const char* fileName);
+    const char*     GetExtFileName(s32 index) const;                    // null when out of range
+
+    long            CheckHandles(char unused = 0);                      // the collector
+    void            CheckRemainingObjects();                            // nothing (called at shutdown)
+
+    // Load helpers: 4 bytes from the cursor into the target (see Sys_Z for the bounds).
+    static void     LoadName(Name_Z& name, void** ppData);
+    static void     LoadLink(BaseObject_ZHdl& link, void** ppData);     // holds an id until UpdateLink
+    static void     LoadLinkId(s32* id, void** ppData);
+    static void     GetNameFromId(u32 id, Name_Z& name)                 { name = Name_Z::FromID(id); }
+    void            UpdateLink(BaseObject_ZHdl& link);                  // id -> handle of that name, or null
+    void            UpdateLinkFromId(BaseObject_ZHdl& link, s32 id);
+
+private:
+    template <class T> static constexpr void CheckRegistryLine()
+    {
+        static_assert(std::is_same_v<typename T::RegistryClass_Z, T>,
+                      "class lacks its own REGISTRY_CLASS_Z line");
+        static_assert(std::is_base_of_v<typename T::RegistryParent_Z, T> &&
+                      !std::is_same_v<typename T::RegistryParent_Z, T>,
+                      "REGISTRY_CLASS_Z names a parent the class does not derive from");
+        static_assert(std::is_base_of_v<BaseObject_Z, T>, "registered classes derive from BaseObject_Z");
+    }
+
+    ClassDesc_Z*    m_pClasses = nullptr;
+    s32             m_NbClass = 0;
+    s32             m_ClassCapacity = 0;
+    char            m_BFPathRead[NAME_BUFFER];
+    u8              m_WriteMode = 0;
+    u8              m_ReadMode = 0;
+    u8              m_BigFileOpen = 0;
+    ExtFileName_Z*  m_pExtFileNames = nullptr;
+    s32             m_NbExtFileNames = 0;
+    s32             m_ExtFileCapacity = 0;
+};
+
+void RegisterClasses();          // the engine class table; ends with the game's RegisterGameClasses
+void RegisterLowLevelClasses();  // the console-specific rows, called by RegisterClasses
+
+// Console command "CheckHandles": runs the collector; any argument is ignored; returns 1.
+char CheckHandles();
+// Registers "CheckHandles" (help "No Comment"); RegisterGlobalCommands calls it in its place.
+void AddCheckHandlesCommand();

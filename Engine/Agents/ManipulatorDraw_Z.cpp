@@ -1,0 +1,5 @@
+#include "Agents/ManipulatorDraw_Z.h"
+
+ManipulatorDraw_Z::ManipulatorDraw_Z() = default;
+
+void ManipulatorDraw_Z::Load(void** ppData) { Manipulator_Z::Load(ppData); }

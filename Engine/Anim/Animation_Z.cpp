@@ -1,0 +1,5 @@
+#include "Anim/Animation_Z.h"
+
+Animation_Z::Animation_Z() = default;
+
+void Animation_Z::Load(void** ppData) { BaseObject_Z::Load(ppData); }

@@ -1,0 +1,5 @@
+#include "Anim/SequenceAnim_Z.h"
+
+SequenceAnim_Z::SequenceAnim_Z() = default;
+
+void SequenceAnim_Z::Load(void** ppData) { SequenceManager_Z::Load(ppData); }

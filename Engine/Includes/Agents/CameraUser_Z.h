@@ -1,0 +1,14 @@
+// CameraUser_Z: a user-driven camera.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Agents/Manipulator_Z.h"
+
+HANDLE_CLASS_Z(CameraUser_Z)
+
+class CameraUser_Z : public Manipulator_Z {
+    REGISTRY_CLASS_Z(CameraUser_Z, Manipulator_Z)
+public:
+                    CameraUser_Z();
+    void            Load(void** ppData) override;
+};

@@ -1,0 +1,14 @@
+// Rtc_Z: a real-time cut-scene resource.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Core/ResourceObject_Z.h"
+
+HANDLE_CLASS_Z(Rtc_Z)
+
+class Rtc_Z : public ResourceObject_Z {
+    REGISTRY_CLASS_Z(Rtc_Z, ResourceObject_Z)
+public:
+                    Rtc_Z();
+    void            Load(void** ppData) override;
+};

@@ -1,0 +1,14 @@
+// AnimFrame_Z: the key-framed tracks of one world node.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Agents/Manipulator_Z.h"
+
+HANDLE_CLASS_Z(AnimFrame_Z)
+
+class AnimFrame_Z : public Manipulator_Z {
+    REGISTRY_CLASS_Z(AnimFrame_Z, Manipulator_Z)
+public:
+                    AnimFrame_Z();
+    void            Load(void** ppData) override;
+};

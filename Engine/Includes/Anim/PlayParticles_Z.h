@@ -1,0 +1,14 @@
+// PlayParticles_Z: the base of the particle players.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Not created by name itself: a base of registered classes.
+#pragma once
+#include "Agents/Manipulator_Z.h"
+
+HANDLE_CLASS_Z(PlayParticles_Z)
+
+class PlayParticles_Z : public Manipulator_Z {
+    REGISTRY_CLASS_Z(PlayParticles_Z, Manipulator_Z)
+public:
+                    PlayParticles_Z();
+    void            Load(void** ppData) override;
+};

@@ -1,0 +1,14 @@
+// Particles_Z: a particle system object.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Render/Object_Z.h"
+
+HANDLE_CLASS_Z(Particles_Z)
+
+class Particles_Z : public Object_Z {
+    REGISTRY_CLASS_Z(Particles_Z, Object_Z)
+public:
+                    Particles_Z();
+    void            Load(void** ppData) override;
+};

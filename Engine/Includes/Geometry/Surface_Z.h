@@ -1,0 +1,14 @@
+// Surface_Z: a Bezier patch surface.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Not created by name itself: a base of registered classes.
+#pragma once
+#include "Geometry/Points_Z.h"
+
+HANDLE_CLASS_Z(Surface_Z)
+
+class Surface_Z : public Points_Z {
+    REGISTRY_CLASS_Z(Surface_Z, Points_Z)
+public:
+                    Surface_Z();
+    void            Load(void** ppData) override;
+};

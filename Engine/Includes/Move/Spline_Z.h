@@ -1,0 +1,14 @@
+// Spline_Z: a spline object.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Render/Object_Z.h"
+
+HANDLE_CLASS_Z(Spline_Z)
+
+class Spline_Z : public Object_Z {
+    REGISTRY_CLASS_Z(Spline_Z, Object_Z)
+public:
+                    Spline_Z();
+    void            Load(void** ppData) override;
+};

@@ -1,0 +1,14 @@
+// CollisionVol_Z: a trigger volume made of boxes.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Render/Object_Z.h"
+
+HANDLE_CLASS_Z(CollisionVol_Z)
+
+class CollisionVol_Z : public Object_Z {
+    REGISTRY_CLASS_Z(CollisionVol_Z, Object_Z)
+public:
+                    CollisionVol_Z();
+    void            Load(void** ppData) override;
+};

@@ -1,0 +1,5 @@
+#include "Render/Material_Z.h"
+
+Material_Z::Material_Z() = default;
+
+void Material_Z::Load(void** ppData) { BaseObject_Z::Load(ppData); }
