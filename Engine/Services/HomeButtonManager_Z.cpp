@@ -4,3 +4,5 @@ HomeButtonManager_Z::HomeButtonManager_Z() {}
 HomeButtonManager_Z::~HomeButtonManager_Z() {}
 void HomeButtonManager_Z::Init() {}
 void HomeButtonManager_Z::Update(f32, char) {}
+void HomeButtonManager_Z::SpecialCall() {}
+void HomeButtonManager_Z::Deactivate() { m_nMenuState = 0; }

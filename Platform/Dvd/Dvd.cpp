@@ -3,9 +3,13 @@
 // writes is written under the drive lock and read through DVDGetCommandBlockStatus.
 #include "Dvd.h"
 #include "DiscRoot.h"
+#include "HostDisc.h"
+#include "Host.h"
 #include "Os.h"
+#include "../Host/HostInternal.h"
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
@@ -23,6 +27,13 @@ namespace {
 
 enum : s32 { CMD_READ = 1, CMD_SEEK = 2 };
 constexpr int PRIORITIES = 4;
+
+// A drive state held for a while (HostDiscQueueCondition).
+struct Condition {
+    s32     state;
+    s64     ticks;      // < 0: until cleared
+    s64     start;      // set when the condition becomes the current one
+};
 
 struct Entry {
     std::string hostPath;
@@ -42,6 +53,9 @@ struct Drive {
     std::map<std::string, s32>   bySpelling; // root + '|' + the upper-cased disc path
     std::map<std::string, s32>   byHost;     // one entry per host file
 
+    std::deque<Condition>        conditions;  // the front one holds the drive
+    u32                          failTransfers = 0;
+
     ~Drive()
     {
         {
@@ -57,6 +71,31 @@ Drive& TheDrive()
 {
     static Drive drive;
     return drive;
+}
+
+// The state the conditions hold the drive in at time now (expired ones are dropped);
+// timed is set when that condition ends by itself.
+s32 ConditionLocked(Drive& d, s64 now, bool* timed = nullptr)
+{
+    while (!d.conditions.empty()) {
+        Condition& c = d.conditions.front();
+        if (c.ticks < 0 || now < c.start + c.ticks) {
+            if (timed) *timed = c.ticks >= 0;
+            return c.state;
+        }
+        const s64 end = c.start + c.ticks;
+        d.conditions.pop_front();
+        if (!d.conditions.empty()) d.conditions.front().start = end;
+    }
+    return DVD_STATE_END;
+}
+
+// A poll made while a timed condition holds: the virtual clock moves on (see HostDisc.h).
+void PolledLocked(Drive& d)
+{
+    bool timed = false;
+    if (ConditionLocked(d, OSGetTime(), &timed) != DVD_STATE_END && timed && HostConfig().virtualClock)
+        HostSetTime((u64)OSGetTime() + OSMillisecondsToTicks(1));
 }
 
 bool Queued(const Drive& d)
@@ -116,6 +155,12 @@ void WorkerLoop(Drive* d)
         }
         d->running = block;
         block->state = DVD_STATE_BUSY;
+        // A held drive runs nothing until the condition ends.
+        while (!d->stop && ConditionLocked(*d, OSGetTime()) != DVD_STATE_END)
+            d->work.wait_for(g, std::chrono::milliseconds(1));
+        if (d->stop) return;
+        const bool fail = d->failTransfers > 0;
+        if (fail) --d->failTransfers;
         DVDFileInfo* info = reinterpret_cast<DVDFileInfo*>(block);
         const s32 command = block->command;
         void* addr = block->addr;
@@ -126,7 +171,8 @@ void WorkerLoop(Drive* d)
         g.unlock();
 
         s32 result = DVD_RESULT_GOOD;
-        if (command == CMD_READ) result = hostPath.empty() ? DVD_RESULT_FATAL_ERROR : HostRead(hostPath, addr, length, offset);
+        if (fail) result = DVD_RESULT_FATAL_ERROR;
+        else if (command == CMD_READ) result = hostPath.empty() ? DVD_RESULT_FATAL_ERROR : HostRead(hostPath, addr, length, offset);
 
         g.lock();
         block->transferredSize = result > 0 ? (u32)result : 0;
@@ -374,14 +420,15 @@ extern "C" s32 DVDSeekPrio(DVDFileInfo* fileInfo, s32 offset, s32 prio)
 extern "C" s32 DVDGetDriveStatus(void)
 {
     Drive& d = TheDrive();
-    bool busy;
+    s32 state;
     {
         std::lock_guard<std::mutex> g(d.lock);
-        busy = d.running || Queued(d);
+        state = ConditionLocked(d, OSGetTime());
+        PolledLocked(d);
+        if (state == DVD_STATE_END && (d.running || Queued(d))) state = DVD_STATE_BUSY;
     }
-    if (!busy) return DVD_STATE_END;
-    std::this_thread::yield();
-    return DVD_STATE_BUSY;
+    if (state != DVD_STATE_END) std::this_thread::yield();
+    return state;
 }
 
 extern "C" s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block)
@@ -389,5 +436,52 @@ extern "C" s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block)
     if (!block) return DVD_STATE_FATAL_ERROR;
     Drive& d = TheDrive();
     std::lock_guard<std::mutex> g(d.lock);
+    const s32 held = ConditionLocked(d, OSGetTime());
+    PolledLocked(d);
+    if (d.running == block && held != DVD_STATE_END && held != DVD_STATE_BUSY) return held;
     return block->state;
+}
+
+// ---- Drive conditions (HostDisc.h) ----------------------------------------------------
+
+void HostDiscQueueCondition(s32 state, f32 seconds)
+{
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    const s64 now = OSGetTime();
+    ConditionLocked(d, now);    // drop what has ended, so a new front starts now
+    Condition c{state, seconds < 0.0f ? -1 : (s64)((double)seconds * OS_TIMER_CLOCK), now};
+    d.conditions.push_back(c);
+    d.work.notify_all();
+}
+
+void HostDiscClearConditions(void)
+{
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    d.conditions.clear();
+    d.work.notify_all();
+}
+
+s32 HostDiscGetCondition(void)
+{
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    return ConditionLocked(d, OSGetTime());
+}
+
+void HostDiscFailTransfers(u32 n)
+{
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    d.failTransfers = n;
+}
+
+void HostDiscResetForTests()
+{
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    d.conditions.clear();
+    d.failTransfers = 0;
+    d.work.notify_all();
 }

@@ -17,4 +17,5 @@ void HostResetForTests()
     HostButtonsResetForTests();
     HostVIResetForTests();
     HostHBMResetForTests();
+    HostDiscResetForTests();
 }

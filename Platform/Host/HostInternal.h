@@ -6,3 +6,4 @@ void HostClockResetForTests();
 void HostButtonsResetForTests();
 void HostVIResetForTests();
 void HostHBMResetForTests();
+void HostDiscResetForTests();

@@ -32,6 +32,24 @@ BOOL        HostDiscSetWriteRoot(const char* dir);
 // path (trying again changes nothing) and ENOENT for a missing one.
 FILE*       HostFileOpen(const char* path, const char* mode);
 
+// --- Drive conditions (tests) ------------------------------------------------------
+// A condition holds the drive in one state for a time of the time base (OSGetTime):
+// DVD_STATE_BUSY (a slow drive), DVD_STATE_NO_DISK, DVD_STATE_WRONG_DISK, DVD_STATE_RETRY
+// or DVD_STATE_FATAL_ERROR. While it holds, DVDGetDriveStatus reports its state, no
+// command ends (nothing is transferred) and the command being run reports the state on
+// its block (DVD_STATE_BUSY for a slow drive). Queued conditions follow each other: the
+// first starts when queued, each next one when the one before ends; seconds < 0 holds
+// until HostDiscClearConditions. Thread-safe.
+// NOTE: under the virtual clock the time base moves only at the end of a frame, so a
+// wait on the drive would never end: every poll of the drive or of a command block made
+// while a timed condition holds moves the virtual clock on by one millisecond.
+void        HostDiscQueueCondition(s32 state, f32 seconds);
+void        HostDiscClearConditions(void);
+s32         HostDiscGetCondition(void);     // the state held now; DVD_STATE_END when none
+// The next n transfers fail (their block ends in DVD_STATE_FATAL_ERROR, nothing copied)
+// while the drive itself stays well: a drive problem that no error screen covers.
+void        HostDiscFailTransfers(u32 n);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,5 +10,9 @@ public:
     virtual         ~HomeButtonManager_Z();
     void            Init();
     void            Update(f32 dt, char force);    // once a frame, through LowLevelUpdateProgram
+    // Keeps the HOME button alive during blocking disc waits (least form: nothing to show).
+    void            SpecialCall();
+    void            Deactivate();                  // closes the menu state
     s32             m_nMenuState = 0;              // 1 while the menu is open
+    u8              m_bSpecialCall = 0;            // disc waits call SpecialCall instead of reading the remotes
 };

@@ -10,4 +10,7 @@ public:
     void            Init() override;
     void            Update(f32 dt) override;
     void            Shut() override;
+    // Big-file parsing feeds the sound-streaming thread between records (least form: no stream plays).
+    virtual bool    IsAnyStreamPlaying();
+    virtual void    StreamUpdate();
 };
