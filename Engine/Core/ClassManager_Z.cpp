@@ -1,7 +1,12 @@
 #include "Core/ClassManager_Z.h"
+#include "Core/BigFile_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/File_Z.h"
+#include "Core/HashTable_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
+#include "Services/RVLSoundManager_Z.h"
+#include <strings.h>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -16,15 +21,41 @@ template <class... Args> void Say(const char* format, Args... args)
     if (gData.m_pConsole) gData.m_pConsole->Message(format, args...);
 }
 
+// "SetBFPath" reaches the class manager through these.
+void SetBFPathFromCommand(const char* readPath, const char* writePath)
+{
+    if (gData.m_pClassManager) gData.m_pClassManager->SetBFPath(readPath, writePath);
+}
+
+bool BFReadModeFromCommand()
+{
+    return gData.m_pClassManager && gData.m_pClassManager->GetReadMode();
+}
+
+// The sound-streaming thread is fed between records.
+void FeedSoundStreams()
+{
+    RVLSoundManager_Z* sound = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager);
+    if (sound && sound->IsAnyStreamPlaying()) sound->StreamUpdate();
+}
+
 } // namespace
 
 ClassManager_Z::ClassManager_Z()
 {
     m_BFPathRead[0] = 0;
+    m_LoadingPath[0] = 0;
+    SetBFPathTarget(SetBFPathFromCommand, BFReadModeFromCommand);
+    if (gData.m_pConsole) {
+        gData.m_pConsole->AddCommand("OpenBF", CmdOpenBF, "No Comment");
+        gData.m_pConsole->AddCommand("CloseBF", CmdCloseBF, "No Comment");
+    }
 }
 
 ClassManager_Z::~ClassManager_Z()
 {
+    SetBFPathTarget(nullptr, nullptr);
+    CloseBigFile();
     if (m_pExtFileNames) Free_Z(m_pExtFileNames);
     if (m_pClasses) Free_Z(m_pClasses);
     m_pExtFileNames = nullptr;
@@ -240,9 +271,16 @@ void ClassManager_Z::UpdateLink(BaseObject_ZHdl& link)
 {
     const u32 id = link.m_Handle;
     link.m_Handle = 0;
-    if (!id) return;
-    // NOTE: until the big-file id table exists, the live records are searched in index
-    // order for the first record of that name, as the table would have entered them.
+    if (!id || m_NullLinks) return;
+    if (m_pIdTable) {
+        S32Hash_Z probe((s32)id);
+        BaseHashElem_Z* found;
+        if (m_pIdTable->Search(&probe, found))
+            if (BaseObject_Z* obj = m_pRecords[found->m_nValue].m_pObject) link = obj->GetHandle();
+        return;
+    }
+    // NOTE: without a big file's id table, the live records are searched in index order
+    // for the first record of that name, as the table would have entered them.
     for (s32 i = 0; i < m_TableSize; ++i) {
         const HandleRec_Z& rec = m_pRecords[i];
         if (rec.m_pObject && rec.m_Name.m_ID == id) {
@@ -257,4 +295,284 @@ void ClassManager_Z::UpdateLinkFromId(BaseObject_ZHdl& link, s32 id)
     link = BaseObject_ZHdl();
     link.m_Handle = u32(id);
     UpdateLink(link);
+}
+
+void ClassManager_Z::UpdateLink(BaseObject_ZHdl& link, BaseObjectHdlArray_Z& list)
+{
+    const u32 id = link.m_Handle;
+    link.m_Handle = 0;
+    for (const BaseObject_ZHdl& h : list) {
+        BaseObject_Z* obj = h.GetPtr();
+        if (obj && obj->GetName().m_ID == id) {
+            link = h;
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- big files
+
+void ClassManager_Z::EnterLiveObjects()
+{
+    if (!m_pIdTable) m_pIdTable = new HashTable_Z;
+    if (!m_pIdTable) return;
+    for (s32 i = 0; i < m_TableSize; ++i) {
+        const HandleRec_Z& rec = m_pRecords[i];
+        if (!rec.m_pObject) continue;
+        S32Hash_Z* e = new S32Hash_Z((s32)rec.m_Name.m_ID);
+        if (!e) return;
+        e->m_nValue = i;
+        BaseHashElem_Z* found;
+        if (!m_pIdTable->Insert(e, found, 0)) delete e;   // the first entry of a name stays
+    }
+}
+
+bool ClassManager_Z::BeginLoadBigFile(const char* path)
+{
+    if (!path) path = "";
+    if (m_Loading) {
+        // NOTE: the end-of-load passes of the new file would run over the first one's objects.
+        Say("OpenBF : %s refused while %s is still loading", path, m_LoadingPath);
+        return false;
+    }
+    snprintf(m_LoadingPath, sizeof(m_LoadingPath), "%s", path);
+    delete m_pIdTable;
+    m_pIdTable = nullptr;
+    EnterLiveObjects();
+    m_LoadStart = m_LoadedList.GetSize();
+    m_Nesting = 0;
+    m_Loading = 1;
+    return true;
+}
+
+bool ClassManager_Z::LoadBlock(void* block, u32 size)
+{
+    LoadBounds_Z bounds(block, size);
+    void* cursor = block;
+    if (size < 4) {
+        Say("LoadBlock : %s: a block of %u bytes has no record count", m_LoadingPath, size);
+        return false;
+    }
+    u32 count;
+    Sys_Z::Read(&cursor, count);
+    for (u32 i = 0; i < count; ++i) {
+        FeedSoundStreams();
+        if (!LoadResource(&cursor)) {
+            Say("LoadBlock : %s: record %u of %u runs past its block of %u bytes", m_LoadingPath, i + 1, count, size);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ClassManager_Z::LoadResource(void** ppData)
+{
+    u8* start = (u8*)*ppData;
+    const unsigned long room = Sys_Z::Remaining(start);
+    if (room < BigFile_Z::RECORD_HEAD_SIZE) return false;
+    u32 size, classId, objectId;
+    Sys_Z::Read(ppData, size);
+    Sys_Z::Read(ppData, classId);
+    Sys_Z::Read(ppData, objectId);
+    if (size < BigFile_Z::RECORD_HEAD_SIZE || size > room) return false;
+    u8* end = start + size;
+
+    if (m_pIdTable) {
+        S32Hash_Z probe((s32)objectId);
+        BaseHashElem_Z* found;
+        if (m_pIdTable->Search(&probe, found) && m_pRecords[found->m_nValue].m_pObject) {
+            *ppData = end;          // alive already: never loaded twice
+            return true;
+        }
+    }
+
+    BaseObject_ZHdl h = NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));
+    if (!h.IsValid()) {
+        Say("LoadResource : record of class %08X object %08X skipped: no object of that class", classId, objectId);
+        *ppData = end;
+        return true;
+    }
+    const s32 first = m_LoadedList.GetSize();
+    bool over;
+    {
+        LoadBounds_Z bounds(*ppData, size - BigFile_Z::RECORD_HEAD_SIZE);
+        h.GetPtr()->Load(ppData);
+        over = bounds.IsFailed();
+    }
+    if (over || *ppData != end) {
+        const u32 payload = size - BigFile_Z::RECORD_HEAD_SIZE;
+        if (over)
+            Say("LoadResource : record of class %08X object %08X skipped: its reader went past its %u bytes",
+                classId, objectId, payload);
+        else
+            Say("LoadResource : record of class %08X object %08X skipped: its reader took %u of its %u bytes",
+                classId, objectId, (u32)((u8*)*ppData - start) - BigFile_Z::RECORD_HEAD_SIZE, payload);
+        DropObjectsFrom(first, &h);
+        *ppData = end;
+        return true;
+    }
+    m_LoadedList.Add(h);
+    return true;
+}
+
+// The objects of a skipped record: EndLoad with null links (their links hold ids, not
+// handles), then released.
+void ClassManager_Z::DropObjectsFrom(s32 first, BaseObject_ZHdl* extra)
+{
+    m_NullLinks = 1;
+    for (s32 i = first; i < m_LoadedList.GetSize(); ++i)
+        if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
+    if (extra)
+        if (BaseObject_Z* obj = extra->GetPtr()) obj->EndLoad();
+    m_NullLinks = 0;
+    m_LoadedList.SetSize(first, 1);
+    if (extra) *extra = BaseObject_ZHdl();
+}
+
+void ClassManager_Z::LoadObject(BaseObject_ZHdl& object, void** ppData)
+{
+    u32 classId;
+    Sys_Z::Read(ppData, classId);
+    object = BaseObject_ZHdl();
+    if (!classId) return;
+    u32 objectId;
+    Sys_Z::Read(ppData, objectId);
+    LoadBounds_Z* bounds = LoadBounds_Z::GetCurrent();
+    if (bounds && bounds->IsFailed()) return;
+    if (m_Nesting >= MAX_NESTING) {
+        // NOTE: a limit of our own: each level costs stack, and data decides the depth.
+        Say("LoadObject : object %08X of class %08X nested deeper than %d levels", objectId, classId, MAX_NESTING);
+        if (bounds) {
+            bounds->SetFailed("nested objects too deep");
+            *ppData = (void*)bounds->GetEnd();
+        }
+        return;
+    }
+    BaseObject_ZHdl h = NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));
+    if (!h.IsValid()) {
+        // Without its class the payload cannot be read, nor anything after it.
+        Say("LoadObject : nested object of class %08X object %08X cannot be loaded", classId, objectId);
+        if (bounds) {
+            bounds->SetFailed("nested object of no class");
+            *ppData = (void*)bounds->GetEnd();
+        }
+        return;
+    }
+    ++m_Nesting;
+    h.GetPtr()->Load(ppData);
+    --m_Nesting;
+    m_LoadedList.Add(h);
+    object = h;
+}
+
+void ClassManager_Z::EndLoadBigFile()
+{
+    EnterLiveObjects();
+    if (m_LoadStart > m_LoadedList.GetSize()) m_LoadStart = 0;
+    // Every EndLoad before any AfterEndLoad: links may point anywhere in the file.
+    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i)
+        if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
+    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i)
+        if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->AfterEndLoad();
+    m_Loading = 0;
+}
+
+void ClassManager_Z::AbortedBigFile()
+{
+    if (m_pIdTable) m_pIdTable->Flush(1);
+    if (m_LoadStart > m_LoadedList.GetSize()) m_LoadStart = 0;
+    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i)
+        if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
+    // NOTE: only the aborted file's objects go; an earlier file not yet closed keeps its own.
+    if (m_LoadStart == 0) m_LoadedList.Flush();
+    else m_LoadedList.SetSize(m_LoadStart, 1);
+    delete m_pIdTable;
+    m_pIdTable = nullptr;
+    m_Loading = 0;
+}
+
+void ClassManager_Z::CloseBigFile()
+{
+    m_LoadedList.Flush();           // last entry first
+    m_LoadStart = 0;
+    if (m_pIdTable) {
+        m_pIdTable->Flush(1);
+        delete m_pIdTable;
+        m_pIdTable = nullptr;
+    }
+}
+
+BaseObject_ZHdl ClassManager_Z::GetResourceObject(const char* name)
+{
+    if (!name) return BaseObject_ZHdl();
+    char path[NAME_BUFFER];
+    if (strlen(name) >= sizeof(path)) {
+        Say("GetResourceObject : name too long: %.64s...", name);
+        return BaseObject_ZHdl();
+    }
+    if (!gData.m_szDBPath[0] || !strstr(name, gData.m_szDBPath)) {
+        strcpy(path, name);
+        for (char* c = path; *c; ++c)
+            if (*c == '\\') *c = '>';
+    } else if (!PathSysToDB(name, path)) {
+        return BaseObject_ZHdl();
+    }
+    const Name_Z id(path);
+    for (const BaseObject_ZHdl& h : m_LoadedList)
+        if (h.IsValid() && GetHandleName(h) == id) return h;
+    return BaseObject_ZHdl();
+}
+
+void ClassManager_Z::OpenBigFile(const char* name, Name_Z)
+{
+    if (!name) name = "";
+    char path[NAME_BUFFER];
+    int n = snprintf(path, sizeof(path), "%s%s.DBR", m_BFPathRead, name);
+    if (n < 0 || n >= (int)sizeof(path)) {
+        Say("OpenBF : %s%s.DBR is longer than %d characters; refused", m_BFPathRead, name, NAME_BUFFER - 1);
+        return;
+    }
+    if (!BeginLoadBigFile(path)) return;
+}
+
+// ---------------------------------------------------------------- big-file commands
+
+char CmdOpenBF()
+{
+    Console_Z* console = gData.m_pConsole;
+    ClassManager_Z* cm = gData.m_pClassManager;
+    if (!console || console->GetNbArg() < 2) return 0;
+    if (!cm) return 1;
+    cm->SetBigFileOpen(1);
+    char name[Console_Z::LINE_SIZE];
+    snprintf(name, sizeof(name), "%s", console->GetArgText(1));
+    const Name_Z agentClass(console->GetNbArg() > 2 ? console->GetArgText(2) : "StreamAgent_Z");
+    if (cm->IsLoadingBigFile()) {
+        Say("OpenBF : %s refused while %s is still loading", name, cm->GetLoadingPath());
+        return 1;
+    }
+    cm->OpenBigFile(name, agentClass);
+    // The script waits for the end of the stream, when one was started.
+    if (cm->GetReadMode() && cm->IsLoadingBigFile()) console->EnableFlag(CONSOLE_FLAG_WAIT);
+    return 1;
+}
+
+char CmdCloseBF()
+{
+    if (gData.m_pClassManager) {
+        gData.m_pClassManager->SetBigFileOpen(0);
+        gData.m_pClassManager->CloseBigFile();
+    }
+    return 1;
+}
+
+char CmdEnableBF()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (!console || console->GetNbArg() < 2 || !gData.m_pClassManager) return 0;
+    const char* word = console->GetArgText(1);
+    if (strcasecmp(word, "Read") == 0) gData.m_pClassManager->SetBFModes(1, 0);
+    else if (strcasecmp(word, "Write") == 0) gData.m_pClassManager->SetBFModes(0, 1);
+    else return 0;
+    return 1;
 }

@@ -20,6 +20,7 @@ void RegisterGlobalCommands()
     AddCheckHandlesCommand();
     console->AddCommand("InitRandomSeed", InitRandomSeed, "No Comment");
     console->AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
+    console->AddCommand("EnableBF", CmdEnableBF, " [Read/Write]");
     console->AddCommand("InitConsoleLanguage", CmdInitConsoleLanguage, "No Comment");
     console->AddCommand("SetLanguageAndVoicePath", CmdSetLanguageAndVoicePath, "No Comment");
     console->AddCommand("SetCurrentLanguage", CmdSetCurrentLanguage, "No Comment");

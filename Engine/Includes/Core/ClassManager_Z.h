@@ -1,17 +1,31 @@
 // ClassManager_Z: the class registry, built on the handle table (it is the one
 // HandleManager_Z). Creates objects by class name, tests class inheritance, finds live
-// objects by name, keeps the interned external file names and the big-file read path.
-// Lives in gData.m_pClassManager from ProgramInit to CloseProgram. The class table and
-// the file names are in the main heap. Main thread only.
+// objects by name, keeps the interned external file names and the big-file read path,
+// and loads big files: their records become objects of their classes, links travel as
+// name ids until the whole file is in. Lives in gData.m_pClassManager from ProgramInit
+// to CloseProgram. The class table, the file names, the loaded list and the id table are
+// in the main heap. Main thread only.
 //
 // Registering: each class opens its body with REGISTRY_CLASS_Z(Class, Parent) and gets one
 // line in its layer's registration function, parents first:
 //     cm.Register<MeshRVL_Z>("Mesh", "Points");            // with factory MeshRVL_Z::NewObject
 //     cm.RegisterAbstract<Object_Z>("Object", "ResourceObject");   // no factory
+//
+// Loading a big file (the stream does this block by block; tests and tools may too):
+//     cm.BeginLoadBigFile("name");             // id table of the live objects
+//     cm.LoadBlock(block, blockSize);          // per block: records -> NewObject + Load
+//     cm.EndLoadBigFile();                     // EndLoad on all, then AfterEndLoad on all
+// A class's Load(void** ppData) reads its payload through Sys_Z inside the bounds of its
+// record, names with LoadName, links with LoadLink (an id until EndLoad calls
+// UpdateLink) and nested objects with LoadObject; it must consume its record exactly.
 #pragma once
 #include <type_traits>
 #include "Core/HandleManager_Z.h"
 #include "Core/BaseObject_Z.h"
+#include "Core/DynArray_Z.h"
+
+class HashTable_Z;
+typedef DynArray_Z<BaseObject_ZHdl, 32, 1, 0> BaseObjectHdlArray_Z;
 
 typedef BaseObject_Z* (*NewObjectFunc_Z)();
 
@@ -32,6 +46,7 @@ class ClassManager_Z : public HandleManager_Z {
 public:
     static constexpr int NAME_BUFFER = 128;     // printed object names and BF paths
     static constexpr s32 MAX_CLASSES = 32767;   // the class index is 16-bit
+    static constexpr s32 MAX_NESTING = 256;     // nested objects inside one record
 
                     ClassManager_Z();
     virtual         ~ClassManager_Z();
@@ -45,6 +60,27 @@ public:
     void            SetBFModes(u8 read, u8 write)                       { m_ReadMode = read; m_WriteMode = write; }
     u8              IsBigFileOpen() const                               { return m_BigFileOpen; }
     void            SetBigFileOpen(u8 open)                             { m_BigFileOpen = open; }
+
+    // Big files. OpenBigFile: BF read path + name + ".DBR", the id table, then the stream
+    // agent of class agentClass reads it. Refused (message) while another file loads.
+    virtual void    OpenBigFile(const char* name, Name_Z agentClass);
+    virtual void    CloseBigFile();                                     // releases the loaded list and the id table
+    virtual BaseObject_ZHdl GetResourceObject(const char* name);        // by path name, in the loaded list
+
+    // Loading steps (the stream calls them; see the top of this file).
+    bool            BeginLoadBigFile(const char* path);                 // false (message) while another load runs
+    bool            LoadBlock(void* block, u32 size);                   // false: a malformed block, the load fails
+    // One record at *ppData inside the current bounds (the block); the cursor ends on the
+    // next record. A record that cannot be loaded is skipped by its size with a message;
+    // false only when its size runs past the block.
+    bool            LoadResource(void** ppData);
+    void            EndLoadBigFile();                                   // EndLoad on every object, then AfterEndLoad
+    void            AbortedBigFile();                                   // EndLoad with null links; the objects go
+    void            LoadObject(BaseObject_ZHdl& object, void** ppData); // a nested object (class id 0: none)
+    u8              IsLoadingBigFile() const                            { return m_Loading; }
+    const char*     GetLoadingPath() const                              { return m_LoadingPath; }
+    const BaseObjectHdlArray_Z& GetLoadedList() const                   { return m_LoadedList; }
+    const HashTable_Z* GetIdTable() const                               { return m_pIdTable; }
 
     // Registry.
     void            RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory);
@@ -86,6 +122,8 @@ public:
     static void     GetNameFromId(u32 id, Name_Z& name)                 { name = Name_Z::FromID(id); }
     void            UpdateLink(BaseObject_ZHdl& link);                  // id -> handle of that name, or null
     void            UpdateLinkFromId(BaseObject_ZHdl& link, s32 id);
+    // Against a list: the first element whose object bears the name; null when none.
+    void            UpdateLink(BaseObject_ZHdl& link, BaseObjectHdlArray_Z& list);
 
 private:
     template <class T> static constexpr void CheckRegistryLine()
@@ -108,10 +146,26 @@ private:
     ExtFileName_Z*  m_pExtFileNames = nullptr;
     s32             m_NbExtFileNames = 0;
     s32             m_ExtFileCapacity = 0;
+    BaseObjectHdlArray_Z m_LoadedList;          // every object of the big files since "CloseBF"
+    HashTable_Z*    m_pIdTable = nullptr;       // name id -> handle index; null when no big file is open
+    s32             m_LoadStart = 0;            // the current file's first entry in the loaded list
+    s32             m_Nesting = 0;              // LoadObject depth
+    u8              m_Loading = 0;              // between BeginLoadBigFile and its end or abort
+    u8              m_NullLinks = 0;            // UpdateLink gives null (objects of a skipped record)
+    char            m_LoadingPath[NAME_BUFFER];
+
+    void            EnterLiveObjects();
+    void            DropObjectsFrom(s32 first, BaseObject_ZHdl* extra);
 };
 
 void RegisterClasses();          // the engine class table; ends with the game's RegisterGameClasses
 void RegisterLowLevelClasses();  // the console-specific rows, called by RegisterClasses
+
+// Console commands of big files: "OpenBF" name [agentClass] and "CloseBF" (registered by
+// the class manager's constructor), "EnableBF" Read|Write (RegisterGlobalCommands).
+char CmdOpenBF();
+char CmdCloseBF();
+char CmdEnableBF();
 
 // Console command "CheckHandles": runs the collector; any argument is ignored; returns 1.
 char CheckHandles();

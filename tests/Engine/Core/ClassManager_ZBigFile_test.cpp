@@ -1,0 +1,386 @@
+// Big-file loading by the class manager, driven block by block as the stream does.
+// Files are written by the data kit's BigFileWriter.
+#include "Core/BigFile_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/HashTable_Z.h"
+#include "Core/ResourceObject_Z.h"
+#include "Core/Sys_Z.h"
+#include "BigFileWriter.h"
+#include "Engine/Core/ClassManagerTestEnv.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gLog;
+
+// Payload: name id, a link, a nested object, a u32 label. Logs its three loading steps.
+class BFProbe_Z : public ResourceObject_Z {
+    REGISTRY_CLASS_Z(BFProbe_Z, ResourceObject_Z)
+public:
+    void Load(void** ppData) override
+    {
+        ResourceObject_Z::Load(ppData);
+        ClassManager_Z::LoadLink(m_Link, ppData);
+        gData.m_pClassManager->LoadObject(m_Nested, ppData);
+        Sys_Z::Read(ppData, m_Label);
+        gLog.push_back("Load " + std::to_string(m_Label));
+    }
+    void EndLoad() override
+    {
+        gData.m_pClassManager->UpdateLink(m_Link);
+        gLog.push_back("EndLoad " + std::to_string(m_Label) + (m_Link ? " linked" : " null"));
+    }
+    void AfterEndLoad() override { gLog.push_back("AfterEndLoad " + std::to_string(m_Label)); }
+
+    BaseObject_ZHdl m_Link;
+    BaseObject_ZHdl m_Nested;
+    u32 m_Label = 0;
+};
+
+// Reads 8 bytes after its name, whatever its record holds.
+class BFGreedy_Z : public ResourceObject_Z {
+    REGISTRY_CLASS_Z(BFGreedy_Z, ResourceObject_Z)
+public:
+    void Load(void** ppData) override
+    {
+        ResourceObject_Z::Load(ppData);
+        Sys_Z::Read(ppData, m_A);
+        Sys_Z::Read(ppData, m_B);
+    }
+    u32 m_A = 0, m_B = 0;
+};
+
+PayloadWriter Probe(const std::string& name, const std::string& link, u32 label,
+                    const PayloadWriter* nested = nullptr, const std::string& nestedName = "")
+{
+    PayloadWriter w;
+    w.Name(name);
+    w.Link(link);
+    if (nested) w.Object("BFProbe", nestedName, *nested);
+    else w.NoObject();
+    w.U32(label);
+    return w;
+}
+
+class ClassManager_ZBigFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLog.clear();
+        cm().Register<BFProbe_Z>("BFProbe", "ResourceObject");
+        cm().Register<BFGreedy_Z>("BFGreedy", "ResourceObject");
+    }
+    ClassManager_Z& cm() { return env.Manager(); }
+
+    // Header check, then one LoadBlock per block (each block in a buffer of its exact
+    // size), then the end of load; false when a block fails (the load is then aborted).
+    bool LoadFile(const std::vector<uint8_t>& file, bool end = true)
+    {
+        u32 blockSize;
+        if (!BigFile_Z::CheckHeader(file.data(), blockSize, nullptr)) return false;
+        const s32 blocks = BigFile_Z::GetNbBlocks(s32(file.size() / 2048), blockSize);
+        EXPECT_TRUE(cm().BeginLoadBigFile("TEST.DBR"));
+        for (s32 i = 0; i < blocks; ++i) {
+            std::vector<uint8_t> block(file.begin() + 2048 + i * blockSize, file.begin() + 2048 + (i + 1) * blockSize);
+            gLog.push_back("block " + std::to_string(i));
+            if (!cm().LoadBlock(block.data(), blockSize)) {
+                cm().AbortedBigFile();
+                return false;
+            }
+        }
+        if (end) cm().EndLoadBigFile();
+        return true;
+    }
+    BFProbe_Z* Find(const char* name)
+    {
+        BaseObject_ZHdl h = cm().GetResourceObject(name);
+        return static_cast<BFProbe_Z*>(h.GetPtr());
+    }
+
+    ClassManagerTestEnv env;
+};
+
+TEST_F(ClassManager_ZBigFile, ThreeBlocksLoadInOrderAndEveryEndLoadComesBeforeAnyAfterEndLoad)
+{
+    BigFileWriter bf(2048);
+    ASSERT_TRUE(bf.Add("BFProbe", "A", Probe("A", "C", 1)));   // a link forward in the file
+    bf.EndBlock();
+    ASSERT_TRUE(bf.Add("BFProbe", "B", Probe("B", "A", 2)));
+    bf.EndBlock();
+    ASSERT_TRUE(bf.Add("BFProbe", "C", Probe("C", "Nobody", 3)));
+    ASSERT_EQ(bf.GetNbBlocks(), 3u);
+    const std::vector<uint8_t> file = bf.Bytes();
+    EXPECT_EQ(file.size(), 2048u * 4);
+
+    ASSERT_TRUE(LoadFile(file));
+    const std::vector<std::string> expected = {
+        "block 0", "Load 1", "block 1", "Load 2", "block 2", "Load 3",
+        "EndLoad 1 linked", "EndLoad 2 linked", "EndLoad 3 null",
+        "AfterEndLoad 1", "AfterEndLoad 2", "AfterEndLoad 3"};
+    EXPECT_EQ(gLog, expected);
+    EXPECT_EQ(Find("A")->m_Link.GetPtr(), Find("C"));
+    EXPECT_EQ(Find("B")->m_Link.GetPtr(), Find("A"));
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 3);
+    EXPECT_FALSE(cm().IsLoadingBigFile());
+    EXPECT_NE(cm().GetIdTable(), nullptr);   // kept until "CloseBF"
+}
+
+TEST_F(ClassManager_ZBigFile, ARecordNamedLikeALiveObjectIsSkippedAndLinksGoToTheLiveObject)
+{
+    BaseObject_ZHdl live = cm().NewObject(Name_Z("BFProbe"), Name_Z("Live"));
+    static_cast<BFProbe_Z*>(live.GetPtr())->m_Label = 99;
+    BigFileWriter bf(4096);
+    ASSERT_TRUE(bf.Add("BFProbe", "Live", Probe("Live", "", 1)));
+    ASSERT_TRUE(bf.Add("BFProbe", "User", Probe("User", "Live", 2)));
+    ASSERT_TRUE(LoadFile(bf.Bytes()));
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 1);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"block 0", "Load 2", "EndLoad 2 linked", "AfterEndLoad 2"}));
+    EXPECT_EQ(Find("User")->m_Link.GetPtr(), live.GetPtr());
+    EXPECT_EQ(static_cast<BFProbe_Z*>(live.GetPtr())->m_Label, 99u);
+}
+
+TEST_F(ClassManager_ZBigFile, TwoRecordsOfOneNameMakeTwoObjectsAndLinksTakeTheLowerHandle)
+{
+    BigFileWriter bf(4096);
+    ASSERT_TRUE(bf.Add("BFProbe", "Twin", Probe("Twin", "", 1)));
+    ASSERT_TRUE(bf.Add("BFProbe", "Twin", Probe("Twin", "", 2)));
+    ASSERT_TRUE(bf.Add("BFProbe", "User", Probe("User", "Twin", 3)));
+    ASSERT_TRUE(LoadFile(bf.Bytes()));
+    const BaseObjectHdlArray_Z& list = cm().GetLoadedList();
+    ASSERT_EQ(list.GetSize(), 3);
+    BaseObject_Z* lower = (list[0].GetValue() & 0xFFFFFF) < (list[1].GetValue() & 0xFFFFFF) ? list[0] : list[1];
+    EXPECT_EQ(static_cast<BFProbe_Z*>(list[2].GetPtr())->m_Link.GetPtr(), lower);
+}
+
+TEST_F(ClassManager_ZBigFile, NestedObjectsLoadInsideTheirRecordAndClassIdZeroTakesFourBytes)
+{
+    PayloadWriter inner = Probe("Inner", "Outer", 20);
+    BigFileWriter bf(4096);
+    ASSERT_TRUE(bf.Add("BFProbe", "Outer", Probe("Outer", "Inner", 10, &inner, "Inner")));
+    PayloadWriter empty = Probe("Empty", "", 30);
+    ASSERT_EQ(empty.Size(), 4u + 4u + 4u + 4u);    // name, link, class id 0, label
+    ASSERT_TRUE(bf.Add("BFProbe", "Empty", empty));
+    ASSERT_TRUE(LoadFile(bf.Bytes()));
+
+    BFProbe_Z* outer = Find("Outer");
+    BFProbe_Z* in = Find("Inner");
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(outer->m_Nested.GetPtr(), in);
+    EXPECT_EQ(outer->m_Label, 10u);
+    EXPECT_EQ(in->m_Link.GetPtr(), outer);
+    EXPECT_EQ(outer->m_Link.GetPtr(), in);
+    EXPECT_FALSE(Find("Empty")->m_Nested);
+    EXPECT_EQ(Find("Empty")->m_Label, 30u);
+    // The nested object enters the list when loaded, before the record that holds it.
+    EXPECT_EQ(gLog[1], "Load 20");
+    EXPECT_EQ(cm().GetLoadedList()[0].GetPtr(), in);
+}
+
+TEST_F(ClassManager_ZBigFile, RecordsThatCannotBeLoadedAreSkippedBySizeAndTheRestLoads)
+{
+    const u32 unknown = NameId("NoSuchClass");
+    struct Case {
+        const char* what;
+        std::string className;
+        PayloadWriter payload;
+        const char* said;
+    };
+    PayloadWriter shortGreedy;      // the reader wants 8 bytes after the name, there are 4
+    shortGreedy.Name("Bad");
+    shortGreedy.U32(7);
+    PayloadWriter longProbe = Probe("Bad", "", 5);  // the reader leaves 4 bytes
+    longProbe.U32(0xDEADBEEF);
+    PayloadWriter nestedUnknown;
+    nestedUnknown.Name("Bad");
+    nestedUnknown.Link("");
+    nestedUnknown.U32(unknown);
+    nestedUnknown.Name("Inner");
+    nestedUnknown.U32(6);
+    PayloadWriter nestedFirst = Probe("InnerOk", "", 8);   // nested object created, then its record fails
+    PayloadWriter nestedThenShort = Probe("Bad", "", 9, &nestedFirst, "InnerOk");
+    nestedThenShort.U32(1);
+    char hex[16];
+    snprintf(hex, sizeof(hex), "%08X", NameId("Bad"));
+    Case cases[] = {
+        {"class not registered", "NoSuchClass", Probe("Bad", "", 4), "no object of that class"},
+        {"reader reads past", "BFGreedy", shortGreedy, "went past its 8 bytes"},
+        {"reader leaves bytes", "BFProbe", longProbe, "took 16 of its 20 bytes"},
+        {"nested class not registered", "BFProbe", nestedUnknown, "went past"},
+        {"nested object then bytes left", "BFProbe", nestedThenShort, "took"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLog.clear();
+        env.m_Console.m_Lines.clear();
+        BigFileWriter bf(4096);
+        ASSERT_TRUE(bf.Add("BFProbe", "Before", Probe("Before", "Bad", 1)));
+        ASSERT_TRUE(bf.Add(c.className, "Bad", c.payload));
+        ASSERT_TRUE(bf.Add("BFProbe", "After", Probe("After", "Before", 2)));
+        ASSERT_TRUE(LoadFile(bf.Bytes()));
+        const char* classText = c.className == "NoSuchClass" ? "NoSuchClass" : c.className.c_str();
+        char classHex[16];
+        snprintf(classHex, sizeof(classHex), "%08X", NameId(classText));
+        EXPECT_TRUE(env.m_Console.Saw(std::string("record of class ") + classHex + " object " + hex + " skipped"));
+        EXPECT_TRUE(env.m_Console.Saw(c.said));
+        EXPECT_EQ(Find("Bad"), nullptr);
+        EXPECT_EQ(Find("InnerOk"), nullptr);
+        ASSERT_NE(Find("After"), nullptr);
+        EXPECT_EQ(Find("After")->m_Link.GetPtr(), Find("Before"));
+        EXPECT_FALSE(Find("Before")->m_Link);   // the skipped object is not alive
+        EXPECT_EQ(cm().GetLoadedList().GetSize(), 2);
+        cm().CloseBigFile();
+    }
+    (void)unknown;
+}
+
+TEST_F(ClassManager_ZBigFile, MalformedBlocksFailWithoutReadingPastThem)
+{
+    BigFileWriter bf(2048);
+    ASSERT_TRUE(bf.Add("BFProbe", "One", Probe("One", "", 1)));
+    ASSERT_TRUE(bf.Add("BFProbe", "Two", Probe("Two", "", 2)));
+    const std::vector<uint8_t> file = bf.Bytes();
+    const std::vector<uint8_t> good(file.begin() + 2048, file.end());
+    const u32 recordSize = 12 + 16;
+    struct Case {
+        const char* what;
+        size_t keep;                       // bytes of the block handed over
+        std::vector<std::pair<size_t, uint8_t>> patch;
+    };
+    const Case cases[] = {
+        {"no room for the count", 3, {}},
+        {"count larger than the records", 2048, {{3, 200}}},
+        {"size below the record head", 2048, {{4 + 3, 11}}},
+        {"size past the block", 2048, {{4 + 2, 0x08}, {4 + 3, 0x00}}},   // 2,048 from offset 4
+        {"block cut inside a record", 4 + recordSize + 6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLog.clear();
+        std::vector<uint8_t> block(good.begin(), good.begin() + c.keep);
+        for (auto [at, v] : c.patch) block[at] = v;
+        ASSERT_TRUE(cm().BeginLoadBigFile("BAD.DBR"));
+        EXPECT_FALSE(cm().LoadBlock(block.data(), (u32)block.size()));
+        EXPECT_TRUE(env.m_Console.Saw("BAD.DBR"));
+        cm().AbortedBigFile();
+        EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
+    }
+}
+
+TEST_F(ClassManager_ZBigFile, AnAbortEndsLoadsWithNullLinksAndNoAfterEndLoad)
+{
+    BigFileWriter bf(2048);
+    ASSERT_TRUE(bf.Add("BFProbe", "A", Probe("A", "B", 1)));
+    ASSERT_TRUE(bf.Add("BFProbe", "B", Probe("B", "A", 2)));
+    ASSERT_TRUE(LoadFile(bf.Bytes(), false));
+    BaseObject_ZHdl keep = cm().GetResourceObject("A");
+    cm().AbortedBigFile();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"block 0", "Load 1", "Load 2", "EndLoad 1 null", "EndLoad 2 null"}));
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
+    EXPECT_EQ(cm().GetIdTable(), nullptr);
+    EXPECT_FALSE(cm().IsLoadingBigFile());
+    EXPECT_TRUE(keep.IsValid());                       // held here
+    EXPECT_EQ(cm().GetObjectByName(Name_Z("B")), nullptr);   // nothing else held it
+}
+
+TEST_F(ClassManager_ZBigFile, AnEarlierFileKeepsItsObjectsWhenTheNextLoadsOrAborts)
+{
+    BigFileWriter first(2048);
+    ASSERT_TRUE(first.Add("BFProbe", "A", Probe("A", "", 1)));
+    ASSERT_TRUE(LoadFile(first.Bytes()));
+    BigFileWriter second(2048);
+    ASSERT_TRUE(second.Add("BFProbe", "B", Probe("B", "A", 2)));
+    gLog.clear();
+    ASSERT_TRUE(LoadFile(second.Bytes()));
+    // The end-of-load passes run over the second file's objects only.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"block 0", "Load 2", "EndLoad 2 linked", "AfterEndLoad 2"}));
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 2);
+    EXPECT_EQ(Find("B")->m_Link.GetPtr(), Find("A"));
+
+    BigFileWriter third(2048);
+    ASSERT_TRUE(third.Add("BFProbe", "C", Probe("C", "A", 3)));
+    ASSERT_TRUE(LoadFile(third.Bytes(), false));
+    cm().AbortedBigFile();
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 2);
+    EXPECT_NE(Find("A"), nullptr);
+
+    cm().CloseBigFile();
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
+    EXPECT_EQ(cm().GetObjectByName(Name_Z("A")), nullptr);   // released: nothing else held it
+}
+
+TEST_F(ClassManager_ZBigFile, ResourcesAreFoundByTheirPathName)
+{
+    BigFileWriter bf(2048);
+    ASSERT_TRUE(bf.Add("BFProbe", "LIB>MATERIALS", Probe("LIB>MATERIALS", "", 1)));
+    ASSERT_TRUE(bf.Add("BFProbe", "DB:>LIB>SKINS", Probe("DB:>LIB>SKINS", "", 2)));
+    ASSERT_TRUE(LoadFile(bf.Bytes()));
+    char saved[128];
+    memcpy(saved, gData.m_szDBPath, sizeof(saved));
+    gData.m_szDBPath[0] = 0;
+    EXPECT_NE(Find("LIB\\MATERIALS"), nullptr);
+    EXPECT_NE(Find("lib>materials"), nullptr);
+    EXPECT_EQ(Find("LIB\\OTHER"), nullptr);
+    strcpy(gData.m_szDBPath, "\\DATA");
+    EXPECT_NE(Find("\\DATA\\LIB\\SKINS"), nullptr);   // a system path below the DB root
+    EXPECT_NE(Find("DB:>LIB>SKINS"), nullptr);
+    memcpy(gData.m_szDBPath, saved, sizeof(saved));
+    EXPECT_EQ(Find(std::string(200, 'x').c_str()), nullptr);
+}
+
+TEST_F(ClassManager_ZBigFile, LinksResolveAgainstAGivenList)
+{
+    BaseObject_ZHdl a = cm().NewObject(Name_Z("BFProbe"), Name_Z("Bone"));
+    BaseObject_ZHdl b = cm().NewObject(Name_Z("BFProbe"), Name_Z("Bone"));
+    BaseObjectHdlArray_Z list;
+    list.Add(b);
+    list.Add(a);
+    PayloadWriter w;
+    w.Link("Bone");
+    w.Link("Other");
+    std::vector<uint8_t> bytes = w.Data();
+    void* cursor = bytes.data();
+    BaseObject_ZHdl first, second;
+    ClassManager_Z::LoadLink(first, &cursor);
+    ClassManager_Z::LoadLink(second, &cursor);
+    cm().UpdateLink(first, list);
+    cm().UpdateLink(second, list);
+    EXPECT_EQ(first.GetPtr(), b.GetPtr());
+    EXPECT_EQ(cm().GetCount(b), 3);       // b, the list's copy, first
+    EXPECT_FALSE(second);
+}
+
+TEST(BigFile_Z, HeadersAndBlockCounts)
+{
+    BigFileWriter good(4096);
+    std::vector<uint8_t> bytes = good.Bytes();
+    u32 blockSize = 1;
+    const char* why = nullptr;
+    EXPECT_TRUE(BigFile_Z::CheckHeader(bytes.data(), blockSize, &why));
+    EXPECT_EQ(blockSize, 4096u);
+    BigFileWriter old(4096);
+    old.SetHeaderText("Bigfile Data v1.75 ");
+    bytes = old.Bytes();
+    EXPECT_FALSE(BigFile_Z::CheckHeader(bytes.data(), blockSize, &why));
+    bytes = good.Bytes();
+    bytes[18] = 0;     // the blank ending the text is compared too
+    EXPECT_FALSE(BigFile_Z::CheckHeader(bytes.data(), blockSize, &why));
+    bytes = good.Bytes();
+    bytes[259] = 0x10;   // 4,112: not a whole number of sectors
+    EXPECT_FALSE(BigFile_Z::CheckHeader(bytes.data(), blockSize, &why));
+    EXPECT_NE(std::string(why).find("2,048"), std::string::npos);
+
+    const struct { s32 sectors; u32 blockSize; s32 blocks; bool whole; } counts[] = {
+        {1, 0, 0, true}, {1, 4096, 0, true}, {3, 4096, 1, true}, {4, 4096, 1, false}, {7, 2048, 6, true},
+        {7, 4096, 3, true}, {0, 2048, 0, true},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.sectors);
+        EXPECT_EQ(BigFile_Z::GetNbBlocks(c.sectors, c.blockSize), c.blocks);
+        EXPECT_EQ(BigFile_Z::EndsOnABlock(c.sectors, c.blockSize), c.whole);
+    }
+}
+
+} // namespace
