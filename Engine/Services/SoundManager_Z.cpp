@@ -1,9 +1,16 @@
 #include "Services/SoundManager_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/RVLGlobals.h"
 
-SoundManager_Z::SoundManager_Z() {}
+SoundManager_Z::SoundManager_Z()
+{
+    HandleManager_Z::SetRootMarker(HANDLE_ROOT_SOUND_MANAGER, [] {
+        if (gData.m_pSoundManager) gData.m_pSoundManager->MarkHandles();
+    });
+}
 SoundManager_Z::~SoundManager_Z() {}
 void SoundManager_Z::Init() {}
 void SoundManager_Z::Update(f32) {}
-void SoundManager_Z::Shut() {}
+void SoundManager_Z::Shut() { ClassNameResManager_Z::Shut(); }
 void SoundManager_Z::PauseSfx() { m_bSfxPaused = 1; }
 void SoundManager_Z::UnPauseSfx() { m_bSfxPaused = 0; }

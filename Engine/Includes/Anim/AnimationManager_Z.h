@@ -1,10 +1,10 @@
 // AnimationManager_Z: the animation resources by class and key (gData.m_pAnimationManager).
-// Least form: holds nothing yet.
+// Least form: the tables of its base only.
 #pragma once
 #include "Types.h"
-#include "Core/MemoryManager_Z.h"
+#include "Core/ClassNameResManager_Z.h"
 
-class AnimationManager_Z : public HeapObject_Z {
+class AnimationManager_Z : public ClassNameResManager_Z {
 public:
                     AnimationManager_Z();
     virtual         ~AnimationManager_Z();

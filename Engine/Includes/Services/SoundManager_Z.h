@@ -1,16 +1,17 @@
 // SoundManager_Z: the sound service (gData.m_pSoundManager holds its console class
-// RVLSoundManager_Z). Least form: silent; only the effects' pause state.
+// RVLSoundManager_Z). Least form: silent; only the effects' pause state and, from its
+// base, the sound tables of skinned and level-of-detail objects.
 #pragma once
 #include "Types.h"
-#include "Core/MemoryManager_Z.h"
+#include "Core/ClassNameResManager_Z.h"
 
-class SoundManager_Z : public HeapObject_Z {
+class SoundManager_Z : public ClassNameResManager_Z {
 public:
                     SoundManager_Z();
     virtual         ~SoundManager_Z();
     virtual void    Init();
     virtual void    Update(f32 dt);
-    virtual void    Shut();                        // before a reboot or power-off, and at shutdown
+    void            Shut() override;               // before a reboot or power-off, and at shutdown
     virtual void    PauseSfx();                    // every playing effect and the remote speakers
     virtual void    UnPauseSfx();
     u8              m_bSfxPaused = 0;
