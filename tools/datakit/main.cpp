@@ -1,11 +1,148 @@
-// datakit: writes every file format the engine reads.
-//   datakit sample SRC_DIR OUT_DIR   build the sample data set
+// datakit: writes the file formats the engine reads.
+//   datakit sample SRC_DIR OUT_DIR          build the sample data set: ".bft" big-file
+//                                           descriptions become ".DBR" big files, ".tsc"
+//                                           scripts are copied and scrambled to ".csc",
+//                                           other files are copied
+//   datakit bigfile DESC OUT                one big file from a text description (BigFileText.h)
+//   datakit scramble IN OUT [--key N]       a scrambled text file (".csc", ".cgf" ...): every
+//                                           byte XORed with the key's low byte
+#include "BigFileText.h"
+#include "Host.h"
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <strings.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: datakit sample SRC_DIR OUT_DIR\n"
+    "       datakit bigfile DESC OUT\n"
+    "       datakit scramble IN OUT [--key N]\n";
+
+bool ReadAll(const fs::path& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return !in.bad();
+}
+
+bool WriteAll(const fs::path& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write((const char*)data, (std::streamsize)size);
+    return bool(out);
+}
+
+bool WriteAll(const fs::path& path, const std::string& s) { return WriteAll(path, s.data(), s.size()); }
+
+std::string Scramble(std::string text, uint32_t key)
+{
+    // The scrambled forms XOR every byte with the key word's low byte.
+    for (char& c : text) c = char(uint8_t(c) ^ uint8_t(key));
+    return text;
+}
+
+bool HasExtension(const fs::path& p, const char* ext) { return strcasecmp(p.extension().string().c_str(), ext) == 0; }
+
+bool BuildBigFile(const fs::path& desc, const fs::path& out)
+{
+    std::string text, error;
+    if (!ReadAll(desc, text)) {
+        fprintf(stderr, "datakit: cannot read %s\n", desc.c_str());
+        return false;
+    }
+    BigFileTextResult result;
+    if (!BuildBigFileFromText(text, result, error)) {
+        fprintf(stderr, "datakit: %s: %s\n", desc.c_str(), error.c_str());
+        return false;
+    }
+    if (!WriteAll(out, result.bytes.data(), result.bytes.size())) {
+        fprintf(stderr, "datakit: cannot write %s\n", out.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Sample(const fs::path& src, const fs::path& out)
+{
+    std::error_code ec;
+    if (!fs::is_directory(src, ec)) {
+        fprintf(stderr, "datakit: %s is no folder\n", src.c_str());
+        return 1;
+    }
+    fs::create_directories(out, ec);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(src, ec)) {
+        if (!e.is_regular_file()) continue;
+        const fs::path rel = fs::relative(e.path(), src);
+        fs::path target = out / rel;
+        fs::create_directories(target.parent_path(), ec);
+        if (HasExtension(rel, ".bft")) {
+            if (!BuildBigFile(e.path(), target.replace_extension(".DBR"))) return 1;
+            continue;
+        }
+        std::string bytes;
+        if (!ReadAll(e.path(), bytes) || !WriteAll(target, bytes)) {
+            fprintf(stderr, "datakit: cannot copy %s\n", e.path().c_str());
+            return 1;
+        }
+        if (HasExtension(rel, ".tsc") && !WriteAll(target.replace_extension(".csc"), Scramble(bytes, HOST_DEFAULT_DATA_KEY))) {
+            fprintf(stderr, "datakit: cannot write %s\n", target.c_str());
+            return 1;
+        }
+    }
+    if (ec) {
+        fprintf(stderr, "datakit: %s: %s\n", src.c_str(), ec.message().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int ScrambleCommand(int argc, char** argv)
+{
+    uint32_t key = HOST_DEFAULT_DATA_KEY;
+    if (argc == 6 && strcmp(argv[4], "--key") == 0) {
+        char* end;
+        errno = 0;
+        unsigned long v = strtoul(argv[5], &end, 0);
+        if (*end || errno || !*argv[5] || v > 0xFFFFFFFFul) {
+            fprintf(stderr, "datakit: bad key %s\n%s", argv[5], kUsage);
+            return 2;
+        }
+        key = uint32_t(v);
+    } else if (argc != 4) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string text;
+    if (!ReadAll(argv[2], text)) {
+        fprintf(stderr, "datakit: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    if (!WriteAll(argv[3], Scramble(text, key))) {
+        fprintf(stderr, "datakit: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && strcmp(argv[1], "sample") == 0) return 0;
-    fprintf(stderr, "usage: datakit sample SRC_DIR OUT_DIR\n");
+    if (argc == 4 && strcmp(argv[1], "sample") == 0) return Sample(argv[2], argv[3]);
+    if (argc == 4 && strcmp(argv[1], "bigfile") == 0) return BuildBigFile(argv[2], argv[3]) ? 0 : 1;
+    if (argc >= 4 && strcmp(argv[1], "scramble") == 0) return ScrambleCommand(argc, argv);
+    fputs(kUsage, stderr);
     return 2;
 }
