@@ -321,3 +321,48 @@ TEST(Datakit, TheSampleSetHoldsItsBootScriptsAndABigFile)
 }
 
 } // namespace
+
+namespace {
+
+// The seed corpus of fuzz/bigfile: small big files written by the data kit.
+// POMMET_WRITE_CORPUS=1 writes the files; otherwise they are compared.
+TEST(BigFileWriter, FuzzSeedCorpusIsWhatTheWriterWrites)
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    {
+        BigFileTextResult r;
+        std::string error;
+        EXPECT_TRUE(BuildBigFileFromText("blocksize 2048\n"
+                                         "userdefine Props \"[A;B]\"\n"
+                                         "txt Notes \"text\"\n"
+                                         "xml Doc \"<a x='1'><b/></a>\"\n"
+                                         "engineparameters P Default 1 2 3 4 5 6 7 8 9 10 11 12 13 14 -\n",
+                                         r, error));
+        seeds.emplace_back("small_resources", r.bytes);
+        EXPECT_TRUE(BuildBigFileFromText("blocksize 2048\n"
+                                         "record FuzzProbe A\n link B\n object FuzzProbe In\n  link A\n  noobject\n end\nend\n"
+                                         "block\n"
+                                         "record FuzzProbe B\n link A\n noobject\nend\n"
+                                         "record FuzzProbe B\n link In\n noobject\nend\n",
+                                         r, error));
+        seeds.emplace_back("links_nested_blocks", r.bytes);
+        EXPECT_TRUE(BuildBigFileFromText("blocksize 0\n", r, error));
+        seeds.emplace_back("no_blocks", r.bytes);
+    }
+    const std::filesystem::path dir =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
+        "bigfile";
+    const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
+    for (const auto& [file, bytes] : seeds) {
+        SCOPED_TRACE(file);
+        const std::filesystem::path path = dir / file;
+        if (write) {
+            std::filesystem::create_directories(dir);
+            std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), bytes.size());
+        }
+        const std::string onDisk = TempDisc::Slurp(path);
+        EXPECT_EQ(std::vector<uint8_t>(onDisk.begin(), onDisk.end()), bytes);
+    }
+}
+
+} // namespace
