@@ -316,15 +316,40 @@ void ClassManager_Z::EnterLiveObjects()
 {
     if (!m_pIdTable) m_pIdTable = new HashTable_Z;
     if (!m_pIdTable) return;
-    for (s32 i = 0; i < m_TableSize; ++i) {
+    const s32 live = GetNbLiveObjects();
+    if (!live) return;
+    // NOTE: the elements of one pass share one block: a table of a whole level's objects
+    // would otherwise cost an allocation and a free per object.
+    S32Hash_Z* elements = (S32Hash_Z*)AllocL_Z((unsigned long)live * sizeof(S32Hash_Z), "ClassManager_Z");
+    if (!elements) {
+        Say("OpenBF : no memory for the id table of %d objects", (int)live);
+        return;
+    }
+    m_IdElements.Add(elements);
+    s32 n = 0;
+    for (s32 i = 0; i < m_TableSize && n < live; ++i) {
         const HandleRec_Z& rec = m_pRecords[i];
         if (!rec.m_pObject) continue;
-        S32Hash_Z* e = new S32Hash_Z((s32)rec.m_Name.m_ID);
-        if (!e) return;
+        S32Hash_Z* e = new (&elements[n++]) S32Hash_Z((s32)rec.m_Name.m_ID);
         e->m_nValue = i;
         BaseHashElem_Z* found;
-        if (!m_pIdTable->Insert(e, found, 0)) delete e;   // the first entry of a name stays
+        m_pIdTable->Insert(e, found, 0);   // refused when present: the first entry of a name stays
     }
+}
+
+// The table keeps pointers into the element blocks: it is emptied without KillMe.
+void ClassManager_Z::EmptyIdTable()
+{
+    if (m_pIdTable) m_pIdTable->Flush(0);
+    for (void* block : m_IdElements) Free_Z(block);
+    m_IdElements.Flush();
+}
+
+void ClassManager_Z::DeleteIdTable()
+{
+    EmptyIdTable();
+    delete m_pIdTable;
+    m_pIdTable = nullptr;
 }
 
 bool ClassManager_Z::BeginLoadBigFile(const char* path)
@@ -336,8 +361,7 @@ bool ClassManager_Z::BeginLoadBigFile(const char* path)
         return false;
     }
     snprintf(m_LoadingPath, sizeof(m_LoadingPath), "%s", path);
-    delete m_pIdTable;
-    m_pIdTable = nullptr;
+    DeleteIdTable();
     EnterLiveObjects();
     m_LoadStart = m_LoadedList.GetSize();
     m_Nesting = 0;
@@ -411,8 +435,17 @@ bool ClassManager_Z::LoadResource(void** ppData)
         *ppData = end;
         return true;
     }
-    m_LoadedList.Add(h);
+    AddLoaded(h);
     return true;
+}
+
+void ClassManager_Z::AddLoaded(const BaseObject_ZHdl& h)
+{
+    // NOTE: the list grows by half its size rather than by 32 places: a level of many
+    // thousand objects would otherwise copy the list thousands of times.
+    const s32 reserved = m_LoadedList.GetReservedSize();
+    if (m_LoadedList.GetSize() == reserved) m_LoadedList.SetReserve(reserved + (reserved / 2 > 32 ? reserved / 2 : 32));
+    m_LoadedList.Add(h);
 }
 
 // The objects of a skipped record: EndLoad with null links (their links hold ids, not
@@ -461,7 +494,7 @@ void ClassManager_Z::LoadObject(BaseObject_ZHdl& object, void** ppData)
     ++m_Nesting;
     h.GetPtr()->Load(ppData);
     --m_Nesting;
-    m_LoadedList.Add(h);
+    AddLoaded(h);
     object = h;
 }
 
@@ -479,15 +512,14 @@ void ClassManager_Z::EndLoadBigFile()
 
 void ClassManager_Z::AbortedBigFile()
 {
-    if (m_pIdTable) m_pIdTable->Flush(1);
+    EmptyIdTable();
     if (m_LoadStart > m_LoadedList.GetSize()) m_LoadStart = 0;
     for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i)
         if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
     // NOTE: only the aborted file's objects go; an earlier file not yet closed keeps its own.
     if (m_LoadStart == 0) m_LoadedList.Flush();
     else m_LoadedList.SetSize(m_LoadStart, 1);
-    delete m_pIdTable;
-    m_pIdTable = nullptr;
+    DeleteIdTable();
     m_Loading = 0;
 }
 
@@ -495,11 +527,7 @@ void ClassManager_Z::CloseBigFile()
 {
     m_LoadedList.Flush();           // last entry first
     m_LoadStart = 0;
-    if (m_pIdTable) {
-        m_pIdTable->Flush(1);
-        delete m_pIdTable;
-        m_pIdTable = nullptr;
-    }
+    DeleteIdTable();
 }
 
 BaseObject_ZHdl ClassManager_Z::GetResourceObject(const char* name)

@@ -148,6 +148,7 @@ private:
     s32             m_ExtFileCapacity = 0;
     BaseObjectHdlArray_Z m_LoadedList;          // every object of the big files since "CloseBF"
     HashTable_Z*    m_pIdTable = nullptr;       // name id -> handle index; null when no big file is open
+    DynArray_Z<void*, 4, 1, 0> m_IdElements;    // the table's elements, one block per filling pass
     s32             m_LoadStart = 0;            // the current file's first entry in the loaded list
     s32             m_Nesting = 0;              // LoadObject depth
     u8              m_Loading = 0;              // between BeginLoadBigFile and its end or abort
@@ -155,6 +156,9 @@ private:
     char            m_LoadingPath[NAME_BUFFER];
 
     void            EnterLiveObjects();
+    void            EmptyIdTable();
+    void            AddLoaded(const BaseObject_ZHdl& h);
+    void            DeleteIdTable();
     void            DropObjectsFrom(s32 first, BaseObject_ZHdl* extra);
 };
 
