@@ -17,7 +17,7 @@ void ActivableManager_Z::Update(f32 dt)
     }
 }
 
-void ActivableManager_Z::Append(Activable_Z* activable)
+void ActivableManager_Z::AppendObject(Activable_Z* activable)
 {
     if (!activable) return;
     Activable_Z* tail = m_Tail;
@@ -31,7 +31,7 @@ void ActivableManager_Z::Append(Activable_Z* activable)
     m_Tail = activable->GetHandle();
 }
 
-void ActivableManager_Z::Remove(Activable_Z* activable)
+void ActivableManager_Z::RemoveObject(Activable_Z* activable)
 {
     if (!activable) return;
     // The list's links may be its last references: it stays alive until the unlinking ends.
@@ -55,13 +55,13 @@ void ActivableManager_Z::Remove(Activable_Z* activable)
     activable->m_Next = Activable_ZHdl();
 }
 
-void ActivableManager_Z::Order(Activable_Z* activable)
+void ActivableManager_Z::OrderObject(Activable_Z* activable)
 {
     if (!activable) return;
     const Activable_ZHdl keep(activable->GetHandle());
     const ActivableGroup_Z group = activable->m_Group;
     if (group == ACTIVABLE_GROUP_DEFAULT && (Activable_Z*)m_Tail == activable) return;
-    Remove(activable);
+    RemoveObject(activable);
     Activable_Z* tail = m_Tail;
     if (!tail) {
         m_Head = activable->GetHandle();
@@ -79,6 +79,6 @@ void ActivableManager_Z::Order(Activable_Z* activable)
         if (before) before->m_Next = activable->GetHandle();
         else m_Head = activable->GetHandle();
     } else {
-        Append(activable);
+        AppendObject(activable);
     }
 }

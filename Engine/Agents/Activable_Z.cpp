@@ -6,7 +6,7 @@ Activable_Z::Activable_Z() = default;
 
 Activable_Z::~Activable_Z()
 {
-    if (gData.m_pActivableManager) gData.m_pActivableManager->Remove(this);
+    if (gData.m_pActivableManager) gData.m_pActivableManager->Remove(GetHandle());
 }
 
 void Activable_Z::Load(void** ppData) { BaseObject_Z::Load(ppData); }
@@ -14,7 +14,7 @@ void Activable_Z::Load(void** ppData) { BaseObject_Z::Load(ppData); }
 void Activable_Z::Init()
 {
     BaseObject_Z::Init();
-    if (gData.m_pActivableManager) gData.m_pActivableManager->Append(this);
+    if (gData.m_pActivableManager) gData.m_pActivableManager->Append(GetHandle());
 }
 
 void Activable_Z::Activate()
@@ -35,5 +35,5 @@ void Activable_Z::SetGroup(ActivableGroup_Z group)
 {
     if (group == m_Group) return;
     m_Group = group;
-    if (gData.m_pActivableManager) gData.m_pActivableManager->Order(this);
+    if (gData.m_pActivableManager) gData.m_pActivableManager->Order(GetHandle());
 }

@@ -14,17 +14,21 @@ public:
     // Heartbeat of every active member in list order (only group 8 while paused); each next
     // link is read after the member's Heartbeat.
     void            Update(f32 dt);
-    void            Order(Activable_Z* activable);         // to its group's place (first of its group)
-    void            Order(const Activable_ZHdl& activable) { Order((Activable_Z*)activable); }
-    void            Remove(Activable_Z* activable);        // unlisted: nothing happens
-    void            Remove(const Activable_ZHdl& activable) { Remove((Activable_Z*)activable); }
-    void            Append(Activable_Z* activable);        // at the tail, whatever its group
+    void            Order(const Activable_ZHdl& activable)  { OrderObject(activable); }   // to its group's place
+    void            Remove(const Activable_ZHdl& activable) { RemoveObject(activable); }  // unlisted: nothing
+    void            Append(const Activable_ZHdl& activable) { AppendObject(activable); }  // at the tail
     void            BeginPause();                          // from now on only update group 8 runs
     void            EndPause();
 
     Activable_Z*    GetHead() const                 { return m_Head; }
     Activable_Z*    GetTail() const                 { return m_Tail; }
 
+private:
+    void            OrderObject(Activable_Z* activable);   // first of its group
+    void            RemoveObject(Activable_Z* activable);
+    void            AppendObject(Activable_Z* activable);
+
+public:
     Activable_ZHdl  m_Head;
     Activable_ZHdl  m_Tail;
     u8              m_bPaused = 0;
