@@ -4,12 +4,79 @@
 
 namespace {
 
+std::vector<std::string> gDoor;
+
+// The pattern of the header's example: a one-step behaviour on a message, and one with a
+// start condition and two steps.
+class Door_Z : public Agent_Z {
+    AGENT_CLASS_Z(Door_Z, Agent_Z)
+public:
+    static void InitClass()
+    {
+        Agent_Z::InitClass();
+        DeclareClass<Door_Z>({&Door_Z::Open, &Door_Z::Shut});
+    }
+    int Open(behavior_state_type call, ABC_Behavior* b)
+    {
+        return BehaveOnMessage(&Door_Z::Open, call, b, {{CAT_A, 1}}, 64, &Door_Z::DoOpen);
+    }
+    int Shut(behavior_state_type call, ABC_Behavior* b)
+    {
+        return Behave(&Door_Z::Shut, call, b, {}, [&](int value) {
+            switch (value) {
+            case BEHAVIOR_START_CONDITION: return int(Message(65));
+            case BEHAVIOR_STEP_CONDITION + 0: return 1;
+            case BEHAVIOR_STEP_ACTION + 0: gDoor.push_back("lock"); b->SetStep(1); return 1;
+            case BEHAVIOR_STEP_ACTION + 2: gDoor.push_back("done"); b->SetStep(-1); return 1;
+            default: return BEHAVIOR_NO_CODE;
+            }
+        });
+    }
+    void DoOpen() { gDoor.push_back("open " + std::to_string(int(GetLastMessageParam()))); }
+};
+
+// A behaviour declared by a base class and overridden below it: the pointer to the base's
+// member calls the override, and both pointers name the same instance.
+class Lamp_Z : public Agent_Z {
+    AGENT_CLASS_Z(Lamp_Z, Agent_Z)
+public:
+    static void InitClass()
+    {
+        Agent_Z::InitClass();
+        DeclareClass<Lamp_Z>({&Lamp_Z::Glow});
+    }
+    virtual int Glow(behavior_state_type call, ABC_Behavior* b)
+    {
+        return BehaveOnMessage(&Lamp_Z::Glow, call, b, {{CAT_B, 1}}, 1, &Lamp_Z::Base);
+    }
+    void Base() { gDoor.push_back("base"); }
+};
+
+class Neon_Z : public Lamp_Z {
+    AGENT_CLASS_Z(Neon_Z, Lamp_Z)
+public:
+    static void InitClass()
+    {
+        Lamp_Z::InitClass();
+        DeclareClass<Neon_Z>({});
+    }
+    int Glow(behavior_state_type call, ABC_Behavior* b) override
+    {
+        return BehaveOnMessage(&Neon_Z::Glow, call, b, {{CAT_B, 1}}, 1, &Neon_Z::Own);
+    }
+    void Own() { gDoor.push_back("own"); }
+};
+
 class ABC_AgentTest : public ::testing::Test {
 protected:
     ABC_AgentTest()
     {
         env.RegisterAgent<Probe_Z>("Probe_Z", "Agent_Z");
         env.RegisterAgent<ProbeChild_Z>("ProbeChild_Z", "Probe_Z");
+        env.RegisterAgent<Door_Z>("Door_Z", "Agent_Z");
+        env.RegisterAgent<Lamp_Z>("Lamp_Z", "Agent_Z");
+        env.RegisterAgent<Neon_Z>("Neon_Z", "Lamp_Z");
+        gDoor.clear();
     }
     Probe_Z* NewProbe(const char* className = "Probe_Z")
     {
@@ -263,4 +330,23 @@ TEST_F(ABC_AgentTest, WakeRules)
     env.runtime->Cycle(0.0f);
     EXPECT_EQ(p->Message(4), 1);
     EXPECT_EQ(p->GetRunState(), ABC_Agent::AGENT_ASLEEP);
+}
+
+TEST_F(ABC_AgentTest, AgentClassesWrittenWithTheHelpers)
+{
+    ABC_AgentHdl door = env.runtime->NewAgent("Door_Z");
+    ABC_AgentHdl neon = env.runtime->NewAgent("Neon_Z");
+    door->ActivateCategory(CATEGORY_DEFAULT);
+    neon->ActivateCategory(CAT_B);                  // filed by Lamp_Z with its own pointer
+    EXPECT_EQ(neon->GetBehaviorList()->m_pNext, nullptr);
+    env.runtime->Send(64, door, 3.0f);
+    env.runtime->Send(65, door, MSG_NO_PARAM);
+    env.runtime->Send(1, neon, MSG_NO_PARAM);
+    env.runtime->Cycle(0.0f);
+    door->Activate();
+    env.runtime->Cycle(0.0f);
+    door->Activate();
+    env.runtime->Cycle(0.0f);
+    EXPECT_EQ(gDoor, (std::vector<std::string>{"open 3", "lock", "own", "done"}));
+    EXPECT_EQ(neon->GetBehavior(ABC_Agent::Func(&Lamp_Z::Glow)), neon->GetBehavior(ABC_Agent::Func(&Neon_Z::Glow)));
 }
