@@ -3,3 +3,5 @@
 ManipulatorDraw_Z::ManipulatorDraw_Z() = default;
 
 void ManipulatorDraw_Z::Load(void** ppData) { Manipulator_Z::Load(ppData); }
+
+void ManipulatorDraw_Z::Draw(const Viewport_Z*) {}

@@ -1,4 +1,6 @@
 #include "Core/Console_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/ConsoleInterp_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Os.h"
 #include <cstdio>
@@ -469,6 +471,40 @@ void Console_Z::DisplayHelp()
     Message("--------- HELP");
     for (ConsoleCommandRec_Z* rec = m_pCommandList; rec; rec = rec->next)
         Message("  . %s (%s)\t%s", rec->name, rec->alias, rec->help);
+}
+
+// ---------------------------------------------------------------------------------
+// Scripts
+
+namespace {
+void MarkConsole()
+{
+    if (gData.m_pConsole) gData.m_pConsole->MarkHandles();
+}
+}
+
+void Console_Z::InterpFile(const char* path)
+{
+    if (!m_pInterp) {
+        ClassManager_Z* cm = gData.m_pClassManager;
+        ConsoleInterp_ZHdl interp;
+        if (cm) interp = cm->NewObject(Name_Z("ConsoleInterp"), Name_Z("ConsoleInterp"));
+        if (!interp) {
+            MessageBold("InterpFile : no script interpreter; %s is not run", path ? path : "");
+            return;
+        }
+        // Neither the count nor the collector may take it: one reference more, and the mark.
+        cm->AddCount(interp, 1);
+        HandleManager_Z::SetRootMarker(HANDLE_ROOT_CONSOLE, MarkConsole);
+        m_pInterp = interp;
+        m_pInterp->Deactivate();
+    }
+    m_pInterp->Start(path);
+}
+
+void Console_Z::MarkHandles()
+{
+    if (m_pInterp) m_pInterp->MarkHandles();
 }
 
 char CmdClear()

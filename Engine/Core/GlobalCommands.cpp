@@ -1,6 +1,8 @@
 #include "Core/GlobalCommands.h"
 #include "Core/Main_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/ConsoleInterp_Z.h"
+#include "Agents/ABC_ScriptManager.h"
 #include "Core/MathTools_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/File_Z.h"
@@ -11,8 +13,10 @@ void RegisterGlobalCommands()
 {
     // The engine's own commands join this list as their subsystems arrive.
     Console_Z* console = gData.m_pConsole;
+    console->AddCommand("SouRCe", CmdSource, "No Comment");
     console->AddCommand("CLeaR", CmdClear, "No Comment");
     console->AddCommand("Help", CmdHelp, "No Comment");
+    console->AddCommand("Pause", CmdPause, "No Comment");
     console->AddCommand("SetDBPath", CmdSetDBPath, "No Comment");
     console->AddCommand("SetDFPath", CmdSetDFPath, "No Comment");
     console->AddCommand("SetMainDBPath", CmdSetMainDBPath, "No Comment");
@@ -24,6 +28,8 @@ void RegisterGlobalCommands()
     console->AddCommand("InitConsoleLanguage", CmdInitConsoleLanguage, "No Comment");
     console->AddCommand("SetLanguageAndVoicePath", CmdSetLanguageAndVoicePath, "No Comment");
     console->AddCommand("SetCurrentLanguage", CmdSetCurrentLanguage, "No Comment");
+    // The game manager's and the debug commands join here, before the runtime's.
+    RegisterScriptCommands();
     RegisterGameCommands();
 }
 

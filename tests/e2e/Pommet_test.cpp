@@ -1,9 +1,11 @@
 // End-to-end runs of the pommet binary, each under a time-out.
+#include "ScriptWriter.h"
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -110,4 +112,29 @@ TEST(PommetE2E, TerminateSignalIsAPowerOff)
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
+}
+
+TEST(PommetE2E, BootAndStartScriptsRunFromTheDataFolder)
+{
+    const std::filesystem::path dir = testing::TempDir() + "pommet_e2e_scripts_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(WriteScript(dir / "Boot.tsc", ScriptText({"PrintMemStatus", "// PrintSoundStats"})));
+    // The start script only in its scrambled form, read with the key given on the command line.
+    ASSERT_TRUE(WriteScrambledScript(dir / "Script" / "Startup" / "Start.csc", ScriptText({"PrintMemBlocs"}, "\n"), 7));
+    RunResult r = RunPommet("--headless --frames 3 --console --data-key 7 --data " + dir.string());
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    const size_t boot = all.find("> Source Boot.tsc");
+    const size_t first = all.find("> PrintMemStatus");
+    const size_t start = all.find("> Source Script\\Startup\\Start.tsc");
+    const size_t second = all.find("> PrintMemBlocs");
+    ASSERT_NE(boot, std::string::npos) << all;
+    ASSERT_NE(first, std::string::npos) << all;
+    ASSERT_NE(start, std::string::npos) << all;
+    ASSERT_NE(second, std::string::npos) << all;
+    EXPECT_LT(boot, first);
+    EXPECT_LT(first, start);
+    EXPECT_LT(start, second);
+    EXPECT_EQ(all.find("PrintSoundStats"), std::string::npos);   // a comment
 }

@@ -10,6 +10,8 @@
 #include "Core/Name_Z.h"
 #include "Core/BaseObject_ZHdl.h"
 
+class ABC_Agent;
+
 // Registry macro: opens the body of every class that the registry creates or names,
 // with the class itself and its C++ parent. It gives the class its factory
 // Class::NewObject() (new in the main heap, null when out of memory; instantiated only
@@ -46,6 +48,12 @@ public:
     const BaseObject_ZHdl&  GetHandle() const                   { return m_Handle; }
     // update != 0 also renames the handle record (GetHandleName, GetResourceObject).
     void                    SetName(const Name_Z& name, char update);
+
+    // Messages to an agent (the agent runtime): now, with this object's handle as the
+    // sender; or once the script clock has advanced by delay, without a sender. The
+    // parameter -1612.0 (MSG_NO_PARAM) means none.
+    void                    Send(int id, ABC_Agent* receiver, float parameter);
+    void                    SendTimed(int id, ABC_Agent* receiver, float delay, float parameter);
 
 protected:
     Name_Z                  m_Name;

@@ -76,6 +76,9 @@ public:
     bool            NewCommand(const char* line);          // history, then InterpCommandLine
     static bool     InterpFloat(const char* token, f32& value);
     void            DisplayHelp();
+    // Runs a script (".tsc", else ".csc") through the interpreter, made on first use.
+    void            InterpFile(const char* path);
+    void            MarkHandles();                 // the interpreter: the collector keeps it
 
     // Argument area of the running command (token 0 is the command word). The texts are
     // valid only while the command's handler runs.

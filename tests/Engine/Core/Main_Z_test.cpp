@@ -9,6 +9,8 @@
 #include "Render/RVLRenderer_Z.h"
 #include "Services/RVLInput_Z.h"
 #include "Services/RVLSoundManager_Z.h"
+#include "ScriptWriter.h"
+#include "Support/TempDisc.h"
 #include <string>
 
 namespace {
@@ -42,10 +44,10 @@ struct SpyConsole : RVLConsole_Z {
     void Update(f32 dt) override { Log("Console", dt); }
 };
 
-std::vector<std::string> gSourced;
-char SpySource()
+std::vector<std::string> gMarks;
+char SpyMark()
 {
-    gSourced.push_back(gData.m_pConsole->GetArgText(1));
+    gMarks.push_back(gData.m_pConsole->GetArgText(1));
     return 1;
 }
 
@@ -267,10 +269,13 @@ TEST_F(Main_Z, ProgramMainBootsThenRunsUntilTheFramesLimit)
     HostConfig().frames = 5;
     HostConfig().exec = {"SetFrame 2"};
     HostSetExitHook(ThrowExit);
+    TempDisc disc;
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Boot.tsc", ScriptText({"Mark boot"})));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Script" / "Startup" / "Start.tsc", ScriptText({"Mark start"})));
     ASSERT_TRUE(InitProgram(0, nullptr));
     RegisterMainCommands();
-    gData.m_pConsole->AddCommand("Source", SpySource, "No Comment");
-    gSourced.clear();
+    gData.m_pConsole->AddCommand("Mark", SpyMark, "No Comment");
+    gMarks.clear();
 
     int code = -1;
     try {
@@ -280,7 +285,7 @@ TEST_F(Main_Z, ProgramMainBootsThenRunsUntilTheFramesLimit)
     }
     EXPECT_EQ(code, HOST_EXIT_POWER_OFF);
     EXPECT_EQ(HostGetFrameCount(), 5u);
-    EXPECT_EQ(gSourced, (std::vector<std::string>{"Boot.tsc", "Script\\Startup\\Start.tsc"}));
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"boot", "start"}));
     // The --exec line ran after the boot scripts, before the first frame.
     EXPECT_FLOAT_EQ(gData.m_fFixedFrame, 2.0f);
     EXPECT_FLOAT_EQ(GetFrameStep(), 0.033f);

@@ -1,0 +1,14 @@
+// AnimatedAgent_Z: an agent with an animation player and a sequence manager.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Agents/AnimatedMsgAgent_Z.h"
+
+HANDLE_CLASS_Z(AnimatedAgent_Z)
+
+class AnimatedAgent_Z : public AnimatedMsgAgent_Z {
+    AGENT_CLASS_Z(AnimatedAgent_Z, AnimatedMsgAgent_Z)
+public:
+                    AnimatedAgent_Z();
+    static void     InitClass();                   // the base's, then no behaviour of its own
+};

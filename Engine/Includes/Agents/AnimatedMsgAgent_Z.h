@@ -1,0 +1,14 @@
+// AnimatedMsgAgent_Z: an agent that receives the messages of its animations.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Agents/Agent_Z.h"
+
+HANDLE_CLASS_Z(AnimatedMsgAgent_Z)
+
+class AnimatedMsgAgent_Z : public Agent_Z {
+    AGENT_CLASS_Z(AnimatedMsgAgent_Z, Agent_Z)
+public:
+                    AnimatedMsgAgent_Z();
+    static void     InitClass();                   // the base's, then no behaviour of its own
+};

@@ -1,0 +1,14 @@
+// MovingAgent_Z: an agent moved by its mover.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Agents/AnimatedAgent_Z.h"
+
+HANDLE_CLASS_Z(MovingAgent_Z)
+
+class MovingAgent_Z : public AnimatedAgent_Z {
+    AGENT_CLASS_Z(MovingAgent_Z, AnimatedAgent_Z)
+public:
+                    MovingAgent_Z();
+    static void     InitClass();                   // the base's, then no behaviour of its own
+};

@@ -1,0 +1,14 @@
+// ParticlesAgent_Z: an agent with a particle player.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Agents/Agent_Z.h"
+
+HANDLE_CLASS_Z(ParticlesAgent_Z)
+
+class ParticlesAgent_Z : public Agent_Z {
+    AGENT_CLASS_Z(ParticlesAgent_Z, Agent_Z)
+public:
+                    ParticlesAgent_Z();
+    static void     InitClass();                   // the base's, then no behaviour of its own
+};

@@ -1,0 +1,183 @@
+#include "Core/ConsoleInterp_Z.h"
+#include "Agents/ActivableManager_Z.h"
+#include "ClassManagerTestEnv.h"
+#include "ConsoleCapture.h"
+#include "ScriptWriter.h"
+#include "Support/TempDisc.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gMarks;
+char Mark()
+{
+    gMarks.push_back(gData.m_pConsole->GetArgText(1));
+    return 1;
+}
+
+class ConsoleInterpTest : public ::testing::Test {
+protected:
+    ConsoleInterpTest()
+    {
+        savedFlags = gData.m_nFlags;
+        savedKey = gData.m_pszDataKey;
+        gData.m_nFlags = 0;
+        gData.m_pActivableManager = &activables;
+        console.AddCommand("SouRCe", CmdSource, "No Comment");
+        console.AddCommand("Pause", CmdPause, "No Comment");
+        console.AddCommand("Mark", Mark, "No Comment");
+        gMarks.clear();
+    }
+    ~ConsoleInterpTest() override
+    {
+        gData.m_pActivableManager = nullptr;
+        gData.m_nFlags = savedFlags;
+        gData.m_pszDataKey = savedKey;
+    }
+    ConsoleInterp_Z* Interp() { return console.m_pInterp; }
+    void Resume()
+    {
+        console.DisableFlag(CONSOLE_FLAG_WAIT);
+        activables.Update(1.0f / 60.0f);
+    }
+    bool Said(const std::string& part) const { return console.m_Text.find(part) != std::string::npos; }
+
+    ClassManagerTestEnv env;
+    ConsoleCapture console;
+    TempDisc disc;
+    ActivableManager_Z activables;
+    u32 savedFlags = 0, savedKey = 0;
+};
+
+} // namespace
+
+TEST_F(ConsoleInterpTest, LineEndsCommentsBlocksAndPause)
+{
+    const std::string script =
+        "Mark 1\r\n"                    // CR LF
+        "Mark 2\n"                      // LF
+        "Mark 3\r"                      // CR
+        "\r\n\n\r\n"                    // blank lines
+        "// Mark no\n"
+        "/Mark no\n"
+        " /Mark no\r\n"
+        "/*\n"                          // exactly "/*": two levels
+        "Mark no\n"
+        "*/\n"                          // exactly "*/": every level closed
+        "Mark 4\n"
+        "/* opens one */\n"             // begins with "/*": only a line beginning with "*/" closes it
+        "Mark no\n"
+        "/* nested\n"
+        "*/ closes the inner\n"
+        "Mark no\n"
+        "*/ closes the outer\n"
+        "Mark 5\r\n"
+        "Pause\r\n"
+        "Mark 6\n"
+        "Mark 7";                       // no line end at all
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Mixed.tsc", script));
+    console.InterpFile("Mixed.tsc");
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(Said("> Mark 1"));              // each command is echoed
+    ASSERT_NE(Interp(), nullptr);
+    EXPECT_EQ(Interp()->GetNbScripts(), 1);
+    EXPECT_TRUE(Interp()->IsActive());
+    activables.Update(1.0f / 60.0f);            // still waiting
+    EXPECT_EQ(gMarks.size(), 5u);
+    Resume();
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(Interp()->GetNbScripts(), 0);
+    EXPECT_FALSE(Interp()->IsActive());
+}
+
+TEST_F(ConsoleInterpTest, NestedScriptsRunInsideFirstWhenWaiting)
+{
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Outer.tsc", ScriptText({"Mark o1", "SouRCe Sub\\Inner.tsc", "Mark o2"})));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Sub" / "Inner.tsc", ScriptText({"Mark i1", "Pause", "Mark i2"}, "\n")));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Plain.tsc", ScriptText({"Mark p1", "SouRCe Sub\\Last.tsc", "Mark p2"})));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Sub" / "Last.tsc", ScriptText({"Mark l1"})));
+
+    console.InterpFile("Outer.tsc");
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"o1", "i1"}));
+    EXPECT_EQ(Interp()->GetNbScripts(), 2);
+    Resume();                                   // the inner script goes on first, and ends
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"o1", "i1", "i2"}));
+    EXPECT_EQ(Interp()->GetNbScripts(), 1);
+    activables.Update(1.0f / 60.0f);            // then the outer one, at the next update
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"o1", "i1", "i2", "o2"}));
+    EXPECT_FALSE(Interp()->IsActive());
+
+    gMarks.clear();
+    console.InterpFile("Plain.tsc");            // without a pause, nested scripts run within the line
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"p1", "l1", "p2"}));
+    EXPECT_EQ(Interp()->GetNbScripts(), 0);
+}
+
+TEST_F(ConsoleInterpTest, ScrambledForm)
+{
+    const u32 key = 0x15A;                      // only the low byte counts
+    gData.m_pszDataKey = key;
+    ASSERT_TRUE(WriteScrambledScript(disc.Disc() / "Only.csc", ScriptText({"Mark secret", "// Mark no", "Mark two"}), key));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Both.tsc", ScriptText({"Mark plain"})));
+    ASSERT_TRUE(WriteScrambledScript(disc.Disc() / "Both.csc", ScriptText({"Mark scrambled"}, "\r"), key));
+
+    console.InterpFile("Only.tsc");             // the plain form is missing: the scrambled one runs
+    console.InterpFile("Both.tsc");             // option bit clear: the plain form
+    gData.m_nFlags = FLAG_SCRAMBLED_SCRIPTS;
+    console.InterpFile("Both.tsc");             // scrambled scripts only: the .tsc is never opened
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"secret", "two", "plain", "scrambled"}));
+}
+
+TEST_F(ConsoleInterpTest, FaultsAreRefusedWithAMessage)
+{
+    std::string longLine = "Mark " + std::string(200, 'x');
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Long.tsc", ScriptText({"Mark before", longLine, "Mark after"})));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Self.tsc", ScriptText({"Mark in", "SouRCe Self.tsc"})));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "NoArg.tsc", ScriptText({"SouRCe", "Mark went_on"})));
+
+    console.InterpFile("Missing.tsc");
+    EXPECT_TRUE(Said("Missing.tsc cannot be opened"));
+    console.InterpFile("Long.tsc");
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"before", "after"}));
+    EXPECT_TRUE(Said("longer than 127 characters"));
+
+    gMarks.clear();
+    console.InterpFile("Self.tsc");             // runs itself: eight deep, then refused
+    EXPECT_EQ(gMarks.size(), (size_t)ConsoleInterp_Z::MAX_SCRIPTS);
+    EXPECT_TRUE(Said("8 scripts are open already"));
+    EXPECT_EQ(Interp()->GetNbScripts(), 0);
+
+    gMarks.clear();
+    console.InterpFile("NoArg.tsc");
+    EXPECT_TRUE(Said("The path is missing"));
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"went_on"}));
+}
+
+TEST_F(ConsoleInterpTest, AbortEndsTheInnermostScript)
+{
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Outer.tsc", ScriptText({"SouRCe Inner.tsc", "Mark outer"})));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Inner.tsc", ScriptText({"Pause", "Mark inner"})));
+    console.InterpFile("Outer.tsc");
+    console.EnableFlag(CONSOLE_FLAG_ABORT);
+    Resume();
+    EXPECT_EQ(console.GetFlags() & CONSOLE_FLAG_ABORT, 0u);
+    EXPECT_EQ(Interp()->GetNbScripts(), 1);
+    activables.Update(0.0f);
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"outer"}));
+}
+
+TEST_F(ConsoleInterpTest, TheCollectorKeepsTheInterpreterOfAWaitingScript)
+{
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Wait.tsc", ScriptText({"Pause", "Mark swept"})));
+    console.InterpFile("Wait.tsc");
+    ConsoleInterp_Z* interp = Interp();
+    env.Manager().CheckHandles();               // nothing else holds it: the console marks it
+    EXPECT_EQ(Interp(), interp);
+    EXPECT_EQ(env.Manager().GetNbLiveObjects(), 1);
+    Resume();
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"swept"}));
+    console.InterpFile("Wait.tsc");             // the same interpreter serves again
+    EXPECT_EQ(Interp(), interp);
+}
