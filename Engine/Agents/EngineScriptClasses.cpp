@@ -15,6 +15,7 @@
 #include "Agents/VolumeAgent_Z.h"
 #include "Agents/ParticlesAgent_Z.h"
 #include "Agents/GraphDummyAgent_Z.h"
+#include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 
@@ -34,7 +35,7 @@ void InitEngineScriptClasses()
     ClassManager_Z* cm = gData.m_pClassManager;
     if (!cm) return;
     RegisterAgentClass<Agent_Z>(*cm, "Agent_Z", "ABC_Agent");
-    // "StreamAgent_Z" on "ABC_Agent" comes here with the big-file stream agent.
+    RegisterAgentClass<StreamAgent_Z>(*cm, "StreamAgent_Z", "ABC_Agent");
     RegisterAgentClass<AnimatedMsgAgent_Z>(*cm, "AnimatedMsgAgent_Z", "Agent_Z");
     RegisterAgentClass<AnimatedAgent_Z>(*cm, "AnimatedAgent_Z", "AnimatedMsgAgent_Z");
     RegisterAgentClass<LodDynAgent_Z>(*cm, "LodDynAgent_Z", "AnimatedAgent_Z");
@@ -53,6 +54,7 @@ void InitEngineScriptClasses()
 void CleanEngineScriptClasses()
 {
     Agent_Z::CleanClass();
+    StreamAgent_Z::CleanClass();
     AnimatedMsgAgent_Z::CleanClass();
     AnimatedAgent_Z::CleanClass();
     LodDynAgent_Z::CleanClass();

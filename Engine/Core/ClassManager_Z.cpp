@@ -1,4 +1,6 @@
 #include "Core/ClassManager_Z.h"
+#include "Agents/ABC_ScriptManager.h"
+#include "Agents/StreamAgent_Z.h"
 #include "Core/BigFile_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/File_Z.h"
@@ -551,7 +553,7 @@ BaseObject_ZHdl ClassManager_Z::GetResourceObject(const char* name)
     return BaseObject_ZHdl();
 }
 
-void ClassManager_Z::OpenBigFile(const char* name, Name_Z)
+void ClassManager_Z::OpenBigFile(const char* name, Name_Z agentClass)
 {
     if (!name) name = "";
     char path[NAME_BUFFER];
@@ -561,6 +563,29 @@ void ClassManager_Z::OpenBigFile(const char* name, Name_Z)
         return;
     }
     if (!BeginLoadBigFile(path)) return;
+
+    // The runtime's stream agent, of the class asked for; it is kept from one file to the next.
+    ABC_ScriptManager* runtime = gData.m_pScriptManager;
+    StreamAgent_Z* agent = nullptr;
+    if (runtime) {
+        const Name_Z plain("StreamAgent_Z");
+        if (!runtime->GetStreamAgent() || GetClassName(runtime->GetStreamAgent()) != agentClass)
+            runtime->SetStreamAgent(agentClass);
+        const ABC_AgentHdl& current = runtime->GetStreamAgent();
+        // NOTE: an agent class that is no stream agent could not take the file.
+        if (current && GetClassName(current) != plain && !IsObjectInherit(GetClassName(current), plain)) {
+            Say("OpenBF : %08X is no stream agent class; StreamAgent_Z reads %s", agentClass.m_ID, path);
+            runtime->SetStreamAgent(plain);
+        } else if (!current) {
+            runtime->SetStreamAgent(plain);
+        }
+        agent = static_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr());
+    }
+    if (agent) agent->OpenBigFile(path);
+    if (!agent || !agent->GetStreamFile()) {
+        Say("OpenBF : no stream to read %s", path);
+        AbortedBigFile();
+    }
 }
 
 // ---------------------------------------------------------------- big-file commands

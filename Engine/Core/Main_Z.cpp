@@ -12,6 +12,7 @@
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/ActivableManager_Z.h"
 #include "Agents/GameManager_Z.h"
+#include "Agents/StreamAgent_Z.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Collision/ColSurfaceCache_Z.h"
 #include "Collision/ColSurfaceDatasCache_Z.h"
@@ -42,6 +43,14 @@ void DeleteSlot(T*& slot)
 {
     delete slot;
     slot = nullptr;
+}
+
+// The stream file of the runtime's stream agent, when both exist.
+StreamFile_Z* GetStreamFile()
+{
+    if (!gData.m_pScriptManager) return nullptr;
+    StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(gData.m_pScriptManager->GetStreamAgent().GetPtr());
+    return agent ? (StreamFile_Z*)agent->GetStreamFile() : nullptr;
 }
 }
 
@@ -161,7 +170,9 @@ u32 ProgramMain()
     for (const std::string& line : HostConfig().exec) gData.m_pConsole->InterpCommand(line.c_str());
 
     for (;;) {
-        // The stream agent's manipulator runs here first once big-file streaming exists.
+        // The big-file stream runs once before the frame, and again within it.
+        if (StreamFile_Z* file = GetStreamFile())
+            if (file->IsActive()) file->Update(0.0f);
         _CoreMainLoop();
         if (EndFrame()) break;
     }
@@ -212,9 +223,15 @@ void ProgramUnPause()
     gData.m_bPaused = 0;
 }
 
-// No stream agent exists before big-file streaming arrives, so there is nothing to stop.
-void StreamPause() {}
-void StreamUnPause() {}
+void StreamPause()
+{
+    if (StreamFile_Z* file = GetStreamFile()) file->Deactivate();
+}
+
+void StreamUnPause()
+{
+    if (StreamFile_Z* file = GetStreamFile()) file->Activate();
+}
 
 char CmdSetFrame()
 {

@@ -1,7 +1,13 @@
 #include "Core/StreamFile_Z.h"
+#include "Agents/StreamAgent_Z.h"
+#include "ABC_Message_Engine.h"
+#include "Core/BigFile_Z.h"
+#include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/DVDHandler.h"
+#include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Services/RVLSoundManager_Z.h"
 #include <cctype>
 #include <cstring>
 
@@ -152,6 +158,216 @@ void Stream_Z::Close()
 
 // ---------------------------------------------------------------- StreamFile_Z
 
-StreamFile_Z::StreamFile_Z() = default;
+namespace {
 
-void StreamFile_Z::Load(void** ppData) { Manipulator_Z::Load(ppData); }
+template <class... Args> void Say(const char* format, Args... args)
+{
+    if (gData.m_pConsole) gData.m_pConsole->Message(format, args...);
+}
+
+void FeedSoundStreams()
+{
+    RVLSoundManager_Z* sound = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager);
+    if (sound && sound->IsAnyStreamPlaying()) sound->StreamUpdate();
+}
+
+} // namespace
+
+StreamFile_Z::StreamFile_Z() { Activate(); }
+
+StreamFile_Z::~StreamFile_Z() { ReleaseBuffers(true); }
+
+void StreamFile_Z::Report(int message)
+{
+    if (StreamAgent_Z* agent = m_Agent) Send(message, agent, MSG_NO_PARAM);
+}
+
+bool StreamFile_Z::AllocateBuffers(s32 count)
+{
+    for (s32 i = 0; i < count; ++i) {
+        m_pAlloc[i] = GetMem1Manager().Alloc(m_nBlockSize + 128, "StreamFile_Z", __FILE__, __LINE__, 32);
+        if (!m_pAlloc[i]) return false;
+        m_pBuffer[i] = (u8*)(((uintptr_t)m_pAlloc[i] + 127) & ~(uintptr_t)127);
+    }
+    return true;
+}
+
+void StreamFile_Z::ReleaseBuffers(bool wait)
+{
+    if (m_Stream.IsTransferring()) {
+        // A read in flight still writes into its buffer.
+        if (!wait) {
+            m_bBuffersPending = 1;
+            return;
+        }
+        m_Stream.Close();
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (m_pAlloc[i]) GetMem1Manager().Free(m_pAlloc[i]);
+        m_pAlloc[i] = nullptr;
+        m_pBuffer[i] = nullptr;
+    }
+    m_bBuffersPending = 0;
+}
+
+void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
+{
+    const bool restart = m_nStarts++ > 0;
+    m_bActive = m_bResume = m_bReissue = m_bAbort = 0;
+    m_bUnparsed = m_bFailed = 0;
+    m_Agent = agent;
+    ReleaseBuffers(true);
+    m_fStartTime = GetAbsoluteTime();
+
+    char own[Stream_Z::PATH_SIZE];
+    snprintf(own, sizeof(own), "%s", path ? path : "");
+    if (m_Stream.Init(own) != Stream_Z::STATUS_STARTED) {
+        Report(MSG_STREAM_ERROR);
+        m_bResume = m_bActive = 1;
+        return;
+    }
+    void* header = GetMem1Manager().Alloc(BigFile_Z::SECTOR_SIZE, "StreamFile_Z", __FILE__, __LINE__, 32);
+    if (!header || m_Stream.ReadHeader(header, 1) != Stream_Z::STATUS_STARTED) {
+        if (header) GetMem1Manager().Free(header);
+        m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
+        m_bResume = m_bActive = 1;
+        return;
+    }
+    u32 blockSize;
+    const char* why = nullptr;
+    const bool good = BigFile_Z::CheckHeader(header, blockSize, &why);
+    GetMem1Manager().Free(header);
+    m_nTotalSectors = m_Stream.GetTotalSectors();
+    if (good && !BigFile_Z::EndsOnABlock(m_nTotalSectors, blockSize)) {
+        // NOTE: the original drops a last block cut short, and the records in it.
+        why = "the file ends inside a block";
+    }
+    if (!good || why) {
+        if (!restart) Say("StreamFile : %s is no big file: %s", m_Stream.GetPath(), why);
+        m_Stream.Close();
+        m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
+        m_bResume = m_bActive = 1;
+        return;
+    }
+    m_nBlockSize = blockSize;
+    m_nBlockSectors = (s32)(blockSize / BigFile_Z::SECTOR_SIZE);
+    m_nBlockCount = BigFile_Z::GetNbBlocks(m_nTotalSectors, blockSize);
+    m_nBlocksLeft = m_nBlockCount;
+    if (blockSize == 0 || m_nBlockCount == 0) {
+        // NOTE: a header without blocks ends as block size 0 does; no read is made.
+        m_Stream.Close();
+        End();
+        return;
+    }
+    if (!AllocateBuffers(m_nBlockCount > 1 ? 2 : 1)) {
+        ReleaseBuffers(true);
+        m_bActive = 1;
+        Fail("no memory for its block buffers");
+        return;
+    }
+    m_nCurrentBuffer = 0;
+    m_bActive = 1;
+    if (m_Stream.Process(m_pBuffer[0], m_nBlockSectors) == Stream_Z::STATUS_PROBLEM) {
+        m_bResume = 0;
+        ++m_nBlocksLeft;
+        m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
+        Report(MSG_STREAM_ERROR);
+    }
+}
+
+void StreamFile_Z::Fail(const char* why)
+{
+    Say("StreamFile : %s: %s; the load has failed", m_Stream.GetPath(), why);
+    m_bFailed = 1;
+    ReleaseBuffers(false);
+    Report(MSG_STREAM_ERROR);
+}
+
+void StreamFile_Z::Update(f32)
+{
+    if (m_bBuffersPending && !m_Stream.IsTransferring()) ReleaseBuffers(false);
+    if (!m_bActive) return;
+    if (m_bAbort) {
+        Aborted();
+        return;
+    }
+    FeedSoundStreams();
+    if (m_bFailed) return;      // only an abort ends a failed load
+
+    const s32 status = m_Stream.GetStatus();
+    if (status == Stream_Z::STATUS_PROBLEM || status == Stream_Z::STATUS_ERROR) {
+        if (!m_Stream.Resume()) return;     // drive not ready or file not found: next time
+        if (!m_bResume) {
+            Report(MSG_STREAM_RESUME);
+            return;
+        }
+        if (status == Stream_Z::STATUS_ERROR) {
+            char path[Stream_Z::PATH_SIZE];
+            snprintf(path, sizeof(path), "%s", m_Stream.GetPath());
+            const StreamAgent_ZHdl agent = m_Agent;
+            Start(path, agent);
+            Report(m_Stream.GetStatus() == Stream_Z::STATUS_ERROR ? MSG_STREAM_ERROR : MSG_STREAM_RESUMED);
+            return;
+        }
+        m_Stream.SetStatus(Stream_Z::STATUS_STARTED);
+        Report(MSG_STREAM_RESUMED);
+        m_bResume = 0;
+        m_bReissue = 1;
+        return;
+    }
+
+    const bool reissued = m_bReissue != 0;
+    if (!reissued) {
+        const s32 read = m_Stream.Read();
+        if (read == Stream_Z::STATUS_PROBLEM) {
+            m_bResume = 0;
+            ++m_nBlocksLeft;
+            Report(MSG_STREAM_ERROR);
+            return;
+        }
+        if (read == Stream_Z::STATUS_READING) return;
+    } else {
+        m_nCurrentBuffer = 1 - m_nCurrentBuffer;
+    }
+    --m_nBlocksLeft;
+    const s32 next = 1 - m_nCurrentBuffer;
+    m_bReissue = 0;
+    if (m_nBlocksLeft > 0 && m_Stream.Process(m_pBuffer[next], m_nBlockSectors) == Stream_Z::STATUS_PROBLEM) {
+        m_bResume = 0;
+        ++m_nBlocksLeft;
+        Report(MSG_STREAM_ERROR);
+        if (!reissued) m_bUnparsed = 1;    // the block just completed waits in the other buffer
+        m_nCurrentBuffer = next;
+        return;
+    }
+    // A reissued read leaves in the other buffer a block already parsed, unless the
+    // failure was the next read's.
+    if ((!reissued || m_bUnparsed) && m_nBlocksLeft < m_nBlockCount) {
+        m_bUnparsed = 0;
+        m_fReadTime = GetAbsoluteTime();
+        FeedSoundStreams();
+        if (!gData.m_pClassManager || !gData.m_pClassManager->LoadBlock(m_pBuffer[m_nCurrentBuffer], m_nBlockSize)) {
+            Fail("a block is malformed");
+            return;
+        }
+    }
+    if (m_nBlocksLeft == 0) End();
+    m_nCurrentBuffer = next;
+}
+
+void StreamFile_Z::End()
+{
+    m_bActive = 0;
+    ReleaseBuffers(false);
+    if (gData.m_pClassManager) gData.m_pClassManager->EndLoadBigFile();
+    if (StreamAgent_Z* agent = m_Agent) SendTimed(MSG_STREAM_END, agent, END_DELAY, MSG_NO_PARAM);
+}
+
+void StreamFile_Z::Aborted()
+{
+    m_bAbort = 0;
+    m_bActive = 0;
+    ReleaseBuffers(false);
+    if (gData.m_pClassManager) gData.m_pClassManager->AbortedBigFile();
+    Report(MSG_STREAM_ABORTED);
+}

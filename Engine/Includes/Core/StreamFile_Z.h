@@ -59,11 +59,63 @@ private:
     u8              m_bOpen = 0;                    // m_FileInfo holds an open file
 };
 
+HANDLE_CLASS_Z(StreamAgent_Z)
 HANDLE_CLASS_Z(StreamFile_Z)
 
 class StreamFile_Z : public Manipulator_Z {
     REGISTRY_CLASS_Z(StreamFile_Z, Manipulator_Z)
 public:
-                    StreamFile_Z();
-    void            Load(void** ppData) override;
+    static constexpr f32 END_DELAY = 1.0f / 15.0f;   // message 90 follows the end by this much
+
+                    StreamFile_Z();                 // active as an activable at once
+                    ~StreamFile_Z() override;       // waits for a read in flight, frees the buffers
+
+    // Opens the big file at path and starts the first block read; failures are reported
+    // to agent (91) or retried by Update. A file of block size 0 ends at once.
+    void            Start(const char* path, const StreamAgent_ZHdl& agent);
+    // Twice a frame (the frame loop, then the activable manager): completes at most one
+    // block, starts the next read and parses the completed block; recovers from failures.
+    void            Update(f32 dt) override;
+    void            End();                          // last block parsed: EndLoadBigFile, then 90
+    void            Aborted();                      // AbortedBigFile, then 95
+
+    // The agent's side.
+    void            SetResume()                     { m_bResume = 1; }
+    void            SetAbort()                      { m_bAbort = 1; }
+
+    bool            IsStreaming() const             { return m_bActive != 0; }
+    bool            IsFailed() const                { return m_bFailed != 0; }
+    s32             GetNbBlocks() const             { return m_nBlockCount; }
+    s32             GetBlocksLeft() const           { return m_nBlocksLeft; }
+    u8*             GetBuffer(int i) const          { return m_pBuffer[i]; }
+    const Stream_Z& GetStream() const               { return m_Stream; }
+
+private:
+    void            Report(int message);            // to the agent, now
+    bool            AllocateBuffers(s32 count);
+    void            ReleaseBuffers(bool wait);      // without wait, later when a read is in flight
+    void            Fail(const char* why);          // a malformed block: 91, then only an abort ends it
+
+    Stream_Z        m_Stream;
+    s32             m_nTotalSectors = 0;
+    s32             m_nBlockSectors = 0;
+    s32             m_nBlockCount = 0;
+    s32             m_nBlocksLeft = 0;              // goes up by one when a read fails
+    void*           m_pAlloc[2] = {nullptr, nullptr};
+    u8*             m_pBuffer[2] = {nullptr, nullptr};     // 128-byte aligned
+    s32             m_nCurrentBuffer = 0;           // receives the read in progress
+    StreamAgent_ZHdl m_Agent;
+    f32             m_fStartTime = 0.0f;
+    f32             m_fReadTime = 0.0f;
+    u8              m_bActive = 0;                  // the stream runs
+    u8              m_bResume = 0;                  // the next resume may go on
+    u8              m_bReissue = 0;                 // the failed read is to be issued again
+    u8              m_bAbort = 0;
+    // NOTE: the original reissues a failed read by swapping buffers, and then parses the
+    // other buffer; it holds an unparsed block only when the failure was the next read's.
+    u8              m_bUnparsed = 0;
+    u8              m_bFailed = 0;                  // a malformed block: the load has failed
+    u8              m_bBuffersPending = 0;          // freed once the read in flight has ended
+    u32             m_nBlockSize = 0;
+    s32             m_nStarts = 0;                  // restarts do not repeat the console messages
 };
