@@ -556,6 +556,7 @@ BaseObject_ZHdl ClassManager_Z::GetResourceObject(const char* name)
 void ClassManager_Z::OpenBigFile(const char* name, Name_Z agentClass)
 {
     if (!name) name = "";
+    m_StreamStarted = 0;
     char path[NAME_BUFFER];
     int n = snprintf(path, sizeof(path), "%s%s.DBR", m_BFPathRead, name);
     if (n < 0 || n >= (int)sizeof(path)) {
@@ -585,7 +586,9 @@ void ClassManager_Z::OpenBigFile(const char* name, Name_Z agentClass)
     if (!agent || !agent->GetStreamFile()) {
         Say("OpenBF : no stream to read %s", path);
         AbortedBigFile();
+        return;
     }
+    m_StreamStarted = 1;
 }
 
 // ---------------------------------------------------------------- big-file commands
@@ -606,7 +609,7 @@ char CmdOpenBF()
     }
     cm->OpenBigFile(name, agentClass);
     // The script waits for the end of the stream, when one was started.
-    if (cm->GetReadMode() && cm->IsLoadingBigFile()) console->EnableFlag(CONSOLE_FLAG_WAIT);
+    if (cm->GetReadMode() && cm->IsStreamStarted()) console->EnableFlag(CONSOLE_FLAG_WAIT);
     return 1;
 }
 

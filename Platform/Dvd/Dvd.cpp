@@ -46,6 +46,7 @@ struct Drive {
     std::condition_variable      done;       // callers wait for commands to end
     std::deque<DVDCommandBlock*> queues[PRIORITIES];
     DVDCommandBlock*             running = nullptr;
+    bool                         runningCallback = false;    // its completion callback may still run
     bool                         stop = false;
     std::thread                  worker;
 
@@ -154,6 +155,7 @@ void WorkerLoop(Drive* d)
             }
         }
         d->running = block;
+        d->runningCallback = reinterpret_cast<DVDFileInfo*>(block)->callback || block->callback;
         block->state = DVD_STATE_BUSY;
         // A held drive runs nothing until the condition ends.
         while (!d->stop && ConditionLocked(*d, OSGetTime()) != DVD_STATE_END)
@@ -247,9 +249,10 @@ BOOL Submit(DVDFileInfo* info, s32 command, void* addr, s32 length, s32 offset, 
         return 0;
     }
     DVDCommandBlock* block = &info->cb;
-    // A block whose command has ended may be reused, also from its own callback.
+    // A block whose command has ended may be reused, also from its own callback, but not
+    // from another thread while that callback may still read it.
     if (block->state == DVD_STATE_WAITING || block->state == DVD_STATE_BUSY ||
-        (d.running == block && !OnWorker(d))) {
+        (d.running == block && d.runningCallback && !OnWorker(d))) {
         OSReport("%s: the file's command block is still in use\n", who);
         return 0;
     }
@@ -438,21 +441,40 @@ extern "C" s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block)
     std::lock_guard<std::mutex> g(d.lock);
     const s32 held = ConditionLocked(d, OSGetTime());
     PolledLocked(d);
-    if (d.running == block && held != DVD_STATE_END && held != DVD_STATE_BUSY) return held;
+    // The command the drive holds reports the drive's condition; one that has ended, its end.
+    if (d.running == block && block->state == DVD_STATE_BUSY && held != DVD_STATE_END && held != DVD_STATE_BUSY)
+        return held;
     return block->state;
 }
 
 // ---- Drive conditions (HostDisc.h) ----------------------------------------------------
 
-void HostDiscQueueCondition(s32 state, f32 seconds)
+namespace {
+
+void QueueConditionLocked(Drive& d, s32 state, f32 seconds)
 {
-    Drive& d = TheDrive();
-    std::lock_guard<std::mutex> g(d.lock);
     const s64 now = OSGetTime();
     ConditionLocked(d, now);    // drop what has ended, so a new front starts now
     Condition c{state, seconds < 0.0f ? -1 : (s64)((double)seconds * OS_TIMER_CLOCK), now};
     d.conditions.push_back(c);
     d.work.notify_all();
+}
+
+} // namespace
+
+void HostDiscQueueCondition(s32 state, f32 seconds)
+{
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    QueueConditionLocked(d, state, seconds);
+}
+
+void HostDiscSetCondition(s32 state, f32 seconds)
+{
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    d.conditions.clear();
+    QueueConditionLocked(d, state, seconds);
 }
 
 void HostDiscClearConditions(void)

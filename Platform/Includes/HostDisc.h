@@ -45,6 +45,7 @@ FILE*       HostFileOpen(const char* path, const char* mode);
 // while a timed condition holds moves the virtual clock on by one millisecond.
 void        HostDiscQueueCondition(s32 state, f32 seconds);
 void        HostDiscClearConditions(void);
+void        HostDiscSetCondition(s32 state, f32 seconds);   // in place of all queued ones, at once
 s32         HostDiscGetCondition(void);     // the state held now; DVD_STATE_END when none
 // The next n transfers fail (their block ends in DVD_STATE_FATAL_ERROR, nothing copied)
 // while the drive itself stays well: a drive problem that no error screen covers.

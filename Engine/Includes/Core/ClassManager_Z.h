@@ -78,6 +78,7 @@ public:
     void            AbortedBigFile();                                   // EndLoad with null links; the objects go
     void            LoadObject(BaseObject_ZHdl& object, void** ppData); // a nested object (class id 0: none)
     u8              IsLoadingBigFile() const                            { return m_Loading; }
+    u8              IsStreamStarted() const                             { return m_StreamStarted; }   // by the last OpenBigFile
     const char*     GetLoadingPath() const                              { return m_LoadingPath; }
     const BaseObjectHdlArray_Z& GetLoadedList() const                   { return m_LoadedList; }
     const HashTable_Z* GetIdTable() const                               { return m_pIdTable; }
@@ -153,6 +154,7 @@ private:
     s32             m_Nesting = 0;              // LoadObject depth
     u8              m_Loading = 0;              // between BeginLoadBigFile and its end or abort
     u8              m_NullLinks = 0;            // UpdateLink gives null (objects of a skipped record)
+    u8              m_StreamStarted = 0;        // the last OpenBigFile handed its file to a stream
     char            m_LoadingPath[NAME_BUFFER];
 
     void            EnterLiveObjects();

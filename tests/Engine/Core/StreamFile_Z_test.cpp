@@ -140,12 +140,392 @@ TEST_F(Stream_ZTest, DiscConditionsDuringAReadWaitInTheDiscHandler)
     HostDiscQueueCondition(DVD_STATE_BUSY, -1.0f);
     ASSERT_EQ(s.Process(block.get(), 1), Stream_Z::STATUS_STARTED);
     while (DVDGetCommandBlockStatus(&s.GetFileInfo().cb) != DVD_STATE_BUSY) {}   // the drive took it
-    HostDiscClearConditions();
-    HostDiscQueueCondition(DVD_STATE_NO_DISK, 0.3f);
+    HostDiscSetCondition(DVD_STATE_NO_DISK, 0.3f);
     EXPECT_EQ(Finish(s), Stream_Z::STATUS_BLOCK);
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], DVDHandler::DVDERR_NO_DISK);
     EXPECT_EQ(block.get()[0], 'a');
+    DVDHandler::m_errReportCb = nullptr;
+}
+
+} // namespace
+
+// ---- StreamFile_Z and StreamAgent_Z ------------------------------------------------------
+#include "Agents/StreamAgent_Z.h"
+#include "ABC_Message_Engine.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/ResourceObject_Z.h"
+#include "Core/Sys_Z.h"
+#include "Engine/Agents/RuntimeTestEnv.h"
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+// A record that logs its loading steps: payload name, link, u32 label.
+class SFProbe_Z : public ResourceObject_Z {
+    REGISTRY_CLASS_Z(SFProbe_Z, ResourceObject_Z)
+public:
+    void Load(void** ppData) override
+    {
+        ResourceObject_Z::Load(ppData);
+        ClassManager_Z::LoadLink(m_Link, ppData);
+        Sys_Z::Read(ppData, m_Label);
+        gEvents.push_back("Load " + std::to_string(m_Label));
+    }
+    void EndLoad() override
+    {
+        gData.m_pClassManager->UpdateLink(m_Link);
+        gEvents.push_back("EndLoad " + std::to_string(m_Label) + (m_Link ? " linked" : " null"));
+    }
+    void AfterEndLoad() override { gEvents.push_back("AfterEndLoad " + std::to_string(m_Label)); }
+    BaseObject_ZHdl m_Link;
+    u32 m_Label = 0;
+};
+
+// Logs every operation its behaviours call, then does what the base does.
+class TestStreamAgent_Z : public StreamAgent_Z {
+    AGENT_CLASS_Z(TestStreamAgent_Z, StreamAgent_Z)
+public:
+    static void InitClass()
+    {
+        StreamAgent_Z::InitClass();
+        DeclareClass<TestStreamAgent_Z>({});
+    }
+    void Start() override { Log("Start"); }
+    void End() override { Log("End"); StreamAgent_Z::End(); }
+    void Error() override { Log("Error"); }
+    void Resume() override { Log("Resume"); if (allowResume) StreamAgent_Z::Resume(); }
+    void Resumed() override { Log("Resumed"); }
+    void Abort() override { Log("Abort"); StreamAgent_Z::Abort(); }
+    void Aborted() override { Log("Aborted"); StreamAgent_Z::Aborted(); }
+    void Log(const char* what)
+    {
+        char at[32];
+        snprintf(at, sizeof(at), "%.4f", gData.m_pScriptManager->GetTime() - sStart);
+        gEvents.push_back(std::string(what) + "@" + at);
+    }
+    static inline bool allowResume = true;
+    static inline f32 sStart = 0.0f;
+};
+
+PayloadWriter Record(const std::string& name, const std::string& link, u32 label)
+{
+    PayloadWriter w;
+    w.Name(name);
+    w.Link(link);
+    w.U32(label);
+    return w;
+}
+
+class StreamFile_ZTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HostResetForTests();
+        HostConfig().virtualClock = true;
+        DVDInit();
+        gEvents.clear();
+        TestStreamAgent_Z::allowResume = true;
+        env.RegisterAgent<TestStreamAgent_Z>("TestStreamAgent_Z", "StreamAgent_Z");
+        cm().Register<SFProbe_Z>("SFProbe", "ResourceObject");
+        env.console.AddCommand("OpenBF", CmdOpenBF, "No Comment");
+        env.console.AddCommand("CloseBF", CmdCloseBF, "No Comment");
+        env.console.AddCommand("EnableBF", CmdEnableBF, " [Read/Write]");
+        env.console.InterpCommand("EnableBF read");
+        env.runtime->Cycle(0.0f);
+        TestStreamAgent_Z::sStart = env.runtime->GetTime();
+    }
+    void TearDown() override
+    {
+        HostDiscClearConditions();
+        cm().CloseBigFile();
+        HostResetForTests();
+    }
+    ClassManager_Z& cm() { return env.classes.Manager(); }
+    StreamAgent_Z* Agent() { return static_cast<StreamAgent_Z*>(env.runtime->GetStreamAgent().GetPtr()); }
+    StreamFile_Z* File() { return Agent() ? (StreamFile_Z*)Agent()->GetStreamFile() : nullptr; }
+    bool Waiting() const { return (env.console.GetFlags() & CONSOLE_FLAG_WAIT) != 0; }
+    void Put(const char* name, const BigFileWriter& bf)
+    {
+        const std::vector<uint8_t> bytes = bf.Bytes();
+        disc.Put(name, std::string(bytes.begin(), bytes.end()));
+    }
+    // One update of the stream as the frame loop makes it, after its disc read has ended
+    // (so that each update finds its read complete).
+    void Update()
+    {
+        StreamFile_Z* f = File();
+        ASSERT_NE(f, nullptr);
+        while (f->GetStream().IsTransferring()) {}
+        gEvents.push_back("update");
+        f->Update(0.0f);
+    }
+    // One frame: the stream's update before the frame, the runtime, the activable update.
+    void Frame(f32 dt)
+    {
+        if (StreamFile_Z* f = File()) {
+            if (f->IsActive()) f->Update(0.0f);
+            env.runtime->Cycle(dt);
+            if (f->IsActive()) f->Update(dt);
+        } else {
+            env.runtime->Cycle(dt);
+        }
+    }
+    std::vector<std::string> Events(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : gEvents)
+            if (e.rfind(prefix, 0) == 0) out.push_back(e);
+        return out;
+    }
+    std::string Joined() const
+    {
+        std::string s;
+        for (const std::string& e : gEvents) s += (s.empty() ? "" : ", ") + e;
+        return s;
+    }
+
+    RuntimeTestEnv env;
+    TempDisc disc;
+};
+
+TEST_F(StreamFile_ZTest, BlockSizeZeroEndsAtOnceAndMessageNinetyFollowsAfterOneFifteenth)
+{
+    Put("EMPTY.DBR", BigFileWriter(0));
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Empty TestStreamAgent_Z"));
+    EXPECT_FALSE(cm().IsLoadingBigFile());          // EndLoadBigFile has run
+    EXPECT_TRUE(cm().IsBigFileOpen());
+    EXPECT_TRUE(Waiting());
+    EXPECT_EQ(gEvents, std::vector<std::string>{"Start@0.0000"});
+    env.runtime->Cycle(0.05f);
+    EXPECT_TRUE(Waiting());
+    env.runtime->Cycle(0.02f);
+    EXPECT_EQ(Events("End@"), std::vector<std::string>{"End@0.0700"});
+    EXPECT_FALSE(Waiting());
+    ASSERT_TRUE(env.console.InterpCommand("CloseBF"));
+    EXPECT_FALSE(cm().IsBigFileOpen());
+}
+
+TEST_F(StreamFile_ZTest, ThreeBlocksParseInOrderOnePerUpdateThenEveryEndLoadThenNinety)
+{
+    BigFileWriter bf(2048);
+    bf.Add("SFProbe", "A", Record("A", "C", 1));
+    bf.EndBlock();
+    bf.Add("SFProbe", "B", Record("B", "A", 2));
+    bf.EndBlock();
+    bf.Add("SFProbe", "C", Record("C", "", 3));
+    Put("LEVEL.DBR", bf);
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF level TestStreamAgent_Z"));
+    ASSERT_NE(File(), nullptr);
+    EXPECT_EQ(File()->GetNbBlocks(), 3);
+    EXPECT_NE(File()->GetBuffer(1), nullptr);       // more than one block: two buffers
+    for (int i = 0; i < 3; ++i) Update();
+    EXPECT_EQ(Joined(), "Start@0.0000, update, Load 1, update, Load 2, update, Load 3, EndLoad 1 linked, "
+                        "EndLoad 2 linked, EndLoad 3 null, AfterEndLoad 1, AfterEndLoad 2, AfterEndLoad 3");
+    EXPECT_FALSE(File()->IsStreaming());
+    EXPECT_EQ(File()->GetBuffer(0), nullptr);       // freed at the end
+    EXPECT_TRUE(Waiting());
+    env.runtime->Cycle(0.06f);
+    EXPECT_TRUE(Events("End@").empty());
+    env.runtime->Cycle(0.01f);
+    EXPECT_EQ(Events("End@"), std::vector<std::string>{"End@0.0700"});
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 3);
+}
+
+TEST_F(StreamFile_ZTest, OneBlockUsesOneBufferAndEndsInTheUpdateThatParsesIt)
+{
+    BigFileWriter bf(4096);
+    bf.Add("SFProbe", "A", Record("A", "", 1));
+    bf.Add("SFProbe", "B", Record("B", "A", 2));
+    Put("ONE.DBR", bf);
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF One TestStreamAgent_Z"));
+    EXPECT_EQ(File()->GetBuffer(1), nullptr);
+    Update();
+    EXPECT_EQ(Joined(), "Start@0.0000, update, Load 1, Load 2, EndLoad 1 null, EndLoad 2 linked, AfterEndLoad 1, "
+                        "AfterEndLoad 2");
+}
+
+TEST_F(StreamFile_ZTest, ABadHeaderOrAMissingFileGivesNinetyOneAndTheScriptWaitsForAnAbort)
+{
+    BigFileWriter old(2048);
+    old.SetHeaderText("Bigfile Data v1.75 ");
+    old.Add("SFProbe", "A", Record("A", "", 1));
+    Put("OLD.DBR", old);
+    const struct { const char* line; const char* said; } cases[] = {
+        {"OpenBF Missing TestStreamAgent_Z", nullptr},
+        {"OpenBF Old TestStreamAgent_Z", "StreamFile : OLD.DBR is no big file: the header text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        gEvents.clear();
+        ASSERT_TRUE(env.console.InterpCommand(c.line));
+        EXPECT_TRUE(Waiting());
+        EXPECT_TRUE(cm().IsLoadingBigFile());
+        if (c.said) EXPECT_TRUE(env.Said(c.said)) << env.console.m_Text;
+        for (int i = 0; i < 3; ++i) Frame(1.0f / 60.0f);
+        ASSERT_FALSE(Events("Error").empty()) << Joined();
+        EXPECT_TRUE(Events("Load").empty());
+        EXPECT_TRUE(Waiting());
+        // Nothing else can load meanwhile.
+        ASSERT_TRUE(env.console.InterpCommand("OpenBF Other"));
+        EXPECT_TRUE(env.Said("OpenBF : Other refused while"));
+        // Message 94 asks the agent to abort: the stream stops and 95 releases the script.
+        env.runtime->Send(MSG_STREAM_ABORT, Agent(), MSG_NO_PARAM);
+        for (int i = 0; i < 2; ++i) Frame(1.0f / 60.0f);
+        EXPECT_EQ(Events("Abort").size(), 2u) << Joined();   // Abort, then Aborted
+        EXPECT_FALSE(Waiting());
+        EXPECT_FALSE(cm().IsLoadingBigFile());
+    }
+}
+
+TEST_F(StreamFile_ZTest, AnAbortLeavesNullLinksNoAfterEndLoadAndAnEmptyList)
+{
+    BigFileWriter bf(2048);
+    bf.Add("SFProbe", "A", Record("A", "B", 1));
+    bf.EndBlock();
+    bf.Add("SFProbe", "B", Record("B", "A", 2));
+    bf.EndBlock();
+    bf.Add("SFProbe", "C", Record("C", "A", 3));
+    Put("LEVEL.DBR", bf);
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Level TestStreamAgent_Z"));
+    Update();
+    // The third block's read, issued by the next update, is held by the drive while the abort comes.
+    while (File()->GetStream().IsTransferring()) {}
+    HostDiscQueueCondition(DVD_STATE_BUSY, -1.0f);
+    File()->Update(0.0f);
+    EXPECT_TRUE(File()->GetStream().IsTransferring());
+    Agent()->Abort();
+    File()->Update(0.0f);
+    EXPECT_EQ(Events("EndLoad"), (std::vector<std::string>{"EndLoad 1 null", "EndLoad 2 null"}));
+    EXPECT_TRUE(Events("AfterEndLoad").empty());
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
+    EXPECT_FALSE(cm().IsLoadingBigFile());
+    EXPECT_NE(File()->GetBuffer(0), nullptr);        // the read in flight still writes into them
+    HostDiscClearConditions();
+    while (File()->GetStream().IsTransferring()) {}
+    File()->Update(0.0f);
+    EXPECT_EQ(File()->GetBuffer(0), nullptr);
+    EXPECT_EQ(File()->GetBuffer(1), nullptr);
+    env.runtime->Cycle(0.0f);
+    EXPECT_EQ(Events("Aborted").size(), 1u);
+    EXPECT_FALSE(Waiting());
+}
+
+TEST_F(StreamFile_ZTest, FailedReadsAreIssuedAgainAndNoBlockIsParsedTwice)
+{
+    BigFileWriter bf(2048);
+    for (u32 i = 1; i <= 4; ++i) {
+        bf.Add("SFProbe", "R" + std::to_string(i), Record("R" + std::to_string(i), "", i));
+        bf.EndBlock();
+    }
+    Put("LEVEL.DBR", bf);
+    TestStreamAgent_Z::allowResume = false;
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Level TestStreamAgent_Z"));
+    Update();                                   // block 1 parsed, block 2 read
+    while (File()->GetStream().IsTransferring()) {}
+    HostDiscFailTransfers(1);
+    Update();                                   // block 2 parsed, block 3 read: it fails
+    Update();                                   // 91; the other buffer holds block 2, parsed already
+    for (int i = 0; i < 3; ++i) Frame(1.0f / 60.0f);
+    ASSERT_FALSE(Events("Error").empty()) << Joined();
+    EXPECT_GE(Events("Resume@").size(), 2u) << Joined();    // asked again on every update until allowed
+    TestStreamAgent_Z::allowResume = true;
+    for (int i = 0; i < 6 && cm().IsLoadingBigFile(); ++i) {
+        while (File()->GetStream().IsTransferring()) {}
+        Frame(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(Events("Resumed").empty());
+    EXPECT_EQ(Events("Load"), (std::vector<std::string>{"Load 1", "Load 2", "Load 3", "Load 4"})) << Joined();
+
+    // The next read refused by a drive that is not ready: the completed block waits,
+    // and is parsed once after the resumption.
+    cm().CloseBigFile();
+    gEvents.clear();
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Level TestStreamAgent_Z"));
+    while (File()->GetStream().IsTransferring()) {}
+    HostDiscQueueCondition(DVD_STATE_WRONG_DISK, -1.0f);
+    File()->Update(0.0f);                       // block 1 complete; block 2 cannot start
+    EXPECT_TRUE(Events("Load").empty());
+    HostDiscClearConditions();
+    for (int i = 0; i < 8 && cm().IsLoadingBigFile(); ++i) {
+        while (File()->GetStream().IsTransferring()) {}
+        Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(Events("Load"), (std::vector<std::string>{"Load 1", "Load 2", "Load 3", "Load 4"})) << Joined();
+    EXPECT_FALSE(Events("Resumed").empty());
+}
+
+TEST_F(StreamFile_ZTest, AMalformedBlockFailsTheLoadWithNinetyOne)
+{
+    BigFileWriter bf(2048);
+    bf.Add("SFProbe", "A", Record("A", "", 1));
+    bf.EndBlock();
+    bf.Add("SFProbe", "B", Record("B", "", 2));
+    std::vector<uint8_t> bytes = bf.Bytes();
+    bytes[2048 * 2 + 4 + 2] = 0x40;           // the second block's record claims 16 KB
+    disc.Put("BAD.DBR", std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Bad TestStreamAgent_Z"));
+    Update();
+    Update();
+    EXPECT_TRUE(File()->IsFailed());
+    EXPECT_TRUE(env.Said("BAD.DBR: a block is malformed; the load has failed"));
+    env.runtime->Cycle(0.0f);
+    EXPECT_EQ(Events("Error").size(), 1u);
+    EXPECT_TRUE(Waiting());
+    Agent()->Abort();
+    Frame(1.0f / 60.0f);
+    Frame(1.0f / 60.0f);
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
+}
+
+TEST_F(StreamFile_ZTest, TheAgentIsKeptForItsClassAndReplacedForAnother)
+{
+    Put("EMPTY.DBR", BigFileWriter(0));
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Empty TestStreamAgent_Z"));
+    const ABC_AgentHdl first = env.runtime->GetStreamAgent();
+    Frame(0.1f);
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Empty TestStreamAgent_Z"));
+    EXPECT_EQ(env.runtime->GetStreamAgent(), first);
+    Frame(0.1f);
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Empty"));
+    EXPECT_EQ(cm().GetClassName(env.runtime->GetStreamAgent()), Name_Z("StreamAgent_Z"));
+    Frame(0.1f);
+    // An unknown class and a class that is no stream agent fall back to StreamAgent_Z.
+    for (const char* line : {"OpenBF Empty NoSuchAgent_Z", "OpenBF Empty Agent_Z"}) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(env.console.InterpCommand(line));
+        EXPECT_EQ(cm().GetClassName(env.runtime->GetStreamAgent()), Name_Z("StreamAgent_Z"));
+        Frame(0.1f);
+        EXPECT_FALSE(Waiting());
+    }
+    // Write mode: the script does not wait; no name: the help text.
+    ASSERT_TRUE(env.console.InterpCommand("EnableBF Write"));
+    EXPECT_EQ(cm().GetWriteMode(), 1);
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Empty"));
+    EXPECT_FALSE(Waiting());
+    ASSERT_TRUE(env.console.InterpCommand("EnableBF Sideways"));
+    EXPECT_TRUE(env.Said("\t [Read/Write]"));
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF"));
+    EXPECT_TRUE(env.Said("\tNo Comment"));
+}
+
+TEST_F(StreamFile_ZTest, ADriveBusyOverTwoSecondsOnTheHeaderShowsIndexFour)
+{
+    static std::vector<s32> shown;
+    shown.clear();
+    DVDHandler::m_errReportCb = [](DVDHandler::DVDERR e) { shown.push_back(e); };
+    BigFileWriter bf(2048);
+    bf.Add("SFProbe", "A", Record("A", "", 1));
+    Put("SLOW.DBR", bf);
+    HostDiscQueueCondition(DVD_STATE_BUSY, 2.5f);
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Slow TestStreamAgent_Z"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], DVDHandler::DVDERR_BUSY);
+    Update();
+    EXPECT_EQ(Events("Load"), std::vector<std::string>{"Load 1"});
     DVDHandler::m_errReportCb = nullptr;
 }
 
