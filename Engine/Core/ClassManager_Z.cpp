@@ -509,6 +509,7 @@ void ClassManager_Z::EndLoadBigFile()
         if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
     for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i)
         if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->AfterEndLoad();
+    Say("OpenBF : %s loaded, %d objects", m_LoadingPath, (int)(m_LoadedList.GetSize() - m_LoadStart));
     m_Loading = 0;
 }
 

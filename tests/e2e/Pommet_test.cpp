@@ -138,3 +138,23 @@ TEST(PommetE2E, BootAndStartScriptsRunFromTheDataFolder)
     EXPECT_LT(start, second);
     EXPECT_EQ(all.find("PrintSoundStats"), std::string::npos);   // a comment
 }
+
+TEST(PommetE2E, TheSampleStartScriptGoesOnOnceItsBigFileIsLoaded)
+{
+    // The --exec line runs before the first frame, while the start script waits after
+    // "OpenBF"; the script's next line comes only once the stream has ended.
+    RunResult r = RunPommet("--headless --frames 30 --console --virtual-clock --exec 'SetFrame 1'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    const size_t open = all.find("> OpenBF Sample");
+    const size_t exec = all.find("> SetFrame 1");
+    const size_t loaded = all.find("OpenBF : \\BigFiles\\Sample.DBR loaded, 4 objects");
+    const size_t next = all.find("> CheckHandles");
+    ASSERT_NE(open, std::string::npos) << all;
+    ASSERT_NE(exec, std::string::npos) << all;
+    ASSERT_NE(loaded, std::string::npos) << all;
+    ASSERT_NE(next, std::string::npos) << all;
+    EXPECT_LT(open, exec);
+    EXPECT_LT(exec, loaded);
+    EXPECT_LT(loaded, next);
+}

@@ -178,7 +178,8 @@ TEST(BigFileText, EveryStatementReadsBackThroughTheEngine)
     for (s32 i = 0; i < blocks; ++i)
         ASSERT_TRUE(cm.LoadBlock(result.bytes.data() + 2048 + i * blockSize, blockSize));
     cm.EndLoadBigFile();
-    EXPECT_TRUE(env.m_Console.m_Lines.empty()) << env.m_Console.m_Lines[0];
+    ASSERT_EQ(env.m_Console.m_Lines.size(), 1u);
+    EXPECT_EQ(env.m_Console.m_Lines[0], "OpenBF : KIT.DBR loaded, 6 objects");
 
     UserDefine_Z* props = static_cast<UserDefine_Z*>(cm.GetResourceObject("Props").GetPtr());
     ASSERT_NE(props, nullptr);
