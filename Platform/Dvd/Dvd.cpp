@@ -458,6 +458,7 @@ void QueueConditionLocked(Drive& d, s32 state, f32 seconds)
     Condition c{state, seconds < 0.0f ? -1 : (s64)((double)seconds * OS_TIMER_CLOCK), now};
     d.conditions.push_back(c);
     d.work.notify_all();
+    d.done.notify_all();
 }
 
 } // namespace
@@ -497,6 +498,16 @@ void HostDiscFailTransfers(u32 n)
     Drive& d = TheDrive();
     std::lock_guard<std::mutex> g(d.lock);
     d.failTransfers = n;
+}
+
+void HostDiscSettle()
+{
+    Drive& d = TheDrive();
+    std::unique_lock<std::mutex> g(d.lock);
+    if (OnWorker(d)) return;
+    d.done.wait(g, [&d] {
+        return d.stop || (!d.running && !Queued(d)) || ConditionLocked(d, OSGetTime()) != DVD_STATE_END;
+    });
 }
 
 void HostDiscResetForTests()

@@ -7,3 +7,5 @@ void HostButtonsResetForTests();
 void HostVIResetForTests();
 void HostHBMResetForTests();
 void HostDiscResetForTests();
+// Waits until the disc has run every queued command, unless a drive condition holds it.
+void HostDiscSettle();

@@ -33,7 +33,8 @@ struct HostConfig_Z {
     std::string nand;                   // flash root (--nand)
     bool        headless = false;       // no window, no audio device
     u32         frames = 0;             // power-off after this many frames; 0: never
-    bool        virtualClock = false;   // each frame advances the clock by exactly one frame
+    bool        virtualClock = false;   // each frame advances the clock by exactly one frame, and
+                                        // ends once the disc has ended the reads started in it
     std::string input;                  // scripted input file (--input)
     std::vector<HostScreenshot_Z> screenshots;
     std::vector<std::string> exec;      // console lines run after the boot scripts, in order

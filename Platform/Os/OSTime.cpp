@@ -41,7 +41,11 @@ void HostSetTime(u64 ticks)
 void HostEndFrame()
 {
     u32 frames = ++sFrames;
-    if (HostConfig().virtualClock) sVirtualTicks += HostGetFrameTicks();
+    if (HostConfig().virtualClock) {
+        // NOTE: runs repeat exactly only when disc reads take a fixed number of frames.
+        HostDiscSettle();
+        sVirtualTicks += HostGetFrameTicks();
+    }
     u32 limit = HostConfig().frames;
     if (limit != 0 && frames >= limit && !sFramesDone.exchange(true)) HostPressPower();
 }
