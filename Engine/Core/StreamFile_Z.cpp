@@ -194,14 +194,12 @@ bool StreamFile_Z::AllocateBuffers(s32 count)
 
 void StreamFile_Z::ReleaseBuffers(bool wait)
 {
-    if (m_Stream.IsTransferring()) {
-        // A read in flight still writes into its buffer.
-        if (!wait) {
-            m_bBuffersPending = 1;
-            return;
-        }
-        m_Stream.Close();
+    // A read in flight still writes into its buffer.
+    if (!wait && m_Stream.IsTransferring()) {
+        m_bBuffersPending = 1;
+        return;
     }
+    m_Stream.Close();
     for (int i = 0; i < 2; ++i) {
         if (m_pAlloc[i]) GetMem1Manager().Free(m_pAlloc[i]);
         m_pAlloc[i] = nullptr;
@@ -223,6 +221,14 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     snprintf(own, sizeof(own), "%s", path ? path : "");
     if (m_Stream.Init(own) != Stream_Z::STATUS_STARTED) {
         Report(MSG_STREAM_ERROR);
+        m_bResume = m_bActive = 1;
+        return;
+    }
+    if (m_Stream.GetTotalSectors() < 1) {
+        // NOTE: not even a header: nothing to read (the read would be refused every update).
+        if (!restart) Say("StreamFile : %s is no big file: it is shorter than its header", m_Stream.GetPath());
+        m_Stream.Close();
+        m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
         m_bResume = m_bActive = 1;
         return;
     }

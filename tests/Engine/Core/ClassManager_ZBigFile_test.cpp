@@ -2,6 +2,7 @@
 // Files are written by the data kit's BigFileWriter.
 #include "Core/BigFile_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/File_Z.h"
 #include "Core/HashTable_Z.h"
 #include "Core/ResourceObject_Z.h"
 #include "Core/Sys_Z.h"
@@ -350,6 +351,32 @@ TEST_F(ClassManager_ZBigFile, LinksResolveAgainstAGivenList)
     EXPECT_EQ(first.GetPtr(), b.GetPtr());
     EXPECT_EQ(cm().GetCount(b), 3);       // b, the list's copy, first
     EXPECT_FALSE(second);
+}
+
+TEST_F(ClassManager_ZBigFile, PathCommandsAndOpenBFWithoutAStreamAgent)
+{
+    CaptureConsole& console = env.m_Console;
+    console.AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
+    console.AddCommand("EnableBF", CmdEnableBF, " [Read/Write]");
+    ASSERT_TRUE(console.InterpCommand("SetBFPath DATA\\LOAD\\"));
+    EXPECT_STREQ(cm().GetBFPathRead(), "\\DATA\\LOAD\\");
+    EXPECT_EQ(cm().GetBFPathWrite(), nullptr);
+    ASSERT_TRUE(console.InterpCommand("EnableBF READ"));
+    EXPECT_EQ(cm().GetReadMode(), 1);
+    EXPECT_EQ(cm().GetWriteMode(), 0);
+    const u32 flags = gData.m_nFlags;
+    gData.m_nFlags |= FLAG_LOCKED_PATHS;        // locked paths hold in read mode
+    ASSERT_TRUE(console.InterpCommand("SetBFPath OTHER\\"));
+    EXPECT_STREQ(cm().GetBFPathRead(), "\\DATA\\LOAD\\");
+    gData.m_nFlags = flags;
+
+    // Without an agent runtime no stream takes the file: the load ends at once, no wait.
+    ASSERT_TRUE(console.InterpCommand("OpenBF Level"));
+    EXPECT_TRUE(console.Saw("OpenBF : no stream to read \\DATA\\LOAD\\Level.DBR"));
+    EXPECT_FALSE(cm().IsLoadingBigFile());
+    EXPECT_EQ(console.GetFlags() & CONSOLE_FLAG_WAIT, 0u);
+    ASSERT_TRUE(console.InterpCommand(("OpenBF " + std::string(120, 'x')).c_str()));
+    EXPECT_TRUE(console.Saw("is longer than 127 characters; refused"));
 }
 
 TEST(BigFile_Z, HeadersAndBlockCounts)

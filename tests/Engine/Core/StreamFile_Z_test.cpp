@@ -353,9 +353,17 @@ TEST_F(StreamFile_ZTest, ABadHeaderOrAMissingFileGivesNinetyOneAndTheScriptWaits
     old.SetHeaderText("Bigfile Data v1.75 ");
     old.Add("SFProbe", "A", Record("A", "", 1));
     Put("OLD.DBR", old);
+    disc.Put("SHORT.DBR", "Bigfile Data v1.76 ");
+    BigFileWriter cut(4096);
+    cut.Add("SFProbe", "A", Record("A", "", 1));
+    std::vector<uint8_t> cutBytes = cut.Bytes();
+    cutBytes.resize(2048 + 2048 + 100);          // the block stops after its first sector
+    disc.Put("CUT.DBR", std::string(cutBytes.begin(), cutBytes.end()));
     const struct { const char* line; const char* said; } cases[] = {
         {"OpenBF Missing TestStreamAgent_Z", nullptr},
         {"OpenBF Old TestStreamAgent_Z", "StreamFile : OLD.DBR is no big file: the header text"},
+        {"OpenBF Short TestStreamAgent_Z", "StreamFile : SHORT.DBR is no big file: it is shorter than its header"},
+        {"OpenBF Cut TestStreamAgent_Z", "StreamFile : CUT.DBR is no big file: the file ends inside a block"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -365,6 +373,7 @@ TEST_F(StreamFile_ZTest, ABadHeaderOrAMissingFileGivesNinetyOneAndTheScriptWaits
         EXPECT_TRUE(cm().IsLoadingBigFile());
         if (c.said) EXPECT_TRUE(env.Said(c.said)) << env.console.m_Text;
         for (int i = 0; i < 3; ++i) Frame(1.0f / 60.0f);
+        if (c.said) EXPECT_EQ(env.TimesSaid(c.said), 1);      // restarts do not repeat it
         ASSERT_FALSE(Events("Error").empty()) << Joined();
         EXPECT_TRUE(Events("Load").empty());
         EXPECT_TRUE(Waiting());
