@@ -1,0 +1,743 @@
+// GxRaster.cpp: triangle setup, binning into horizontal bands, the band workers, and the
+// pixel pipeline: interpolation, texture sampling, the combiner stages, alpha test, depth
+// and blending. Pixels of one triangle are shaded in batches of up to 64, each step a tight
+// loop over the batch, so the per-draw configuration (a plain-data snapshot of the state)
+// is decoded once per batch rather than once per pixel.
+#include "GxInternal.h"
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace gx {
+
+constexpr int kBatch = 64;
+constexpr int kBandH = 16;
+constexpr int kBands = (kEfbHeight + kBandH - 1) / kBandH;
+constexpr u32 kMaxTris = 1u << 16;
+
+// ---- the per-draw snapshot ---------------------------------------------------------------
+struct TexUse { u8 map, coord; Sampler s; };
+struct DrawState {
+    AttrLayout layout;
+    u32 nAttr;
+    u32 numStages;
+    TevStage st[16];
+    s16 reg[4][4];
+    s16 konstC[16][3];
+    s16 konstA[16];
+    s8 stageTex[16];          // texture use of each stage, -1 none
+    s8 stageRas[16];          // colour channel of each stage, -1 zero
+    u8 rasSwz[16][4], texSwz[16][4];   // swap tables folded in: source component per output
+    TexUse tex[16];
+    u32 numTex;
+    u32 coordsUsed;           // bit per texture coordinate read
+    u32 chansUsed;            // bit per colour channel read
+    u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1, alphaTrivial;
+    u8 zEnable, zFunc, zUpdate, zEarly;
+    u8 blendType, blendSrc, blendDst, logicOp;
+    u8 colorUpdate, alphaUpdate, dstAlphaEnable, dstAlpha;
+    u8 rgba6, pad[3];
+};
+
+struct Tri {
+    s32 minX, maxX, minY, maxY;
+    s64 ea[3], eb[3], ec[3];
+    f32 ox, oy;
+    u32 planeOff;
+    u32 state;
+};
+
+static std::vector<DrawState> states;
+static std::vector<Tri> tris;
+static std::vector<f32> planes;
+static std::vector<u32> bands[kBands];
+static bool stateDirty = true;
+static AttrLayout curLayout;
+static u32 curState = 0;
+
+void MarkPixelStateDirty() { stateDirty = true; }
+bool RasterPending() { return !tris.empty(); }
+
+static s16 KonstValue(u32 sel, u32 comp)
+{
+    static const s16 frac[8] = {255, 223, 191, 159, 127, 95, 63, 31};
+    if (sel < 8) return frac[sel];
+    if (sel >= 0x0C && sel <= 0x0F) return g.kColor[sel - 0x0C][comp];
+    if (sel >= 0x10) return g.kColor[sel & 3][(sel - 0x10) >> 2];
+    return 0;
+}
+
+void BeginDrawState(const AttrLayout& layout)
+{
+    if (!stateDirty && !states.empty() && std::memcmp(&layout, &curLayout, sizeof layout) == 0) return;
+    stateDirty = false;
+    curLayout = layout;
+    TrimTextureCache();
+    DrawState d;
+    std::memset(&d, 0, sizeof d);
+    d.layout = layout;
+    d.nAttr = 8 + 3u * layout.nCoord;
+    d.numStages = g.numTevStages;
+    std::memcpy(d.reg, g.tevReg, sizeof d.reg);
+    for (u32 s = 0; s < d.numStages; ++s) {
+        TevStage t = g.tev[s];
+        // swaps are folded into per-stage component orders below
+        d.st[s] = t;
+        for (u32 k = 0; k < 3; ++k) d.konstC[s][k] = KonstValue(t.kcsel, k);
+        d.konstA[s] = t.kasel < 8 ? KonstValue(t.kasel, 3) : (t.kasel >= 0x10 ? s16(g.kColor[t.kasel & 3][(t.kasel - 0x10) >> 2]) : 0);
+        for (u32 k = 0; k < 4; ++k) {
+            d.rasSwz[s][k] = g.swapTable[t.rasSwap][k];
+            d.texSwz[s][k] = g.swapTable[t.texSwap][k];
+        }
+        d.stageRas[s] = -1;
+        if ((t.chan == GX_COLOR0A0 || t.chan == GX_COLOR1A1) && u32(t.chan - GX_COLOR0A0) < layout.nColor) {
+            d.stageRas[s] = s8(t.chan - GX_COLOR0A0);
+            d.chansUsed |= 1u << (t.chan - GX_COLOR0A0);
+        }
+        d.stageTex[s] = -1;
+        if (t.texEnabled && t.texCoord < layout.nCoord) {
+            int found = -1;
+            for (u32 i = 0; i < d.numTex; ++i)
+                if (d.tex[i].map == t.texMap && d.tex[i].coord == t.texCoord) found = int(i);
+            if (found < 0) {
+                TexUse u{t.texMap, t.texCoord, {}};
+                if (PrepareSampler(t.texMap, &u.s)) {
+                    found = int(d.numTex);
+                    d.tex[d.numTex++] = u;
+                    d.coordsUsed |= 1u << t.texCoord;
+                }
+            }
+            d.stageTex[s] = s8(found);
+        }
+    }
+    d.alphaComp0 = g.alphaComp0; d.alphaRef0 = g.alphaRef0; d.alphaOp = g.alphaOp;
+    d.alphaComp1 = g.alphaComp1; d.alphaRef1 = g.alphaRef1;
+    d.alphaTrivial = (g.alphaComp0 == GX_ALWAYS && g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_AND) ||
+                     (g.alphaComp0 == GX_ALWAYS && g.alphaOp == GX_AOP_OR) ||
+                     (g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_OR);
+    d.zEnable = g.zEnable; d.zFunc = g.zFunc; d.zUpdate = g.zUpdate;
+    d.zEarly = g.zBeforeTex || d.alphaTrivial;
+    d.blendType = g.blendType; d.blendSrc = g.blendSrc; d.blendDst = g.blendDst; d.logicOp = g.logicOp;
+    d.colorUpdate = g.colorUpdate; d.alphaUpdate = g.alphaUpdate;
+    d.dstAlphaEnable = g.dstAlphaEnable; d.dstAlpha = g.dstAlpha;
+    d.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
+    if (!states.empty() && std::memcmp(&states.back(), &d, sizeof d) == 0) { curState = u32(states.size() - 1); return; }
+    states.push_back(d);
+    curState = u32(states.size() - 1);
+}
+
+// ---- triangle setup ------------------------------------------------------------------------
+static inline s64 Snap(f32 v) { return s64(std::floor(v * 16.0f + 0.5f)); }
+
+static inline void Plane(f32 a0, f32 a1, f32 a2, f32 dx1, f32 dy1, f32 dx2, f32 dy2, f32 inv, f32* out)
+{
+    const f32 d1 = a1 - a0, d2 = a2 - a0;
+    out[0] = a0;
+    out[1] = (d1 * dy2 - d2 * dy1) * inv;
+    out[2] = (d2 * dx1 - d1 * dx2) * inv;
+}
+
+void SubmitTriangle(const ScreenVtx& a, const ScreenVtx& b0, const ScreenVtx& c0)
+{
+    const ScreenVtx* v[3] = {&a, &b0, &c0};
+    s64 X[3], Y[3];
+    for (int i = 0; i < 3; ++i) { X[i] = Snap(v[i]->x); Y[i] = Snap(v[i]->y); }
+    s64 area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return;
+    if (area < 0) { std::swap(v[1], v[2]); std::swap(X[1], X[2]); std::swap(Y[1], Y[2]); area = -area; }
+    Tri t;
+    // bounding box in pixels whose centres may be covered, clipped to the scissor and the EFB
+    const s64 minXs = std::min({X[0], X[1], X[2]}), maxXs = std::max({X[0], X[1], X[2]});
+    const s64 minYs = std::min({Y[0], Y[1], Y[2]}), maxYs = std::max({Y[0], Y[1], Y[2]});
+    s64 bx0 = (minXs - 8 + 15) >> 4, bx1 = (maxXs - 8) >> 4, by0 = (minYs - 8 + 15) >> 4, by1 = (maxYs - 8) >> 4;
+    bx0 = std::max<s64>(bx0, std::max(0, g.scissor[0]));
+    by0 = std::max<s64>(by0, std::max(0, g.scissor[1]));
+    bx1 = std::min<s64>(bx1, std::min(kEfbWidth - 1, g.scissor[2]));
+    by1 = std::min<s64>(by1, std::min(kEfbHeight - 1, g.scissor[3]));
+    if (bx0 > bx1 || by0 > by1) return;
+    t.minX = s32(bx0); t.maxX = s32(bx1); t.minY = s32(by0); t.maxY = s32(by1);
+    for (int e = 0; e < 3; ++e) {
+        const int i = e, j = (e + 1) % 3;
+        const s64 A = -(Y[j] - Y[i]), B = X[j] - X[i];
+        const s64 C = (Y[j] - Y[i]) * X[i] - (X[j] - X[i]) * Y[i];
+        const bool topLeft = A > 0 || (A == 0 && B > 0);
+        t.ea[e] = 16 * A;
+        t.eb[e] = 16 * B;
+        t.ec[e] = 8 * A + 8 * B + C - (topLeft ? 0 : 1);
+    }
+    // attribute planes, relative to vertex 0
+    const f32 fx0 = f32(X[0]) / 16.0f, fy0 = f32(Y[0]) / 16.0f;
+    const f32 dx1 = f32(X[1] - X[0]) / 16.0f, dy1 = f32(Y[1] - Y[0]) / 16.0f;
+    const f32 dx2 = f32(X[2] - X[0]) / 16.0f, dy2 = f32(Y[2] - Y[0]) / 16.0f;
+    const f32 inv = 1.0f / (dx1 * dy2 - dx2 * dy1);
+    t.ox = fx0; t.oy = fy0;
+    t.state = curState;
+    const DrawState& d = states[curState];
+    t.planeOff = u32(planes.size());
+    planes.resize(planes.size() + 3 * (2 + d.nAttr));
+    f32* p = planes.data() + t.planeOff;
+    Plane(v[0]->z, v[1]->z, v[2]->z, dx1, dy1, dx2, dy2, inv, p);
+    Plane(v[0]->iw, v[1]->iw, v[2]->iw, dx1, dy1, dx2, dy2, inv, p + 3);
+    for (u32 k = 0; k < d.nAttr; ++k) Plane(v[0]->a[k], v[1]->a[k], v[2]->a[k], dx1, dy1, dx2, dy2, inv, p + 6 + 3 * k);
+    const u32 index = u32(tris.size());
+    tris.push_back(t);
+    for (int b = t.minY / kBandH; b <= t.maxY / kBandH; ++b) bands[b].push_back(index);
+    if (tris.size() >= kMaxTris) FlushRaster();
+}
+
+// ---- pixel pipeline ----------------------------------------------------------------------
+struct Batch {
+    int n;
+    s16 x[kBatch], y[kBatch];
+    u32 z[kBatch];
+    f32 fx[kBatch], fy[kBatch], w[kBatch];
+    f32 s[kBatch], t[kBatch], rq[kBatch];
+    s32 ras[2][4][kBatch];
+    s32 tex[16][4][kBatch];
+    s32 reg[4][4][kBatch];
+    s32 tmp[3][kBatch];
+    u8 keep[kBatch];
+};
+
+static s32 constTable[2048][kBatch];
+static const s32* ConstArr(int v)
+{
+    v = v < -1024 ? -1024 : (v > 1023 ? 1023 : v);
+    return constTable[v + 1024];
+}
+static void InitConstTable()
+{
+    static bool done = false;
+    if (done) return;
+    for (int v = 0; v < 2048; ++v)
+        for (int i = 0; i < kBatch; ++i) constTable[v][i] = v - 1024;
+    done = true;
+}
+
+static inline s32 FloorI(f32 v)
+{
+    if (!(v > -8388608.0f)) return -8388608;
+    if (!(v < 8388608.0f)) return 8388607;
+    const s32 i = s32(v);
+    return i - (v < f32(i) ? 1 : 0);
+}
+
+static inline s32 Wrap(s32 i, s32 n, u32 mode)
+{
+    if (mode == GX_CLAMP) return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    if (mode == GX_MIRROR) {
+        s32 p = i % (2 * n);
+        if (p < 0) p += 2 * n;
+        return p < n ? p : 2 * n - 1 - p;
+    }
+    if ((n & (n - 1)) == 0) return i & (n - 1);
+    s32 p = i % n;
+    return p < 0 ? p + n : p;
+}
+
+static inline u32 Lerp2(u32 a, u32 b, u32 f)
+{
+    // Two 8-bit channels per 32-bit word at once.
+    const u32 lo = (((a & 0x00FF00FFu) * (256 - f) + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const u32 hi = ((((a >> 8) & 0x00FF00FFu) * (256 - f) + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    return lo | (hi << 8);
+}
+
+static inline u32 SampleLevel(const TexLevel& L, f32 u, f32 v, bool linear, u8 ws, u8 wt)
+{
+    if (!linear) {
+        const s32 iu = Wrap(FloorI(u), L.w, ws), iv = Wrap(FloorI(v), L.h, wt);
+        return L.texels[size_t(iv) * L.w + iu];
+    }
+    u -= 0.5f; v -= 0.5f;
+    const s32 iu = FloorI(u), iv = FloorI(v);
+    const u32 fu = u32((u - f32(iu)) * 256.0f) & 0x1FF, fv = u32((v - f32(iv)) * 256.0f) & 0x1FF;
+    const s32 u0 = Wrap(iu, L.w, ws), u1 = Wrap(iu + 1, L.w, ws);
+    const s32 v0 = Wrap(iv, L.h, wt), v1 = Wrap(iv + 1, L.h, wt);
+    const u32* r0 = L.texels + size_t(v0) * L.w;
+    const u32* r1 = L.texels + size_t(v1) * L.w;
+    const u32 fuc = fu > 256 ? 256 : fu, fvc = fv > 256 ? 256 : fv;
+    return Lerp2(Lerp2(r0[u0], r0[u1], fuc), Lerp2(r1[u0], r1[u1], fuc), fvc);
+}
+
+static void SampleTexture(const DrawState& d, const f32* pl, Batch& b, u32 use)
+{
+    const TexUse& u = d.tex[use];
+    const Sampler& S = u.s;
+    const u32 coord = u.coord;
+    const f32* ps = pl + 6 + 3 * (8 + 3 * coord);
+    const f32* pt = ps + 3;
+    const f32* pq = ps + 6;
+    const bool proj = (d.layout.coordProjective >> coord) & 1;
+    const int n = b.n;
+    for (int i = 0; i < n; ++i) {
+        const f32 S0 = ps[0] + ps[1] * b.fx[i] + ps[2] * b.fy[i];
+        const f32 T0 = pt[0] + pt[1] * b.fx[i] + pt[2] * b.fy[i];
+        f32 r;
+        if (proj) { const f32 q = pq[0] + pq[1] * b.fx[i] + pq[2] * b.fy[i]; r = q != 0.0f ? 1.0f / q : 0.0f; }
+        else r = b.w[i];
+        b.s[i] = S0 * r; b.t[i] = T0 * r; b.rq[i] = r;
+    }
+    const TexImage& img = *S.img;
+    s32* outR = b.tex[use][0];
+    s32* outG = b.tex[use][1];
+    s32* outB = b.tex[use][2];
+    s32* outA = b.tex[use][3];
+    if (!S.needLod) {
+        const TexLevel& L = img.level[0];
+        const bool lin = S.magFilter == GX_LINEAR;
+        const f32 W = f32(L.w), H = f32(L.h);
+        for (int i = 0; i < n; ++i) {
+            const u32 c = SampleLevel(L, b.s[i] * W, b.t[i] * H, lin, S.wrapS, S.wrapT);
+            outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
+        }
+        return;
+    }
+    // Level of detail from the analytic derivatives of s and t at each pixel.
+    const f32* piw = pl + 3;
+    const f32 qdx = proj ? pq[1] : (d.layout.perspective ? piw[1] : 0.0f);
+    const f32 qdy = proj ? pq[2] : (d.layout.perspective ? piw[2] : 0.0f);
+    const f32 W0 = f32(img.level[0].w), H0 = f32(img.level[0].h);
+    for (int i = 0; i < n; ++i) {
+        const f32 r = b.rq[i], s = b.s[i], t = b.t[i];
+        const f32 dsdx = (ps[1] - s * qdx) * r * W0, dtdx = (pt[1] - t * qdx) * r * H0;
+        const f32 dsdy = (ps[2] - s * qdy) * r * W0, dtdy = (pt[2] - t * qdy) * r * H0;
+        const f32 rho = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
+        f32 lod = rho > 0 ? 0.5f * std::log2(rho) : -16.0f;
+        lod += S.lodBias;
+        lod = lod < S.minLod ? S.minLod : (lod > S.maxLod ? S.maxLod : lod);
+        u32 c;
+        if (lod <= 0.0f) {
+            const TexLevel& L = img.level[0];
+            c = SampleLevel(L, s * L.w, t * L.h, S.magFilter == GX_LINEAR, S.wrapS, S.wrapT);
+        } else if (!S.mip) {
+            const TexLevel& L = img.level[0];
+            c = SampleLevel(L, s * L.w, t * L.h, S.minFilter == GX_LINEAR, S.wrapS, S.wrapT);
+        } else {
+            const bool lin = S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN;
+            const bool mipLin = S.minFilter == GX_NEAR_MIP_LIN || S.minFilter == GX_LIN_MIP_LIN;
+            const s32 last = img.levels - 1;
+            if (!mipLin) {
+                s32 l = FloorI(lod + 0.5f);
+                l = l > last ? last : l;
+                const TexLevel& L = img.level[l];
+                c = SampleLevel(L, s * L.w, t * L.h, lin, S.wrapS, S.wrapT);
+            } else {
+                s32 l = FloorI(lod);
+                const u32 f = u32((lod - f32(l)) * 256.0f);
+                const s32 la = l > last ? last : l, lb = l + 1 > last ? last : l + 1;
+                const TexLevel& A = img.level[la];
+                const TexLevel& B = img.level[lb];
+                c = Lerp2(SampleLevel(A, s * A.w, t * A.h, lin, S.wrapS, S.wrapT),
+                          SampleLevel(B, s * B.w, t * B.h, lin, S.wrapS, S.wrapT), f > 256 ? 256 : f);
+            }
+        }
+        outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
+    }
+}
+
+// One combiner operation over the batch: out = clamp(((d << 8) +- lerp(a, b, c) + bias) * scale).
+static void TevOp(int n, const s32* a, const s32* b, const s32* c, const s32* d, s32* out,
+                  u32 op, u32 bias, u32 scale, u32 clamp)
+{
+    const s32 bv = bias == GX_TB_ADDHALF ? (128 << 8) : (bias == GX_TB_SUBHALF ? -(128 << 8) : 0);
+    const s32 lo = clamp ? 0 : -1024, hi = clamp ? 255 : 1023;
+    const int sh = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
+    const bool half = scale == GX_CS_DIVIDE_2;
+    const bool sub = op == GX_TEV_SUB;
+    for (int i = 0; i < n; ++i) {
+        const s32 A = a[i] & 255, B = b[i] & 255, C0 = c[i] & 255;
+        const s32 C = C0 + (C0 >> 7);
+        const s32 L = A * (256 - C) + B * C;
+        s32 S = (d[i] << 8) + (sub ? -L : L) + bv;
+        S = half ? (S >> 1) : (S << sh);
+        s32 r = (S + 128) >> 8;
+        out[i] = r < lo ? lo : (r > hi ? hi : r);
+    }
+}
+
+// Compare operations: out = d + (a OP b ? c : 0), on the packed channels the op names.
+static void TevCompare(int n, const s32* const* a, const s32* const* b, const s32* const* c, const s32* const* d,
+                       s32* const* out, int comps, u32 op, bool alpha)
+{
+    const bool eq = op & 1;
+    const u32 kind = (op - 8) >> 1;     // 0 R8, 1 GR16, 2 BGR24, 3 per channel
+    for (int i = 0; i < n; ++i) {
+        auto packed = [&](const s32* const* p) -> u32 {
+            if (alpha) return u32(p[0][i] & 255);
+            const u32 r = p[0][i] & 255, gg = p[1][i] & 255, bb = p[2][i] & 255;
+            return kind == 0 ? r : (kind == 1 ? (gg << 8 | r) : (bb << 16 | gg << 8 | r));
+        };
+        for (int k = 0; k < comps; ++k) {
+            bool pass;
+            if (kind == 3 || alpha) {
+                const s32 x = a[k][i] & 255, y = b[k][i] & 255;
+                pass = eq ? x == y : x > y;
+            } else {
+                const u32 x = packed(a), y = packed(b);
+                pass = eq ? x == y : x > y;
+            }
+            s32 r = d[k][i] + (pass ? (c[k][i] & 255) : 0);
+            out[k][i] = r < 0 ? 0 : (r > 255 ? 255 : r);
+        }
+    }
+}
+
+static inline bool Compare(u32 func, u32 a, u32 b)
+{
+    switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    default: return true;
+    }
+}
+
+static inline u32 Div255(u32 x) { x += 128; return (x + (x >> 8)) >> 8; }
+
+static inline u32 Factor(u32 f, bool isSrc, const u32* s, const u32* dd, int k)
+{
+    switch (f) {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_SRCCLR: return isSrc ? dd[k] : s[k];
+    case GX_BL_INVSRCCLR: return 255 - (isSrc ? dd[k] : s[k]);
+    case GX_BL_SRCALPHA: return s[3];
+    case GX_BL_INVSRCALPHA: return 255 - s[3];
+    case GX_BL_DSTALPHA: return dd[3];
+    default: return 255 - dd[3];
+    }
+}
+
+static inline u32 LogicOp(u32 op, u32 s, u32 d)
+{
+    switch (op) {
+    case GX_LO_CLEAR: return 0;
+    case GX_LO_AND: return s & d;
+    case GX_LO_REVAND: return s & ~d;
+    case GX_LO_COPY: return s;
+    case GX_LO_INVAND: return ~s & d;
+    case GX_LO_NOOP: return d;
+    case GX_LO_XOR: return s ^ d;
+    case GX_LO_OR: return s | d;
+    case GX_LO_NOR: return ~(s | d);
+    case GX_LO_EQUIV: return ~(s ^ d);
+    case GX_LO_INV: return ~d;
+    case GX_LO_REVOR: return s | ~d;
+    case GX_LO_INVCOPY: return ~s;
+    case GX_LO_INVOR: return ~s | d;
+    case GX_LO_NAND: return ~(s & d);
+    default: return 0xFFFFFFFFu;
+    }
+}
+
+static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
+{
+    const int n = b.n;
+    const f32* pl = planes.data() + tr.planeOff;
+    // 1/w for perspective-correct attributes
+    if (d.layout.perspective) {
+        const f32* piw = pl + 3;
+        for (int i = 0; i < n; ++i) b.w[i] = 1.0f / (piw[0] + piw[1] * b.fx[i] + piw[2] * b.fy[i]);
+    } else {
+        for (int i = 0; i < n; ++i) b.w[i] = 1.0f;
+    }
+    // colour channels
+    for (u32 c = 0; c < 2; ++c) {
+        if (!(d.chansUsed & (1u << c))) continue;
+        for (int k = 0; k < 4; ++k) {
+            const f32* p = pl + 6 + 3 * (4 * c + k);
+            s32* out = b.ras[c][k];
+            for (int i = 0; i < n; ++i) {
+                f32 v = (p[0] + p[1] * b.fx[i] + p[2] * b.fy[i]) * b.w[i] + 0.5f;
+                v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+                out[i] = s32(v);
+            }
+        }
+    }
+    for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, pl, b, t);
+
+    // combiner stages; registers stay constant arrays until a stage writes them
+    const s32* regp[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) regp[r][k] = ConstArr(d.reg[r][k]);
+    const s32* zero = ConstArr(0);
+    for (u32 s = 0; s < d.numStages; ++s) {
+        const TevStage& st = d.st[s];
+        const s32* ras[4] = {zero, zero, zero, zero};
+        const s32* tex[4] = {zero, zero, zero, zero};
+        if (d.stageRas[s] >= 0)
+            for (int k = 0; k < 4; ++k) ras[k] = b.ras[d.stageRas[s]][d.rasSwz[s][k]];
+        if (d.stageTex[s] >= 0)
+            for (int k = 0; k < 4; ++k) tex[k] = b.tex[d.stageTex[s]][d.texSwz[s][k]];
+        const s32* konstC[3] = {ConstArr(d.konstC[s][0]), ConstArr(d.konstC[s][1]), ConstArr(d.konstC[s][2])};
+        const s32* konstA = ConstArr(d.konstA[s]);
+        auto colorArg = [&](u32 arg, int k) -> const s32* {
+            switch (arg) {
+            case GX_CC_CPREV: return regp[0][k];
+            case GX_CC_APREV: return regp[0][3];
+            case GX_CC_C0: return regp[1][k];
+            case GX_CC_A0: return regp[1][3];
+            case GX_CC_C1: return regp[2][k];
+            case GX_CC_A1: return regp[2][3];
+            case GX_CC_C2: return regp[3][k];
+            case GX_CC_A2: return regp[3][3];
+            case GX_CC_TEXC: return tex[k];
+            case GX_CC_TEXA: return tex[3];
+            case GX_CC_RASC: return ras[k];
+            case GX_CC_RASA: return ras[3];
+            case GX_CC_ONE: return ConstArr(255);
+            case GX_CC_HALF: return ConstArr(128);
+            case GX_CC_KONST: return konstC[k];
+            default: return zero;
+            }
+        };
+        auto alphaArg = [&](u32 arg) -> const s32* {
+            switch (arg) {
+            case GX_CA_APREV: return regp[0][3];
+            case GX_CA_A0: return regp[1][3];
+            case GX_CA_A1: return regp[2][3];
+            case GX_CA_A2: return regp[3][3];
+            case GX_CA_TEXA: return tex[3];
+            case GX_CA_RASA: return ras[3];
+            case GX_CA_KONST: return konstA;
+            default: return zero;
+            }
+        };
+        const s32* ca[3]; const s32* cb[3]; const s32* cc[3]; const s32* cd[3];
+        for (int k = 0; k < 3; ++k) {
+            ca[k] = colorArg(st.ca, k); cb[k] = colorArg(st.cb, k);
+            cc[k] = colorArg(st.cc, k); cd[k] = colorArg(st.cd, k);
+        }
+        s32* ctmp[3] = {b.tmp[0], b.tmp[1], b.tmp[2]};
+        if (st.cop <= GX_TEV_SUB) {
+            for (int k = 0; k < 3; ++k) TevOp(n, ca[k], cb[k], cc[k], cd[k], ctmp[k], st.cop, st.cbias, st.cscale, st.cclamp);
+        } else {
+            TevCompare(n, ca, cb, cc, cd, ctmp, 3, st.cop, false);
+        }
+        const s32* aa = alphaArg(st.aa); const s32* ab = alphaArg(st.ab);
+        const s32* ac = alphaArg(st.ac); const s32* ad = alphaArg(st.ad);
+        s32* aout = b.reg[st.aout][3];
+        if (st.aop <= GX_TEV_SUB) TevOp(n, aa, ab, ac, ad, aout, st.aop, st.abias, st.ascale, st.aclamp);
+        else TevCompare(n, &aa, &ab, &ac, &ad, &aout, 1, st.aop, true);
+        regp[st.aout][3] = aout;
+        for (int k = 0; k < 3; ++k) {
+            std::memcpy(b.reg[st.cout][k], ctmp[k], sizeof(s32) * n);
+            regp[st.cout][k] = b.reg[st.cout][k];
+        }
+    }
+    const u32 lastC = d.st[d.numStages - 1].cout, lastA = d.st[d.numStages - 1].aout;
+    const s32* outC[3] = {regp[lastC][0], regp[lastC][1], regp[lastC][2]};
+    const s32* outA = regp[lastA][3];
+
+    // alpha test, late depth, blend and write
+    const bool rgba6 = d.rgba6;
+    for (int i = 0; i < n; ++i) {
+        auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+        const u32 src[4] = {c8(outC[0][i]), c8(outC[1][i]), c8(outC[2][i]), c8(outA[i])};
+        if (!d.alphaTrivial) {
+            const bool r0 = Compare(d.alphaComp0, src[3], d.alphaRef0);
+            const bool r1 = Compare(d.alphaComp1, src[3], d.alphaRef1);
+            bool pass;
+            switch (d.alphaOp) {
+            case GX_AOP_AND: pass = r0 && r1; break;
+            case GX_AOP_OR: pass = r0 || r1; break;
+            case GX_AOP_XOR: pass = r0 != r1; break;
+            default: pass = r0 == r1; break;
+            }
+            if (!pass) continue;
+        }
+        const size_t at = size_t(b.y[i]) * kEfbStride + b.x[i];
+        if (!d.zEarly && d.zEnable) {
+            if (!Compare(d.zFunc, b.z[i], efbDepth[at])) continue;
+            if (d.zUpdate) efbDepth[at] = b.z[i];
+        }
+        const u32 old = efbColor[at];
+        const u32 dst[4] = {(old >> 16) & 255, (old >> 8) & 255, old & 255, rgba6 ? (old >> 24) : 255u};
+        u32 res[4];
+        switch (d.blendType) {
+        case GX_BM_BLEND:
+            for (int k = 0; k < 4; ++k) {
+                const u32 v = Div255(src[k] * Factor(d.blendSrc, true, src, dst, k) + dst[k] * Factor(d.blendDst, false, src, dst, k) * 1u);
+                res[k] = v > 255 ? 255 : v;
+            }
+            break;
+        case GX_BM_SUBTRACT:
+            for (int k = 0; k < 4; ++k) res[k] = dst[k] > src[k] ? dst[k] - src[k] : 0;
+            break;
+        case GX_BM_LOGIC:
+            for (int k = 0; k < 4; ++k) res[k] = LogicOp(d.logicOp, src[k], dst[k]) & 255;
+            break;
+        default:
+            for (int k = 0; k < 4; ++k) res[k] = src[k];
+            break;
+        }
+        if (d.dstAlphaEnable) res[3] = d.dstAlpha;
+        if (rgba6)
+            for (int k = 0; k < 4; ++k) res[k] = ((res[k] >> 2) << 2) | (res[k] >> 6);
+        u32 outv = old;
+        if (d.colorUpdate) outv = (outv & 0xFF000000u) | (res[0] << 16) | (res[1] << 8) | res[2];
+        if (d.alphaUpdate) outv = (outv & 0x00FFFFFFu) | (res[3] << 24);
+        efbColor[at] = outv;
+    }
+}
+
+static inline s64 FloorDiv(s64 a, s64 b) { s64 q = a / b; if ((a % b != 0) && ((a < 0) != (b < 0))) --q; return q; }
+
+static void RasterTri(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+{
+    const DrawState& d = states[tr.state];
+    const f32* zp = planes.data() + tr.planeOff;
+    b.n = 0;
+    for (int y = yBegin; y <= yEnd; ++y) {
+        s64 xl = tr.minX, xr = tr.maxX;
+        for (int e = 0; e < 3; ++e) {
+            const s64 A = tr.ea[e];
+            const s64 R = tr.eb[e] * y + tr.ec[e];   // E(x) = A x + R >= 0
+            if (A > 0) xl = std::max(xl, -FloorDiv(R, A));            // ceil(-R / A)
+            else if (A < 0) xr = std::min(xr, FloorDiv(R, -A));
+            else if (R < 0) { xl = 1; xr = 0; }
+        }
+        if (xl > xr) continue;
+        const f32 fy = f32(y) + 0.5f - tr.oy;
+        const f32 zrow = zp[0] + zp[2] * fy;
+        tested += u64(xr - xl + 1);
+        for (s64 x = xl; x <= xr; ++x) {
+            const f32 fx = f32(x) + 0.5f - tr.ox;
+            f32 zf = zrow + zp[1] * fx;
+            zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
+            const u32 z = u32(zf);
+            if (d.zEarly && d.zEnable) {
+                u32& dz = efbDepth[size_t(y) * kEfbStride + x];
+                if (!Compare(d.zFunc, z, dz)) continue;
+                if (d.zUpdate) dz = z;
+            }
+            const int k = b.n++;
+            b.x[k] = s16(x); b.y[k] = s16(y); b.z[k] = z; b.fx[k] = fx; b.fy[k] = fy;
+            if (b.n == kBatch) { ShadeBatch(d, tr, b); b.n = 0; }
+        }
+    }
+    if (b.n) ShadeBatch(d, tr, b);
+}
+
+// ---- band workers ------------------------------------------------------------------------
+static u32 threadCount = 1;
+static std::vector<std::thread> workers;
+static std::mutex poolMutex;
+static std::condition_variable poolWake, poolDone;
+static u64 jobGen = 0;
+static int busy = 0;
+static bool poolQuit = false;
+static std::atomic<int> nextBand{0};
+static std::atomic<u64> testedTotal{0};
+
+static void RunBands()
+{
+    static thread_local Batch* batch = new Batch;
+    u64 tested = 0;
+    for (;;) {
+        const int band = nextBand.fetch_add(1);
+        if (band >= kBands) break;
+        const int y0 = band * kBandH, y1 = std::min(kEfbHeight - 1, y0 + kBandH - 1);
+        for (u32 index : bands[band]) {
+            const Tri& t = tris[index];
+            RasterTri(t, std::max(y0, t.minY), std::min(y1, t.maxY), *batch, tested);
+        }
+    }
+    testedTotal += tested;
+}
+
+static void WorkerMain()
+{
+    u64 seen = 0;
+    std::unique_lock<std::mutex> lock(poolMutex);
+    for (;;) {
+        poolWake.wait(lock, [&] { return poolQuit || jobGen != seen; });
+        if (poolQuit) return;
+        seen = jobGen;
+        lock.unlock();
+        RunBands();
+        lock.lock();
+        if (--busy == 0) poolDone.notify_all();
+    }
+}
+
+static void StopWorkers()
+{
+    {
+        std::lock_guard<std::mutex> lock(poolMutex);
+        poolQuit = true;
+    }
+    poolWake.notify_all();
+    for (std::thread& t : workers) t.join();
+    workers.clear();
+    poolQuit = false;
+}
+
+static struct PoolGuard { ~PoolGuard() { StopWorkers(); } } poolGuard;
+
+void SetRasterThreads(u32 n)
+{
+    FlushRaster();
+    if (n == 0) {
+        const u32 hw = std::thread::hardware_concurrency();
+        n = hw ? std::min<u32>(hw, 4) : 1;
+    }
+    n = std::min<u32>(n, 16);
+    if (n == threadCount && workers.size() == n - 1) return;
+    StopWorkers();
+    threadCount = n;
+    for (u32 i = 1; i < n; ++i) workers.emplace_back(WorkerMain);
+}
+
+u32 GetRasterThreads() { return threadCount; }
+
+static void ResetQueues()
+{
+    tris.clear();
+    planes.clear();
+    for (auto& b : bands) b.clear();
+    // Keep the current snapshot for the triangles that follow.
+    if (!states.empty()) {
+        const DrawState keep = states[curState];
+        states.clear();
+        states.push_back(keep);
+        curState = 0;
+    }
+}
+
+void FlushRaster()
+{
+    if (tris.empty()) return;
+    EnsureEfb();
+    InitConstTable();
+    const double t0 = profiling ? Now() : 0;
+    nextBand = 0;
+    testedTotal = 0;
+    if (workers.empty()) {
+        RunBands();
+    } else {
+        {
+            std::lock_guard<std::mutex> lock(poolMutex);
+            busy = int(workers.size());
+            ++jobGen;
+        }
+        poolWake.notify_all();
+        RunBands();
+        std::unique_lock<std::mutex> lock(poolMutex);
+        poolDone.wait(lock, [] { return busy == 0; });
+    }
+    stats.pixelsTested += testedTotal;
+    ResetQueues();
+    if (profiling) stats.secRaster += Now() - t0;
+}
+
+void DiscardRaster() { ResetQueues(); }
+
+} // namespace gx

@@ -1,0 +1,357 @@
+// GxTransform.cpp: the vertex pipeline of one primitive: position and normal transform,
+// colour channels with lights, texture-coordinate generation, projection, primitive
+// assembly, clipping, culling, and the viewport mapping to screen vertices.
+#include "GxInternal.h"
+#include <cmath>
+
+namespace gx {
+
+struct ClipVtx { f32 p[4]; f32 a[kMaxAttr]; };
+
+static std::vector<ClipVtx> clipVerts;
+static std::vector<ScreenVtx> screenVerts;
+static std::vector<u8> screenDone, outcodes;
+static AttrLayout layout;
+static u32 nAttr;
+
+static constexpr f32 kGuard = 8.0f;    // guard band, in viewport halves
+static constexpr f32 kZMax = 16777215.0f;
+
+static inline u8 Outcode(const f32* p)
+{
+    const f32 w = p[3];
+    const f32 tol = 1e-5f * std::fabs(w);
+    u8 c = 0;
+    if (p[2] < -w - tol) c |= 1;            // nearer than the near plane
+    if (p[2] > tol) c |= 2;                 // beyond the far plane (z_ndc > 0)
+    if (p[0] > kGuard * w) c |= 4;
+    if (p[0] < -kGuard * w) c |= 8;
+    if (p[1] > kGuard * w) c |= 16;
+    if (p[1] < -kGuard * w) c |= 32;
+    if (w <= 1e-20f) c |= 64;
+    return c;
+}
+
+static inline f32 Clamp01(f32 v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+static void LightChannel(int c, const f32* pv, const f32* nv, const u8* vclr, bool hasVtxClr, f32* out)
+{
+    static const u8 white[4] = {255, 255, 255, 255};
+    const u8* vc = hasVtxClr ? vclr : white;    // NOTE: a missing vertex colour reads as white
+    for (int part = 0; part < 2; ++part) {      // 0 colour, 1 alpha
+        const ChanCtrl& cc = g.chan[c + 2 * part];
+        const int c0 = part ? 3 : 0, c1 = part ? 4 : 3;
+        f32 mat[4], amb[4];
+        for (int k = c0; k < c1; ++k) {
+            mat[k] = (cc.matSrc == GX_SRC_VTX ? vc[k] : g.matColor[c][k]) * (1.0f / 255.0f);
+            amb[k] = (cc.ambSrc == GX_SRC_VTX ? vc[k] : g.ambColor[c][k]) * (1.0f / 255.0f);
+        }
+        if (!cc.enable) {
+            for (int k = c0; k < c1; ++k) out[k] = mat[k];
+            continue;
+        }
+        f32 sum[4] = {amb[0], amb[1], amb[2], amb[3]};
+        for (int l = 0; l < 8; ++l) {
+            if (!(cc.lightMask & (1u << l))) continue;
+            const Light& L = g.lights[l];
+            f32 d[3] = {L.pos[0] - pv[0], L.pos[1] - pv[1], L.pos[2] - pv[2]};
+            const f32 dist2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            const f32 dist = std::sqrt(dist2);
+            if (dist > 0) { const f32 inv = 1.0f / dist; d[0] *= inv; d[1] *= inv; d[2] *= inv; }
+            f32 diff = 1.0f;
+            const f32 ndl = nv[0] * d[0] + nv[1] * d[1] + nv[2] * d[2];
+            if (cc.diffFn == GX_DF_SIGN) diff = ndl;
+            else if (cc.diffFn == GX_DF_CLAMP) diff = ndl > 0 ? ndl : 0;
+            f32 atten = 1.0f;
+            if (cc.attnFn == GX_AF_SPOT) {
+                f32 cs = d[0] * L.dir[0] + d[1] * L.dir[1] + d[2] * L.dir[2];
+                cs = cs > 0 ? cs : 0;
+                f32 aa = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+                aa = aa > 0 ? aa : 0;
+                const f32 da = L.k[0] + L.k[1] * dist + L.k[2] * dist2;
+                atten = da > 1e-20f ? aa / da : (aa > 0 ? 1e20f : 0.0f);
+            } else if (cc.attnFn == GX_AF_SPEC) {
+                f32 cs = nv[0] * L.dir[0] + nv[1] * L.dir[1] + nv[2] * L.dir[2];
+                cs = (cs > 0 && ndl > 0) ? cs : 0;
+                f32 aa = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+                const f32 da = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
+                atten = da > 1e-20f ? (aa > 0 ? aa : 0) / da : 0.0f;
+            }
+            const f32 f = diff * atten;
+            for (int k = c0; k < c1; ++k) sum[k] += L.color[k] * (1.0f / 255.0f) * f;
+        }
+        for (int k = c0; k < c1; ++k) out[k] = mat[k] * Clamp01(sum[k]);
+    }
+    for (int k = 0; k < 4; ++k) out[k] = std::floor(out[k] * 255.0f + 0.5f);
+}
+
+static inline void MulRow4(const f32* row, const f32* v, f32& out)
+{
+    out = row[0] * v[0] + row[1] * v[1] + row[2] * v[2] + row[3] * v[3];
+}
+
+static void TransformVertex(const VtxIn& v, u32 present, ClipVtx& out)
+{
+    const u32 pm = v.pnIdx < 62 ? v.pnIdx : 0;
+    const f32* m = g.xfMtx[pm];
+    f32 pv[3];
+    for (int r = 0; r < 3; ++r) {
+        const f32* row = m + 4 * r;
+        pv[r] = row[0] * v.pos[0] + row[1] * v.pos[1] + row[2] * v.pos[2] + row[3];
+    }
+    f32 nv[3] = {0, 0, 0};
+    const bool hasNrm = (present >> GX_VA_NRM) & 1;
+    if (hasNrm) {
+        const f32 (*n)[3] = pm < 30 ? &g.nrmMtx[pm] : nullptr;
+        if (n) {
+            for (int r = 0; r < 3; ++r) nv[r] = n[r][0] * v.nrm[0] + n[r][1] * v.nrm[1] + n[r][2] * v.nrm[2];
+        } else {
+            nv[0] = v.nrm[0]; nv[1] = v.nrm[1]; nv[2] = v.nrm[2];
+        }
+    }
+    // projection
+    const f32* P = g.proj;
+    if (g.projType == GX_ORTHOGRAPHIC) {
+        out.p[0] = P[0] * pv[0] + P[1];
+        out.p[1] = P[2] * pv[1] + P[3];
+        out.p[2] = P[4] * pv[2] + P[5];
+        out.p[3] = 1.0f;
+    } else {
+        out.p[0] = P[0] * pv[0] + P[1] * pv[2];
+        out.p[1] = P[2] * pv[1] + P[3] * pv[2];
+        out.p[2] = P[4] * pv[2] + P[5];
+        out.p[3] = -pv[2];
+    }
+    // colour channels
+    for (u32 c = 0; c < layout.nColor; ++c)
+        LightChannel(int(c), pv, nv, v.clr[c], (present >> (GX_VA_CLR0 + c)) & 1, out.a + 4 * c);
+    // texture coordinates
+    for (u32 i = 0; i < layout.nCoord; ++i) {
+        const TexGen& t = g.texGen[i];
+        f32 in[4] = {0, 0, 1, 1};
+        if (t.src == GX_TG_POS) { in[0] = v.pos[0]; in[1] = v.pos[1]; in[2] = v.pos[2]; }
+        else if (t.src == GX_TG_NRM) { in[0] = v.nrm[0]; in[1] = v.nrm[1]; in[2] = v.nrm[2]; }
+        else if (t.src >= GX_TG_TEX0 && t.src <= GX_TG_TEX7) { in[0] = v.tex[t.src - GX_TG_TEX0][0]; in[1] = v.tex[t.src - GX_TG_TEX0][1]; }
+        // NOTE: sources 12..18 read the vertex coordinate of the same number, as the engine uses them.
+        else if (t.src >= GX_TG_TEXCOORD0 && t.src <= GX_TG_TEXCOORD6) { in[0] = v.tex[t.src - GX_TG_TEXCOORD0][0]; in[1] = v.tex[t.src - GX_TG_TEXCOORD0][1]; }
+        else if (t.src == GX_TG_COLOR0 || t.src == GX_TG_COLOR1) {
+            const u8* c = v.clr[t.src - GX_TG_COLOR0];
+            in[0] = c[0] / 255.0f; in[1] = c[1] / 255.0f; in[2] = c[2] / 255.0f;
+        }
+        u32 mid = t.mtx;
+        if ((present >> (GX_VA_TEX0MTXIDX + i)) & 1) mid = v.texIdx[i];
+        if (mid > 61) mid = GX_IDENTITY;
+        const f32* tm = g.xfMtx[mid];
+        f32 s, tt, q = 1.0f;
+        MulRow4(tm, in, s);
+        MulRow4(tm + 4, in, tt);
+        if (t.func == GX_TG_MTX3x4) MulRow4(tm + 8, in, q);
+        if (t.normalize) {
+            const f32 len = std::sqrt(s * s + tt * tt + q * q);
+            if (len > 0) { s /= len; tt /= len; q /= len; }
+        }
+        if (t.postMtx != GX_PTIDENTITY && t.postMtx >= 64 && t.postMtx <= 125) {
+            const f32* pm2 = g.ptMtx[t.postMtx - 64];
+            const f32 v4[4] = {s, tt, q, 1.0f};
+            MulRow4(pm2, v4, s);
+            MulRow4(pm2 + 4, v4, tt);
+            MulRow4(pm2 + 8, v4, q);
+        }
+        f32* o = out.a + 8 + 3 * i;
+        o[0] = s; o[1] = tt; o[2] = q;
+    }
+}
+
+static inline void ToScreen(const ClipVtx& c, ScreenVtx& s)
+{
+    const f32 iw = 1.0f / c.p[3];
+    const f32 hw = g.vp[2] * 0.5f, hh = g.vp[3] * 0.5f;
+    s.x = g.vp[0] + hw + c.p[0] * iw * hw;
+    s.y = g.vp[1] + hh - c.p[1] * iw * hh;
+    f32 z = g.vp[5] * kZMax + c.p[2] * iw * (g.vp[5] - g.vp[4]) * kZMax;
+    s.z = z < 0 ? 0 : (z > kZMax ? kZMax : z);
+    if (layout.perspective) {
+        s.iw = iw;
+        for (u32 k = 0; k < nAttr; ++k) s.a[k] = c.a[k] * iw;
+    } else {
+        s.iw = 1.0f;
+        for (u32 k = 0; k < nAttr; ++k) s.a[k] = c.a[k];
+    }
+}
+
+static const ScreenVtx& Screen(u32 i)
+{
+    if (!screenDone[i]) { ToScreen(clipVerts[i], screenVerts[i]); screenDone[i] = 1; }
+    return screenVerts[i];
+}
+
+static bool CullScreen(const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c)
+{
+    const f32 area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (!(area != 0.0f)) return true;
+    switch (g.cullMode) {
+    case GX_CULL_FRONT: return area > 0;
+    case GX_CULL_BACK: return area < 0;
+    case GX_CULL_ALL: return true;
+    default: return false;
+    }
+}
+
+static f32 PlaneDist(const ClipVtx& v, int plane)
+{
+    const f32 w = v.p[3];
+    switch (plane) {
+    case 0: return v.p[2] + w + 1e-5f * std::fabs(w);
+    case 1: return -v.p[2] + 1e-5f * std::fabs(w);
+    case 2: return kGuard * w - v.p[0];
+    case 3: return kGuard * w + v.p[0];
+    case 4: return kGuard * w - v.p[1];
+    case 5: return kGuard * w + v.p[1];
+    default: return w - 1e-6f;
+    }
+}
+
+static void ClipAndSubmit(u32 i0, u32 i1, u32 i2)
+{
+    ClipVtx bufA[12], bufB[12];
+    ClipVtx* in = bufA;
+    ClipVtx* out = bufB;
+    in[0] = clipVerts[i0]; in[1] = clipVerts[i1]; in[2] = clipVerts[i2];
+    int n = 3;
+    const u8 codes = outcodes[i0] | outcodes[i1] | outcodes[i2];
+    for (int plane = 0; plane < 7 && n >= 3; ++plane) {
+        const u8 bit = u8(plane < 6 ? (1u << plane) : 64u);
+        if (!(codes & bit)) continue;
+        int m = 0;
+        for (int k = 0; k < n; ++k) {
+            const ClipVtx& a = in[k];
+            const ClipVtx& b = in[(k + 1) % n];
+            const f32 da = PlaneDist(a, plane), db = PlaneDist(b, plane);
+            if (da >= 0) out[m++] = a;
+            if ((da >= 0) != (db >= 0) && m < 12) {
+                const f32 t = da / (da - db);
+                ClipVtx& r = out[m++];
+                for (int c = 0; c < 4; ++c) r.p[c] = a.p[c] + (b.p[c] - a.p[c]) * t;
+                for (u32 c = 0; c < nAttr; ++c) r.a[c] = a.a[c] + (b.a[c] - a.a[c]) * t;
+            }
+        }
+        std::swap(in, out);
+        n = m;
+    }
+    if (n < 3) return;
+    ++stats.clipped;
+    ScreenVtx s[12];
+    for (int k = 0; k < n; ++k) ToScreen(in[k], s[k]);
+    for (int k = 1; k + 1 < n; ++k) {
+        if (CullScreen(s[0], s[k], s[k + 1])) { ++stats.culled; continue; }
+        ++stats.triangles;
+        SubmitTriangle(s[0], s[k], s[k + 1]);
+    }
+}
+
+static void Triangle(u32 i0, u32 i1, u32 i2)
+{
+    const u8 o0 = outcodes[i0], o1 = outcodes[i1], o2 = outcodes[i2];
+    if (o0 & o1 & o2) { ++stats.culled; return; }
+    if (g.cullMode == GX_CULL_ALL) { ++stats.culled; return; }
+    if ((o0 | o1 | o2) == 0) {
+        const ScreenVtx& a = Screen(i0);
+        const ScreenVtx& b = Screen(i1);
+        const ScreenVtx& c = Screen(i2);
+        if (CullScreen(a, b, c)) { ++stats.culled; return; }
+        ++stats.triangles;
+        SubmitTriangle(a, b, c);
+        return;
+    }
+    ClipAndSubmit(i0, i1, i2);
+}
+
+// Lines and points become screen-aligned quads (width in sixths of a pixel).
+static void QuadFrom(const ScreenVtx& a, const ScreenVtx& b, f32 ox, f32 oy)
+{
+    ScreenVtx q[4] = {a, a, b, b};
+    q[0].x -= ox; q[0].y -= oy; q[1].x += ox; q[1].y += oy;
+    q[2].x += ox; q[2].y += oy; q[3].x -= ox; q[3].y -= oy;
+    stats.triangles += 2;
+    SubmitTriangle(q[0], q[1], q[2]);
+    SubmitTriangle(q[0], q[2], q[3]);
+}
+
+static void Line(u32 i0, u32 i1)
+{
+    if (outcodes[i0] | outcodes[i1]) { ++stats.culled; return; }   // NOTE: lines are not clipped, only dropped
+    const ScreenVtx& a = Screen(i0);
+    const ScreenVtx& b = Screen(i1);
+    const f32 half = g.lineWidth / 12.0f;
+    if (std::fabs(b.x - a.x) >= std::fabs(b.y - a.y)) QuadFrom(a, b, 0, half);
+    else QuadFrom(a, b, half, 0);
+}
+
+static void Point(u32 i)
+{
+    if (outcodes[i]) { ++stats.culled; return; }
+    const ScreenVtx& a = Screen(i);
+    const f32 half = g.pointSize / 12.0f;
+    ScreenVtx l = a, r = a;
+    l.x -= half; r.x += half;
+    QuadFrom(l, r, 0, half);
+}
+
+void DrawPrimitive(u32 prim, const VtxIn* v, u32 count, u32 present)
+{
+    if (!count) return;
+    const double t0 = profiling ? Now() : 0;
+    layout.nColor = u8(g.numChans);
+    layout.nCoord = u8(g.numTexGens);
+    layout.perspective = g.projType == GX_PERSPECTIVE;
+    layout.coordProjective = 0;
+    for (u32 i = 0; i < layout.nCoord; ++i)
+        if (g.texGen[i].func == GX_TG_MTX3x4 || g.texGen[i].postMtx != GX_PTIDENTITY) layout.coordProjective |= u8(1u << i);
+    nAttr = 8 + 3u * layout.nCoord;
+    if (clipVerts.size() < count) {
+        clipVerts.resize(count);
+        screenVerts.resize(count);
+        screenDone.resize(count);
+        outcodes.resize(count);
+    }
+    for (u32 i = 0; i < count; ++i) {
+        TransformVertex(v[i], present, clipVerts[i]);
+        outcodes[i] = Outcode(clipVerts[i].p);
+        screenDone[i] = 0;
+    }
+    stats.vertices += count;
+    if (profiling) { const double t1 = Now(); stats.secVertex += t1 - t0; }
+    const double t1 = profiling ? Now() : 0;
+    BeginDrawState(layout);
+    switch (prim) {
+    case GX_QUADS: case GX_QUADS2:
+        for (u32 i = 0; i + 3 < count; i += 4) { Triangle(i, i + 1, i + 2); Triangle(i, i + 2, i + 3); }
+        break;
+    case GX_TRIANGLES:
+        for (u32 i = 0; i + 2 < count; i += 3) Triangle(i, i + 1, i + 2);
+        break;
+    case GX_TRIANGLESTRIP:
+        for (u32 i = 0; i + 2 < count; ++i) {
+            if (i & 1) Triangle(i + 1, i, i + 2); else Triangle(i, i + 1, i + 2);
+        }
+        break;
+    case GX_TRIANGLEFAN:
+        for (u32 i = 1; i + 1 < count; ++i) Triangle(0, i, i + 1);
+        break;
+    case GX_LINES:
+        for (u32 i = 0; i + 1 < count; i += 2) Line(i, i + 1);
+        break;
+    case GX_LINESTRIP:
+        for (u32 i = 0; i + 1 < count; ++i) Line(i, i + 1);
+        break;
+    case GX_POINTS:
+        for (u32 i = 0; i < count; ++i) Point(i);
+        break;
+    default:
+        ReportOnce("prim", "unknown primitive 0x%02X", prim);
+        break;
+    }
+    if (profiling) stats.secSetup += Now() - t1;
+}
+
+} // namespace gx
