@@ -326,3 +326,10 @@ u32 GXHostReadDepth(u32 x, u32 y)
     EnsureEfb();
     return (x < u32(kEfbWidth) && y < u32(kEfbHeight)) ? efbDepth[size_t(y) * kEfbStride + x] : 0;
 }
+
+void GXHostClearEfb(u32 argb, u32 depth)
+{
+    FlushRaster();
+    EnsureEfb();
+    for (size_t i = 0; i < size_t(kEfbStride) * kEfbHeight; ++i) { efbColor[i] = argb; efbDepth[i] = depth & 0xFFFFFF; }
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -639,7 +640,7 @@ static std::atomic<u64> testedTotal{0};
 
 static void RunBands()
 {
-    static thread_local Batch* batch = new Batch;
+    static thread_local std::unique_ptr<Batch> batch(new Batch);
     u64 tested = 0;
     for (;;) {
         const int band = nextBand.fetch_add(1);

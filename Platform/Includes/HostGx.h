@@ -5,6 +5,7 @@
 #pragma once
 #include "Types.h"
 #include <cstddef>
+#include <vector>
 
 // ---- Video presentation ---------------------------------------------------------------------
 enum VIHostPresenter { VI_HOST_HEADLESS = 0, VI_HOST_WINDOW = 1 };
@@ -27,6 +28,8 @@ u32  VIHostGetFrameCount(void);
 bool VIHostCapture(u8* rgb, size_t size, u32* width, u32* height);
 // Writes RGB pixels as a PNG (8 bits per channel); false with a message on failure.
 bool VIHostWritePng(const char* path, const u8* rgb, u32 width, u32 height);
+// Reads a PNG as RGB bytes (any 8-bit colour type); false with a message on failure.
+bool VIHostReadPng(const char* path, std::vector<u8>* rgb, u32* width, u32* height);
 // Restores the defaults (headless, 4:3, NTSC, no requests) and closes a window; tests call it.
 void VIHostReset(void);
 
@@ -38,6 +41,7 @@ u32* GXHostEfbWindow(void);
 void GXHostCaptureEfb(u32 x, u32 y, u32 w, u32 h, u8* rgb);
 u32  GXHostReadEfb(u32 x, u32 y);             // 0xAARRGGBB as stored
 u32  GXHostReadDepth(u32 x, u32 y);           // 24-bit depth
+void GXHostClearEfb(u32 argb, u32 depth);     // whole frame buffer, after pending drawing
 
 // ---- Call trace and statistics -------------------------------------------------------------
 // When enabled, every GX call and every drawn primitive appends one line such as

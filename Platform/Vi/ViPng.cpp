@@ -1,6 +1,7 @@
 // ViPng.cpp: RGB pictures written as PNG files with libpng.
 #include "HostGx.h"
 #include <cstdio>
+#include <cstring>
 #ifdef POMMET_HAVE_PNG
 #include <png.h>
 #endif
@@ -31,6 +32,33 @@ bool VIHostWritePng(const char* path, const u8* rgb, u32 width, u32 height)
 #else
     (void)rgb; (void)width; (void)height;
     std::fprintf(stderr, "VI: cannot write \"%s\": built without libpng\n", path);
+    return false;
+#endif
+}
+
+bool VIHostReadPng(const char* path, std::vector<u8>* rgb, u32* width, u32* height)
+{
+#ifdef POMMET_HAVE_PNG
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) {
+        std::fprintf(stderr, "VI: cannot read \"%s\": %s\n", path, image.message);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    rgb->resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr)) {
+        std::fprintf(stderr, "VI: cannot decode \"%s\": %s\n", path, image.message);
+        png_image_free(&image);
+        return false;
+    }
+    *width = image.width;
+    *height = image.height;
+    return true;
+#else
+    (void)rgb; (void)width; (void)height;
+    std::fprintf(stderr, "VI: cannot read \"%s\": built without libpng\n", path);
     return false;
 #endif
 }
