@@ -1,0 +1,181 @@
+// Display lists in the processor's byte encoding: the sizes the engine allocates for its text,
+// patch-grid, mesh-strip and silhouette lists, replay, and overflow.
+#include "GxTestUtil.h"
+#include <cstring>
+#include <vector>
+
+using namespace gxtest;
+
+namespace {
+
+void TextFormat()   // vertex format 1: position, colour, texture coordinate, all direct
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+}
+
+u32 RecordText(u8* buf, u32 size, u32 glyphs)
+{
+    GXBeginDisplayList(buf, size);
+    GXBegin(GX_QUADS, GX_VTXFMT1, u16(4 * glyphs));
+    for (u32 i = 0; i < glyphs; ++i) {
+        const f32 x = 8.0f * i;
+        GXPosition3f32(x, 0, -1); GXColor4u8(255, 255, 255, 255); GXTexCoord2f32(0, 0);
+        GXPosition3f32(x + 8, 0, -1); GXColor4u8(255, 255, 255, 255); GXTexCoord2f32(1, 0);
+        GXPosition3f32(x + 8, 8, -1); GXColor4u8(255, 255, 255, 255); GXTexCoord2f32(1, 1);
+        GXPosition3f32(x, 8, -1); GXColor4u8(255, 255, 255, 255); GXTexCoord2f32(0, 1);
+    }
+    GXEnd();
+    return GXEndDisplayList();
+}
+
+} // namespace
+
+TEST(GxDisplayList, TextListFitsItsBuffer)
+{
+    Setup2D();
+    TextFormat();
+    for (u32 n : {0u, 1u, 2u, 7u}) {
+        SCOPED_TRACE(n);
+        const u32 size = (n * 96 + 98) & ~31u;
+        std::vector<u8> buf(size + 32, 0xEE);
+        const u32 used = RecordText(buf.data(), size, n);
+        EXPECT_EQ(used, (3 + 96 * n + 31) & ~31u);
+        EXPECT_LE(used, size);
+        EXPECT_EQ(buf[0], 0x81);                       // quads, vertex format 1
+        EXPECT_EQ(buf[1], u8((4 * n) >> 8));
+        EXPECT_EQ(buf[2], u8(4 * n));
+        for (u32 i = 3 + 96 * n; i < used; ++i) EXPECT_EQ(buf[i], 0) << i;
+        EXPECT_EQ(buf[size], 0xEE);                    // nothing past the buffer
+    }
+    std::vector<u8> one((96 + 98) & ~31u);
+    EXPECT_EQ(one.size(), 192u);
+    EXPECT_LE(RecordText(one.data(), 192, 1), 192u);
+    // the position is written big-endian: 8.0f = 0x41000000 at the second vertex
+    EXPECT_EQ(one[3 + 24], 0x41);
+}
+
+TEST(GxDisplayList, PatchGridListOfLevelTen)
+{
+    Setup2D();
+    GXClearVtxDesc();
+    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0, GX_VA_TEX1}) GXSetVtxDesc(a, GX_INDEX8);
+    const u32 k = 10;
+    const u32 size = (((k + 1) * 10 + 3) * k + 95) & ~31u;
+    EXPECT_EQ(size, 1216u);
+    std::vector<u8> buf(size + 32, 0xEE);
+    GXBeginDisplayList(buf.data(), size);
+    for (u32 r = 0; r < k; ++r) {
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT5, u16(2 * (k + 1)));
+        for (u32 c = 0; c <= k; ++c)
+            for (u32 v : {r * (k + 1) + c, (r + 1) * (k + 1) + c})
+                for (int a = 0; a < 5; ++a) GXPosition1x8(u8(v));
+        GXEnd();
+    }
+    const u32 used = GXEndDisplayList();
+    EXPECT_EQ(used, (k * (3 + 10 * (k + 1)) + 31) & ~31u);
+    EXPECT_LE(used, size);
+    EXPECT_EQ(buf[size], 0xEE);
+
+    // replay over a 11 x 11 grid of positions: 200 triangles, every one drawn
+    static f32 pos[121][3], nrm[121][3], st[121][2], st1[121][2];
+    static u8 clr[121][4];
+    for (u32 i = 0; i < 121; ++i) {
+        pos[i][0] = 20.0f + 30.0f * (i % 11); pos[i][1] = 20.0f + 30.0f * (i / 11); pos[i][2] = -1;
+        nrm[i][2] = 1; clr[i][0] = clr[i][1] = clr[i][2] = clr[i][3] = 255;
+    }
+    GXSetArray(GX_VA_POS, pos, 12); GXSetArray(GX_VA_NRM, nrm, 12); GXSetArray(GX_VA_CLR0, clr, 4);
+    GXSetArray(GX_VA_TEX0, st, 8); GXSetArray(GX_VA_TEX1, st1, 8);
+    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_TEX0, GX_VA_TEX1})
+        GXSetVtxAttrFmt(GX_VTXFMT5, a, a == GX_VA_TEX0 || a == GX_VA_TEX1 ? GX_TEX_ST : GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT5, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXHostResetStats();
+    GXCallDisplayList(buf.data(), used);
+    GXDrawDone();
+    GXHostStats s;
+    GXHostGetStats(&s);
+    EXPECT_EQ(s.triangles, 200u);
+    EXPECT_EQ(Rgb(25, 25), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(319, 319), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(321, 321), 0u);
+}
+
+TEST(GxDisplayList, MeshStripAndSilhouetteSizes)
+{
+    Setup2D();
+    for (u32 c : {3u, 5u, 40u, 1000u}) {
+        SCOPED_TRACE(c);
+        GXClearVtxDesc();
+        for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_INDEX16);
+        const u32 size = (c * 8 + 98) & ~31u;
+        std::vector<u8> buf(size);
+        GXBeginDisplayList(buf.data(), size);
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, u16(c));
+        for (u32 j = 0; j < c; ++j) { GXPosition1x16(u16(j)); GXNormal1x16(u16(j)); GXColor1x16(u16(j)); GXTexCoord1x16(u16(j)); }
+        GXEnd();
+        const u32 used = GXEndDisplayList();
+        EXPECT_GT(used, 0u);
+        EXPECT_LE(used, size);
+
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+        const u32 ssize = (2 * c + 3 + 95) & ~31u;
+        std::vector<u8> sbuf(ssize);
+        GXBeginDisplayList(sbuf.data(), ssize);
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT4, u16(c));
+        for (u32 j = 0; j < c; ++j) GXPosition1x16(u16(j));
+        GXEnd();
+        const u32 sused = GXEndDisplayList();
+        EXPECT_GT(sused, 0u);
+        EXPECT_LE(sused, ssize);
+    }
+}
+
+TEST(GxDisplayList, OverflowIsReportedAndNothingWrittenPast)
+{
+    Setup2D();
+    TextFormat();
+    std::vector<u8> buf(128 + 64, 0xEE);
+    testing::internal::CaptureStderr();
+    const u32 used = RecordText(buf.data(), 128, 2);      // needs 195 bytes
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(used, 0u);
+    EXPECT_NE(err.find("overflow"), std::string::npos);
+    for (size_t i = 128; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xEE) << i;
+}
+
+TEST(GxDisplayList, BadListsStopWithAMessage)
+{
+    Setup2D();
+    GXHostResetStats();
+    const u8 truncated[] = {0x90, 0x00, 0x03, 0x41, 0x00};        // three vertices promised, two bytes given
+    const u8 unknown[] = {0x00, 0x00, 0x77, 0x90, 0x00, 0x00};
+    testing::internal::CaptureStderr();
+    GXCallDisplayList(truncated, sizeof truncated);
+    GXCallDisplayList(unknown, sizeof unknown);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("dropped"), std::string::npos);
+    EXPECT_NE(err.find("0x77"), std::string::npos);
+    GXHostStats s;
+    GXHostGetStats(&s);
+    EXPECT_EQ(s.triangles, 0u);
+}
+
+TEST(GxDisplayList, ReplayDrawsLikeImmediateMode)
+{
+    Setup2D();
+    alignas(32) static u8 list[256];
+    GXBeginDisplayList(list, sizeof list);
+    Rect(10, 10, 30, 30, 1, GXColor{0, 200, 0, 255});
+    const u32 used = GXEndDisplayList();
+    GXDrawDone();
+    EXPECT_EQ(Rgb(20, 20), 0u);            // recording draws nothing
+    GXCallDisplayList(list, used);
+    GXDrawDone();
+    EXPECT_EQ(Rgb(20, 20), Pack(0, 200, 0));
+}
