@@ -59,8 +59,10 @@ using namespace gx;
 
 extern "C" void GXAbortFrame(void)
 {
+    // NOTE: calls execute at once here, so nothing is left in flight to abort; queued
+    // rasterisation is finished and a display list being recorded is closed.
     GX_TRACE("GXAbortFrame()");
-    DiscardRaster();
+    FlushRaster();
     GXAbortFrameGeometry();
 }
 

@@ -654,9 +654,8 @@ static void RunBands()
     testedTotal += tested;
 }
 
-static void WorkerMain()
+static void WorkerMain(u64 seen)
 {
-    u64 seen = 0;
     std::unique_lock<std::mutex> lock(poolMutex);
     for (;;) {
         poolWake.wait(lock, [&] { return poolQuit || jobGen != seen; });
@@ -694,7 +693,8 @@ void SetRasterThreads(u32 n)
     if (n == threadCount && workers.size() == n - 1) return;
     StopWorkers();
     threadCount = n;
-    for (u32 i = 1; i < n; ++i) workers.emplace_back(WorkerMain);
+    std::lock_guard<std::mutex> lock(poolMutex);
+    for (u32 i = 1; i < n; ++i) workers.emplace_back(WorkerMain, jobGen);
 }
 
 u32 GetRasterThreads() { return threadCount; }

@@ -132,10 +132,14 @@ extern "C" GXFifoObj* GXInit(void* base, u32 size)
 }
 
 extern "C" void GXFlush(void) { GX_TRACE("GXFlush()"); }
-extern "C" void GXDrawDone(void) { GX_TRACE("GXDrawDone()"); FlushRaster(); }
-extern "C" void GXSetDrawDone(void) { FlushRaster(); }
-extern "C" void GXWaitDrawDone(void) { FlushRaster(); }
-extern "C" void GXPixModeSync(void) { GX_TRACE("GXPixModeSync()"); FlushRaster(); }
+// Every draw has fetched its vertices and texels when its call returns, and every way of
+// looking at the frame buffer (copies, peeks, pokes, the host window and captures) first
+// finishes queued rasterisation; so waiting here would show nothing new. Queuing across
+// GXDrawDone lets one frame's triangles be rasterised together on all threads.
+extern "C" void GXDrawDone(void) { GX_TRACE("GXDrawDone()"); }
+extern "C" void GXSetDrawDone(void) {}
+extern "C" void GXWaitDrawDone(void) {}
+extern "C" void GXPixModeSync(void) { GX_TRACE("GXPixModeSync()"); }
 extern "C" void GXTexModeSync(void) { GX_TRACE("GXTexModeSync()"); }
 extern "C" void GXInvalidateVtxCache(void) { GX_TRACE("GXInvalidateVtxCache()"); }
 extern "C" void GXInvalidateTexAll(void)

@@ -1,8 +1,9 @@
 // Gx.h: the graphics processor calls the engine makes, by the console library's names.
-// A software processor stands behind them (Platform/Gx). Everything runs on the calling
-// thread's timeline: a draw is complete, as far as anyone can observe, once GXDrawDone
-// (or an EFB copy, a peek or a poke) returns; attributes and texture bytes are read when a
-// primitive or a display list is executed, never later. Not thread-safe: main thread only.
+// A software processor stands behind them (Platform/Gx). Calls execute at once: attributes,
+// display-list bytes and texels are read when a primitive or a display list is executed,
+// never later, so the caller may rewrite its buffers as soon as the call returns. Pixels may
+// be queued for the rasteriser's threads; every way of looking at the frame buffer (copies,
+// peeks, pokes, the host window and captures) first finishes them. Main thread only.
 //
 // Byte order: display lists and immediate vertex data are written in the processor's own
 // (big-endian) encoding; vertex arrays set by GXSetArray hold host-order numbers (colours as
@@ -55,9 +56,9 @@ extern "C" {
 
 // ---- Management and synchronisation --------------------------------------------------------
 // GXInit: resets every state to its default and returns the FIFO object; the buffer itself is
-// not used (execution is synchronous). GXDrawDone waits until everything drawn so far is in the
-// frame buffer; GXFlush, GXPixModeSync and GXTexModeSync never block for long.
-// GXAbortFrame drops drawing not yet done and ends a display list being recorded.
+// not used (execution is synchronous). GXDrawDone, GXFlush and the syncs return at once: there
+// is nothing in flight that the caller could observe. GXAbortFrame ends a display list being
+// recorded.
 GXFifoObj* GXInit(void* base, u32 size);
 void GXFlush(void);
 void GXDrawDone(void);

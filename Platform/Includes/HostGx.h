@@ -35,7 +35,9 @@ void VIHostReset(void);
 
 // ---- Frame buffer ------------------------------------------------------------------------
 // The embedded frame buffer's colour as 0xAARRGGBB words, 1,024 per row (640 used, 528 rows),
-// for CPU drawing; waits for pending drawing first. Alpha is kept only in the RGBA6 format.
+// for CPU drawing; finishes queued drawing first, so fetch it again after drawing rather than
+// keeping the pointer (writes through an old pointer may land under triangles still queued).
+// Alpha is kept only in the RGBA6 format.
 u32* GXHostEfbWindow(void);
 // Exact colours of an EFB rectangle as RGB bytes (w x h x 3), after pending drawing.
 void GXHostCaptureEfb(u32 x, u32 y, u32 w, u32 h, u8* rgb);
