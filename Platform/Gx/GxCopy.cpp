@@ -21,27 +21,6 @@ static inline u32 ReadColor(s32 x, s32 y)
     return g.pixelFmt == GX_PF_RGBA6_Z24 ? v : (v | 0xFF000000u);
 }
 
-static void ClearRect(s32 l, s32 t, s32 w, s32 h)
-{
-    u32 cv = (u32(g.clearColor[3]) << 24) | (u32(g.clearColor[0]) << 16) | (u32(g.clearColor[1]) << 8) | g.clearColor[2];
-    if (g.pixelFmt == GX_PF_RGBA6_Z24) {
-        u32 q = 0;
-        for (int k = 0; k < 4; ++k) { const u32 c = (cv >> (8 * k)) & 255; q |= (((c >> 2) << 2) | (c >> 6)) << (8 * k); }
-        cv = q;
-    }
-    u32 mask = 0;
-    if (g.colorUpdate) mask |= 0x00FFFFFFu;
-    if (g.alphaUpdate) mask |= 0xFF000000u;
-    for (s32 y = t; y < t + h; ++y) {
-        u32* c = efbColor + size_t(y) * kEfbStride;
-        u32* z = efbDepth + size_t(y) * kEfbStride;
-        for (s32 x = l; x < l + w; ++x) {
-            if (mask) c[x] = (c[x] & ~mask) | (cv & mask);
-            if (g.zUpdate) z[x] = g.clearZ & 0xFFFFFF;
-        }
-    }
-}
-
 static bool ClampRect(const u16* r, s32& l, s32& t, s32& w, s32& h)
 {
     l = r[0]; t = r[1]; w = r[2]; h = r[3];
@@ -126,52 +105,108 @@ extern "C" void GXSetCopyFilter(GXBool aa, const u8 samplePattern[12][2], GXBool
 
 extern "C" void GXSetDispCopyGamma(u32 gamma) { GX_TRACE("GXSetDispCopyGamma(%u)", gamma); }
 
+namespace {
+
+struct DispJob {
+    s32 l, t, w, h;
+    u32 lines, stride;
+    f32 yScale;
+    u32 wp, wc, wn;
+    bool rgba6;
+    u8* out;
+};
+
+constexpr int kCopyRows = 16;
+
+void CopyDispRows(int chunk, void* ctx)
+{
+    const DispJob& j = *static_cast<const DispJob*>(ctx);
+    const u32 first = u32(chunk) * kCopyRows, last = std::min(j.lines, first + kCopyRows);
+    for (u32 line = first; line < last; ++line) {
+        s32 sy = s32(f32(line) / j.yScale);
+        sy = std::min(sy, j.h - 1);
+        const u32* rp = efbColor + size_t(j.t + std::max(sy - 1, 0)) * kEfbStride + j.l;
+        const u32* rc = efbColor + size_t(j.t + sy) * kEfbStride + j.l;
+        const u32* rn = efbColor + size_t(j.t + std::min(sy + 1, j.h - 1)) * kEfbStride + j.l;
+        u8* row = j.out + size_t(line) * j.stride;
+        for (s32 x = 0; x + 1 < j.w; x += 2) {
+            u32 px[2];
+            for (int k = 0; k < 2; ++k) {
+                const u32 p = rp[x + k], c = rc[x + k], n = rn[x + k];
+                // R and B in one word, G in another: 16-bit lanes hold weight x channel sums
+                const u32 rb = ((p & 0xFF00FFu) * j.wp + (c & 0xFF00FFu) * j.wc + (n & 0xFF00FFu) * j.wn + 0x200020u) >> 6;
+                const u32 gg = (((p >> 8) & 0xFFu) * j.wp + ((c >> 8) & 0xFFu) * j.wc + ((n >> 8) & 0xFFu) * j.wn + 32u) >> 6;
+                px[k] = (rb & 0xFF00FFu) | ((gg & 0xFFu) << 8);
+            }
+            const s32 r0 = s32((px[0] >> 16) & 255), g0 = s32((px[0] >> 8) & 255), b0 = s32(px[0] & 255);
+            const s32 r1 = s32((px[1] >> 16) & 255), g1 = s32((px[1] >> 8) & 255), b1 = s32(px[1] & 255);
+            const s32 ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
+            u8* o = row + 2 * x;
+            o[0] = u8(((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16);
+            o[1] = u8(((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128);
+            o[2] = u8(((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16);
+            o[3] = u8(((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128);
+        }
+    }
+}
+
+struct ClearJob { s32 l, t, w, h; u32 color, mask, z; bool clearZ; };
+
+void ClearRows(int chunk, void* ctx)
+{
+    const ClearJob& c = *static_cast<const ClearJob*>(ctx);
+    const s32 y0 = c.t + chunk * kCopyRows, y1 = std::min(c.t + c.h, y0 + kCopyRows);
+    for (s32 y = y0; y < y1; ++y) {
+        u32* col = efbColor + size_t(y) * kEfbStride + c.l;
+        u32* dep = efbDepth + size_t(y) * kEfbStride + c.l;
+        if (c.mask == 0xFFFFFFFFu) std::fill_n(col, c.w, c.color);
+        else if (c.mask) for (s32 x = 0; x < c.w; ++x) col[x] = (col[x] & ~c.mask) | (c.color & c.mask);
+        if (c.clearZ) std::fill_n(dep, c.w, c.z);
+    }
+}
+
+} // namespace
+
+namespace gx {
+void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
+{
+    u32 cv = (u32(g.clearColor[3]) << 24) | (u32(g.clearColor[0]) << 16) | (u32(g.clearColor[1]) << 8) | g.clearColor[2];
+    if (g.pixelFmt == GX_PF_RGBA6_Z24) {
+        u32 q = 0;
+        for (int k = 0; k < 4; ++k) { const u32 c = (cv >> (8 * k)) & 255; q |= (((c >> 2) << 2) | (c >> 6)) << (8 * k); }
+        cv = q;
+    }
+    ClearJob job{l, t, w, h, cv, (g.colorUpdate ? 0x00FFFFFFu : 0u) | (g.alphaUpdate ? 0xFF000000u : 0u),
+                 g.clearZ & 0xFFFFFF, g.zUpdate != 0};
+    RunParallel((h + kCopyRows - 1) / kCopyRows, ClearRows, &job);
+}
+} // namespace gx
+
 extern "C" void GXCopyDisp(void* dest, GXBool clear)
 {
     GX_TRACE("GXCopyDisp(%u)", clear);
     FlushRaster();
+    EnsureEfb();
     const double t0 = profiling ? Now() : 0;
     ++stats.copies;
     s32 l, t, w, h;
     if (!dest || !ClampRect(g.dispSrc, l, t, w, h)) return;
-    const u32 lines = u32(std::floor(f32(g.dispSrc[3]) * g.yScale + 0.5f));
-    const u32 stride = ((u32(g.dispDstW) + 15) & ~15u) * 2;
-    const s32 wEven = w & ~1;
-    s32 wp = 0, wc = 64, wn = 0;
+    DispJob job;
+    job.l = l; job.t = t; job.w = w; job.h = h;
+    job.lines = u32(std::floor(f32(g.dispSrc[3]) * g.yScale + 0.5f));
+    job.stride = ((u32(g.dispDstW) + 15) & ~15u) * 2;
+    job.yScale = g.yScale;
+    job.wp = 0; job.wc = 64; job.wn = 0;
     if (g.copyVF) {
-        wp = g.vfilter[0] + g.vfilter[1];
-        wc = g.vfilter[2] + g.vfilter[3] + g.vfilter[4];
-        wn = g.vfilter[5] + g.vfilter[6];
+        job.wp = g.vfilter[0] + g.vfilter[1];
+        job.wc = g.vfilter[2] + g.vfilter[3] + g.vfilter[4];
+        job.wn = g.vfilter[5] + g.vfilter[6];
+        if (job.wp + job.wc + job.wn != 64) { ReportOnce("vfilter", "GXSetCopyFilter: vertical filter does not sum to 64"); job.wp = job.wn = 0; job.wc = 64; }
     }
-    u8* out = static_cast<u8*>(dest);
-    std::vector<s32> rgb(size_t(w) * 3);
-    for (u32 j = 0; j < lines; ++j) {
-        s32 sy = s32(f32(j) / g.yScale);
-        sy = std::min(sy, h - 1);
-        const s32 yp = t + std::max(sy - 1, 0), yc = t + sy, yn = t + std::min(sy + 1, h - 1);
-        for (s32 x = 0; x < w; ++x) {
-            const u32 p = ReadColor(l + x, yp), c = ReadColor(l + x, yc), n = ReadColor(l + x, yn);
-            for (int k = 0; k < 3; ++k) {
-                const s32 sh = 16 - 8 * k;
-                rgb[size_t(x) * 3 + k] = (s32((p >> sh) & 255) * wp + s32((c >> sh) & 255) * wc + s32((n >> sh) & 255) * wn + 32) >> 6;
-            }
-        }
-        u8* row = out + size_t(j) * stride;
-        for (s32 x = 0; x < wEven; x += 2) {
-            const s32* a = &rgb[size_t(x) * 3];
-            const s32* b = a + 3;
-            const s32 r0 = Clamp8(a[0]), g0 = Clamp8(a[1]), b0 = Clamp8(a[2]);
-            const s32 r1 = Clamp8(b[0]), g1 = Clamp8(b[1]), b1 = Clamp8(b[2]);
-            const s32 y0 = ((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16;
-            const s32 y1 = ((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16;
-            const s32 ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
-            const s32 u = ((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128;
-            const s32 v = ((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128;
-            row[2 * x] = Clamp8(y0); row[2 * x + 1] = Clamp8(u);
-            row[2 * x + 2] = Clamp8(y1); row[2 * x + 3] = Clamp8(v);
-        }
-    }
-    if (clear) ClearRect(l, t, w, h);
+    job.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
+    job.out = static_cast<u8*>(dest);
+    RunParallel(int((job.lines + kCopyRows - 1) / kCopyRows), CopyDispRows, &job);
+    if (clear) ClearRectParallel(l, t, w, h);
     if (profiling) stats.secCopy += Now() - t0;
 }
 
@@ -259,7 +294,7 @@ extern "C" void GXCopyTex(void* dest, GXBool clear)
                 }
         }
     InvalidateTextureRange(dest, TextureLevelSize(fmt, u32(dw), u32(dh)));
-    if (clear) ClearRect(l, t, w, h);
+    if (clear) ClearRectParallel(l, t, w, h);
     if (profiling) stats.secCopy += Now() - t0;
 }
 

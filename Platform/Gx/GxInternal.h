@@ -145,6 +145,7 @@ void FlushRaster();                 // draws everything queued; returns when don
 void DiscardRaster();
 bool RasterPending();
 void SetRasterThreads(u32 n);
+void RunParallel(int chunks, void (*fn)(int, void*), void* ctx);   // fn(0 .. chunks-1) on all threads
 u32 GetRasterThreads();
 
 } // namespace gx

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <immintrin.h>
 
 namespace gx {
 
@@ -39,7 +40,7 @@ struct DrawState {
     u8 zEnable, zFunc, zUpdate, zEarly;
     u8 blendType, blendSrc, blendDst, logicOp;
     u8 colorUpdate, alphaUpdate, dstAlphaEnable, dstAlpha;
-    u8 rgba6, pad[3];
+    u8 rgba6, fastWrite, pad[2];   // fastWrite: no test, blend or mask after the combiner
 };
 
 struct Tri {
@@ -124,13 +125,21 @@ void BeginDrawState(const AttrLayout& layout)
     d.colorUpdate = g.colorUpdate; d.alphaUpdate = g.alphaUpdate;
     d.dstAlphaEnable = g.dstAlphaEnable; d.dstAlpha = g.dstAlpha;
     d.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
+    d.fastWrite = d.zEarly && d.blendType == GX_BM_NONE && d.colorUpdate && d.alphaUpdate &&
+                  !d.dstAlphaEnable && !d.rgba6;
     if (!states.empty() && std::memcmp(&states.back(), &d, sizeof d) == 0) { curState = u32(states.size() - 1); return; }
     states.push_back(d);
     curState = u32(states.size() - 1);
 }
 
 // ---- triangle setup ------------------------------------------------------------------------
-static inline s64 Snap(f32 v) { return s64(std::floor(v * 16.0f + 0.5f)); }
+static inline s64 Snap(f32 v)
+{
+    // screen positions stay within the guard band, far inside the s64 range
+    const f32 t = v * 16.0f + 0.5f;
+    const s64 i = s64(t);
+    return i - (t < f32(i) ? 1 : 0);
+}
 
 static inline void Plane(f32 a0, f32 a1, f32 a2, f32 dx1, f32 dy1, f32 dx2, f32 dy2, f32 inv, f32* out)
 {
@@ -219,13 +228,13 @@ static void InitConstTable()
 
 static inline s32 FloorI(f32 v)
 {
-    if (!(v > -8388608.0f)) return -8388608;
-    if (!(v < 8388608.0f)) return 8388607;
+    if (!(v > -1073741824.0f)) return -1073741824;
+    if (!(v < 1073741824.0f)) return 1073741823;
     const s32 i = s32(v);
     return i - (v < f32(i) ? 1 : 0);
 }
 
-static inline s32 Wrap(s32 i, s32 n, u32 mode)
+__attribute__((always_inline)) static inline s32 Wrap(s32 i, s32 n, u32 mode)
 {
     if (mode == GX_CLAMP) return i < 0 ? 0 : (i >= n ? n - 1 : i);
     if (mode == GX_MIRROR) {
@@ -246,21 +255,119 @@ static inline u32 Lerp2(u32 a, u32 b, u32 f)
     return lo | (hi << 8);
 }
 
-static inline u32 SampleLevel(const TexLevel& L, f32 u, f32 v, bool linear, u8 ws, u8 wt)
+__attribute__((always_inline)) static inline u32 SampleLevel(const TexLevel& L, f32 u, f32 v, bool linear, u8 ws, u8 wt)
 {
     if (!linear) {
         const s32 iu = Wrap(FloorI(u), L.w, ws), iv = Wrap(FloorI(v), L.h, wt);
         return L.texels[size_t(iv) * L.w + iu];
     }
-    u -= 0.5f; v -= 0.5f;
-    const s32 iu = FloorI(u), iv = FloorI(v);
-    const u32 fu = u32((u - f32(iu)) * 256.0f) & 0x1FF, fv = u32((v - f32(iv)) * 256.0f) & 0x1FF;
+    // 8 fractional bits of texel position
+    const s32 U = FloorI(u * 256.0f - 128.0f), V = FloorI(v * 256.0f - 128.0f);
+    const s32 iu = U >> 8, iv = V >> 8;
+    const u32 fu = u32(U & 255), fv = u32(V & 255);
     const s32 u0 = Wrap(iu, L.w, ws), u1 = Wrap(iu + 1, L.w, ws);
     const s32 v0 = Wrap(iv, L.h, wt), v1 = Wrap(iv + 1, L.h, wt);
     const u32* r0 = L.texels + size_t(v0) * L.w;
     const u32* r1 = L.texels + size_t(v1) * L.w;
-    const u32 fuc = fu > 256 ? 256 : fu, fvc = fv > 256 ? 256 : fv;
-    return Lerp2(Lerp2(r0[u0], r0[u1], fuc), Lerp2(r1[u0], r1[u1], fuc), fvc);
+    return Lerp2(Lerp2(r0[u0], r0[u1], fu), Lerp2(r1[u0], r1[u1], fu), fv);
+}
+
+template <bool Linear, u32 WS, u32 WT>
+static void SampleLevel0(const TexLevel& L, const Batch& b, s32* outR, s32* outG, s32* outB, s32* outA)
+{
+    const f32 W = f32(L.w), H = f32(L.h);
+    for (int i = 0; i < b.n; ++i) {
+        const u32 c = SampleLevel(L, b.s[i] * W, b.t[i] * H, Linear, u8(WS), u8(WT));
+        outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
+    }
+}
+
+// Bilinear, both directions repeating on power-of-two sizes; the AVX2 form does eight
+// pixels at once with the same integer arithmetic, so both give the same texels.
+static inline u32 BilinearRepeatPow2(const TexLevel& L, f32 s, f32 t)
+{
+    const s32 mw = L.w - 1, mh = L.h - 1;
+    f32 u = s * (f32(L.w) * 256.0f) - 128.0f, v = t * (f32(L.h) * 256.0f) - 128.0f;
+    u = u > -1.0e9f ? (u < 1.0e9f ? u : 1.0e9f) : -1.0e9f;
+    v = v > -1.0e9f ? (v < 1.0e9f ? v : 1.0e9f) : -1.0e9f;
+    s32 U = s32(u), V = s32(v);
+    U -= (u < f32(U)) ? 1 : 0;
+    V -= (v < f32(V)) ? 1 : 0;
+    const s32 u0 = (U >> 8) & mw, u1 = ((U >> 8) + 1) & mw, v0 = (V >> 8) & mh, v1 = ((V >> 8) + 1) & mh;
+    const u32 fu = u32(U & 255), fv = u32(V & 255);
+    const u32* tx = L.texels;
+    const u32 top = Lerp2(tx[v0 * L.w + u0], tx[v0 * L.w + u1], fu);
+    const u32 bot = Lerp2(tx[v1 * L.w + u0], tx[v1 * L.w + u1], fu);
+    return Lerp2(top, bot, fv);
+}
+
+static void SampleBilinearRepeatPow2(const TexLevel& L, const Batch& b, s32* outR, s32* outG, s32* outB, s32* outA)
+{
+    for (int i = 0; i < b.n; ++i) {
+        const u32 px = BilinearRepeatPow2(L, b.s[i], b.t[i]);
+        outR[i] = s32(px & 255); outG[i] = s32((px >> 8) & 255); outB[i] = s32((px >> 16) & 255); outA[i] = s32(px >> 24);
+    }
+}
+
+__attribute__((target("avx2"))) static inline __m256i Lerp2x8(__m256i a, __m256i b, __m256i f)
+{
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i g = _mm256_sub_epi32(_mm256_set1_epi32(256), f);
+    const __m256i lo = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(a, m), g),
+                                                                          _mm256_mullo_epi32(_mm256_and_si256(b, m), f)), 8), m);
+    const __m256i hi = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), g),
+                                                                          _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), f)), 8), m);
+    return _mm256_or_si256(lo, _mm256_slli_epi32(hi, 8));
+}
+
+__attribute__((target("avx2")))
+static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32* outR, s32* outG, s32* outB, s32* outA)
+{
+    const __m256 W = _mm256_set1_ps(f32(L.w) * 256.0f), H = _mm256_set1_ps(f32(L.h) * 256.0f);
+    const __m256 half = _mm256_set1_ps(128.0f), lo = _mm256_set1_ps(-1.0e9f), hi = _mm256_set1_ps(1.0e9f);
+    const __m256i mw = _mm256_set1_epi32(L.w - 1), mh = _mm256_set1_epi32(L.h - 1), sw = _mm256_set1_epi32(L.w);
+    const __m256i one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(255);
+    const int* tx = reinterpret_cast<const int*>(L.texels);
+    int i = 0;
+    for (; i + 8 <= b.n; i += 8) {
+        __m256 u = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(b.s + i), W), half);
+        __m256 v = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(b.t + i), H), half);
+        u = _mm256_min_ps(_mm256_max_ps(u, lo), hi);
+        v = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
+        __m256i U = _mm256_cvttps_epi32(u), V = _mm256_cvttps_epi32(v);
+        U = _mm256_add_epi32(U, _mm256_castps_si256(_mm256_cmp_ps(u, _mm256_cvtepi32_ps(U), _CMP_LT_OQ)));
+        V = _mm256_add_epi32(V, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_cvtepi32_ps(V), _CMP_LT_OQ)));
+        const __m256i iu = _mm256_srai_epi32(U, 8), iv = _mm256_srai_epi32(V, 8);
+        const __m256i u0 = _mm256_and_si256(iu, mw), u1 = _mm256_and_si256(_mm256_add_epi32(iu, one), mw);
+        const __m256i r0 = _mm256_mullo_epi32(_mm256_and_si256(iv, mh), sw);
+        const __m256i r1 = _mm256_mullo_epi32(_mm256_and_si256(_mm256_add_epi32(iv, one), mh), sw);
+        const __m256i fu = _mm256_and_si256(U, m255), fv = _mm256_and_si256(V, m255);
+        const __m256i a = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r0, u0), 4);
+        const __m256i bb = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r0, u1), 4);
+        const __m256i c = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r1, u0), 4);
+        const __m256i d = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r1, u1), 4);
+        const __m256i px = Lerp2x8(Lerp2x8(a, bb, fu), Lerp2x8(c, d, fu), fv);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), _mm256_and_si256(px, m255));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outG + i), _mm256_and_si256(_mm256_srli_epi32(px, 8), m255));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outB + i), _mm256_and_si256(_mm256_srli_epi32(px, 16), m255));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outA + i), _mm256_srli_epi32(px, 24));
+    }
+    for (; i < b.n; ++i) {
+        const u32 px = BilinearRepeatPow2(L, b.s[i], b.t[i]);
+        outR[i] = s32(px & 255); outG[i] = s32((px >> 8) & 255); outB[i] = s32((px >> 16) & 255); outA[i] = s32(px >> 24);
+    }
+}
+
+static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+
+using SampleFn = void (*)(const TexLevel&, const Batch&, s32*, s32*, s32*, s32*);
+template <bool Linear> static SampleFn PickSampler(u32 ws, u32 wt)
+{
+    static const SampleFn table[3][3] = {
+        {SampleLevel0<Linear, 0, 0>, SampleLevel0<Linear, 0, 1>, SampleLevel0<Linear, 0, 2>},
+        {SampleLevel0<Linear, 1, 0>, SampleLevel0<Linear, 1, 1>, SampleLevel0<Linear, 1, 2>},
+        {SampleLevel0<Linear, 2, 0>, SampleLevel0<Linear, 2, 1>, SampleLevel0<Linear, 2, 2>}};
+    return table[ws > 2 ? 0 : ws][wt > 2 ? 0 : wt];
 }
 
 static void SampleTexture(const DrawState& d, const f32* pl, Batch& b, u32 use)
@@ -287,13 +394,12 @@ static void SampleTexture(const DrawState& d, const f32* pl, Batch& b, u32 use)
     s32* outB = b.tex[use][2];
     s32* outA = b.tex[use][3];
     if (!S.needLod) {
-        const TexLevel& L = img.level[0];
-        const bool lin = S.magFilter == GX_LINEAR;
-        const f32 W = f32(L.w), H = f32(L.h);
-        for (int i = 0; i < n; ++i) {
-            const u32 c = SampleLevel(L, b.s[i] * W, b.t[i] * H, lin, S.wrapS, S.wrapT);
-            outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
-        }
+        const TexLevel& L0 = img.level[0];
+        const bool pow2 = (L0.w & (L0.w - 1)) == 0 && (L0.h & (L0.h - 1)) == 0;
+        SampleFn fn = S.magFilter == GX_LINEAR ? PickSampler<true>(S.wrapS, S.wrapT) : PickSampler<false>(S.wrapS, S.wrapT);
+        if (S.magFilter == GX_LINEAR && pow2 && S.wrapS == GX_REPEAT && S.wrapT == GX_REPEAT)
+            fn = hasAvx2 ? SampleBilinearRepeatPow2Avx2 : SampleBilinearRepeatPow2;
+        fn(img.level[0], b, outR, outG, outB, outA);
         return;
     }
     // Level of detail from the analytic derivatives of s and t at each pixel.
@@ -340,6 +446,7 @@ static void SampleTexture(const DrawState& d, const f32* pl, Batch& b, u32 use)
 }
 
 // One combiner operation over the batch: out = clamp(((d << 8) +- lerp(a, b, c) + bias) * scale).
+__attribute__((target_clones("avx2", "default")))
 static void TevOp(int n, const s32* a, const s32* b, const s32* c, const s32* d, s32* out,
                   u32 op, u32 bias, u32 scale, u32 clamp)
 {
@@ -438,6 +545,7 @@ static inline u32 LogicOp(u32 op, u32 s, u32 d)
     }
 }
 
+__attribute__((target_clones("avx2", "default")))
 static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
 {
     const int n = b.n;
@@ -538,6 +646,21 @@ static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
     const s32* outA = regp[lastA][3];
 
     // alpha test, late depth, blend and write
+    if (d.fastWrite) {
+        for (int i = 0; i < n; ++i) {
+            auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+            if (!d.alphaTrivial) {
+                const u32 a = c8(outA[i]);
+                const bool r0 = Compare(d.alphaComp0, a, d.alphaRef0), r1 = Compare(d.alphaComp1, a, d.alphaRef1);
+                const bool pass = d.alphaOp == GX_AOP_AND ? (r0 && r1) : d.alphaOp == GX_AOP_OR ? (r0 || r1)
+                                : d.alphaOp == GX_AOP_XOR ? (r0 != r1) : (r0 == r1);
+                if (!pass) continue;
+            }
+            efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] =
+                (c8(outA[i]) << 24) | (c8(outC[0][i]) << 16) | (c8(outC[1][i]) << 8) | c8(outC[2][i]);
+        }
+        return;
+    }
     const bool rgba6 = d.rgba6;
     for (int i = 0; i < n; ++i) {
         auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
@@ -591,33 +714,62 @@ static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
 
 static inline s64 FloorDiv(s64 a, s64 b) { s64 q = a / b; if ((a % b != 0) && ((a < 0) != (b < 0))) --q; return q; }
 
-static void RasterTri(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+// floor(M / D) for D > 0, kept exact while M grows by a fixed step per row.
+struct Stepper {
+    s64 q, r, d, dq, dr;
+    void Init(s64 m, s64 step, s64 div)
+    {
+        d = div;
+        q = FloorDiv(m, d); r = m - q * d;
+        dq = FloorDiv(step, d); dr = step - dq * d;
+    }
+    void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
+};
+
+// ZM: 0 no early test, 1 less-equal with write, 2 less-equal without write, 3 any other test
+template <int ZM>
+static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
 {
     const DrawState& d = states[tr.state];
     const f32* zp = planes.data() + tr.planeOff;
+    // Each edge bounds the span on one side: E(x) = A x + N(y) >= 0 with N(y) = B y + C.
+    Stepper st[3] = {};
+    int kind[3] = {0, 0, 0};        // 1 left bound, 2 right bound, 0 row test
+    s64 n0[3] = {0, 0, 0};
+    for (int e = 0; e < 3; ++e) {
+        const s64 A = tr.ea[e];
+        const s64 N = tr.eb[e] * yBegin + tr.ec[e];
+        if (A > 0) { kind[e] = 1; st[e].Init(N, tr.eb[e], A); }         // x >= -floor(N / A)
+        else if (A < 0) { kind[e] = 2; st[e].Init(N, tr.eb[e], -A); }   // x <= floor(N / -A)
+        else { kind[e] = 0; n0[e] = N; }
+    }
+    const bool zEarlyWrite = d.zUpdate;
+    const u32 zFunc = d.zFunc;
     b.n = 0;
     for (int y = yBegin; y <= yEnd; ++y) {
         s64 xl = tr.minX, xr = tr.maxX;
+        bool empty = false;
         for (int e = 0; e < 3; ++e) {
-            const s64 A = tr.ea[e];
-            const s64 R = tr.eb[e] * y + tr.ec[e];   // E(x) = A x + R >= 0
-            if (A > 0) xl = std::max(xl, -FloorDiv(R, A));            // ceil(-R / A)
-            else if (A < 0) xr = std::min(xr, FloorDiv(R, -A));
-            else if (R < 0) { xl = 1; xr = 0; }
+            if (kind[e] == 1) { xl = std::max(xl, -st[e].q); st[e].Next(); }
+            else if (kind[e] == 2) { xr = std::min(xr, st[e].q); st[e].Next(); }
+            else { if (n0[e] < 0) empty = true; n0[e] += tr.eb[e]; }
         }
-        if (xl > xr) continue;
+        if (empty || xl > xr) continue;
         const f32 fy = f32(y) + 0.5f - tr.oy;
         const f32 zrow = zp[0] + zp[2] * fy;
         tested += u64(xr - xl + 1);
+        u32* depthRow = efbDepth + size_t(y) * kEfbStride;
         for (s64 x = xl; x <= xr; ++x) {
             const f32 fx = f32(x) + 0.5f - tr.ox;
             f32 zf = zrow + zp[1] * fx;
             zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
             const u32 z = u32(zf);
-            if (d.zEarly && d.zEnable) {
-                u32& dz = efbDepth[size_t(y) * kEfbStride + x];
-                if (!Compare(d.zFunc, z, dz)) continue;
-                if (d.zUpdate) dz = z;
+            if (ZM == 1) { u32& dz = depthRow[x]; if (z > dz) continue; dz = z; }
+            else if (ZM == 2) { if (z > depthRow[x]) continue; }
+            else if (ZM == 3) {
+                u32& dz = depthRow[x];
+                if (!Compare(zFunc, z, dz)) continue;
+                if (zEarlyWrite) dz = z;
             }
             const int k = b.n++;
             b.x[k] = s16(x); b.y[k] = s16(y); b.z[k] = z; b.fx[k] = fx; b.fy[k] = fy;
@@ -625,6 +777,16 @@ static void RasterTri(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested
         }
     }
     if (b.n) ShadeBatch(d, tr, b);
+}
+
+static void RasterTri(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+{
+    const DrawState& d = states[tr.state];
+    if (!(d.zEarly && d.zEnable)) RasterTriZ<0>(tr, yBegin, yEnd, b, tested);
+    else if (d.zFunc == GX_LEQUAL) {
+        if (d.zUpdate) RasterTriZ<1>(tr, yBegin, yEnd, b, tested);
+        else RasterTriZ<2>(tr, yBegin, yEnd, b, tested);
+    } else RasterTriZ<3>(tr, yBegin, yEnd, b, tested);
 }
 
 // ---- band workers ------------------------------------------------------------------------
@@ -635,23 +797,19 @@ static std::condition_variable poolWake, poolDone;
 static u64 jobGen = 0;
 static int busy = 0;
 static bool poolQuit = false;
-static std::atomic<int> nextBand{0};
+static std::atomic<int> nextChunk{0};
+static int jobChunks = 0;
+static void (*jobFn)(int, void*) = nullptr;
+static void* jobCtx = nullptr;
 static std::atomic<u64> testedTotal{0};
 
-static void RunBands()
+static void RunChunks()
 {
-    static thread_local std::unique_ptr<Batch> batch(new Batch);
-    u64 tested = 0;
     for (;;) {
-        const int band = nextBand.fetch_add(1);
-        if (band >= kBands) break;
-        const int y0 = band * kBandH, y1 = std::min(kEfbHeight - 1, y0 + kBandH - 1);
-        for (u32 index : bands[band]) {
-            const Tri& t = tris[index];
-            RasterTri(t, std::max(y0, t.minY), std::min(y1, t.maxY), *batch, tested);
-        }
+        const int c = nextChunk.fetch_add(1);
+        if (c >= jobChunks) break;
+        jobFn(c, jobCtx);
     }
-    testedTotal += tested;
 }
 
 static void WorkerMain(u64 seen)
@@ -662,10 +820,41 @@ static void WorkerMain(u64 seen)
         if (poolQuit) return;
         seen = jobGen;
         lock.unlock();
-        RunBands();
+        RunChunks();
         lock.lock();
         if (--busy == 0) poolDone.notify_all();
     }
+}
+
+// Runs fn(0 .. chunks-1) on the calling thread and the workers; returns when all are done.
+void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
+{
+    jobFn = fn;
+    jobCtx = ctx;
+    jobChunks = chunks;
+    nextChunk = 0;
+    if (workers.empty()) { RunChunks(); return; }
+    {
+        std::lock_guard<std::mutex> lock(poolMutex);
+        busy = int(workers.size());
+        ++jobGen;
+    }
+    poolWake.notify_all();
+    RunChunks();
+    std::unique_lock<std::mutex> lock(poolMutex);
+    poolDone.wait(lock, [] { return busy == 0; });
+}
+
+static void RasterBand(int band, void*)
+{
+    static thread_local std::unique_ptr<Batch> batch(new Batch);
+    u64 tested = 0;
+    const int y0 = band * kBandH, y1 = std::min(kEfbHeight - 1, y0 + kBandH - 1);
+    for (u32 index : bands[band]) {
+        const Tri& t = tris[index];
+        RasterTri(t, std::max(y0, t.minY), std::min(y1, t.maxY), *batch, tested);
+    }
+    testedTotal += tested;
 }
 
 static void StopWorkers()
@@ -719,21 +908,8 @@ void FlushRaster()
     EnsureEfb();
     InitConstTable();
     const double t0 = profiling ? Now() : 0;
-    nextBand = 0;
     testedTotal = 0;
-    if (workers.empty()) {
-        RunBands();
-    } else {
-        {
-            std::lock_guard<std::mutex> lock(poolMutex);
-            busy = int(workers.size());
-            ++jobGen;
-        }
-        poolWake.notify_all();
-        RunBands();
-        std::unique_lock<std::mutex> lock(poolMutex);
-        poolDone.wait(lock, [] { return busy == 0; });
-    }
+    RunParallel(kBands, RasterBand, nullptr);
     stats.pixelsTested += testedTotal;
     ResetQueues();
     if (profiling) stats.secRaster += Now() - t0;

@@ -82,7 +82,7 @@ static void LightChannel(int c, const f32* pv, const f32* nv, const u8* vclr, bo
         }
         for (int k = c0; k < c1; ++k) out[k] = mat[k] * Clamp01(sum[k]);
     }
-    for (int k = 0; k < 4; ++k) out[k] = std::floor(out[k] * 255.0f + 0.5f);
+    for (int k = 0; k < 4; ++k) out[k] = f32(s32(out[k] * 255.0f + 0.5f));   // in [0, 255]
 }
 
 static inline void MulRow4(const f32* row, const f32* v, f32& out)
