@@ -18,6 +18,7 @@ constexpr int kBatch = 64;
 constexpr int kBandH = 16;
 constexpr int kBands = (kEfbHeight + kBandH - 1) / kBandH;
 constexpr u32 kMaxTris = 1u << 16;
+static const bool hasAvx2 = __builtin_cpu_supports("avx2");
 
 // ---- the per-draw snapshot ---------------------------------------------------------------
 struct TexUse { u8 map, coord; Sampler s; };
@@ -358,8 +359,6 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
     }
 }
 
-static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-
 using SampleFn = void (*)(const TexLevel&, const Batch&, s32*, s32*, s32*, s32*);
 template <bool Linear> static SampleFn PickSampler(u32 ws, u32 wt)
 {
@@ -550,6 +549,10 @@ static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
 {
     const int n = b.n;
     const f32* pl = planes.data() + tr.planeOff;
+    for (int i = 0; i < n; ++i) {
+        b.fx[i] = f32(b.x[i]) + 0.5f - tr.ox;
+        b.fy[i] = f32(b.y[i]) + 0.5f - tr.oy;
+    }
     // 1/w for perspective-correct attributes
     if (d.layout.perspective) {
         const f32* piw = pl + 3;
@@ -726,7 +729,67 @@ struct Stepper {
     void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
 };
 
-// ZM: 0 no early test, 1 less-equal with write, 2 less-equal without write, 3 any other test
+// One row span [xl, xr]: depth of each pixel, the early depth test, and the survivors
+// appended to the batch. ZM: 0 no early test, 1 less-equal with write, 2 less-equal without
+// write, 3 any other test.
+template <int ZM>
+static inline void SpanScalar(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz,
+                              u32* depthRow)
+{
+    for (s64 x = xl; x <= xr; ++x) {
+        const f32 fx = f32(x) + 0.5f - tr.ox;
+        f32 zf = zrow + dz * fx;
+        zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
+        const u32 z = u32(zf);
+        if (ZM == 1) { u32& dd = depthRow[x]; if (z > dd) continue; dd = z; }
+        else if (ZM == 2) { if (z > depthRow[x]) continue; }
+        else if (ZM == 3) {
+            u32& dd = depthRow[x];
+            if (!Compare(d.zFunc, z, dd)) continue;
+            if (d.zUpdate) dd = z;
+        }
+        const int k = b.n++;
+        b.x[k] = s16(x); b.y[k] = s16(y); b.z[k] = z;
+        if (b.n == kBatch) { ShadeBatch(d, tr, b); b.n = 0; }
+    }
+}
+
+template <int ZM>
+__attribute__((target("avx2")))
+static void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow)
+{
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
+    for (s64 x0 = xl; x0 <= xr; x0 += 8) {
+        const int count = int(std::min<s64>(8, xr - x0 + 1));
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanei);
+        // same steps as the scalar form: fx = x + 0.5 - ox, z = zrow + dz * fx, clamp, truncate
+        const __m256 xs = _mm256_add_ps(_mm256_set1_ps(f32(x0)), lane);
+        const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), _mm256_set1_ps(tr.ox));
+        __m256 zf = _mm256_add_ps(_mm256_set1_ps(zrow), _mm256_mul_ps(_mm256_set1_ps(dz), fx));
+        zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
+        const __m256i z = _mm256_cvttps_epi32(zf);
+        __m256i pass = live;
+        int* dp = reinterpret_cast<int*>(depthRow + x0);
+        if (ZM == 1 || ZM == 2) {
+            const __m256i old = _mm256_maskload_epi32(dp, live);
+            pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
+            if (ZM == 1) _mm256_maskstore_epi32(dp, pass, z);
+        }
+        u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
+        alignas(32) u32 zs[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(zs), z);
+        while (bits) {
+            const int i = __builtin_ctz(bits);
+            bits &= bits - 1;
+            const int k = b.n++;
+            b.x[k] = s16(x0 + i); b.y[k] = s16(y); b.z[k] = zs[i];
+            if (b.n == kBatch) { ShadeBatch(d, tr, b); b.n = 0; }
+        }
+    }
+}
+
 template <int ZM>
 static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
 {
@@ -743,8 +806,6 @@ static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& teste
         else if (A < 0) { kind[e] = 2; st[e].Init(N, tr.eb[e], -A); }   // x <= floor(N / -A)
         else { kind[e] = 0; n0[e] = N; }
     }
-    const bool zEarlyWrite = d.zUpdate;
-    const u32 zFunc = d.zFunc;
     b.n = 0;
     for (int y = yBegin; y <= yEnd; ++y) {
         s64 xl = tr.minX, xr = tr.maxX;
@@ -759,22 +820,8 @@ static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& teste
         const f32 zrow = zp[0] + zp[2] * fy;
         tested += u64(xr - xl + 1);
         u32* depthRow = efbDepth + size_t(y) * kEfbStride;
-        for (s64 x = xl; x <= xr; ++x) {
-            const f32 fx = f32(x) + 0.5f - tr.ox;
-            f32 zf = zrow + zp[1] * fx;
-            zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
-            const u32 z = u32(zf);
-            if (ZM == 1) { u32& dz = depthRow[x]; if (z > dz) continue; dz = z; }
-            else if (ZM == 2) { if (z > depthRow[x]) continue; }
-            else if (ZM == 3) {
-                u32& dz = depthRow[x];
-                if (!Compare(zFunc, z, dz)) continue;
-                if (zEarlyWrite) dz = z;
-            }
-            const int k = b.n++;
-            b.x[k] = s16(x); b.y[k] = s16(y); b.z[k] = z; b.fx[k] = fx; b.fy[k] = fy;
-            if (b.n == kBatch) { ShadeBatch(d, tr, b); b.n = 0; }
-        }
+        if (ZM != 3 && hasAvx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
+        else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
     }
     if (b.n) ShadeBatch(d, tr, b);
 }
