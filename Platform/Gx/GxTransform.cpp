@@ -34,55 +34,91 @@ static inline u8 Outcode(const f32* p)
 
 static inline f32 Clamp01(f32 v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// A colour channel's settings decoded once per draw.
+struct ChanPrep {
+    bool lit[2];                // colour part, alpha part
+    bool matVtx[4], ambVtx[4];  // per component: from the vertex, else the register
+    f32 mat[4], amb[4];
+    u8 nLights[2], light[2][8];
+    u8 diffFn[2], attnFn[2];
+};
+static ChanPrep chanPrep[2];
+static f32 lightColor[8][4];
+
+static void PrepareChannels()
+{
+    for (int l = 0; l < 8; ++l)
+        for (int k = 0; k < 4; ++k) lightColor[l][k] = g.lights[l].color[k] * (1.0f / 255.0f);
+    for (int c = 0; c < 2; ++c) {
+        ChanPrep& p = chanPrep[c];
+        for (int part = 0; part < 2; ++part) {
+            const ChanCtrl& cc = g.chan[c + 2 * part];
+            p.lit[part] = cc.enable != 0;
+            p.diffFn[part] = cc.diffFn;
+            p.attnFn[part] = cc.attnFn;
+            p.nLights[part] = 0;
+            for (int l = 0; l < 8; ++l)
+                if (cc.lightMask & (1u << l)) p.light[part][p.nLights[part]++] = u8(l);
+            for (int k = part ? 3 : 0; k < (part ? 4 : 3); ++k) {
+                p.matVtx[k] = cc.matSrc == GX_SRC_VTX;
+                p.ambVtx[k] = cc.ambSrc == GX_SRC_VTX;
+                p.mat[k] = g.matColor[c][k] * (1.0f / 255.0f);
+                p.amb[k] = g.ambColor[c][k] * (1.0f / 255.0f);
+            }
+        }
+    }
+}
+
+static inline f32 LightFactor(const Light& L, u32 diffFn, u32 attnFn, const f32* pv, const f32* nv)
+{
+    f32 d[3] = {L.pos[0] - pv[0], L.pos[1] - pv[1], L.pos[2] - pv[2]};
+    const f32 dist2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const f32 dist = std::sqrt(dist2);
+    if (dist > 0) { const f32 inv = 1.0f / dist; d[0] *= inv; d[1] *= inv; d[2] *= inv; }
+    f32 diff = 1.0f;
+    const f32 ndl = nv[0] * d[0] + nv[1] * d[1] + nv[2] * d[2];
+    if (diffFn == GX_DF_SIGN) diff = ndl;
+    else if (diffFn == GX_DF_CLAMP) diff = ndl > 0 ? ndl : 0;
+    if (diff == 0.0f) return 0.0f;
+    f32 atten = 1.0f;
+    if (attnFn == GX_AF_SPOT) {
+        f32 cs = d[0] * L.dir[0] + d[1] * L.dir[1] + d[2] * L.dir[2];
+        cs = cs > 0 ? cs : 0;
+        f32 aa = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+        aa = aa > 0 ? aa : 0;
+        const f32 da = L.k[0] + L.k[1] * dist + L.k[2] * dist2;
+        atten = da > 1e-20f ? aa / da : (aa > 0 ? 1e20f : 0.0f);
+    } else if (attnFn == GX_AF_SPEC) {
+        f32 cs = nv[0] * L.dir[0] + nv[1] * L.dir[1] + nv[2] * L.dir[2];
+        cs = (cs > 0 && ndl > 0) ? cs : 0;
+        const f32 aa = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+        const f32 da = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
+        atten = da > 1e-20f ? (aa > 0 ? aa : 0) / da : 0.0f;
+    }
+    return diff * atten;
+}
+
 static void LightChannel(int c, const f32* pv, const f32* nv, const u8* vclr, bool hasVtxClr, f32* out)
 {
     static const u8 white[4] = {255, 255, 255, 255};
     const u8* vc = hasVtxClr ? vclr : white;    // NOTE: a missing vertex colour reads as white
-    for (int part = 0; part < 2; ++part) {      // 0 colour, 1 alpha
-        const ChanCtrl& cc = g.chan[c + 2 * part];
+    const ChanPrep& p = chanPrep[c];
+    f32 res[4];
+    for (int k = 0; k < 4; ++k) res[k] = p.matVtx[k] ? vc[k] * (1.0f / 255.0f) : p.mat[k];
+    for (int part = 0; part < 2; ++part) {
+        if (!p.lit[part]) continue;
         const int c0 = part ? 3 : 0, c1 = part ? 4 : 3;
-        f32 mat[4], amb[4];
-        for (int k = c0; k < c1; ++k) {
-            mat[k] = (cc.matSrc == GX_SRC_VTX ? vc[k] : g.matColor[c][k]) * (1.0f / 255.0f);
-            amb[k] = (cc.ambSrc == GX_SRC_VTX ? vc[k] : g.ambColor[c][k]) * (1.0f / 255.0f);
+        f32 sum[4];
+        for (int k = c0; k < c1; ++k) sum[k] = p.ambVtx[k] ? vc[k] * (1.0f / 255.0f) : p.amb[k];
+        for (int i = 0; i < p.nLights[part]; ++i) {
+            const int l = p.light[part][i];
+            const f32 f = LightFactor(g.lights[l], p.diffFn[part], p.attnFn[part], pv, nv);
+            if (f == 0.0f) continue;
+            for (int k = c0; k < c1; ++k) sum[k] += lightColor[l][k] * f;
         }
-        if (!cc.enable) {
-            for (int k = c0; k < c1; ++k) out[k] = mat[k];
-            continue;
-        }
-        f32 sum[4] = {amb[0], amb[1], amb[2], amb[3]};
-        for (int l = 0; l < 8; ++l) {
-            if (!(cc.lightMask & (1u << l))) continue;
-            const Light& L = g.lights[l];
-            f32 d[3] = {L.pos[0] - pv[0], L.pos[1] - pv[1], L.pos[2] - pv[2]};
-            const f32 dist2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            const f32 dist = std::sqrt(dist2);
-            if (dist > 0) { const f32 inv = 1.0f / dist; d[0] *= inv; d[1] *= inv; d[2] *= inv; }
-            f32 diff = 1.0f;
-            const f32 ndl = nv[0] * d[0] + nv[1] * d[1] + nv[2] * d[2];
-            if (cc.diffFn == GX_DF_SIGN) diff = ndl;
-            else if (cc.diffFn == GX_DF_CLAMP) diff = ndl > 0 ? ndl : 0;
-            f32 atten = 1.0f;
-            if (cc.attnFn == GX_AF_SPOT) {
-                f32 cs = d[0] * L.dir[0] + d[1] * L.dir[1] + d[2] * L.dir[2];
-                cs = cs > 0 ? cs : 0;
-                f32 aa = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
-                aa = aa > 0 ? aa : 0;
-                const f32 da = L.k[0] + L.k[1] * dist + L.k[2] * dist2;
-                atten = da > 1e-20f ? aa / da : (aa > 0 ? 1e20f : 0.0f);
-            } else if (cc.attnFn == GX_AF_SPEC) {
-                f32 cs = nv[0] * L.dir[0] + nv[1] * L.dir[1] + nv[2] * L.dir[2];
-                cs = (cs > 0 && ndl > 0) ? cs : 0;
-                f32 aa = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
-                const f32 da = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
-                atten = da > 1e-20f ? (aa > 0 ? aa : 0) / da : 0.0f;
-            }
-            const f32 f = diff * atten;
-            for (int k = c0; k < c1; ++k) sum[k] += L.color[k] * (1.0f / 255.0f) * f;
-        }
-        for (int k = c0; k < c1; ++k) out[k] = mat[k] * Clamp01(sum[k]);
+        for (int k = c0; k < c1; ++k) res[k] *= Clamp01(sum[k]);
     }
-    for (int k = 0; k < 4; ++k) out[k] = f32(s32(out[k] * 255.0f + 0.5f));   // in [0, 255]
+    for (int k = 0; k < 4; ++k) out[k] = f32(s32(res[k] * 255.0f + 0.5f));   // in [0, 255]
 }
 
 static inline void MulRow4(const f32* row, const f32* v, f32& out)
@@ -308,6 +344,7 @@ void DrawPrimitive(u32 prim, const VtxIn* v, u32 count, u32 present)
     for (u32 i = 0; i < layout.nCoord; ++i)
         if (g.texGen[i].func == GX_TG_MTX3x4 || g.texGen[i].postMtx != GX_PTIDENTITY) layout.coordProjective |= u8(1u << i);
     nAttr = 8 + 3u * layout.nCoord;
+    if (layout.nColor) PrepareChannels();
     if (clipVerts.size() < count) {
         clipVerts.resize(count);
         screenVerts.resize(count);
