@@ -131,17 +131,14 @@ template <bool BE> static void ReadAttr(u32 fmt, u32 attr, const u8* p, VtxIn& v
     }
 }
 
-static std::vector<VtxIn> fetched;
-
-// Decodes `count` vertices of format fmt from the command bytes at p.
-static u32 FetchVertices(u32 fmt, const u8* p, u32 count)
+// Decodes `count` vertices of format fmt from the command bytes at p into `out`.
+static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
 {
-    if (fetched.size() < count) fetched.resize(count);
     u32 present = 0;
     for (u32 a = 0; a <= GX_VA_TEX7; ++a)
         if (g.vcd[a] != GX_NONE) present |= 1u << a;
     for (u32 i = 0; i < count; ++i) {
-        VtxIn& v = fetched[i];
+        VtxIn& v = out[i];
         v.pnIdx = u8(g.curPosMtx);
         for (u32 a = 0; a <= GX_VA_TEX7; ++a) {
             const u32 desc = g.vcd[a];
@@ -190,11 +187,13 @@ void ExecuteCommands(const u8* data, u32 size, bool fromList)
                 return;
             }
             const double t0 = profiling ? Now() : 0;
-            const u32 present = FetchVertices(fmt, data + pos, count);
-            if (profiling) stats.secVertex += Now() - t0;
+            u32 first = 0;
+            VtxIn* v = AllocVertices(count, &first);
+            const u32 present = FetchVertices(fmt, data + pos, count, v);
             pos += count * vsize;
             GX_TRACE("draw 0x%02X fmt %u verts %u", op & 0xF8, fmt, count);
-            DrawPrimitive(op & 0xF8, fetched.data(), count, present);
+            DrawPrimitive(op & 0xF8, first, count, present);
+            if (profiling) stats.secVertex += Now() - t0;
             continue;
         }
         switch (op) {

@@ -112,7 +112,13 @@ struct VtxIn {              // one fetched vertex
     u8 pnIdx;
     u8 texIdx[8];
 };
-void DrawPrimitive(u32 prim, const VtxIn* v, u32 count, u32 presentMask);
+VtxIn* AllocVertices(u32 count, u32* first);       // valid until the next call
+void DrawPrimitive(u32 prim, u32 first, u32 count, u32 presentMask);   // records; drawn at flush
+bool GeometryPending();
+u32 GeometryJobCount();
+void PrepareGeometrySinks();
+void RunGeometryJob(u32 index);                    // any thread
+void ResetGeometry();
 
 // ---- textures (GxTexture.cpp)
 struct TexLevel { const u32* texels; s32 w, h; };    // RGBA bytes in a u32 (R low)
@@ -139,8 +145,25 @@ struct AttrLayout {
     u8 perspective;
 };
 void BeginDrawState(const AttrLayout& layout);   // snapshots pixel state when it changed
+u32 CurrentDrawState();
 void MarkPixelStateDirty();
-void SubmitTriangle(const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c);
+struct Tri {
+    s32 minX, maxX, minY, maxY;
+    s64 ea[3], eb[3], ec[3];       // edge functions over pixel coordinates, >= 0 inside
+    f32 ox, oy;                    // plane origin (vertex 0)
+    u32 planeOff;                  // z, 1/w, then the attributes: 3 floats each
+    u32 state;
+    const f32* planes;             // set when the triangle is binned
+};
+struct TriSink {                   // one primitive's triangles, set up by a geometry worker
+    std::vector<Tri> tris;
+    std::vector<f32> planes;
+    u32 state, nAttr;
+    s32 scissor[4];
+    u64 triangles, culled, clipped;
+};
+TriSink& GeometrySink(u32 job);
+void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c);
 void FlushRaster();                 // draws everything queued; returns when done
 void DiscardRaster();
 bool RasterPending();

@@ -17,7 +17,6 @@ namespace gx {
 constexpr int kBatch = 64;
 constexpr int kBandH = 16;
 constexpr int kBands = (kEfbHeight + kBandH - 1) / kBandH;
-constexpr u32 kMaxTris = 1u << 16;
 static const bool hasAvx2 = __builtin_cpu_supports("avx2");
 
 // ---- the per-draw snapshot ---------------------------------------------------------------
@@ -44,24 +43,15 @@ struct DrawState {
     u8 rgba6, fastWrite, pad[2];   // fastWrite: no test, blend or mask after the combiner
 };
 
-struct Tri {
-    s32 minX, maxX, minY, maxY;
-    s64 ea[3], eb[3], ec[3];
-    f32 ox, oy;
-    u32 planeOff;
-    u32 state;
-};
-
 static std::vector<DrawState> states;
-static std::vector<Tri> tris;
-static std::vector<f32> planes;
-static std::vector<u32> bands[kBands];
+static std::vector<const Tri*> bands[kBands];
 static bool stateDirty = true;
 static AttrLayout curLayout;
 static u32 curState = 0;
 
 void MarkPixelStateDirty() { stateDirty = true; }
-bool RasterPending() { return !tris.empty(); }
+bool RasterPending() { return GeometryPending(); }
+u32 CurrentDrawState() { return curState; }
 
 static s16 KonstValue(u32 sel, u32 comp)
 {
@@ -150,7 +140,7 @@ static inline void Plane(f32 a0, f32 a1, f32 a2, f32 dx1, f32 dy1, f32 dx2, f32 
     out[2] = (d2 * dx1 - d1 * dx2) * inv;
 }
 
-void SubmitTriangle(const ScreenVtx& a, const ScreenVtx& b0, const ScreenVtx& c0)
+void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const ScreenVtx& c0)
 {
     const ScreenVtx* v[3] = {&a, &b0, &c0};
     s64 X[3], Y[3];
@@ -163,10 +153,10 @@ void SubmitTriangle(const ScreenVtx& a, const ScreenVtx& b0, const ScreenVtx& c0
     const s64 minXs = std::min({X[0], X[1], X[2]}), maxXs = std::max({X[0], X[1], X[2]});
     const s64 minYs = std::min({Y[0], Y[1], Y[2]}), maxYs = std::max({Y[0], Y[1], Y[2]});
     s64 bx0 = (minXs - 8 + 15) >> 4, bx1 = (maxXs - 8) >> 4, by0 = (minYs - 8 + 15) >> 4, by1 = (maxYs - 8) >> 4;
-    bx0 = std::max<s64>(bx0, std::max(0, g.scissor[0]));
-    by0 = std::max<s64>(by0, std::max(0, g.scissor[1]));
-    bx1 = std::min<s64>(bx1, std::min(kEfbWidth - 1, g.scissor[2]));
-    by1 = std::min<s64>(by1, std::min(kEfbHeight - 1, g.scissor[3]));
+    bx0 = std::max<s64>(bx0, std::max(0, out.scissor[0]));
+    by0 = std::max<s64>(by0, std::max(0, out.scissor[1]));
+    bx1 = std::min<s64>(bx1, std::min(kEfbWidth - 1, out.scissor[2]));
+    by1 = std::min<s64>(by1, std::min(kEfbHeight - 1, out.scissor[3]));
     if (bx0 > bx1 || by0 > by1) return;
     t.minX = s32(bx0); t.maxX = s32(bx1); t.minY = s32(by0); t.maxY = s32(by1);
     for (int e = 0; e < 3; ++e) {
@@ -184,18 +174,15 @@ void SubmitTriangle(const ScreenVtx& a, const ScreenVtx& b0, const ScreenVtx& c0
     const f32 dx2 = f32(X[2] - X[0]) / 16.0f, dy2 = f32(Y[2] - Y[0]) / 16.0f;
     const f32 inv = 1.0f / (dx1 * dy2 - dx2 * dy1);
     t.ox = fx0; t.oy = fy0;
-    t.state = curState;
-    const DrawState& d = states[curState];
-    t.planeOff = u32(planes.size());
-    planes.resize(planes.size() + 3 * (2 + d.nAttr));
-    f32* p = planes.data() + t.planeOff;
+    t.state = out.state;
+    t.planes = nullptr;
+    t.planeOff = u32(out.planes.size());
+    out.planes.resize(out.planes.size() + 3 * (2 + out.nAttr));
+    f32* p = out.planes.data() + t.planeOff;
     Plane(v[0]->z, v[1]->z, v[2]->z, dx1, dy1, dx2, dy2, inv, p);
     Plane(v[0]->iw, v[1]->iw, v[2]->iw, dx1, dy1, dx2, dy2, inv, p + 3);
-    for (u32 k = 0; k < d.nAttr; ++k) Plane(v[0]->a[k], v[1]->a[k], v[2]->a[k], dx1, dy1, dx2, dy2, inv, p + 6 + 3 * k);
-    const u32 index = u32(tris.size());
-    tris.push_back(t);
-    for (int b = t.minY / kBandH; b <= t.maxY / kBandH; ++b) bands[b].push_back(index);
-    if (tris.size() >= kMaxTris) FlushRaster();
+    for (u32 k = 0; k < out.nAttr; ++k) Plane(v[0]->a[k], v[1]->a[k], v[2]->a[k], dx1, dy1, dx2, dy2, inv, p + 6 + 3 * k);
+    out.tris.push_back(t);
 }
 
 // ---- pixel pipeline ----------------------------------------------------------------------
@@ -548,7 +535,7 @@ __attribute__((target_clones("avx2", "default")))
 static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
 {
     const int n = b.n;
-    const f32* pl = planes.data() + tr.planeOff;
+    const f32* pl = tr.planes;
     for (int i = 0; i < n; ++i) {
         b.fx[i] = f32(b.x[i]) + 0.5f - tr.ox;
         b.fy[i] = f32(b.y[i]) + 0.5f - tr.oy;
@@ -794,7 +781,7 @@ template <int ZM>
 static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
 {
     const DrawState& d = states[tr.state];
-    const f32* zp = planes.data() + tr.planeOff;
+    const f32* zp = tr.planes;
     // Each edge bounds the span on one side: E(x) = A x + N(y) >= 0 with N(y) = B y + C.
     Stepper st[3] = {};
     int kind[3] = {0, 0, 0};        // 1 left bound, 2 right bound, 0 row test
@@ -897,10 +884,7 @@ static void RasterBand(int band, void*)
     static thread_local std::unique_ptr<Batch> batch(new Batch);
     u64 tested = 0;
     const int y0 = band * kBandH, y1 = std::min(kEfbHeight - 1, y0 + kBandH - 1);
-    for (u32 index : bands[band]) {
-        const Tri& t = tris[index];
-        RasterTri(t, std::max(y0, t.minY), std::min(y1, t.maxY), *batch, tested);
-    }
+    for (const Tri* t : bands[band]) RasterTri(*t, std::max(y0, t->minY), std::min(y1, t->maxY), *batch, tested);
     testedTotal += tested;
 }
 
@@ -937,9 +921,8 @@ u32 GetRasterThreads() { return threadCount; }
 
 static void ResetQueues()
 {
-    tris.clear();
-    planes.clear();
     for (auto& b : bands) b.clear();
+    ResetGeometry();
     // Keep the current snapshot for the triangles that follow.
     if (!states.empty()) {
         const DrawState keep = states[curState];
@@ -949,17 +932,41 @@ static void ResetQueues()
     }
 }
 
+static void GeometryChunk(int chunk, void*)
+{
+    const u32 n = GeometryJobCount();
+    for (u32 j = u32(chunk) * 8; j < n && j < u32(chunk) * 8 + 8; ++j) RunGeometryJob(j);
+}
+
 void FlushRaster()
 {
-    if (tris.empty()) return;
+    if (!GeometryPending()) return;
     EnsureEfb();
     InitConstTable();
     const double t0 = profiling ? Now() : 0;
+    // 1. every recorded primitive through the vertex pipeline and triangle setup, in parallel
+    const u32 jobs = GeometryJobCount();
+    PrepareGeometrySinks();
+    RunParallel(int((jobs + 7) / 8), GeometryChunk, nullptr);
+    // 2. bins in submission order
+    for (u32 j = 0; j < jobs; ++j) {
+        TriSink& s = GeometrySink(j);
+        stats.triangles += s.triangles;
+        stats.culled += s.culled;
+        stats.clipped += s.clipped;
+        for (Tri& t : s.tris) {
+            t.planes = s.planes.data() + t.planeOff;
+            for (int b = t.minY / kBandH; b <= t.maxY / kBandH; ++b) bands[b].push_back(&t);
+        }
+    }
+    const double t1 = profiling ? Now() : 0;
+    if (profiling) stats.secSetup += t1 - t0;
+    // 3. the bands
     testedTotal = 0;
     RunParallel(kBands, RasterBand, nullptr);
     stats.pixelsTested += testedTotal;
     ResetQueues();
-    if (profiling) stats.secRaster += Now() - t0;
+    if (profiling) stats.secRaster += Now() - t1;
 }
 
 void DiscardRaster() { ResetQueues(); }

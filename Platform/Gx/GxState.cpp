@@ -575,7 +575,7 @@ void GXHostTraceEnable(bool on) { traceOn = on; }
 void GXHostTraceClear(void) { traceLines.clear(); }
 size_t GXHostTraceSize(void) { return traceLines.size(); }
 const char* GXHostTraceLine(size_t i) { return i < traceLines.size() ? traceLines[i].c_str() : ""; }
-void GXHostGetStats(GXHostStats* out) { *out = stats; }
+void GXHostGetStats(GXHostStats* out) { FlushRaster(); *out = stats; }
 void GXHostResetStats(void) { stats = GXHostStats{}; }
 void GXHostSetProfiling(bool on) { profiling = on; }
 void GXHostSetThreads(u32 threads) { SetRasterThreads(threads); }
