@@ -196,7 +196,6 @@ struct Batch {
     s32 tex[16][4][kBatch];
     s32 reg[4][4][kBatch];
     s32 tmp[3][kBatch];
-    u8 keep[kBatch];
 };
 
 static s32 constTable[2048][kBatch];
@@ -861,8 +860,12 @@ static void WorkerMain(u64 seen)
 }
 
 // Runs fn(0 .. chunks-1) on the calling thread and the workers; returns when all are done.
+static bool threadsSet = false;
+static void StartWorkers(u32 n);
+
 void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
 {
+    if (!threadsSet) StartWorkers(0);
     jobFn = fn;
     jobCtx = ctx;
     jobChunks = chunks;
@@ -902,9 +905,9 @@ static void StopWorkers()
 
 static struct PoolGuard { ~PoolGuard() { StopWorkers(); } } poolGuard;
 
-void SetRasterThreads(u32 n)
+static void StartWorkers(u32 n)
 {
-    FlushRaster();
+    threadsSet = true;
     if (n == 0) {
         const u32 hw = std::thread::hardware_concurrency();
         n = hw ? std::min<u32>(hw, 4) : 1;
@@ -917,7 +920,13 @@ void SetRasterThreads(u32 n)
     for (u32 i = 1; i < n; ++i) workers.emplace_back(WorkerMain, jobGen);
 }
 
-u32 GetRasterThreads() { return threadCount; }
+void SetRasterThreads(u32 n)
+{
+    FlushRaster();
+    StartWorkers(n);
+}
+
+u32 GetRasterThreads() { if (!threadsSet) StartWorkers(0); return threadCount; }
 
 static void ResetQueues()
 {
@@ -941,6 +950,7 @@ static void GeometryChunk(int chunk, void*)
 void FlushRaster()
 {
     if (!GeometryPending()) return;
+    if (!threadsSet) StartWorkers(0);
     EnsureEfb();
     InitConstTable();
     const double t0 = profiling ? Now() : 0;

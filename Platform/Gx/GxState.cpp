@@ -433,11 +433,9 @@ extern "C" void GXSetTevOp(GXTevStageID stage, GXTevMode mode)
 extern "C" void GXSetTevColor(GXTevRegID id, GXColor c)
 {
     GX_TRACE("GXSetTevColor(%d, %u, %u, %u, %u)", id, c.r, c.g, c.b, c.a);
-    GXColorS10 s{c.r, c.g, c.b, c.a};
-    const bool t = traceOn;
-    traceOn = false;
-    GXSetTevColorS10(id, s);
-    traceOn = t;
+    s16* r = g.tevReg[id & 3];
+    r[0] = c.r; r[1] = c.g; r[2] = c.b; r[3] = c.a;
+    MarkPixelStateDirty();
 }
 
 extern "C" void GXSetTevColorS10(GXTevRegID id, GXColorS10 c)

@@ -53,13 +53,16 @@ void        GXHostTraceClear(void);
 size_t      GXHostTraceSize(void);
 const char* GXHostTraceLine(size_t i);
 struct GXHostStats {
-    u64 vertices, triangles, culled, clipped, pixelsTested, pixelsWritten, displayLists, copies;
-    f64 secVertex, secSetup, secRaster, secCopy;   // filled while profiling is on
+    u64 vertices, triangles, culled, clipped, pixelsTested, displayLists, copies;
+    // Seconds, filled while profiling is on: vertex = fetching and recording primitives (calling
+    // thread); setup = transform, lighting, clipping, triangle setup and binning; raster = pixels;
+    // copy = frame-buffer copies and clears. The last three run on the rasteriser's threads.
+    f64 secVertex, secSetup, secRaster, secCopy;
 };
 void        GXHostGetStats(GXHostStats* out);
 void        GXHostResetStats(void);
 void        GXHostSetProfiling(bool on);
-// Threads of the tiled rasteriser: 0 chooses from the machine (at most 4), 1 draws on the
-// calling thread only. Pictures do not depend on it.
+// Threads of the tiled rasteriser: 0 (the default) chooses from the machine (at most 4), 1 draws
+// on the calling thread only. Pictures do not depend on it.
 void        GXHostSetThreads(u32 threads);
 u32         GXHostGetThreads(void);

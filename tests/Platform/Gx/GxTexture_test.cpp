@@ -199,3 +199,66 @@ TEST(GxTexture, DepthOnlyClearThroughACopy)
     EXPECT_EQ(GXHostReadDepth(4, 4), 0xFFFFFFu);
     EXPECT_EQ(Rgb(4, 4), Pack(255, 0, 0));
 }
+
+TEST(GxTexture, MipLevelChosenByMinification)
+{
+    // 8 x 8 RGB565: level 0 red, level 1 (4 x 4) blue, level 2 (2 x 2) green
+    alignas(32) static u8 tex[128 + 32 + 32];
+    std::vector<u8> b(sizeof tex, 0);
+    for (int i = 0; i < 64; ++i) Put16(b, 2 * i, 0xF800);
+    for (int i = 0; i < 16; ++i) Put16(b, 128 + 2 * i, 0x001F);
+    for (int i = 0; i < 16; ++i) Put16(b, 160 + 2 * i, 0x07E0);
+    std::memcpy(tex, b.data(), sizeof tex);
+    EXPECT_EQ(GXGetTexBufferSize(8, 8, GX_TF_RGB565, GX_TRUE, 3), u32(sizeof tex));
+    struct Case { u32 size; u32 rgb; };
+    const Case cases[] = {{8, Pack(255, 0, 0)}, {4, Pack(0, 0, 255)}, {2, Pack(0, 255, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        GXTexObj obj;
+        GXInitTexObj(&obj, tex, 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_TRUE);
+        GXInitTexObjLOD(&obj, GX_NEAR_MIP_NEAR, GX_NEAR, 0, 2, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        Setup2D();
+        DrawTexture(obj, c.size, c.size, false);
+        EXPECT_EQ(Rgb(0, 0), c.rgb);
+    }
+}
+
+TEST(GxTexture, Rgba6AlphaSurvivesACopy)
+{
+    // The shadow pass: clear to transparent, draw opaque black in RGBA6, copy as RGBA8.
+    Setup2D();
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    alignas(32) static u8 scratch[16 * 16 * 4];
+    GXSetTexCopySrc(0, 0, 16, 16);
+    GXSetTexCopyDst(16, 16, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(scratch, GX_TRUE);                           // clears the corner
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    Rect(4, 4, 8, 8, 1, GXColor{0, 0, 0, 255});
+    alignas(32) static u8 shadow[16 * 16 * 4];
+    GXCopyTex(shadow, GX_FALSE);
+    // texel (5, 5) is in tile (1, 1), texel 5 of it; texel (0, 0) in tile 0
+    const size_t tile11 = (1 * 4 + 1) * 64;
+    EXPECT_EQ(shadow[tile11 + 2 * 5], 255);                 // alpha of the silhouette
+    EXPECT_EQ(shadow[0], 0);                                // cleared alpha around it
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    u32 c = 0;
+    GXPeekARGB(0, 0, &c);
+    EXPECT_EQ(c >> 24, 255u);                              // no alpha in RGB8
+}
+
+TEST(GxTexture, MipmappedCopyHalvesWithABoxFilter)
+{
+    Setup2D();
+    u32* efb = GXHostEfbWindow();
+    for (u32 y = 0; y < 8; ++y)
+        for (u32 x = 0; x < 8; ++x) efb[y * 1024 + x] = 0xFF000000u | ((x & 1) ? Pack(200, 0, 100) : Pack(100, 50, 0));
+    alignas(32) static u8 half[4 * 4 * 4];
+    GXSetTexCopySrc(0, 0, 8, 8);
+    GXSetTexCopyDst(4, 4, GX_TF_RGBA8, GX_TRUE);
+    GXCopyTex(half, GX_FALSE);
+    EXPECT_EQ(half[1], 150);        // R of texel 0: (100 + 200) / 2
+    EXPECT_EQ(half[32], 25);        // G
+    EXPECT_EQ(half[33], 50);        // B
+}
