@@ -709,8 +709,19 @@ struct Stepper {
     void Init(s64 m, s64 step, s64 div)
     {
         d = div;
-        q = FloorDiv(m, d); r = m - q * d;
-        dq = FloorDiv(step, d); dr = step - dq * d;
+        q = FloorDivPos(m, d); r = m - q * d;
+        dq = FloorDivPos(step, d); dr = step - dq * d;
+    }
+    // floor(a / b) for b > 0: a double estimate (the operands are far below 2^53), then an
+    // exact correction, cheaper than a 64-bit division
+    static s64 FloorDivPos(s64 a, s64 b)
+    {
+        const double t = double(a) / double(b);
+        s64 q = s64(t);
+        if (double(q) > t) --q;
+        while (q * b > a) --q;
+        while ((q + 1) * b <= a) ++q;
+        return q;
     }
     void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
 };

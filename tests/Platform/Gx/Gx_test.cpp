@@ -278,3 +278,38 @@ TEST(Gx, ThreadsDrawTheSamePicture)
     GXHostSetThreads(1);
     EXPECT_EQ(pictures[0], pictures[1]);
 }
+
+TEST(Gx, QuadOnTheNearPlaneIsDrawn)
+{
+    // The 2D drawing puts quads at z = -1 with an orthographic projection whose near plane is 1.
+    Setup2D();
+    Mtx44 p;
+    C_MTXOrtho(p, 0, 480, 0, 640, 1.0f, 600.0f);
+    GXSetProjection(p, GX_ORTHOGRAPHIC);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Rect(100, 100, 200, 200, 1.0f, GXColor{255, 255, 255, 255});
+    EXPECT_EQ(Rgb(150, 150), 0xFFFFFFu);
+    EXPECT_LE(GXHostReadDepth(150, 150), 2u);         // the nearest depth, within rounding
+    Rect(300, 100, 400, 200, 0.5f, GXColor{255, 255, 255, 255});   // in front of the near plane
+    EXPECT_EQ(Rgb(350, 150), 0u);
+}
+
+TEST(Gx, PerspectiveClippingKeepsTheVisiblePart)
+{
+    // A floor quad reaching behind the camera is clipped at the near plane, not dropped.
+    Setup2D();
+    Mtx44 p;
+    C_MTXPerspective(p, 60.0f, 4.0f / 3.0f, 1.0f, 100.0f);
+    GXSetProjection(p, GX_PERSPECTIVE);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(-5, -1, 5); GXColor4u8(0, 255, 0, 255);
+    GXPosition3f32(5, -1, 5); GXColor4u8(0, 255, 0, 255);
+    GXPosition3f32(5, -1, -50); GXColor4u8(0, 255, 0, 255);
+    GXPosition3f32(-5, -1, -50); GXColor4u8(0, 255, 0, 255);
+    GXEnd();
+    EXPECT_EQ(Rgb(320, 470), Pack(0, 255, 0));        // bottom of the screen: the near part
+    EXPECT_EQ(Rgb(320, 100), 0u);                     // above the horizon
+    GXHostStats s;
+    GXHostGetStats(&s);
+    EXPECT_GE(s.clipped, 1u);
+}
