@@ -15,6 +15,8 @@ GXRenderModeObj GXEurgb60Hz480IntDf = {20, 640, 480, 480, 40, 0, 640, 480, VI_XF
 
 namespace gx {
 
+// NOTE: the RGB8 format has no alpha: whatever alpha was stored reads as 255 (the stored
+// value is what the RGBA6 format then sees, as the shadow pass relies on its clear).
 static inline u32 ReadColor(s32 x, s32 y)
 {
     const u32 v = efbColor[size_t(y) * kEfbStride + x];
@@ -237,6 +239,8 @@ extern "C" void GXCopyTex(void* dest, GXBool clear)
         ReportOnce("copyfmt", "GXCopyTex: format 0x%X not supported", fmt);
         return;
     }
+    // NOTE: the vertical (deflicker) filter is applied to display copies only; texture copies
+    // are exact, which frame-buffer backups and shadows need.
     const s32 dw = g.texDstW, dh = g.texDstH;
     const s32 scale = g.texDstMip ? 2 : 1;
     auto texel = [&](s32 x, s32 y) -> u32 {   // ARGB, or depth in the low 24 bits

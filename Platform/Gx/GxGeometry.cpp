@@ -310,6 +310,8 @@ extern "C" void GXTexCoord1x16(u16 index) { Put16(index); }
 extern "C" void GXMatrixIndex1x8(u8 index) { Put8(index); }
 
 // ---- Display lists ------------------------------------------------------------------------------
+// NOTE: only draw commands are recorded; state setters called while a list is open act at
+// once instead of being recorded (no engine list records state).
 extern "C" void GXBeginDisplayList(void* list, u32 size)
 {
     GX_TRACE("GXBeginDisplayList(%u)", size);

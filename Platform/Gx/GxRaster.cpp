@@ -72,7 +72,7 @@ void BeginDrawState(const AttrLayout& layout)
     std::memset(&d, 0, sizeof d);
     d.layout = layout;
     d.nAttr = 8 + 3u * layout.nCoord;
-    d.numStages = g.numTevStages;
+    d.numStages = g.numTevStages ? g.numTevStages : 1;    // before GXInit the state is all zero
     std::memcpy(d.reg, g.tevReg, sizeof d.reg);
     for (u32 s = 0; s < d.numStages; ++s) {
         TevStage t = g.tev[s];
@@ -387,7 +387,8 @@ static void SampleTexture(const DrawState& d, const f32* pl, Batch& b, u32 use)
         fn(img.level[0], b, outR, outG, outB, outA);
         return;
     }
-    // Level of detail from the analytic derivatives of s and t at each pixel.
+    // NOTE: the level of detail comes from the analytic derivatives of s and t at each pixel,
+    // not from 2 x 2 pixel differences; bias clamp, edge LOD and anisotropy are not modelled.
     const f32* piw = pl + 3;
     const f32 qdx = proj ? pq[1] : (d.layout.perspective ? piw[1] : 0.0f);
     const f32 qdy = proj ? pq[2] : (d.layout.perspective ? piw[2] : 0.0f);
