@@ -753,8 +753,8 @@ static inline void SpanScalar(const DrawState& d, const Tri& tr, Batch& b, int y
 }
 
 template <int ZM>
-__attribute__((target("avx2")))
-static void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow)
+__attribute__((target("avx2"))) static inline
+void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow)
 {
     const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -788,8 +788,8 @@ static void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl,
     }
 }
 
-template <int ZM>
-static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+template <int ZM, bool Avx2>
+static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
 {
     const DrawState& d = states[tr.state];
     const f32* zp = tr.planes;
@@ -818,10 +818,24 @@ static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& teste
         const f32 zrow = zp[0] + zp[2] * fy;
         tested += u64(xr - xl + 1);
         u32* depthRow = efbDepth + size_t(y) * kEfbStride;
-        if (ZM != 3 && hasAvx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
+        if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
         else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
     }
     if (b.n) ShadeBatch(d, tr, b);
+}
+
+// The same loop compiled for AVX2 (the span loop inlines into it) and for any processor.
+template <int ZM>
+__attribute__((target("avx2"))) static void RasterTriZAvx2(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+{
+    RasterTriBody<ZM, true>(tr, yBegin, yEnd, b, tested);
+}
+
+template <int ZM>
+static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+{
+    if (hasAvx2) RasterTriZAvx2<ZM>(tr, yBegin, yEnd, b, tested);
+    else RasterTriBody<ZM, false>(tr, yBegin, yEnd, b, tested);
 }
 
 static void RasterTri(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
