@@ -46,8 +46,9 @@ u32  GXHostReadDepth(u32 x, u32 y);           // 24-bit depth
 void GXHostClearEfb(u32 argb, u32 depth);     // whole frame buffer, after pending drawing
 
 // ---- Call trace and statistics -------------------------------------------------------------
-// When enabled, every GX call and every drawn primitive appends one line such as
-// "GXSetZMode(1, 3, 1)" or "draw 0x98 fmt 5 verts 22 tris 20".
+// When enabled, every state-setting GX call, GXBegin/GXEnd, the display-list and copy calls and
+// every executed draw command append one line, such as "GXSetZMode(1, 3, 1)" or
+// "draw 0x98 fmt 5 verts 22" (vertex data calls are not traced).
 void        GXHostTraceEnable(bool on);
 void        GXHostTraceClear(void);
 size_t      GXHostTraceSize(void);
@@ -59,7 +60,7 @@ struct GXHostStats {
     // copy = frame-buffer copies and clears. The last three run on the rasteriser's threads.
     f64 secVertex, secSetup, secRaster, secCopy;
 };
-void        GXHostGetStats(GXHostStats* out);
+void        GXHostGetStats(GXHostStats* out);      // finishes queued drawing first
 void        GXHostResetStats(void);
 void        GXHostSetProfiling(bool on);
 // Threads of the tiled rasteriser: 0 (the default) chooses from the machine (at most 4), 1 draws
