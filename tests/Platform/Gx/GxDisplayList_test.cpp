@@ -179,3 +179,51 @@ TEST(GxDisplayList, ReplayDrawsLikeImmediateMode)
     GXDrawDone();
     EXPECT_EQ(Rgb(20, 20), Pack(0, 200, 0));
 }
+
+TEST(GxDisplayList, DebugFontTextPass)
+{
+    // The debug text path: a 128 x 128 C4 font sheet (mipmap flag set, LOD pinned to 1.0 with
+    // nearest filters, so only the base level is read), an RGB5A3 palette with white ink,
+    // coordinates from generation source 12, alpha compare greater 220, a recorded glyph quad.
+    alignas(32) static u8 sheet[8192];
+    std::memset(sheet, 0, sizeof sheet);
+    const int glyph = 65 - 32;                                 // 'A': column 1, row 2 of the sheet
+    for (int i = 0; i < 32; ++i) sheet[glyph * 32 + i] = (i % 4 == 1) ? 0xFF : 0x00;   // two ink columns per row
+    alignas(32) static u8 pal[32];
+    std::memset(pal, 0, sizeof pal);
+    pal[30] = 0x7F; pal[31] = 0xFF;
+    GXTexObj tex;
+    GXTlutObj tlut;
+    GXInitTexObjCI(&tex, sheet, 128, 128, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_TRUE, GX_TLUT0);
+    GXInitTexObjLOD(&tex, GX_NEAR, GX_NEAR, 1.0f, 1.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTlutObj(&tlut, pal, GX_TL_RGB5A3, 16);
+
+    Setup2D();
+    GXHostClearEfb(0xFF204060u, 0xFFFFFF);
+    GXLoadTlut(&tlut, GX_TLUT0);
+    GXLoadTexObj(&tex, GX_TEXMAP0);
+    TextFormat();
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEXCOORD0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    GXSetAlphaCompare(GX_GREATER, 220, GX_AOP_AND, GX_LEQUAL, 255);
+    const f32 s0 = 8 * 1 / 128.0f, s1 = (8 * 1 + 8) / 128.0f, t0 = 8 * 2 / 128.0f, t1 = (8 * 2 + 8) / 128.0f;
+    alignas(32) static u8 list[192];
+    GXBeginDisplayList(list, sizeof list);
+    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+    const f32 x = 100, y = 100, sz = 32;     // drawn 4x: each texel is 4 x 4 pixels
+    GXPosition3f32(x, y - sz, -1); GXColor4u8(255, 255, 0, 255); GXTexCoord2f32(s0, t0);
+    GXPosition3f32(x + sz, y - sz, -1); GXColor4u8(255, 255, 0, 255); GXTexCoord2f32(s1, t0);
+    GXPosition3f32(x + sz, y, -1); GXColor4u8(255, 255, 0, 255); GXTexCoord2f32(s1, t1);
+    GXPosition3f32(x, y, -1); GXColor4u8(255, 255, 0, 255); GXTexCoord2f32(s0, t1);
+    GXEnd();
+    const u32 used = GXEndDisplayList();
+    ASSERT_GT(used, 0u);
+    GXCallDisplayList(list, used);
+    // texel columns 2 and 3 of each row are ink (byte 1 of the row); pixel x 100 + 4 * 2 + 1
+    EXPECT_EQ(Rgb(109, 70), Pack(255, 255, 0));       // ink, tinted by the vertex colour
+    EXPECT_EQ(Rgb(101, 70), Pack(0x20, 0x40, 0x60));  // background: alpha 0 fails the test
+    EXPECT_EQ(Rgb(125, 70), Pack(0x20, 0x40, 0x60));
+}
