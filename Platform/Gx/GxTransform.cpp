@@ -119,6 +119,8 @@ static constexpr f32 kZMax = 16777215.0f;
 static inline u8 Outcode(const f32* p)
 {
     const f32 w = p[3];
+    // a position that is not a number (bad vertex data) drops every primitive using it
+    if (!(p[0] == p[0] && p[1] == p[1] && p[2] == p[2] && w == w)) return 0xFF;
     const f32 tol = 1e-5f * std::fabs(w);
     u8 c = 0;
     if (p[2] < -w - tol) c |= 1;            // nearer than the near plane
@@ -382,7 +384,7 @@ static void ClipAndSubmit(Geo& G, u32 i0, u32 i1, u32 i2)
 static void Triangle(Geo& G, u32 i0, u32 i1, u32 i2)
 {
     const u8 o0 = G.outcodes[i0], o1 = G.outcodes[i1], o2 = G.outcodes[i2];
-    if (o0 & o1 & o2) { ++G.out->culled; return; }
+    if ((o0 & o1 & o2) || ((o0 | o1 | o2) & 0x80)) { ++G.out->culled; return; }
     if (G.vs->cullMode == GX_CULL_ALL) { ++G.out->culled; return; }
     if ((o0 | o1 | o2) == 0) {
         const ScreenVtx& a = Screen(G, i0);

@@ -227,3 +227,29 @@ TEST(GxDisplayList, DebugFontTextPass)
     EXPECT_EQ(Rgb(101, 70), Pack(0x20, 0x40, 0x60));  // background: alpha 0 fails the test
     EXPECT_EQ(Rgb(125, 70), Pack(0x20, 0x40, 0x60));
 }
+
+TEST(GxDisplayList, RandomBytesNeverCrash)
+{
+    // Lists of random bytes with direct attributes only: whatever the bytes say (counts,
+    // NaN or huge floats, unknown commands), the executor stops or draws, within the buffer.
+    Setup2D();
+    TextFormat();
+    u32 seed = 99;
+    auto rnd = [&] { seed = seed * 1103515245u + 12345u; return u8(seed >> 16); };
+    testing::internal::CaptureStderr();
+    for (int run = 0; run < 200; ++run) {
+        std::vector<u8> list(1 + rnd() % 200);
+        for (u8& b : list) b = rnd();
+        if (run % 3 == 0) { list[0] = u8(0x80 | (rnd() & 0x38) | 1); }   // a draw command of format 1
+        GXCallDisplayList(list.data(), u32(list.size()));
+        // a valid draw with garbage floats: 4 vertices of 24 bytes
+        std::vector<u8> quad(3 + 96);
+        quad[0] = 0x81; quad[1] = 0; quad[2] = 4;
+        for (size_t i = 3; i < quad.size(); ++i) quad[i] = rnd();
+        GXCallDisplayList(quad.data(), u32(quad.size()));
+    }
+    GXHostStats s;
+    GXHostGetStats(&s);                 // runs everything queued
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(s.vertices, 0u);
+}
