@@ -147,9 +147,17 @@ struct AttrLayout {
 void BeginDrawState(const AttrLayout& layout);   // snapshots pixel state when it changed
 u32 CurrentDrawState();
 void MarkPixelStateDirty();
+// floor(M / D) for D > 0, kept exact while M grows by a fixed step per row; kind 1 bounds a
+// span on the left (x >= -q), 2 on the right (x <= q), 0 is a horizontal edge (row inside
+// while r >= 0, r growing by dr).
+struct EdgeStep {
+    s64 q, r, d, dq, dr;
+    s32 kind, pad;
+    void Next() { q += dq; r += dr; if (kind && r >= d) { r -= d; ++q; } }
+};
 struct Tri {
     s32 minX, maxX, minY, maxY;
-    s64 ea[3], eb[3], ec[3];       // edge functions over pixel coordinates, >= 0 inside
+    EdgeStep edge[3];              // the edge functions at row minY
     f32 ox, oy;                    // plane origin (vertex 0)
     u32 planeOff;                  // z, 1/w, then the attributes: 3 floats each
     u32 state;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <immintrin.h>
 
 namespace gx {
@@ -43,6 +44,9 @@ struct DrawState {
     u8 rgba6, fastWrite, pad[2];   // fastWrite: no test, blend or mask after the combiner
 };
 
+// Snapshots are compared and copied as bytes: plain data, zero-filled before use.
+static_assert(std::is_trivially_copyable_v<DrawState>);
+static_assert(std::is_trivially_copyable_v<Tri>);
 static std::vector<DrawState> states;
 static std::vector<const Tri*> bands[kBands];
 static bool stateDirty = true;
@@ -140,6 +144,18 @@ static inline void Plane(f32 a0, f32 a1, f32 a2, f32 dx1, f32 dy1, f32 dx2, f32 
     out[2] = (d2 * dx1 - d1 * dx2) * inv;
 }
 
+// floor(a / b) for b > 0: a double estimate (the operands are far below 2^53), then an exact
+// correction, cheaper than a 64-bit division
+static s64 FloorDivPos(s64 a, s64 b)
+{
+    const double t = double(a) / double(b);
+    s64 q = s64(t);
+    if (double(q) > t) --q;
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
+}
+
 void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const ScreenVtx& c0)
 {
     const ScreenVtx* v[3] = {&a, &b0, &c0};
@@ -164,9 +180,16 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
         const s64 A = -(Y[j] - Y[i]), B = X[j] - X[i];
         const s64 C = (Y[j] - Y[i]) * X[i] - (X[j] - X[i]) * Y[i];
         const bool topLeft = A > 0 || (A == 0 && B > 0);
-        t.ea[e] = 16 * A;
-        t.eb[e] = 16 * B;
-        t.ec[e] = 8 * A + 8 * B + C - (topLeft ? 0 : 1);
+        // E(x, y) = ea x + eb y + ec >= 0 over pixel coordinates (centres at +1/2)
+        const s64 ea = 16 * A, eb = 16 * B, ec = 8 * A + 8 * B + C - (topLeft ? 0 : 1);
+        const s64 n = eb * t.minY + ec;     // E = ea x + n on the first row
+        EdgeStep& st = t.edge[e];
+        st.pad = 0;
+        if (ea > 0) { st.kind = 1; st.d = ea; }           // x >= -floor(n / ea)
+        else if (ea < 0) { st.kind = 2; st.d = -ea; }     // x <= floor(n / -ea)
+        else { st.kind = 0; st.d = 1; st.q = 0; st.r = n; st.dq = 0; st.dr = eb; continue; }
+        st.q = FloorDivPos(n, st.d); st.r = n - st.q * st.d;
+        st.dq = FloorDivPos(eb, st.d); st.dr = eb - st.dq * st.d;
     }
     // attribute planes, relative to vertex 0
     const f32 fx0 = f32(X[0]) / 16.0f, fy0 = f32(Y[0]) / 16.0f;
@@ -702,30 +725,7 @@ static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
     }
 }
 
-static inline s64 FloorDiv(s64 a, s64 b) { s64 q = a / b; if ((a % b != 0) && ((a < 0) != (b < 0))) --q; return q; }
 
-// floor(M / D) for D > 0, kept exact while M grows by a fixed step per row.
-struct Stepper {
-    s64 q, r, d, dq, dr;
-    void Init(s64 m, s64 step, s64 div)
-    {
-        d = div;
-        q = FloorDivPos(m, d); r = m - q * d;
-        dq = FloorDivPos(step, d); dr = step - dq * d;
-    }
-    // floor(a / b) for b > 0: a double estimate (the operands are far below 2^53), then an
-    // exact correction, cheaper than a 64-bit division
-    static s64 FloorDivPos(s64 a, s64 b)
-    {
-        const double t = double(a) / double(b);
-        s64 q = s64(t);
-        if (double(q) > t) --q;
-        while (q * b > a) --q;
-        while ((q + 1) * b <= a) ++q;
-        return q;
-    }
-    void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
-};
 
 // One row span [xl, xr]: depth of each pixel, the early depth test, and the survivors
 // appended to the batch. ZM: 0 no early test, 1 less-equal with write, 2 less-equal without
@@ -793,25 +793,19 @@ static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, i
 {
     const DrawState& d = states[tr.state];
     const f32* zp = tr.planes;
-    // Each edge bounds the span on one side: E(x) = A x + N(y) >= 0 with N(y) = B y + C.
-    Stepper st[3] = {};
-    int kind[3] = {0, 0, 0};        // 1 left bound, 2 right bound, 0 row test
-    s64 n0[3] = {0, 0, 0};
-    for (int e = 0; e < 3; ++e) {
-        const s64 A = tr.ea[e];
-        const s64 N = tr.eb[e] * yBegin + tr.ec[e];
-        if (A > 0) { kind[e] = 1; st[e].Init(N, tr.eb[e], A); }         // x >= -floor(N / A)
-        else if (A < 0) { kind[e] = 2; st[e].Init(N, tr.eb[e], -A); }   // x <= floor(N / -A)
-        else { kind[e] = 0; n0[e] = N; }
-    }
+    // Each edge bounds the span on one side; steppers start at the triangle's first row.
+    EdgeStep st[3] = {tr.edge[0], tr.edge[1], tr.edge[2]};
+    for (int y = tr.minY; y < yBegin; ++y)
+        for (int e = 0; e < 3; ++e) st[e].Next();
     b.n = 0;
     for (int y = yBegin; y <= yEnd; ++y) {
         s64 xl = tr.minX, xr = tr.maxX;
         bool empty = false;
         for (int e = 0; e < 3; ++e) {
-            if (kind[e] == 1) { xl = std::max(xl, -st[e].q); st[e].Next(); }
-            else if (kind[e] == 2) { xr = std::min(xr, st[e].q); st[e].Next(); }
-            else { if (n0[e] < 0) empty = true; n0[e] += tr.eb[e]; }
+            if (st[e].kind == 1) xl = std::max(xl, -st[e].q);
+            else if (st[e].kind == 2) xr = std::min(xr, st[e].q);
+            else if (st[e].r < 0) empty = true;
+            st[e].Next();
         }
         if (empty || xl > xr) continue;
         const f32 fy = f32(y) + 0.5f - tr.oy;

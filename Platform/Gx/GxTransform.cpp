@@ -6,6 +6,7 @@
 #include "GxInternal.h"
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 namespace gx {
 
@@ -30,6 +31,7 @@ struct Job {
     AttrLayout layout;
 };
 
+static_assert(std::is_trivially_copyable_v<VState>);
 static std::vector<VtxIn> arena;
 static std::vector<Job> jobs;
 static std::vector<VState> vstates;
