@@ -1,7 +1,9 @@
 // GxInternal.h: the software graphics processor's one state struct and the pieces of its
-// pipeline. Setters only record into `gx::g`; drawing reads it when a primitive executes:
-// vertex fetch -> transform/lighting/texgen -> clip/cull -> triangle setup (queued in bands)
-// -> rasterisation (possibly on several threads) -> TEV -> alpha/z/blend.
+// pipeline. Setters only record into `gx::g`. A primitive, when it executes, fetches its
+// vertices and is recorded with snapshots of the vertex and pixel state; a flush (any look at
+// the frame buffer) then runs, on the rasteriser's threads: transform/lighting/texgen ->
+// clip/cull -> triangle setup -> binning into bands (in submission order) -> per band:
+// depth -> interpolation -> texture sampling -> combiner -> alpha test -> blend.
 #pragma once
 #include "Gx.h"
 #include "HostGx.h"
@@ -174,7 +176,6 @@ TriSink& GeometrySink(u32 job);
 void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c);
 void FlushRaster();                 // draws everything queued; returns when done
 void DiscardRaster();
-bool RasterPending();
 void SetRasterThreads(u32 n);
 void RunParallel(int chunks, void (*fn)(int, void*), void* ctx);   // fn(0 .. chunks-1) on all threads
 u32 GetRasterThreads();

@@ -54,7 +54,6 @@ static AttrLayout curLayout;
 static u32 curState = 0;
 
 void MarkPixelStateDirty() { stateDirty = true; }
-bool RasterPending() { return GeometryPending(); }
 u32 CurrentDrawState() { return curState; }
 
 static s16 KonstValue(u32 sel, u32 comp)
