@@ -208,8 +208,12 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
 }
 
 // ---- pixel pipeline ----------------------------------------------------------------------
+// Pixels waiting to be shaded: consecutive triangles of one snapshot share a batch, each
+// contributing a segment (its pixels keep submission order, so writes stay in order).
 struct Batch {
-    int n;
+    int n, nseg;
+    s16 segStart[kBatch + 1];
+    const Tri* segTri[kBatch];
     s16 x[kBatch], y[kBatch];
     u32 z[kBatch];
     f32 fx[kBatch], fy[kBatch], w[kBatch];
@@ -377,23 +381,25 @@ template <bool Linear> static SampleFn PickSampler(u32 ws, u32 wt)
     return table[ws > 2 ? 0 : ws][wt > 2 ? 0 : wt];
 }
 
-static void SampleTexture(const DrawState& d, const f32* pl, Batch& b, u32 use)
+static void SampleTexture(const DrawState& d, Batch& b, u32 use)
 {
     const TexUse& u = d.tex[use];
     const Sampler& S = u.s;
     const u32 coord = u.coord;
-    const f32* ps = pl + 6 + 3 * (8 + 3 * coord);
-    const f32* pt = ps + 3;
-    const f32* pq = ps + 6;
+    const u32 coordOff = 6 + 3 * (8 + 3 * coord);
     const bool proj = (d.layout.coordProjective >> coord) & 1;
-    const int n = b.n;
-    for (int i = 0; i < n; ++i) {
-        const f32 S0 = ps[0] + ps[1] * b.fx[i] + ps[2] * b.fy[i];
-        const f32 T0 = pt[0] + pt[1] * b.fx[i] + pt[2] * b.fy[i];
-        f32 r;
-        if (proj) { const f32 q = pq[0] + pq[1] * b.fx[i] + pq[2] * b.fy[i]; r = q != 0.0f ? 1.0f / q : 0.0f; }
-        else r = b.w[i];
-        b.s[i] = S0 * r; b.t[i] = T0 * r; b.rq[i] = r;
+    for (int sg = 0; sg < b.nseg; ++sg) {
+        const f32* ps = b.segTri[sg]->planes + coordOff;
+        const f32* pt = ps + 3;
+        const f32* pq = ps + 6;
+        for (int i = b.segStart[sg]; i < b.segStart[sg + 1]; ++i) {
+            const f32 S0 = ps[0] + ps[1] * b.fx[i] + ps[2] * b.fy[i];
+            const f32 T0 = pt[0] + pt[1] * b.fx[i] + pt[2] * b.fy[i];
+            f32 r;
+            if (proj) { const f32 q = pq[0] + pq[1] * b.fx[i] + pq[2] * b.fy[i]; r = q != 0.0f ? 1.0f / q : 0.0f; }
+            else r = b.w[i];
+            b.s[i] = S0 * r; b.t[i] = T0 * r; b.rq[i] = r;
+        }
     }
     const TexImage& img = *S.img;
     s32* outR = b.tex[use][0];
@@ -411,11 +417,16 @@ static void SampleTexture(const DrawState& d, const f32* pl, Batch& b, u32 use)
     }
     // NOTE: the level of detail comes from the analytic derivatives of s and t at each pixel,
     // not from 2 x 2 pixel differences; bias clamp, edge LOD and anisotropy are not modelled.
-    const f32* piw = pl + 3;
-    const f32 qdx = proj ? pq[1] : (d.layout.perspective ? piw[1] : 0.0f);
-    const f32 qdy = proj ? pq[2] : (d.layout.perspective ? piw[2] : 0.0f);
     const f32 W0 = f32(img.level[0].w), H0 = f32(img.level[0].h);
-    for (int i = 0; i < n; ++i) {
+    for (int sg = 0; sg < b.nseg; ++sg) {
+      const f32* pl = b.segTri[sg]->planes;
+      const f32* ps = pl + coordOff;
+      const f32* pt = ps + 3;
+      const f32* pq = ps + 6;
+      const f32* piw = pl + 3;
+      const f32 qdx = proj ? pq[1] : (d.layout.perspective ? piw[1] : 0.0f);
+      const f32 qdy = proj ? pq[2] : (d.layout.perspective ? piw[2] : 0.0f);
+      for (int i = b.segStart[sg]; i < b.segStart[sg + 1]; ++i) {
         const f32 r = b.rq[i], s = b.s[i], t = b.t[i];
         const f32 dsdx = (ps[1] - s * qdx) * r * W0, dtdx = (pt[1] - t * qdx) * r * H0;
         const f32 dsdy = (ps[2] - s * qdy) * r * W0, dtdy = (pt[2] - t * qdy) * r * H0;
@@ -450,6 +461,7 @@ static void SampleTexture(const DrawState& d, const f32* pl, Batch& b, u32 use)
             }
         }
         outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
+      }
     }
 }
 
@@ -554,35 +566,40 @@ static inline u32 LogicOp(u32 op, u32 s, u32 d)
 }
 
 __attribute__((target_clones("avx2", "default")))
-static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
+static void ShadeBatch(const DrawState& d, Batch& b)
 {
     const int n = b.n;
-    const f32* pl = tr.planes;
-    for (int i = 0; i < n; ++i) {
-        b.fx[i] = f32(b.x[i]) + 0.5f - tr.ox;
-        b.fy[i] = f32(b.y[i]) + 0.5f - tr.oy;
-    }
-    // 1/w for perspective-correct attributes
-    if (d.layout.perspective) {
-        const f32* piw = pl + 3;
-        for (int i = 0; i < n; ++i) b.w[i] = 1.0f / (piw[0] + piw[1] * b.fx[i] + piw[2] * b.fy[i]);
-    } else {
-        for (int i = 0; i < n; ++i) b.w[i] = 1.0f;
-    }
-    // colour channels
-    for (u32 c = 0; c < 2; ++c) {
-        if (!(d.chansUsed & (1u << c))) continue;
-        for (int k = 0; k < 4; ++k) {
-            const f32* p = pl + 6 + 3 * (4 * c + k);
-            s32* out = b.ras[c][k];
-            for (int i = 0; i < n; ++i) {
-                f32 v = (p[0] + p[1] * b.fx[i] + p[2] * b.fy[i]) * b.w[i] + 0.5f;
-                v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
-                out[i] = s32(v);
+    b.segStart[b.nseg] = s16(n);
+    for (int sg = 0; sg < b.nseg; ++sg) {
+        const Tri& tr = *b.segTri[sg];
+        const f32* pl = tr.planes;
+        const int i0 = b.segStart[sg], i1 = b.segStart[sg + 1];
+        for (int i = i0; i < i1; ++i) {
+            b.fx[i] = f32(b.x[i]) + 0.5f - tr.ox;
+            b.fy[i] = f32(b.y[i]) + 0.5f - tr.oy;
+        }
+        // 1/w for perspective-correct attributes
+        if (d.layout.perspective) {
+            const f32* piw = pl + 3;
+            for (int i = i0; i < i1; ++i) b.w[i] = 1.0f / (piw[0] + piw[1] * b.fx[i] + piw[2] * b.fy[i]);
+        } else {
+            for (int i = i0; i < i1; ++i) b.w[i] = 1.0f;
+        }
+        // colour channels
+        for (u32 c = 0; c < 2; ++c) {
+            if (!(d.chansUsed & (1u << c))) continue;
+            for (int k = 0; k < 4; ++k) {
+                const f32* p = pl + 6 + 3 * (4 * c + k);
+                s32* out = b.ras[c][k];
+                for (int i = i0; i < i1; ++i) {
+                    f32 v = (p[0] + p[1] * b.fx[i] + p[2] * b.fy[i]) * b.w[i] + 0.5f;
+                    v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+                    out[i] = s32(v);
+                }
             }
         }
     }
-    for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, pl, b, t);
+    for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t);
 
     // combiner stages; registers stay constant arrays until a stage writes them
     const s32* regp[4][4];
@@ -726,6 +743,25 @@ static void ShadeBatch(const DrawState& d, const Tri& tr, Batch& b)
 
 
 
+static inline void FlushBatch(const DrawState& d, Batch& b)
+{
+    if (b.n) ShadeBatch(d, b);
+    b.n = 0;
+    b.nseg = 0;
+}
+
+static inline __attribute__((always_inline)) void Append(const DrawState& d, const Tri& tr, Batch& b, s16 x, s16 y, u32 z)
+{
+    if (b.nseg == 0 || b.segTri[b.nseg - 1] != &tr) {
+        b.segTri[b.nseg] = &tr;
+        b.segStart[b.nseg] = s16(b.n);
+        ++b.nseg;
+    }
+    const int k = b.n++;
+    b.x[k] = x; b.y[k] = y; b.z[k] = z;
+    if (b.n == kBatch) FlushBatch(d, b);
+}
+
 // One row span [xl, xr]: depth of each pixel, the early depth test, and the survivors
 // appended to the batch. ZM: 0 no early test, 1 less-equal with write, 2 less-equal without
 // write, 3 any other test.
@@ -745,9 +781,7 @@ static inline void SpanScalar(const DrawState& d, const Tri& tr, Batch& b, int y
             if (!Compare(d.zFunc, z, dd)) continue;
             if (d.zUpdate) dd = z;
         }
-        const int k = b.n++;
-        b.x[k] = s16(x); b.y[k] = s16(y); b.z[k] = z;
-        if (b.n == kBatch) { ShadeBatch(d, tr, b); b.n = 0; }
+        Append(d, tr, b, s16(x), s16(y), z);
     }
 }
 
@@ -780,9 +814,7 @@ void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr
         while (bits) {
             const int i = __builtin_ctz(bits);
             bits &= bits - 1;
-            const int k = b.n++;
-            b.x[k] = s16(x0 + i); b.y[k] = s16(y); b.z[k] = zs[i];
-            if (b.n == kBatch) { ShadeBatch(d, tr, b); b.n = 0; }
+            Append(d, tr, b, s16(x0 + i), s16(y), zs[i]);
         }
     }
 }
@@ -796,7 +828,6 @@ static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, i
     EdgeStep st[3] = {tr.edge[0], tr.edge[1], tr.edge[2]};
     for (int y = tr.minY; y < yBegin; ++y)
         for (int e = 0; e < 3; ++e) st[e].Next();
-    b.n = 0;
     for (int y = yBegin; y <= yEnd; ++y) {
         s64 xl = tr.minX, xr = tr.maxX;
         bool empty = false;
@@ -814,7 +845,6 @@ static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, i
         if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
         else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
     }
-    if (b.n) ShadeBatch(d, tr, b);
 }
 
 // The same loop compiled for AVX2 (the span loop inlines into it) and for any processor.
@@ -906,7 +936,18 @@ static void RasterBand(int band, void*)
     static thread_local std::unique_ptr<Batch> batch(new Batch);
     u64 tested = 0;
     const int y0 = band * kBandH, y1 = std::min(kEfbHeight - 1, y0 + kBandH - 1);
-    for (const Tri* t : bands[band]) RasterTri(*t, std::max(y0, t->minY), std::min(y1, t->maxY), *batch, tested);
+    Batch& b = *batch;
+    b.n = 0;
+    b.nseg = 0;
+    u32 cur = ~0u;
+    for (const Tri* t : bands[band]) {
+        if (t->state != cur) {
+            if (cur != ~0u) FlushBatch(states[cur], b);
+            cur = t->state;
+        }
+        RasterTri(*t, std::max(y0, t->minY), std::min(y1, t->maxY), b, tested);
+    }
+    if (cur != ~0u) FlushBatch(states[cur], b);
     testedTotal += tested;
 }
 
