@@ -132,38 +132,73 @@ template <bool BE> static void ReadAttr(u32 fmt, u32 attr, const u8* p, VtxIn& v
 }
 
 // Decodes `count` vertices of format fmt from the command bytes at p into `out`.
-static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
+// The attributes of one format, decoded once per draw command into a short program.
+struct AttrStep {
+    u8 attr, desc, size, fast;      // fast: 1 = three host floats, 2 = two host floats, 3 = four bytes
+    const u8* base;
+    u32 stride;
+};
+
+static u32 BuildSteps(u32 fmt, AttrStep* steps, u32& n)
 {
     u32 present = 0;
-    for (u32 a = 0; a <= GX_VA_TEX7; ++a)
-        if (g.vcd[a] != GX_NONE) present |= 1u << a;
+    n = 0;
+    for (u32 a = 0; a <= GX_VA_TEX7; ++a) {
+        const u32 desc = g.vcd[a];
+        if (desc == GX_NONE) continue;
+        present |= 1u << a;
+        AttrStep st{u8(a), u8(desc), 0, 0, g.arrayBase[a], g.arrayStride[a]};
+        const VtxAttrFmt& f = g.vat[fmt][a];
+        if (a <= GX_VA_TEX7MTXIDX) st.size = 1;
+        else if (desc == GX_DIRECT) st.size = u8(AttrDataSize(fmt, a));
+        else {
+            const bool nbt3 = a == GX_VA_NRM && f.cnt == GX_NRM_NBT3;
+            st.size = u8((desc == GX_INDEX8 ? 1 : 2) * (nbt3 ? 3 : 1));
+            if ((a == GX_VA_POS && f.cnt == GX_POS_XYZ && f.type == GX_F32) ||
+                (a == GX_VA_NRM && f.cnt == GX_NRM_XYZ && f.type == GX_F32)) st.fast = 1;
+            else if (a >= GX_VA_TEX0 && f.cnt == GX_TEX_ST && f.type == GX_F32) st.fast = 2;
+            else if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && f.cnt == GX_CLR_RGBA && f.type == GX_RGBA8) st.fast = 3;
+        }
+        steps[n++] = st;
+    }
+    return present;
+}
+
+// Decodes `count` vertices of format fmt from the command bytes at p into `out`.
+static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
+{
+    AttrStep steps[GX_VA_MAX_ATTR];
+    u32 nsteps = 0;
+    const u32 present = BuildSteps(fmt, steps, nsteps);
     for (u32 i = 0; i < count; ++i) {
         VtxIn& v = out[i];
         v.pnIdx = u8(g.curPosMtx);
-        for (u32 a = 0; a <= GX_VA_TEX7; ++a) {
-            const u32 desc = g.vcd[a];
-            if (desc == GX_NONE) continue;
+        for (u32 k = 0; k < nsteps; ++k) {
+            const AttrStep& st = steps[k];
+            const u32 a = st.attr;
             if (a <= GX_VA_TEX7MTXIDX) {
                 if (a == GX_VA_PNMTXIDX) v.pnIdx = *p; else v.texIdx[a - 1] = *p;
                 p += 1;
                 continue;
             }
-            if (desc == GX_DIRECT) {
+            if (st.desc == GX_DIRECT) {
                 ReadAttr<true>(fmt, a, p, v);
-                p += AttrDataSize(fmt, a);
+                p += st.size;
                 continue;
             }
-            u32 index;
-            if (desc == GX_INDEX8) { index = *p; p += 1; }
-            else { index = (u32(p[0]) << 8) | p[1]; p += 2; }
-            if (a == GX_VA_NRM && g.vat[fmt][a].cnt == GX_NRM_NBT3) p += desc == GX_INDEX8 ? 2 : 4;
-            const u8* base = g.arrayBase[a];
-            if (!base) {
+            const u32 index = st.desc == GX_INDEX8 ? u32(*p) : ((u32(p[0]) << 8) | p[1]);
+            p += st.size;
+            if (!st.base) {
                 ReportOnce("noarray", "indexed attribute %u has no array (GXSetArray)", a);
-                std::memset(&v.pos, 0, sizeof v.pos);
                 continue;
             }
-            ReadAttr<false>(fmt, a, base + size_t(index) * g.arrayStride[a], v);
+            const u8* src = st.base + size_t(index) * st.stride;
+            switch (st.fast) {
+            case 1: std::memcpy(a == GX_VA_POS ? v.pos : v.nrm, src, 12); break;
+            case 2: std::memcpy(v.tex[a - GX_VA_TEX0], src, 8); break;
+            case 3: std::memcpy(v.clr[a - GX_VA_CLR0], src, 4); break;
+            default: ReadAttr<false>(fmt, a, src, v); break;
+            }
         }
     }
     return present;
