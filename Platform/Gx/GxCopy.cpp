@@ -3,6 +3,7 @@
 #include "GxInternal.h"
 #include "Vi.h"
 #include <cmath>
+#include <immintrin.h>
 
 void GXAbortFrameGeometry();
 
@@ -120,6 +121,51 @@ struct DispJob {
 
 constexpr int kCopyRows = 16;
 
+// Eight pixels of three rows filtered and converted to four Y0 U Y1 V words; the same
+// integer steps as the scalar loop below.
+__attribute__((target("avx2")))
+static void CopyEight(const u32* rp, const u32* rc, const u32* rn, u32 wp, u32 wc, u32 wn, u8* o)
+{
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), m8 = _mm256_set1_epi32(255);
+    const __m256i vp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rp));
+    const __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rc));
+    const __m256i vn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rn));
+    const __m256i kp = _mm256_set1_epi32(s32(wp)), kc = _mm256_set1_epi32(s32(wc)), kn = _mm256_set1_epi32(s32(wn));
+    __m256i rb = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(vp, m), kp),
+                                                   _mm256_mullo_epi32(_mm256_and_si256(vc, m), kc)),
+                                  _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(vn, m), kn), _mm256_set1_epi32(0x200020)));
+    rb = _mm256_and_si256(_mm256_srli_epi32(rb, 6), m);
+    __m256i gg = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vp, 8), m8), kp),
+                                                   _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vc, 8), m8), kc)),
+                                  _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vn, 8), m8), kn), _mm256_set1_epi32(32)));
+    gg = _mm256_and_si256(_mm256_srli_epi32(gg, 6), m8);
+    const __m256i r = _mm256_srli_epi32(rb, 16), g = gg, b = _mm256_and_si256(rb, m8);
+    const __m256i y = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(66)),
+        _mm256_mullo_epi32(g, _mm256_set1_epi32(129))), _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(25)), _mm256_set1_epi32(128))), 8),
+        _mm256_set1_epi32(16));
+    // pair sums (lanes 0..1 and 4..5 hold the four pairs)
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i ra = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(r, r), one), 1);
+    const __m256i ga = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(g, g), one), 1);
+    const __m256i ba = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(b, b), one), 1);
+    const __m256i k128 = _mm256_set1_epi32(128);
+    const __m256i u = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(ba, _mm256_set1_epi32(112)),
+        _mm256_add_epi32(_mm256_mullo_epi32(ra, _mm256_set1_epi32(38)), _mm256_mullo_epi32(ga, _mm256_set1_epi32(74)))), k128), 8), k128);
+    const __m256i v = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(ra, _mm256_set1_epi32(112)),
+        _mm256_add_epi32(_mm256_mullo_epi32(ga, _mm256_set1_epi32(94)), _mm256_mullo_epi32(ba, _mm256_set1_epi32(18)))), k128), 8), k128);
+    alignas(32) s32 ys[8], us[8], vs[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(ys), y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(us), u);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(vs), v);
+    static const int pairLane[4] = {0, 1, 4, 5};
+    for (int k = 0; k < 4; ++k) {
+        o[4 * k] = u8(ys[2 * k]); o[4 * k + 1] = u8(us[pairLane[k]]);
+        o[4 * k + 2] = u8(ys[2 * k + 1]); o[4 * k + 3] = u8(vs[pairLane[k]]);
+    }
+}
+
+static const bool copyAvx2 = __builtin_cpu_supports("avx2");
+
 void CopyDispRows(int chunk, void* ctx)
 {
     const DispJob& j = *static_cast<const DispJob*>(ctx);
@@ -131,7 +177,10 @@ void CopyDispRows(int chunk, void* ctx)
         const u32* rc = efbColor + size_t(j.t + sy) * kEfbStride + j.l;
         const u32* rn = efbColor + size_t(j.t + std::min(sy + 1, j.h - 1)) * kEfbStride + j.l;
         u8* row = j.out + size_t(line) * j.stride;
-        for (s32 x = 0; x + 1 < j.w; x += 2) {
+        s32 x = 0;
+        if (copyAvx2)
+            for (; x + 8 <= j.w; x += 8) CopyEight(rp + x, rc + x, rn + x, j.wp, j.wc, j.wn, row + 2 * x);
+        for (; x + 1 < j.w; x += 2) {
             u32 px[2];
             for (int k = 0; k < 2; ++k) {
                 const u32 p = rp[x + k], c = rc[x + k], n = rn[x + k];
