@@ -42,6 +42,7 @@ struct DrawState {
     u8 blendType, blendSrc, blendDst, logicOp;
     u8 colorUpdate, alphaUpdate, dstAlphaEnable, dstAlpha;
     u8 rgba6, fastWrite, pad[2];   // fastWrite: no test, blend or mask after the combiner
+    u8 alphaPass[256];             // the alpha test's answer for each alpha
 };
 
 // Snapshots are compared and copied as bytes: plain data, zero-filled before use.
@@ -55,6 +56,8 @@ static u32 curState = 0;
 
 void MarkPixelStateDirty() { stateDirty = true; }
 u32 CurrentDrawState() { return curState; }
+
+static inline bool Compare(u32 func, u32 a, u32 b);
 
 static s16 KonstValue(u32 sel, u32 comp)
 {
@@ -113,6 +116,17 @@ void BeginDrawState(const AttrLayout& layout)
     d.alphaTrivial = (g.alphaComp0 == GX_ALWAYS && g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_AND) ||
                      (g.alphaComp0 == GX_ALWAYS && g.alphaOp == GX_AOP_OR) ||
                      (g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_OR);
+    for (u32 a = 0; a < 256; ++a) {
+        const bool r0 = Compare(g.alphaComp0, a, g.alphaRef0), r1 = Compare(g.alphaComp1, a, g.alphaRef1);
+        bool pass;
+        switch (g.alphaOp) {
+        case GX_AOP_AND: pass = r0 && r1; break;
+        case GX_AOP_OR: pass = r0 || r1; break;
+        case GX_AOP_XOR: pass = r0 != r1; break;
+        default: pass = r0 == r1; break;
+        }
+        d.alphaPass[a] = pass;
+    }
     d.zEnable = g.zEnable; d.zFunc = g.zFunc; d.zUpdate = g.zUpdate;
     d.zEarly = g.zBeforeTex || d.alphaTrivial;
     d.blendType = g.blendType; d.blendSrc = g.blendSrc; d.blendDst = g.blendDst; d.logicOp = g.logicOp;
@@ -678,13 +692,7 @@ static void ShadeBatch(const DrawState& d, Batch& b)
     if (d.fastWrite) {
         for (int i = 0; i < n; ++i) {
             auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-            if (!d.alphaTrivial) {
-                const u32 a = c8(outA[i]);
-                const bool r0 = Compare(d.alphaComp0, a, d.alphaRef0), r1 = Compare(d.alphaComp1, a, d.alphaRef1);
-                const bool pass = d.alphaOp == GX_AOP_AND ? (r0 && r1) : d.alphaOp == GX_AOP_OR ? (r0 || r1)
-                                : d.alphaOp == GX_AOP_XOR ? (r0 != r1) : (r0 == r1);
-                if (!pass) continue;
-            }
+            if (!d.alphaPass[c8(outA[i])]) continue;
             efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] =
                 (c8(outA[i]) << 24) | (c8(outC[0][i]) << 16) | (c8(outC[1][i]) << 8) | c8(outC[2][i]);
         }
@@ -694,18 +702,7 @@ static void ShadeBatch(const DrawState& d, Batch& b)
     for (int i = 0; i < n; ++i) {
         auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
         const u32 src[4] = {c8(outC[0][i]), c8(outC[1][i]), c8(outC[2][i]), c8(outA[i])};
-        if (!d.alphaTrivial) {
-            const bool r0 = Compare(d.alphaComp0, src[3], d.alphaRef0);
-            const bool r1 = Compare(d.alphaComp1, src[3], d.alphaRef1);
-            bool pass;
-            switch (d.alphaOp) {
-            case GX_AOP_AND: pass = r0 && r1; break;
-            case GX_AOP_OR: pass = r0 || r1; break;
-            case GX_AOP_XOR: pass = r0 != r1; break;
-            default: pass = r0 == r1; break;
-            }
-            if (!pass) continue;
-        }
+        if (!d.alphaPass[src[3]]) continue;
         const size_t at = size_t(b.y[i]) * kEfbStride + b.x[i];
         if (!d.zEarly && d.zEnable) {
             if (!Compare(d.zFunc, b.z[i], efbDepth[at])) continue;
