@@ -225,6 +225,8 @@ extern "C" void GXSetScissor(u32 left, u32 top, u32 wd, u32 ht)
     g.scissor[3] = s32(top + ht) - 1;
 }
 
+// NOTE: primitives are always clipped (near, far and a guard band): with clipping off the
+// processor would draw garbage for vertices behind the eye, which nothing relies on.
 extern "C" void GXSetClipMode(GXClipMode mode)
 {
     GX_TRACE("GXSetClipMode(%d)", mode);
