@@ -172,12 +172,12 @@ void SeadHandle_Z::Range(f32 a, f32 b, f32 origin, f32 invExtent, s32 count, s32
 {
     f32 lo = std::floor((a - origin) * invExtent * f32(count));
     f32 hi = std::ceil((b - origin) * invExtent * f32(count));
-    // NOTE: values are held within [-1, count + 1] before they become integers (a NaN gives
-    // an empty range), which changes no result inside the grid.
-    const f32 top = f32(count) + 1.0f;
+    // NOTE: values are held within +-1e9 before they become integers (a NaN gives an empty
+    // range), which changes no cell range: the grid's counts are far below.
+    constexpr f32 LIMIT = 1e9f;
     if (!(lo == lo) || !(hi == hi)) { first = end = 0; return; }
-    lo = lo < -1.0f ? -1.0f : (lo > top ? top : lo);
-    hi = hi < -1.0f ? -1.0f : (hi > top ? top : hi);
+    lo = lo < -LIMIT ? -LIMIT : (lo > LIMIT ? LIMIT : lo);
+    hi = hi < -LIMIT ? -LIMIT : (hi > LIMIT ? LIMIT : hi);
     first = s32(lo);
     end = s32(hi);
     if (first < 0) first = 0;
