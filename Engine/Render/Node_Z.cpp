@@ -10,6 +10,7 @@
 #include "Render/SceneLoad_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include <initializer_list>
 
 namespace {
 
@@ -150,6 +151,7 @@ void Node_Z::Load(void** ppData)
     ReadRect(ppData, m_DisplayCells);
     ReadRect(ppData, m_CollisionCells);
     Sys_Z::Read(ppData, m_Flags);
+    m_Flags &= ~NODE_ZONE_MARK;   // NOTE: a stored zone mark would hide the node from every zone query
     DeriveMatrixPointers();
     ReadMatrix(ppData, *m_pWorldMatrix);
     ReadMatrix(ppData, *m_pInvWorldMatrix);
@@ -165,6 +167,12 @@ void Node_Z::EndLoad()
     ResolveLink_Z<Light_Z>(m_Light, "Node", m_Name, "light");
     ResolveLink_Z<HFog_Z>(m_Fog, "Node", m_Name, "fog");
     ResolveLink_Z<UserDefine_Z>(m_UserDefine, "Node", m_Name, "user define");
+    // NOTE: a node linked to itself in the tree would make every walk endless.
+    for (Node_ZHdl* link : {&m_Father, &m_HeadSon, &m_PrevBrother, &m_NextBrother}) {
+        if ((Node_Z*)*link != this) continue;
+        SceneLoadSay_Z("Node %08X: linked to itself; link ignored", m_Name.m_ID);
+        *link = Node_ZHdl();
+    }
 }
 
 void Node_Z::AfterEndLoad()

@@ -201,9 +201,53 @@ void World_Z::EndLoad()
     DropForeignEntries(m_CollisionGrid);
 }
 
+bool World_Z::CheckTree()
+{
+    Node_Z* root = m_Root;
+    if (!root) return true;
+    if (root->GetFather().IsValid()) return false;
+    // The zone mark (clear between zone queries) marks the nodes met; the step bound holds
+    // even if a link were missed.
+    const s32 bound = gData.m_pClassManager ? gData.m_pClassManager->GetTableSize() : 0;
+    DynArray_Z<Node_Z*, 64, 1, 0> stack, met;
+    stack.Add(root);
+    bool ok = true;
+    while (ok && stack.GetSize()) {
+        Node_Z* n = stack.Last();
+        stack.SetSize(stack.GetSize() - 1, 1);
+        if ((n->GetFlags() & NODE_ZONE_MARK) || met.GetSize() >= bound) {
+            ok = false;
+            break;
+        }
+        n->SetFlags(n->GetFlags() | NODE_ZONE_MARK);
+        met.Add(n);
+        Node_Z* prev = nullptr;
+        for (Node_Z* son = n->GetHeadSon(); son; son = son->GetNextBrother()) {
+            if ((Node_Z*)son->GetFather() != n || (Node_Z*)son->GetPrevBrother() != prev ||
+                (son->GetFlags() & NODE_ZONE_MARK) || stack.GetSize() >= bound) {
+                ok = false;
+                break;
+            }
+            stack.Add(son);
+            prev = son;
+        }
+    }
+    for (Node_Z* n : met) n->SetFlags(n->GetFlags() & ~NODE_ZONE_MARK);
+    return ok;
+}
+
 void World_Z::AfterEndLoad()
 {
-    if (m_bLoadFailed || !gData.m_pScriptManager) return;
+    if (m_bLoadFailed) return;
+    if (!CheckTree()) {
+        // NOTE: a tree whose links loop or disagree would hang every walk: the world keeps
+        // its lists but no root, so nothing walks it.
+        SceneLoadSay_Z("World %08X: its node links do not form a tree; the world is left empty", m_Name.m_ID);
+        m_Root = Node_ZHdl();
+        m_bLoadFailed = true;
+        return;
+    }
+    if (!gData.m_pScriptManager) return;
     HandToScriptManager(gData.m_pScriptManager, World_ZHdl(GetHandle()));
 }
 

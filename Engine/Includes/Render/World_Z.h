@@ -48,7 +48,10 @@ public:
     // Resolves the ids, registers the game object, enters the world manager. A world whose
     // record was refused is not entered.
     void            EndLoad() override;
-    void            AfterEndLoad() override;        // hands the world to the script manager
+    // Checks the node tree (no loop, links that agree), then hands the world to the script
+    // manager. A broken tree leaves the world without root, with a message.
+    void            AfterEndLoad() override;
+    bool            CheckTree();                    // true when the links under the root form a tree
     int             MarkHandles() override;
 
     // Per frame.

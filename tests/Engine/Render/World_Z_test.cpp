@@ -173,6 +173,38 @@ TEST(World_Z, MalformedRecordsAreRefusedAndNotEntered)
     EXPECT_TRUE(env.m_Console.Saw("node count"));
 }
 
+TEST(World_Z, NodeLinksThatLoopLeaveTheWorldWithoutRoot)
+{
+    struct Case { const char* name; void (*spoil)(Node_Z* a, Node_Z* b, Node_Z* c); bool tree; };
+    const Case cases[] = {
+        {"a tree", [](Node_Z*, Node_Z*, Node_Z*) {}, true},
+        {"a son whose son is the root", [](Node_Z* a, Node_Z* b, Node_Z*) { b->GetHeadSon() = Node_ZHdl(a->GetHandle()); }, false},
+        {"brothers in a ring", [](Node_Z*, Node_Z* b, Node_Z* c) { c->GetNextBrother() = Node_ZHdl(b->GetHandle()); }, false},
+        {"a son naming another father", [](Node_Z* a, Node_Z*, Node_Z* c) { c->GetFather() = Node_ZHdl(); (void)a; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneTestEnv env;
+        Node_ZHdl a = env.NewNode("A"), b = env.NewNode("B"), n = env.NewNode("C");
+        a->AddSon(n, 0);
+        a->AddSon(b, 0);   // a: b, c
+        c.spoil(a, b, n);
+        WorldRecord rec = EmptyWorld();
+        rec.nodes = {"A", "B", "C"};
+        rec.root = "A";
+        World_ZHdl w = LoadWorld(env, "Loopy", rec);
+        EXPECT_EQ(w->GetRoot().IsValid(), c.tree);
+        EXPECT_EQ(env.m_Console.Saw("do not form a tree"), !c.tree);
+        for (Node_Z* x : {(Node_Z*)a, (Node_Z*)b, (Node_Z*)n}) EXPECT_EQ(x->GetFlags() & NODE_ZONE_MARK, 0u);
+        w->Update(0.0f);
+        // Break the rings so that the nodes can go.
+        for (Node_Z* x : {(Node_Z*)a, (Node_Z*)b, (Node_Z*)n}) {
+            x->GetHeadSon() = Node_ZHdl();
+            x->GetNextBrother() = Node_ZHdl();
+        }
+    }
+}
+
 TEST(World_Z, RemovedNodesLeaveTheTreeButAreStillFoundByName)
 {
     SceneTestEnv env;
