@@ -74,11 +74,9 @@ void CollisionVol_Z::Load(void** ppData)
 
 void CollisionVol_Z::EndLoad()
 {
-    ClassManager_Z* cm = gData.m_pClassManager;
-    if (!cm) return;
-    for (Node_ZHdl& h : m_NodeParams) cm->UpdateLink(h);
-    for (AnimFrame_ZHdl& h : m_NodeAnims) cm->UpdateLink(h);
-    for (MaterialAnim_ZHdl& h : m_MatAnims) cm->UpdateLink(h);
+    for (Node_ZHdl& h : m_NodeParams) ResolveLink_Z<Node_Z>(h, WHO, m_Name, "node parameter");
+    for (AnimFrame_ZHdl& h : m_NodeAnims) ResolveLink_Z<AnimFrame_Z>(h, WHO, m_Name, "node animation");
+    for (MaterialAnim_ZHdl& h : m_MatAnims) ResolveLink_Z<MaterialAnim_Z>(h, WHO, m_Name, "material animation");
 }
 
 int CollisionVol_Z::MarkHandles()

@@ -603,7 +603,9 @@ void Node_Z::SetLightning(const Light_ZHdl& lightIn, const HFog_ZHdl& fogIn)
         Light_ZHdl sonLight = light;
         HFog_ZHdl sonFog = fog;
         if (Object_Z* o = n->m_Object) {
-            if (o->GetGeometryType() == OBJECT_LIGHT && static_cast<Light_Z*>(o)->IsSubTreeLight())
+            // The kind comes from the record: the class is checked before the cast.
+            Light_Z* light = o->GetGeometryType() == OBJECT_LIGHT ? dynamic_cast<Light_Z*>(o) : nullptr;
+            if (light && light->IsSubTreeLight())
                 sonLight = Light_ZHdl(n->m_Object);
             // NOTE: a height fog passes itself to the sons when its enabled byte is set;
             // until HFog_Z carries that byte every height fog counts as enabled.

@@ -9,7 +9,11 @@ void ObjectDatas_Z::Load(void** ppData)
 {
     ResourceObject_Z::Load(ppData);
     Sys_Z::Read(ppData, m_Flags);
-    m_BSphere.Load(ppData);
+    // Field by field: the load bounds apply to every read.
+    Sys_Z::Read(ppData, m_BSphere.m_Center.x);
+    Sys_Z::Read(ppData, m_BSphere.m_Center.y);
+    Sys_Z::Read(ppData, m_BSphere.m_Center.z);
+    Sys_Z::Read(ppData, m_BSphere.m_Radius);
 }
 
 void ObjectDatas_Z::UpdatePointers(Object_Z*, long) {}

@@ -12,7 +12,11 @@ Object_Z::~Object_Z() = default;
 void Object_Z::Load(void** ppData)
 {
     ResourceObject_Z::Load(ppData);
-    m_BSphere.Load(ppData);
+    // Field by field: the load bounds apply to every read.
+    Sys_Z::Read(ppData, m_BSphere.m_Center.x);
+    Sys_Z::Read(ppData, m_BSphere.m_Center.y);
+    Sys_Z::Read(ppData, m_BSphere.m_Center.z);
+    Sys_Z::Read(ppData, m_BSphere.m_Radius);
     Sys_Z::ReadBytes(ppData, m_GeometryBlock, GEOMETRY_BLOCK_SIZE);
     Sys_Z::Read(ppData, m_Type);
     Sys_Z::Read(ppData, m_Flags);

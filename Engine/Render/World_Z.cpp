@@ -35,7 +35,7 @@ template <class A> void ResetFrame(A* frame)
 Node_Z* NodeOfHandle(u32 value)
 {
     ClassManager_Z* cm = gData.m_pClassManager;
-    return cm ? static_cast<Node_Z*>(cm->GetPtr(value)) : nullptr;
+    return cm ? dynamic_cast<Node_Z*>(cm->GetPtr(value)) : nullptr;
 }
 
 } // namespace
@@ -174,26 +174,33 @@ void World_Z::DropForeignEntries(SeadHandle_Z& grid)
 
 void World_Z::EndLoad()
 {
-    if (m_bLoadFailed) {
-        SceneLoadSay_Z("World %08X: its record was malformed; the world is not loaded", m_Name.m_ID);
-        m_DisplayGrid.Flush();
-        m_OmniGrid.Flush();
-        m_CollisionGrid.Flush();
-        return;
-    }
+    // The links are resolved even for a refused record: until then they hold ids, which must
+    // not be released or followed as handles.
     for (Node_ZHdl& h : m_NodeList) ResolveLink_Z<Node_Z>(h, WHO, m_Name, "node");
     for (Node_ZHdl& h : m_RemovedNodes) ResolveLink_Z<Node_Z>(h, WHO, m_Name, "removed node");
     for (Node_ZHdl& h : m_OmniList) ResolveLink_Z<Node_Z>(h, WHO, m_Name, "omni node");
     ResolveLink_Z<Node_Z>(m_Root, WHO, m_Name, "root");
-    m_DisplayGrid.EndLoad();
-    m_OmniGrid.EndLoad();
-    m_CollisionGrid.EndLoad();
     for (s32 i = 0; i < m_NbCameraZones; ++i) ResolveLink_Z<CameraZone_Z>(m_CameraZones[i], WHO, m_Name, "camera zone");
     for (Graph_ZHdl& h : m_Graphs) ResolveLink_Z<Graph_Z>(h, WHO, m_Name, "graph");
     for (s32 i = 0; i < m_NbOccluders; ++i) ResolveLink_Z<Occluder_Z>(m_Occluders[i], WHO, m_Name, "occluder");
     for (CullMask_ZHdl& h : m_CullMasks) ResolveLink_Z<CullMask_Z>(h, WHO, m_Name, "cull mask");
     ResolveLink_Z<Warp_Z>(m_Warp, WHO, m_Name, "warp");
     ResolveLink_Z<GameObj_Z>(m_GameObj, WHO, m_Name, "game object");
+    if (m_bLoadFailed) {
+        SceneLoadSay_Z("World %08X: its record was malformed; the world is not loaded", m_Name.m_ID);
+        m_DisplayGrid.Flush();
+        m_OmniGrid.Flush();
+        m_CollisionGrid.Flush();
+        m_NodeList.Flush();
+        m_RemovedNodes.Flush();
+        m_OmniList.Flush();
+        m_Root = Node_ZHdl();
+        m_GameObj = GameObj_ZHdl();
+        return;
+    }
+    m_DisplayGrid.EndLoad();
+    m_OmniGrid.EndLoad();
+    m_CollisionGrid.EndLoad();
     if (m_GameObj.IsValid() && gData.m_pSystemDatas) gData.m_pSystemDatas->AddExtGameObj(m_GameObj);
     if (gData.m_pWorldManager) gData.m_pWorldManager->AddWorld(World_ZHdl(GetHandle()));
     DropForeignEntries(m_DisplayGrid);

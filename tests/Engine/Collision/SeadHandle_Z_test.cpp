@@ -50,7 +50,9 @@ TEST(SeadHandle_Z, NodeSpanningThreeByTwoCellsGetsSixChainedEntriesListedOnce)
 
     grid->UnRef(chain);
     for (s32 c = 0; c < 16; ++c)
-        if (c != 5) EXPECT_EQ(grid->GetCellHead(c), -1) << c;
+        if (c != 5) {
+            EXPECT_EQ(grid->GetCellHead(c), -1) << c;
+        }
     EXPECT_EQ(grid->SetZone(Vec2f(0.0f, 0.0f), Vec2f(4.0f, 4.0f)), 1);
 }
 
