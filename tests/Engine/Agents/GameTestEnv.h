@@ -11,6 +11,7 @@
 #include "Core/SystemDatas_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Geometry/Lod_Z.h"
 #include <string>
 #include <vector>
 
@@ -50,6 +51,20 @@ public:
     RECORDER_BODY("camera")
 };
 
+// Scene objects of a chosen kind (the least geometry classes do not set theirs yet).
+class KindObject_Z : public Object_Z {
+    REGISTRY_CLASS_Z(KindObject_Z, Object_Z)
+public:
+    void SetKind(u16 kind) { m_Type = kind; }
+};
+HANDLE_CLASS_Z(KindObject_Z)
+class KindLod_Z : public Lod_Z {
+    REGISTRY_CLASS_Z(KindLod_Z, Lod_Z)
+public:
+    KindLod_Z() { m_Type = OBJECT_LOD; }
+};
+HANDLE_CLASS_Z(KindLod_Z)
+
 class GameTestEnv : public RuntimeTestEnv {
 public:
     GameTestEnv()
@@ -58,6 +73,8 @@ public:
         RegisterAgent<RecOther_Z>("RecOther_Z", "Agent_Z");
         RegisterAgent<RecPlayer_Z>("RecPlayer_Z", "LodAgent_Z");
         RegisterAgent<RecCamera_Z>("RecCamera_Z", "CameraAgent_Z");
+        classes.Manager().Register<KindObject_Z>("KindObject", "Object");
+        classes.Manager().Register<KindLod_Z>("KindLod", "Lod");
         gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
         gData.m_pWorldManager = new WorldManager_Z;
         gData.m_pSystemDatas = new SystemDatas_Z;
@@ -93,6 +110,12 @@ public:
         gData.m_pWorldManager->AddWorld(w);
         root->InitNode();
         return w;
+    }
+    Object_ZHdl Obj(u16 kind, const char* name)
+    {
+        KindObject_ZHdl o = New<KindObject_ZHdl>("KindObject", name);
+        o->SetKind(kind);
+        return o;
     }
     // A node under the world's root showing object.
     Node_ZHdl AddNode(World_Z* w, const char* name, const Object_ZHdl& object)
