@@ -3,6 +3,8 @@
 #include "Host.h"
 #include "Core/Main_Z.h"
 #include "HostDisc.h"
+#include "HostGx.h"
+#include "Vi.h"
 #include "Sc.h"
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +25,18 @@ static bool ApplyHostConfig(HostConfig_Z& config)
     static const u8 kScLanguage[] = {SC_LANG_ENGLISH, SC_LANG_FRENCH, SC_LANG_GERMAN, SC_LANG_SPANISH,
                                      SC_LANG_ITALIAN, SC_LANG_DUTCH, SC_LANG_JAPANESE};
     SCHostSetLanguage(kScLanguage[config.language]);
+
+    // Video: the window unless headless; the television format and cable from --video.
+    VIHostSetPresenter(config.headless ? VI_HOST_HEADLESS : VI_HOST_WINDOW);
+    VIHostSetAspect(config.aspect == HOST_ASPECT_16_9);
+    static const u32 kTvFormat[] = {VI_NTSC, VI_PAL, VI_EURGB60, VI_NTSC};
+    VIHostSetTvFormat(kTvFormat[config.video]);
+    VIHostSetDTVStatus(config.video == HOST_VIDEO_PROGRESSIVE ? 1 : 0);
+    VIHostSetVirtualRetrace(config.virtualClock);
+    for (const HostScreenshot_Z& shot : config.screenshots) {
+        if (!VIHostRequestScreenshot(shot.frame, shot.file.c_str()))
+            fprintf(stderr, "pommet: --screenshot %u:%s cannot be kept\n", shot.frame, shot.file.c_str());
+    }
     return true;
 }
 

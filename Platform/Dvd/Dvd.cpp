@@ -283,7 +283,11 @@ s32 WaitResult(DVDFileInfo* info)
         block->state = DVD_STATE_CANCELED;
         return DVD_RESULT_FATAL_ERROR;
     }
-    d.done.wait(g, [block] { return block->state != DVD_STATE_WAITING && block->state != DVD_STATE_BUSY; });
+    // Until its callback has returned the block still belongs to the drive: wait for that
+    // too, so the caller may issue its next command at once.
+    d.done.wait(g, [&d, block] {
+        return block->state != DVD_STATE_WAITING && block->state != DVD_STATE_BUSY && d.running != block;
+    });
     if (block->state == DVD_STATE_END) return (s32)block->transferredSize;
     return block->state == DVD_STATE_CANCELED ? DVD_RESULT_CANCELED : DVD_RESULT_FATAL_ERROR;
 }

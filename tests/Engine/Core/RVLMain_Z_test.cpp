@@ -3,6 +3,7 @@
 #include "Services/RVLInput_Z.h"
 #include "Services/RVLSoundManager_Z.h"
 #include "Os.h"
+#include "Vi.h"
 #include <string>
 
 namespace {
@@ -65,6 +66,8 @@ TEST_F(RVLMain_Z, MainRegistersItsNineCommands)
 TEST_F(RVLMain_Z, ResetDuringTheHomeMenuIsHandedToTheMenu)
 {
     ASSERT_TRUE(StartProgram());
+    VISetBlack(0);   // the picture is on, as the renderer leaves it after its first frames
+    VIFlush();
     gData.m_pHomeButtonManager->m_nMenuState = 1;
     HostPressReset();
     EXPECT_EQ(GetResetRequest(), (u32)RESET_REQUEST_RESET);
@@ -105,6 +108,8 @@ TEST_F(RVLMain_Z, RequestsTakeTheirPathAtTheEndOfTheFrame)
         ASSERT_TRUE(StartProgram());
         Replace(gData.m_pSoundManager, new ShutSound);
         Replace(gData.m_pInput, new ShutInput);
+        VISetBlack(0);   // the picture is on before the request
+        VIFlush();
 
         c.press();
         // Only recorded until the frame ends.

@@ -1,0 +1,425 @@
+// GxCopy.cpp: render-mode records, frame-buffer copies (to the YUV video buffer and to tiled
+// textures, with clear), CPU pokes and peeks, and the host's view of the frame buffer.
+#include "GxInternal.h"
+#include "Vi.h"
+#include <cmath>
+#include <immintrin.h>
+
+void GXAbortFrameGeometry();
+
+#define GX_SAMPLES6 {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}}
+GXRenderModeObj GXNtsc480IntDf = {0, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0, GX_SAMPLES6, {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXNtsc480Prog = {2, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_SF, 0, 0, GX_SAMPLES6, {0, 0, 21, 22, 21, 0, 0}};
+GXRenderModeObj GXMpal480IntDf = {8, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0, GX_SAMPLES6, {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXPal528IntDf = {4, 640, 528, 528, 40, 23, 640, 528, VI_XFBMODE_DF, 0, 0, GX_SAMPLES6, {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXEurgb60Hz480IntDf = {20, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0, GX_SAMPLES6, {8, 8, 10, 12, 10, 8, 8}};
+
+namespace gx {
+
+// NOTE: the RGB8 format has no alpha: whatever alpha was stored reads as 255 (the stored
+// value is what the RGBA6 format then sees, as the shadow pass relies on its clear).
+static inline u32 ReadColor(s32 x, s32 y)
+{
+    const u32 v = efbColor[size_t(y) * kEfbStride + x];
+    return g.pixelFmt == GX_PF_RGBA6_Z24 ? v : (v | 0xFF000000u);
+}
+
+static bool ClampRect(const u16* r, s32& l, s32& t, s32& w, s32& h)
+{
+    l = r[0]; t = r[1]; w = r[2]; h = r[3];
+    if (l >= kEfbWidth || t >= kEfbHeight) return false;
+    w = std::min(w, kEfbWidth - l);
+    h = std::min(h, kEfbHeight - t);
+    return w > 0 && h > 0;
+}
+
+static inline u8 Clamp8(s32 v) { return u8(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+} // namespace gx
+
+using namespace gx;
+
+extern "C" void GXAbortFrame(void)
+{
+    // NOTE: calls execute at once here, so nothing is left in flight to abort; queued
+    // rasterisation is finished and a display list being recorded is closed.
+    GX_TRACE("GXAbortFrame()");
+    FlushRaster();
+    GXAbortFrameGeometry();
+}
+
+extern "C" void GXAdjustForOverscan(const GXRenderModeObj* rmin, GXRenderModeObj* rmout, u16 hor, u16 ver)
+{
+    GXRenderModeObj m = *rmin;
+    if (hor || ver) {
+        m.fbWidth = u16(rmin->fbWidth - 2 * hor);
+        m.efbHeight = u16(rmin->efbHeight - (rmin->xfbHeight ? 2u * ver * rmin->efbHeight / rmin->xfbHeight : 2u * ver));
+        m.xfbHeight = u16(rmin->xfbHeight - 2 * ver);
+        m.viXOrigin = u16(rmin->viXOrigin + hor);
+        m.viYOrigin = u16(rmin->viYOrigin + ver);
+        m.viWidth = u16(rmin->viWidth - 2 * hor);
+        m.viHeight = u16(rmin->viHeight - 2 * ver);
+    }
+    *rmout = m;
+}
+
+extern "C" void GXSetCopyClear(GXColor c, u32 z)
+{
+    GX_TRACE("GXSetCopyClear(%u, %u, %u, %u, 0x%06X)", c.r, c.g, c.b, c.a, z);
+    g.clearColor[0] = c.r; g.clearColor[1] = c.g; g.clearColor[2] = c.b; g.clearColor[3] = c.a;
+    g.clearZ = z & 0xFFFFFF;
+}
+
+extern "C" void GXSetDispCopySrc(u16 left, u16 top, u16 wd, u16 ht)
+{
+    GX_TRACE("GXSetDispCopySrc(%u, %u, %u, %u)", left, top, wd, ht);
+    g.dispSrc[0] = left; g.dispSrc[1] = top; g.dispSrc[2] = wd; g.dispSrc[3] = ht;
+}
+
+extern "C" void GXSetDispCopyDst(u16 wd, u16 ht)
+{
+    GX_TRACE("GXSetDispCopyDst(%u, %u)", wd, ht);
+    g.dispDstW = wd; g.dispDstH = ht;
+}
+
+extern "C" f32 GXGetYScaleFactor(u16 efbHeight, u16 xfbHeight)
+{
+    return efbHeight ? f32(xfbHeight) / f32(efbHeight) : 1.0f;
+}
+
+extern "C" u32 GXSetDispCopyYScale(f32 yscale)
+{
+    if (!(yscale > 0.0f) || yscale > 4.0f) { ReportOnce("yscale", "GXSetDispCopyYScale: bad scale %g", yscale); yscale = 1.0f; }
+    g.yScale = yscale;
+    const u32 lines = u32(std::floor(f32(g.dispSrc[3]) * yscale + 0.5f));
+    GX_TRACE("GXSetDispCopyYScale(%g) = %u", yscale, lines);
+    return lines;
+}
+
+extern "C" void GXSetCopyFilter(GXBool aa, const u8 samplePattern[12][2], GXBool vf, const u8 vfilter[7])
+{
+    GX_TRACE("GXSetCopyFilter(%u, %u)", aa, vf);
+    (void)samplePattern;
+    if (aa) ReportOnce("aa", "GXSetCopyFilter: anti-aliasing is not supported");   // NOTE: no mode of the game uses it
+    g.copyAA = aa;
+    g.copyVF = vf && vfilter;
+    if (vf && vfilter) std::memcpy(g.vfilter, vfilter, 7);
+}
+
+extern "C" void GXSetDispCopyGamma(u32 gamma) { GX_TRACE("GXSetDispCopyGamma(%u)", gamma); }
+
+namespace {
+
+struct DispJob {
+    s32 l, t, w, h;
+    u32 lines, stride;
+    f32 yScale;
+    u32 wp, wc, wn;
+    bool rgba6;
+    u8* out;
+};
+
+constexpr int kCopyRows = 16;
+
+// Eight pixels of three rows filtered and converted to four Y0 U Y1 V words; the same
+// integer steps as the scalar loop below.
+__attribute__((target("avx2")))
+static void CopyEight(const u32* rp, const u32* rc, const u32* rn, u32 wp, u32 wc, u32 wn, u8* o)
+{
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), m8 = _mm256_set1_epi32(255);
+    const __m256i vp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rp));
+    const __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rc));
+    const __m256i vn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rn));
+    const __m256i kp = _mm256_set1_epi32(s32(wp)), kc = _mm256_set1_epi32(s32(wc)), kn = _mm256_set1_epi32(s32(wn));
+    __m256i rb = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(vp, m), kp),
+                                                   _mm256_mullo_epi32(_mm256_and_si256(vc, m), kc)),
+                                  _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(vn, m), kn), _mm256_set1_epi32(0x200020)));
+    rb = _mm256_and_si256(_mm256_srli_epi32(rb, 6), m);
+    __m256i gg = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vp, 8), m8), kp),
+                                                   _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vc, 8), m8), kc)),
+                                  _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vn, 8), m8), kn), _mm256_set1_epi32(32)));
+    gg = _mm256_and_si256(_mm256_srli_epi32(gg, 6), m8);
+    const __m256i r = _mm256_srli_epi32(rb, 16), g = gg, b = _mm256_and_si256(rb, m8);
+    const __m256i y = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(66)),
+        _mm256_mullo_epi32(g, _mm256_set1_epi32(129))), _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(25)), _mm256_set1_epi32(128))), 8),
+        _mm256_set1_epi32(16));
+    // pair sums (lanes 0..1 and 4..5 hold the four pairs)
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i ra = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(r, r), one), 1);
+    const __m256i ga = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(g, g), one), 1);
+    const __m256i ba = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(b, b), one), 1);
+    const __m256i k128 = _mm256_set1_epi32(128);
+    const __m256i u = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(ba, _mm256_set1_epi32(112)),
+        _mm256_add_epi32(_mm256_mullo_epi32(ra, _mm256_set1_epi32(38)), _mm256_mullo_epi32(ga, _mm256_set1_epi32(74)))), k128), 8), k128);
+    const __m256i v = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(ra, _mm256_set1_epi32(112)),
+        _mm256_add_epi32(_mm256_mullo_epi32(ga, _mm256_set1_epi32(94)), _mm256_mullo_epi32(ba, _mm256_set1_epi32(18)))), k128), 8), k128);
+    alignas(32) s32 ys[8], us[8], vs[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(ys), y);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(us), u);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(vs), v);
+    static const int pairLane[4] = {0, 1, 4, 5};
+    for (int k = 0; k < 4; ++k) {
+        o[4 * k] = u8(ys[2 * k]); o[4 * k + 1] = u8(us[pairLane[k]]);
+        o[4 * k + 2] = u8(ys[2 * k + 1]); o[4 * k + 3] = u8(vs[pairLane[k]]);
+    }
+}
+
+static const bool copyAvx2 = __builtin_cpu_supports("avx2");
+
+void CopyDispRows(int chunk, void* ctx)
+{
+    const DispJob& j = *static_cast<const DispJob*>(ctx);
+    const u32 first = u32(chunk) * kCopyRows, last = std::min(j.lines, first + kCopyRows);
+    for (u32 line = first; line < last; ++line) {
+        s32 sy = s32(f32(line) / j.yScale);
+        sy = std::min(sy, j.h - 1);
+        const u32* rp = efbColor + size_t(j.t + std::max(sy - 1, 0)) * kEfbStride + j.l;
+        const u32* rc = efbColor + size_t(j.t + sy) * kEfbStride + j.l;
+        const u32* rn = efbColor + size_t(j.t + std::min(sy + 1, j.h - 1)) * kEfbStride + j.l;
+        u8* row = j.out + size_t(line) * j.stride;
+        s32 x = 0;
+        if (copyAvx2)
+            for (; x + 8 <= j.w; x += 8) CopyEight(rp + x, rc + x, rn + x, j.wp, j.wc, j.wn, row + 2 * x);
+        for (; x + 1 < j.w; x += 2) {
+            u32 px[2];
+            for (int k = 0; k < 2; ++k) {
+                const u32 p = rp[x + k], c = rc[x + k], n = rn[x + k];
+                // R and B in one word, G in another: 16-bit lanes hold weight x channel sums
+                const u32 rb = ((p & 0xFF00FFu) * j.wp + (c & 0xFF00FFu) * j.wc + (n & 0xFF00FFu) * j.wn + 0x200020u) >> 6;
+                const u32 gg = (((p >> 8) & 0xFFu) * j.wp + ((c >> 8) & 0xFFu) * j.wc + ((n >> 8) & 0xFFu) * j.wn + 32u) >> 6;
+                px[k] = (rb & 0xFF00FFu) | ((gg & 0xFFu) << 8);
+            }
+            const s32 r0 = s32((px[0] >> 16) & 255), g0 = s32((px[0] >> 8) & 255), b0 = s32(px[0] & 255);
+            const s32 r1 = s32((px[1] >> 16) & 255), g1 = s32((px[1] >> 8) & 255), b1 = s32(px[1] & 255);
+            const s32 ra = (r0 + r1 + 1) >> 1, ga = (g0 + g1 + 1) >> 1, ba = (b0 + b1 + 1) >> 1;
+            u8* o = row + 2 * x;
+            o[0] = u8(((66 * r0 + 129 * g0 + 25 * b0 + 128) >> 8) + 16);
+            o[1] = u8(((-38 * ra - 74 * ga + 112 * ba + 128) >> 8) + 128);
+            o[2] = u8(((66 * r1 + 129 * g1 + 25 * b1 + 128) >> 8) + 16);
+            o[3] = u8(((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128);
+        }
+    }
+}
+
+struct ClearJob { s32 l, t, w, h; u32 color, mask, z; bool clearZ; };
+
+void ClearRows(int chunk, void* ctx)
+{
+    const ClearJob& c = *static_cast<const ClearJob*>(ctx);
+    const s32 y0 = c.t + chunk * kCopyRows, y1 = std::min(c.t + c.h, y0 + kCopyRows);
+    for (s32 y = y0; y < y1; ++y) {
+        u32* col = efbColor + size_t(y) * kEfbStride + c.l;
+        u32* dep = efbDepth + size_t(y) * kEfbStride + c.l;
+        if (c.mask == 0xFFFFFFFFu) std::fill_n(col, c.w, c.color);
+        else if (c.mask) for (s32 x = 0; x < c.w; ++x) col[x] = (col[x] & ~c.mask) | (c.color & c.mask);
+        if (c.clearZ) std::fill_n(dep, c.w, c.z);
+    }
+}
+
+} // namespace
+
+namespace gx {
+void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
+{
+    u32 cv = (u32(g.clearColor[3]) << 24) | (u32(g.clearColor[0]) << 16) | (u32(g.clearColor[1]) << 8) | g.clearColor[2];
+    if (g.pixelFmt == GX_PF_RGBA6_Z24) {
+        u32 q = 0;
+        for (int k = 0; k < 4; ++k) { const u32 c = (cv >> (8 * k)) & 255; q |= (((c >> 2) << 2) | (c >> 6)) << (8 * k); }
+        cv = q;
+    }
+    ClearJob job{l, t, w, h, cv, (g.colorUpdate ? 0x00FFFFFFu : 0u) | (g.alphaUpdate ? 0xFF000000u : 0u),
+                 g.clearZ & 0xFFFFFF, g.zUpdate != 0};
+    RunParallel((h + kCopyRows - 1) / kCopyRows, ClearRows, &job);
+}
+} // namespace gx
+
+extern "C" void GXCopyDisp(void* dest, GXBool clear)
+{
+    GX_TRACE("GXCopyDisp(%u)", clear);
+    FlushRaster();
+    EnsureEfb();
+    const double t0 = profiling ? Now() : 0;
+    ++stats.copies;
+    s32 l, t, w, h;
+    if (!dest || !ClampRect(g.dispSrc, l, t, w, h)) return;
+    DispJob job;
+    job.l = l; job.t = t; job.w = w; job.h = h;
+    job.lines = u32(std::floor(f32(g.dispSrc[3]) * g.yScale + 0.5f));
+    job.stride = ((u32(g.dispDstW) + 15) & ~15u) * 2;
+    job.yScale = g.yScale;
+    job.wp = 0; job.wc = 64; job.wn = 0;
+    if (g.copyVF) {
+        job.wp = g.vfilter[0] + g.vfilter[1];
+        job.wc = g.vfilter[2] + g.vfilter[3] + g.vfilter[4];
+        job.wn = g.vfilter[5] + g.vfilter[6];
+        if (job.wp + job.wc + job.wn != 64) { ReportOnce("vfilter", "GXSetCopyFilter: vertical filter does not sum to 64"); job.wp = job.wn = 0; job.wc = 64; }
+    }
+    job.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
+    job.out = static_cast<u8*>(dest);
+    RunParallel(int((job.lines + kCopyRows - 1) / kCopyRows), CopyDispRows, &job);
+    if (clear) ClearRectParallel(l, t, w, h);
+    if (profiling) stats.secCopy += Now() - t0;
+}
+
+extern "C" void GXSetTexCopySrc(u16 left, u16 top, u16 wd, u16 ht)
+{
+    GX_TRACE("GXSetTexCopySrc(%u, %u, %u, %u)", left, top, wd, ht);
+    g.texSrc[0] = left; g.texSrc[1] = top; g.texSrc[2] = wd; g.texSrc[3] = ht;
+}
+
+extern "C" void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt format, GXBool mipmap)
+{
+    GX_TRACE("GXSetTexCopyDst(%u, %u, 0x%X, %u)", wd, ht, format, mipmap);
+    g.texDstW = wd; g.texDstH = ht; g.texDstFmt = format; g.texDstMip = mipmap;
+}
+
+extern "C" void GXCopyTex(void* dest, GXBool clear)
+{
+    GX_TRACE("GXCopyTex(%u)", clear);
+    FlushRaster();
+    const double t0 = profiling ? Now() : 0;
+    ++stats.copies;
+    s32 l, t, w, h;
+    if (!dest || !ClampRect(g.texSrc, l, t, w, h)) return;
+    const u32 fmt = g.texDstFmt;
+    const bool depth = fmt == GX_TF_Z24X8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z8;
+    if (fmt != GX_TF_RGBA8 && fmt != GX_TF_RGB565 && fmt != GX_TF_RGB5A3 && fmt != GX_TF_I8 &&
+        fmt != GX_TF_IA8 && fmt != GX_TF_Z24X8 && fmt != GX_TF_Z16) {
+        ReportOnce("copyfmt", "GXCopyTex: format 0x%X not supported", fmt);
+        return;
+    }
+    // NOTE: the vertical (deflicker) filter is applied to display copies only; texture copies
+    // are exact, which frame-buffer backups and shadows need.
+    const s32 dw = g.texDstW, dh = g.texDstH;
+    const s32 scale = g.texDstMip ? 2 : 1;
+    auto texel = [&](s32 x, s32 y) -> u32 {   // ARGB, or depth in the low 24 bits
+        u32 acc[4] = {0, 0, 0, 0};
+        for (s32 j = 0; j < scale; ++j)
+            for (s32 i = 0; i < scale; ++i) {
+                const s32 sx = std::min(l + x * scale + i, l + w - 1), sy = std::min(t + y * scale + j, t + h - 1);
+                const u32 v = depth ? efbDepth[size_t(sy) * kEfbStride + sx] : ReadColor(sx, sy);
+                if (depth) return v;
+                for (int k = 0; k < 4; ++k) acc[k] += (v >> (8 * k)) & 255;
+            }
+        const u32 n = u32(scale * scale);
+        return ((acc[3] / n) << 24) | ((acc[2] / n) << 16) | ((acc[1] / n) << 8) | (acc[0] / n);
+    };
+    u8* out = static_cast<u8*>(dest);
+    const u32 bw = (fmt == GX_TF_I8) ? 8 : 4, bh = 4;
+    const u32 blockBytes = (fmt == GX_TF_RGBA8 || fmt == GX_TF_Z24X8) ? 64 : 32;
+    const s32 bx = s32((u32(dw) + bw - 1) / bw), by = s32((u32(dh) + bh - 1) / bh);
+    for (s32 ty = 0; ty < by; ++ty)
+        for (s32 tx = 0; tx < bx; ++tx, out += blockBytes) {
+            for (u32 yy = 0; yy < bh; ++yy)
+                for (u32 xx = 0; xx < bw; ++xx) {
+                    const s32 x = tx * s32(bw) + s32(xx), y = ty * s32(bh) + s32(yy);
+                    const u32 v = (x < dw && y < dh) ? texel(x, y) : 0;
+                    const u32 a = v >> 24, r = (v >> 16) & 255, gg = (v >> 8) & 255, b = v & 255;
+                    const u32 i = yy * bw + xx;
+                    switch (fmt) {
+                    case GX_TF_RGBA8:
+                        out[2 * i] = u8(a); out[2 * i + 1] = u8(r); out[32 + 2 * i] = u8(gg); out[32 + 2 * i + 1] = u8(b);
+                        break;
+                    case GX_TF_Z24X8:
+                        out[2 * i] = 0xFF; out[2 * i + 1] = u8(v >> 16); out[32 + 2 * i] = u8(v >> 8); out[32 + 2 * i + 1] = u8(v);
+                        break;
+                    case GX_TF_Z16:
+                        out[2 * i] = u8(v >> 16); out[2 * i + 1] = u8(v >> 8);
+                        break;
+                    case GX_TF_RGB565: {
+                        const u32 p = ((r >> 3) << 11) | ((gg >> 2) << 5) | (b >> 3);
+                        out[2 * i] = u8(p >> 8); out[2 * i + 1] = u8(p);
+                        break;
+                    }
+                    case GX_TF_RGB5A3: {
+                        const u32 p = a >= 0xE0 ? (0x8000u | ((r >> 3) << 10) | ((gg >> 3) << 5) | (b >> 3))
+                                                : (((a >> 5) << 12) | ((r >> 4) << 8) | ((gg >> 4) << 4) | (b >> 4));
+                        out[2 * i] = u8(p >> 8); out[2 * i + 1] = u8(p);
+                        break;
+                    }
+                    case GX_TF_IA8:
+                        out[2 * i] = u8(a); out[2 * i + 1] = u8((r * 77 + gg * 150 + b * 29 + 128) >> 8);
+                        break;
+                    default:   // I8
+                        out[i] = u8((r * 77 + gg * 150 + b * 29 + 128) >> 8);
+                        break;
+                    }
+                }
+        }
+    InvalidateTextureRange(dest, TextureLevelSize(fmt, u32(dw), u32(dh)));
+    if (clear) ClearRectParallel(l, t, w, h);
+    if (profiling) stats.secCopy += Now() - t0;
+}
+
+extern "C" void GXPokeARGB(u16 x, u16 y, u32 color)
+{
+    if (x >= kEfbWidth || y >= kEfbHeight) return;
+    FlushRaster();
+    EnsureEfb();
+    efbColor[size_t(y) * kEfbStride + x] = color;
+}
+
+extern "C" void GXPeekARGB(u16 x, u16 y, u32* color)
+{
+    if (x >= kEfbWidth || y >= kEfbHeight) { *color = 0; return; }
+    FlushRaster();
+    EnsureEfb();
+    *color = ReadColor(x, y);
+}
+
+extern "C" void GXPokeZ(u16 x, u16 y, u32 z)
+{
+    if (x >= kEfbWidth || y >= kEfbHeight) return;
+    FlushRaster();
+    EnsureEfb();
+    efbDepth[size_t(y) * kEfbStride + x] = z & 0xFFFFFF;
+}
+
+extern "C" void GXPeekZ(u16 x, u16 y, u32* z)
+{
+    if (x >= kEfbWidth || y >= kEfbHeight) { *z = 0; return; }
+    FlushRaster();
+    EnsureEfb();
+    *z = efbDepth[size_t(y) * kEfbStride + x];
+}
+
+u32* GXHostEfbWindow(void)
+{
+    FlushRaster();
+    EnsureEfb();
+    return efbColor;
+}
+
+void GXHostCaptureEfb(u32 x, u32 y, u32 w, u32 h, u8* rgb)
+{
+    FlushRaster();
+    EnsureEfb();
+    for (u32 j = 0; j < h; ++j)
+        for (u32 i = 0; i < w; ++i) {
+            const u32 px = x + i, py = y + j;
+            const u32 v = (px < u32(kEfbWidth) && py < u32(kEfbHeight)) ? efbColor[size_t(py) * kEfbStride + px] : 0;
+            u8* o = rgb + (size_t(j) * w + i) * 3;
+            o[0] = u8(v >> 16); o[1] = u8(v >> 8); o[2] = u8(v);
+        }
+}
+
+u32 GXHostReadEfb(u32 x, u32 y)
+{
+    FlushRaster();
+    EnsureEfb();
+    return (x < u32(kEfbWidth) && y < u32(kEfbHeight)) ? efbColor[size_t(y) * kEfbStride + x] : 0;
+}
+
+u32 GXHostReadDepth(u32 x, u32 y)
+{
+    FlushRaster();
+    EnsureEfb();
+    return (x < u32(kEfbWidth) && y < u32(kEfbHeight)) ? efbDepth[size_t(y) * kEfbStride + x] : 0;
+}
+
+void GXHostClearEfb(u32 argb, u32 depth)
+{
+    FlushRaster();
+    EnsureEfb();
+    for (size_t i = 0; i < size_t(kEfbStride) * kEfbHeight; ++i) { efbColor[i] = argb; efbDepth[i] = depth & 0xFFFFFF; }
+}

@@ -1,0 +1,391 @@
+// GxGeometry.cpp: vertex formats, arrays, immediate vertex calls, display lists and the
+// command executor that fetches vertices (direct from the command bytes, indexed from the
+// arrays) when a primitive runs.
+#include "GxInternal.h"
+#include <bit>
+
+namespace gx {
+
+// The command sink: immediate bytes (a growing host buffer) or an open display list
+// (a caller buffer that is never written past its size).
+static std::vector<u8> immediate;
+static u8* listBuf = nullptr;
+static u32 listCap = 0, listLen = 0;
+static bool inList = false, listOverflow = false;
+static bool inBegin = false;
+static u32 beginAt = 0, beginExpected = 0;
+
+static inline u32 SinkLen() { return inList ? listLen : u32(immediate.size()); }
+
+static inline void Put8(u8 v)
+{
+    if (!inList) { immediate.push_back(v); return; }
+    if (listLen >= listCap) { listOverflow = true; return; }
+    listBuf[listLen++] = v;
+}
+static inline void Put16(u16 v) { Put8(u8(v >> 8)); Put8(u8(v)); }
+static inline void Put32(u32 v) { Put16(u16(v >> 16)); Put16(u16(v)); }
+static inline void PutF32(f32 v) { Put32(std::bit_cast<u32>(v)); }
+
+static const u8 kCompSize[8] = {1, 1, 2, 2, 4, 0, 0, 0};
+static const u8 kColorSize[8] = {2, 3, 4, 2, 3, 4, 0, 0};
+
+static u32 AttrDataSize(u32 fmt, u32 attr)
+{
+    const VtxAttrFmt& f = g.vat[fmt][attr];
+    if (attr <= GX_VA_TEX7MTXIDX) return 1;
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return kColorSize[f.type & 7];
+    u32 comps;
+    if (attr == GX_VA_POS) comps = f.cnt == GX_POS_XY ? 2 : 3;
+    else if (attr == GX_VA_NRM) comps = f.cnt == GX_NRM_XYZ ? 3 : 9;
+    else comps = f.cnt == GX_TEX_S ? 1 : 2;
+    return comps * kCompSize[f.type & 7];
+}
+
+u32 VertexSize(u32 fmt)
+{
+    u32 size = 0;
+    for (u32 a = 0; a <= GX_VA_TEX7; ++a) {
+        switch (g.vcd[a]) {
+        case GX_DIRECT: size += AttrDataSize(fmt, a); break;
+        case GX_INDEX8: size += (a == GX_VA_NRM && g.vat[fmt][a].cnt == GX_NRM_NBT3) ? 3 : 1; break;
+        case GX_INDEX16: size += (a == GX_VA_NRM && g.vat[fmt][a].cnt == GX_NRM_NBT3) ? 6 : 2; break;
+        default: break;
+        }
+    }
+    return size;
+}
+
+// ---- reading components: big-endian from commands, host order from arrays
+template <bool BE> static inline u16 Rd16(const u8* p)
+{
+    if (BE) return u16((p[0] << 8) | p[1]);
+    u16 v; std::memcpy(&v, p, 2); return v;
+}
+template <bool BE> static inline u32 Rd32(const u8* p)
+{
+    if (BE) return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3];
+    u32 v; std::memcpy(&v, p, 4); return v;
+}
+
+template <bool BE> static inline f32 RdComp(const u8* p, u32 type, f32 scale)
+{
+    switch (type) {
+    case GX_U8: return f32(p[0]) * scale;
+    case GX_S8: return f32(s8(p[0])) * scale;
+    case GX_U16: return f32(Rd16<BE>(p)) * scale;
+    case GX_S16: return f32(s16(Rd16<BE>(p))) * scale;
+    default: return std::bit_cast<f32>(Rd32<BE>(p));
+    }
+}
+
+static inline void RdColor(const u8* p, u32 type, bool rgba, u8* out)
+{
+    // Colours are byte sequences in the processor's order, in commands and arrays alike.
+    switch (type) {
+    case GX_RGB565: {
+        const u32 v = (u32(p[0]) << 8) | p[1];
+        const u32 r = v >> 11, gg = (v >> 5) & 63, b = v & 31;
+        out[0] = u8((r << 3) | (r >> 2)); out[1] = u8((gg << 2) | (gg >> 4)); out[2] = u8((b << 3) | (b >> 2)); out[3] = 255;
+        break;
+    }
+    case GX_RGB8: out[0] = p[0]; out[1] = p[1]; out[2] = p[2]; out[3] = 255; break;
+    case GX_RGBX8: out[0] = p[0]; out[1] = p[1]; out[2] = p[2]; out[3] = 255; break;
+    case GX_RGBA4: {
+        const u32 v = (u32(p[0]) << 8) | p[1];
+        out[0] = u8(((v >> 12) & 15) * 17); out[1] = u8(((v >> 8) & 15) * 17);
+        out[2] = u8(((v >> 4) & 15) * 17); out[3] = u8((v & 15) * 17);
+        break;
+    }
+    case GX_RGBA6: {
+        const u32 v = (u32(p[0]) << 16) | (u32(p[1]) << 8) | p[2];
+        auto e = [](u32 x) { return u8((x << 2) | (x >> 4)); };
+        out[0] = e((v >> 18) & 63); out[1] = e((v >> 12) & 63); out[2] = e((v >> 6) & 63); out[3] = e(v & 63);
+        break;
+    }
+    default: out[0] = p[0]; out[1] = p[1]; out[2] = p[2]; out[3] = p[3]; break;
+    }
+    if (!rgba) out[3] = 255;
+}
+
+template <bool BE> static void ReadAttr(u32 fmt, u32 attr, const u8* p, VtxIn& v)
+{
+    const VtxAttrFmt& f = g.vat[fmt][attr];
+    const u32 type = f.type & 7;
+    const u32 cs = kCompSize[type];
+    if (attr == GX_VA_POS) {
+        const f32 scale = 1.0f / f32(1u << (f.frac & 31));
+        v.pos[0] = RdComp<BE>(p, type, scale);
+        v.pos[1] = RdComp<BE>(p + cs, type, scale);
+        v.pos[2] = f.cnt == GX_POS_XY ? 0.0f : RdComp<BE>(p + 2 * cs, type, scale);
+    } else if (attr == GX_VA_NRM) {
+        const f32 scale = type == GX_S8 ? 1.0f / 64.0f : (type == GX_S16 ? 1.0f / 16384.0f : 1.0f);
+        for (int i = 0; i < 3; ++i) v.nrm[i] = RdComp<BE>(p + i * cs, type, scale);
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        RdColor(p, type, f.cnt == GX_CLR_RGBA, v.clr[attr - GX_VA_CLR0]);
+    } else {
+        const u32 t = attr - GX_VA_TEX0;
+        const f32 scale = 1.0f / f32(1u << (f.frac & 31));
+        v.tex[t][0] = RdComp<BE>(p, type, scale);
+        v.tex[t][1] = f.cnt == GX_TEX_S ? 0.0f : RdComp<BE>(p + cs, type, scale);
+    }
+}
+
+// Decodes `count` vertices of format fmt from the command bytes at p into `out`.
+// The attributes of one format, decoded once per draw command into a short program.
+struct AttrStep {
+    u8 attr, desc, size, fast;      // fast: 1 = three host floats, 2 = two host floats, 3 = four bytes
+    const u8* base;
+    u32 stride;
+};
+
+static u32 BuildSteps(u32 fmt, AttrStep* steps, u32& n)
+{
+    u32 present = 0;
+    n = 0;
+    for (u32 a = 0; a <= GX_VA_TEX7; ++a) {
+        const u32 desc = g.vcd[a];
+        if (desc == GX_NONE) continue;
+        present |= 1u << a;
+        AttrStep st{u8(a), u8(desc), 0, 0, g.arrayBase[a], g.arrayStride[a]};
+        const VtxAttrFmt& f = g.vat[fmt][a];
+        if (a <= GX_VA_TEX7MTXIDX) st.size = 1;
+        else if (desc == GX_DIRECT) st.size = u8(AttrDataSize(fmt, a));
+        else {
+            const bool nbt3 = a == GX_VA_NRM && f.cnt == GX_NRM_NBT3;
+            st.size = u8((desc == GX_INDEX8 ? 1 : 2) * (nbt3 ? 3 : 1));
+            if ((a == GX_VA_POS && f.cnt == GX_POS_XYZ && f.type == GX_F32) ||
+                (a == GX_VA_NRM && f.cnt == GX_NRM_XYZ && f.type == GX_F32)) st.fast = 1;
+            else if (a >= GX_VA_TEX0 && f.cnt == GX_TEX_ST && f.type == GX_F32) st.fast = 2;
+            else if ((a == GX_VA_CLR0 || a == GX_VA_CLR1) && f.cnt == GX_CLR_RGBA && f.type == GX_RGBA8) st.fast = 3;
+        }
+        steps[n++] = st;
+    }
+    return present;
+}
+
+// Decodes `count` vertices of format fmt from the command bytes at p into `out`.
+static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
+{
+    AttrStep steps[GX_VA_MAX_ATTR];
+    u32 nsteps = 0;
+    const u32 present = BuildSteps(fmt, steps, nsteps);
+    for (u32 i = 0; i < count; ++i) {
+        VtxIn& v = out[i];
+        v.pnIdx = u8(g.curPosMtx);
+        for (u32 k = 0; k < nsteps; ++k) {
+            const AttrStep& st = steps[k];
+            const u32 a = st.attr;
+            if (a <= GX_VA_TEX7MTXIDX) {
+                if (a == GX_VA_PNMTXIDX) v.pnIdx = *p; else v.texIdx[a - 1] = *p;
+                p += 1;
+                continue;
+            }
+            if (st.desc == GX_DIRECT) {
+                ReadAttr<true>(fmt, a, p, v);
+                p += st.size;
+                continue;
+            }
+            const u32 index = st.desc == GX_INDEX8 ? u32(*p) : ((u32(p[0]) << 8) | p[1]);
+            p += st.size;
+            if (!st.base) {
+                ReportOnce("noarray", "indexed attribute %u has no array (GXSetArray)", a);
+                continue;
+            }
+            const u8* src = st.base + size_t(index) * st.stride;
+            switch (st.fast) {
+            case 1: std::memcpy(a == GX_VA_POS ? v.pos : v.nrm, src, 12); break;
+            case 2: std::memcpy(v.tex[a - GX_VA_TEX0], src, 8); break;
+            case 3: std::memcpy(v.clr[a - GX_VA_CLR0], src, 4); break;
+            default: ReadAttr<false>(fmt, a, src, v); break;
+            }
+        }
+    }
+    return present;
+}
+
+void ExecuteCommands(const u8* data, u32 size, bool fromList)
+{
+    u32 pos = 0;
+    while (pos < size) {
+        const u8 op = data[pos];
+        if (op == 0x00) { ++pos; continue; }
+        if (op & 0x80) {
+            if (pos + 3 > size) { ReportOnce("dltrunc", "display list ends inside a draw command"); return; }
+            const u32 count = (u32(data[pos + 1]) << 8) | data[pos + 2];
+            const u32 fmt = op & 7;
+            const u32 vsize = VertexSize(fmt);
+            pos += 3;
+            if (u64(count) * vsize > size - pos) {
+                ReportOnce("dlverts", "draw command 0x%02X needs %u vertex bytes, %u left: dropped", op,
+                           count * vsize, size - pos);
+                return;
+            }
+            const double t0 = profiling ? Now() : 0;
+            u32 first = 0;
+            VtxIn* v = AllocVertices(count, &first);
+            const u32 present = FetchVertices(fmt, data + pos, count, v);
+            pos += count * vsize;
+            GX_TRACE("draw 0x%02X fmt %u verts %u", op & 0xF8, fmt, count);
+            DrawPrimitive(op & 0xF8, first, count, present);
+            if (profiling) stats.secVertex += Now() - t0;
+            continue;
+        }
+        switch (op) {
+        case 0x48: ++pos; continue;                         // invalidate vertex cache
+        case 0x08: pos += 6; continue;                      // command-processor register
+        case 0x61: pos += 5; continue;                      // pixel-engine register
+        case 0x10: {
+            if (pos + 5 > size) return;
+            const u32 n = ((u32(data[pos + 1]) << 8) | data[pos + 2]) + 1;
+            pos += 5 + 4 * n;
+            continue;
+        }
+        default:
+            ReportOnce("dlop", "%s: command 0x%02X not supported at byte %u; rest dropped",
+                       fromList ? "GXCallDisplayList" : "GXEnd", op, pos);
+            return;
+        }
+    }
+}
+
+} // namespace gx
+
+using namespace gx;
+
+// ---- Vertex formats --------------------------------------------------------------------------
+extern "C" void GXSetVtxAttrFmt(GXVtxFmt vtxfmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac)
+{
+    GX_TRACE("GXSetVtxAttrFmt(%d, %d, %d, %d, %u)", vtxfmt, attr, cnt, type, frac);
+    if (u32(vtxfmt) >= 8 || attr < GX_VA_POS || attr > GX_VA_TEX7) {
+        ReportOnce("vat", "GXSetVtxAttrFmt: bad format %d or attribute %d", vtxfmt, attr);
+        return;
+    }
+    g.vat[vtxfmt][attr] = VtxAttrFmt{u8(cnt), u8(type), u8(frac & 31), 0};
+}
+
+extern "C" void GXClearVtxDesc(void)
+{
+    GX_TRACE("GXClearVtxDesc()");
+    std::memset(g.vcd, 0, sizeof g.vcd);
+}
+
+extern "C" void GXSetVtxDesc(GXAttr attr, GXAttrType type)
+{
+    GX_TRACE("GXSetVtxDesc(%d, %d)", attr, type);
+    if (attr > GX_VA_TEX7 || u32(type) > GX_INDEX16) {
+        ReportOnce("vcd", "GXSetVtxDesc: bad attribute %d or type %d", attr, type);
+        return;
+    }
+    if (attr <= GX_VA_TEX7MTXIDX && type != GX_NONE && type != GX_DIRECT) {
+        ReportOnce("vcdidx", "GXSetVtxDesc: matrix indices are direct only");
+        return;
+    }
+    g.vcd[attr] = u8(type);
+}
+
+extern "C" void GXSetArray(GXAttr attr, const void* base, u8 stride)
+{
+    GX_TRACE("GXSetArray(%d, %u)", attr, stride);
+    if (attr > GX_VA_TEX7) { ReportOnce("array", "GXSetArray: bad attribute %d", attr); return; }
+    g.arrayBase[attr] = static_cast<const u8*>(base);
+    g.arrayStride[attr] = stride;
+}
+
+// ---- Immediate drawing -------------------------------------------------------------------------
+extern "C" void GXBegin(GXPrimitive type, GXVtxFmt vtxfmt, u16 nverts)
+{
+    GX_TRACE("GXBegin(0x%02X, %d, %u)", type, vtxfmt, nverts);
+    if (inBegin) ReportOnce("begin", "GXBegin inside GXBegin: previous primitive dropped");
+    if (!inList) immediate.clear();
+    inBegin = true;
+    beginAt = SinkLen();
+    beginExpected = u32(nverts) * VertexSize(u32(vtxfmt) & 7);
+    Put8(u8((type & 0xF8) | (vtxfmt & 7)));
+    Put16(nverts);
+}
+
+extern "C" void GXEnd(void)
+{
+    GX_TRACE("GXEnd()");
+    if (!inBegin) { ReportOnce("end", "GXEnd without GXBegin"); return; }
+    inBegin = false;
+    const u32 written = SinkLen() - beginAt - 3;
+    if (written != beginExpected) {
+        ReportOnce("endsize", "GXEnd: %u vertex bytes sent, the formats ask %u: primitive dropped", written,
+                   beginExpected);
+        if (inList) listLen = beginAt; else immediate.clear();
+        return;
+    }
+    if (!inList) ExecuteCommands(immediate.data(), u32(immediate.size()), false);
+}
+
+extern "C" void GXPosition3f32(f32 x, f32 y, f32 z) { PutF32(x); PutF32(y); PutF32(z); }
+extern "C" void GXPosition2f32(f32 x, f32 y) { PutF32(x); PutF32(y); }
+extern "C" void GXPosition3s16(s16 x, s16 y, s16 z) { Put16(u16(x)); Put16(u16(y)); Put16(u16(z)); }
+extern "C" void GXPosition2s16(s16 x, s16 y) { Put16(u16(x)); Put16(u16(y)); }
+extern "C" void GXPosition3u8(u8 x, u8 y, u8 z) { Put8(x); Put8(y); Put8(z); }
+extern "C" void GXPosition1x8(u8 index) { Put8(index); }
+extern "C" void GXPosition1x16(u16 index) { Put16(index); }
+extern "C" void GXNormal3f32(f32 x, f32 y, f32 z) { PutF32(x); PutF32(y); PutF32(z); }
+extern "C" void GXNormal3s16(s16 x, s16 y, s16 z) { Put16(u16(x)); Put16(u16(y)); Put16(u16(z)); }
+extern "C" void GXNormal1x8(u8 index) { Put8(index); }
+extern "C" void GXNormal1x16(u16 index) { Put16(index); }
+extern "C" void GXColor4u8(u8 r, u8 gg, u8 b, u8 a) { Put8(r); Put8(gg); Put8(b); Put8(a); }
+extern "C" void GXColor3u8(u8 r, u8 gg, u8 b) { Put8(r); Put8(gg); Put8(b); }
+extern "C" void GXColor1u32(u32 rgba) { Put32(rgba); }
+extern "C" void GXColor1x8(u8 index) { Put8(index); }
+extern "C" void GXColor1x16(u16 index) { Put16(index); }
+extern "C" void GXTexCoord2f32(f32 s, f32 t) { PutF32(s); PutF32(t); }
+extern "C" void GXTexCoord1f32(f32 s) { PutF32(s); }
+extern "C" void GXTexCoord2s16(s16 s, s16 t) { Put16(u16(s)); Put16(u16(t)); }
+extern "C" void GXTexCoord2u16(u16 s, u16 t) { Put16(s); Put16(t); }
+extern "C" void GXTexCoord1x8(u8 index) { Put8(index); }
+extern "C" void GXTexCoord1x16(u16 index) { Put16(index); }
+extern "C" void GXMatrixIndex1x8(u8 index) { Put8(index); }
+
+// ---- Display lists ------------------------------------------------------------------------------
+// NOTE: only draw commands are recorded; state setters called while a list is open act at
+// once instead of being recorded (no engine list records state).
+extern "C" void GXBeginDisplayList(void* list, u32 size)
+{
+    GX_TRACE("GXBeginDisplayList(%u)", size);
+    if (inList) ReportOnce("dlnest", "GXBeginDisplayList inside a display list: the first one is dropped");
+    if (inBegin) { ReportOnce("dlbegin", "GXBeginDisplayList inside GXBegin"); inBegin = false; }
+    inList = true;
+    listBuf = static_cast<u8*>(list);
+    listCap = list ? size : 0;
+    listLen = 0;
+    listOverflow = false;
+}
+
+extern "C" u32 GXEndDisplayList(void)
+{
+    if (!inList) { ReportOnce("dlend", "GXEndDisplayList without GXBeginDisplayList"); return 0; }
+    if (inBegin) { ReportOnce("dlopen", "GXEndDisplayList inside GXBegin: primitive dropped"); listLen = beginAt; inBegin = false; }
+    inList = false;
+    if (listOverflow) {
+        std::fprintf(stderr, "GX: display list overflow: more than %u bytes recorded; list dropped\n", listCap);
+        GX_TRACE("GXEndDisplayList() = 0 (overflow)");
+        return 0;
+    }
+    while ((listLen & 31) && listLen < listCap) listBuf[listLen++] = 0;
+    GX_TRACE("GXEndDisplayList() = %u", listLen);
+    return listLen;
+}
+
+extern "C" void GXCallDisplayList(const void* list, u32 nbytes)
+{
+    GX_TRACE("GXCallDisplayList(%u)", nbytes);
+    if (inList) { ReportOnce("dlcall", "GXCallDisplayList while recording: not supported, ignored"); return; }
+    if (!list) return;
+    ++stats.displayLists;
+    ExecuteCommands(static_cast<const u8*>(list), nbytes, true);
+}
+
+void GXAbortFrameGeometry()
+{
+    inList = false;
+    inBegin = false;
+    immediate.clear();
+}

@@ -1,0 +1,183 @@
+// GxInternal.h: the software graphics processor's one state struct and the pieces of its
+// pipeline. Setters only record into `gx::g`. A primitive, when it executes, fetches its
+// vertices and is recorded with snapshots of the vertex and pixel state; a flush (any look at
+// the frame buffer) then runs, on the rasteriser's threads: transform/lighting/texgen ->
+// clip/cull -> triangle setup -> binning into bands (in submission order) -> per band:
+// depth -> interpolation -> texture sampling -> combiner -> alpha test -> blend.
+#pragma once
+#include "Gx.h"
+#include "HostGx.h"
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace gx {
+
+constexpr int kEfbWidth = 640;
+constexpr int kEfbHeight = 528;
+constexpr int kEfbStride = 1024;
+constexpr int kMaxAttr = 32;         // rasterised attribute floats: 2 colours x 4 + 8 coords x 3
+
+struct VtxAttrFmt { u8 cnt, type, frac, pad; };
+struct ChanCtrl { u8 enable, ambSrc, matSrc, lightMask, diffFn, attnFn, pad[2]; };
+struct TexGen { u8 func, src, normalize, pad; u32 mtx, postMtx; };
+struct TevStage {
+    u8 texCoord, texMap, chan, texEnabled;
+    u8 ca, cb, cc, cd, cop, cbias, cscale, cclamp, cout;
+    u8 aa, ab, ac, ad, aop, abias, ascale, aclamp, aout;
+    u8 kcsel, kasel, rasSwap, texSwap;
+};
+struct Light { f32 pos[3], dir[3], a[3], k[3]; u8 color[4]; };
+struct Tlut { u32 fmt; u32 n; u32 rgba[256]; u64 hash; };   // entries decoded to RGBA bytes
+
+struct State {
+    // vertex input
+    u8 vcd[GX_VA_MAX_ATTR];
+    VtxAttrFmt vat[8][GX_VA_MAX_ATTR];
+    const u8* arrayBase[GX_VA_MAX_ATTR];
+    u32 arrayStride[GX_VA_MAX_ATTR];
+    // transform
+    f32 xfMtx[64][4];       // position and texture matrices, by row (id = first row)
+    f32 nrmMtx[32][3];
+    f32 ptMtx[64][4];       // post-transform matrices (id - 64)
+    u32 curPosMtx;
+    u32 projType;
+    f32 proj[6];
+    f32 vp[6];              // left, top, width, height, near, far
+    s32 scissor[4];         // left, top, right, bottom (inclusive)
+    u32 cullMode, clipMode;
+    u8 lineWidth, pointSize;
+    // lighting
+    u32 numChans;
+    ChanCtrl chan[4];       // COLOR0, COLOR1, ALPHA0, ALPHA1
+    u8 ambColor[2][4], matColor[2][4];
+    Light lights[8];
+    // texgen
+    u32 numTexGens;
+    TexGen texGen[8];
+    // combiner
+    u32 numTevStages;
+    TevStage tev[16];
+    s16 tevReg[4][4];
+    u8 kColor[4][4];
+    u8 swapTable[4][4];
+    // pixel
+    u8 blendType, blendSrc, blendDst, logicOp;
+    u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1;
+    u8 zEnable, zFunc, zUpdate, zBeforeTex;
+    u8 colorUpdate, alphaUpdate, dstAlphaEnable, dstAlpha;
+    u8 pixelFmt, zFmt, dither, fieldMode;
+    // textures
+    GXTexObj texMap[8];
+    u8 texMapLoaded[8];
+    Tlut tlut[16];
+    // copies
+    u8 clearColor[4];
+    u32 clearZ;
+    u16 dispSrc[4];
+    u16 dispDstW, dispDstH;
+    f32 yScale;
+    u8 copyAA, copyVF, vfilter[7];
+    u16 texSrc[4];
+    u16 texDstW, texDstH;
+    u32 texDstFmt;
+    u8 texDstMip;
+};
+
+extern State g;
+
+// ---- frame buffer (colour 0xAARRGGBB and depth, 1,024 words per row)
+extern u32* efbColor;
+extern u32* efbDepth;
+void EnsureEfb();
+
+// ---- reports and trace
+void ReportOnce(const char* key, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+extern bool traceOn;
+void TraceLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+#define GX_TRACE(...) do { if (gx::traceOn) gx::TraceLine(__VA_ARGS__); } while (0)
+extern GXHostStats stats;
+extern bool profiling;
+double Now();
+
+// ---- command execution (GxGeometry.cpp)
+void ExecuteCommands(const u8* data, u32 size, bool fromList);
+u32 VertexSize(u32 fmt);
+
+// ---- vertex pipeline (GxTransform.cpp)
+struct VtxIn {              // one fetched vertex
+    f32 pos[3];
+    f32 nrm[3];
+    u8 clr[2][4];
+    f32 tex[8][2];
+    u8 pnIdx;
+    u8 texIdx[8];
+};
+VtxIn* AllocVertices(u32 count, u32* first);       // valid until the next call
+void DrawPrimitive(u32 prim, u32 first, u32 count, u32 presentMask);   // records; drawn at flush
+bool GeometryPending();
+u32 GeometryJobCount();
+void PrepareGeometrySinks();
+void RunGeometryJob(u32 index);                    // any thread
+void ResetGeometry();
+
+// ---- textures (GxTexture.cpp)
+struct TexLevel { const u32* texels; s32 w, h; };    // RGBA bytes in a u32 (R low)
+struct TexImage { TexLevel level[11]; s32 levels; };
+struct Sampler {
+    const TexImage* img;
+    u8 wrapS, wrapT, minFilter, magFilter;
+    f32 minLod, maxLod, lodBias;
+    bool mip, needLod;
+};
+bool PrepareSampler(u32 map, Sampler* out);       // false when nothing valid is loaded
+void InvalidateTextureRange(const void* begin, size_t bytes);
+void TrimTextureCache();
+void DecodeTexture(const u8* src, u32 fmt, s32 w, s32 h, const u32* tlut, u32* out);   // one level
+u32 TextureLevelSize(u32 fmt, u32 w, u32 h);
+u32 DecodeTlutEntry(u32 fmt, u16 v);
+
+// ---- rasteriser (GxRaster.cpp)
+struct ScreenVtx { f32 x, y, z, iw; f32 a[kMaxAttr]; };   // a[] already multiplied by iw
+struct AttrLayout {
+    u8 nColor;              // colour channels rasterised (0..2), 4 floats each at 0, 4
+    u8 nCoord;              // texture coordinates, 3 floats each from 8
+    u8 coordProjective;     // bit i: coordinate i has a varying q
+    u8 perspective;
+};
+void BeginDrawState(const AttrLayout& layout);   // snapshots pixel state when it changed
+u32 CurrentDrawState();
+void MarkPixelStateDirty();
+// floor(M / D) for D > 0, kept exact while M grows by a fixed step per row; kind 1 bounds a
+// span on the left (x >= -q), 2 on the right (x <= q), 0 is a horizontal edge (row inside
+// while r >= 0, r growing by dr).
+struct EdgeStep {
+    s64 q, r, d, dq, dr;
+    s32 kind, pad;
+    void Next() { q += dq; r += dr; if (kind && r >= d) { r -= d; ++q; } }
+};
+struct Tri {
+    s32 minX, maxX, minY, maxY;
+    EdgeStep edge[3];              // the edge functions at row minY
+    f32 ox, oy;                    // plane origin (vertex 0)
+    u32 planeOff;                  // z, 1/w, then the attributes: 3 floats each
+    u32 state;
+    const f32* planes;             // set when the triangle is binned
+};
+struct TriSink {                   // one primitive's triangles, set up by a geometry worker
+    std::vector<Tri> tris;
+    std::vector<f32> planes;
+    u32 state, nAttr;
+    s32 scissor[4];
+    u64 triangles, culled, clipped;
+};
+TriSink& GeometrySink(u32 job);
+void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c);
+void FlushRaster();                 // draws everything queued; returns when done
+void DiscardRaster();
+void SetRasterThreads(u32 n);
+void RunParallel(int chunks, void (*fn)(int, void*), void* ctx);   // fn(0 .. chunks-1) on all threads
+u32 GetRasterThreads();
+
+} // namespace gx

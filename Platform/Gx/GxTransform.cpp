@@ -1,0 +1,498 @@
+// GxTransform.cpp: the vertex pipeline. A primitive is recorded with its fetched vertices
+// and a snapshot of the vertex-stage state; at the next flush the recorded primitives are
+// processed in parallel (transform, colour channels with lights, texture-coordinate
+// generation, projection, assembly, clipping, culling, triangle setup), each into its own
+// triangle list, which the rasteriser then bins in submission order.
+#include "GxInternal.h"
+#include <cmath>
+#include <memory>
+#include <type_traits>
+
+namespace gx {
+
+// The vertex-stage state a primitive is processed with.
+struct VState {
+    f32 xfMtx[64][4];
+    f32 nrmMtx[32][3];
+    f32 ptMtx[64][4];
+    f32 proj[6];
+    f32 vp[6];
+    s32 scissor[4];
+    u32 projType, cullMode, numChans, numTexGens;
+    ChanCtrl chan[4];
+    u8 ambColor[2][4], matColor[2][4];
+    Light lights[8];
+    TexGen texGen[8];
+    u8 lineWidth, pointSize, pad[2];
+};
+
+struct Job {
+    u32 prim, first, count, present, vstate, pstate;
+    AttrLayout layout;
+};
+
+static_assert(std::is_trivially_copyable_v<VState>);
+static std::vector<VtxIn> arena;
+static std::vector<Job> jobs;
+static std::vector<VState> vstates;
+static std::vector<std::unique_ptr<TriSink>> sinks;
+
+static void Snapshot(VState& v)
+{
+    std::memset(&v, 0, sizeof v);
+    std::memcpy(v.xfMtx, g.xfMtx, sizeof v.xfMtx);
+    std::memcpy(v.nrmMtx, g.nrmMtx, sizeof v.nrmMtx);
+    std::memcpy(v.ptMtx, g.ptMtx, sizeof v.ptMtx);
+    std::memcpy(v.proj, g.proj, sizeof v.proj);
+    std::memcpy(v.vp, g.vp, sizeof v.vp);
+    std::memcpy(v.scissor, g.scissor, sizeof v.scissor);
+    v.projType = g.projType; v.cullMode = g.cullMode; v.numChans = g.numChans; v.numTexGens = g.numTexGens;
+    std::memcpy(v.chan, g.chan, sizeof v.chan);
+    std::memcpy(v.ambColor, g.ambColor, sizeof v.ambColor);
+    std::memcpy(v.matColor, g.matColor, sizeof v.matColor);
+    std::memcpy(v.lights, g.lights, sizeof v.lights);
+    std::memcpy(v.texGen, g.texGen, sizeof v.texGen);
+    v.lineWidth = g.lineWidth; v.pointSize = g.pointSize;
+}
+
+VtxIn* AllocVertices(u32 count, u32* first)
+{
+    *first = u32(arena.size());
+    arena.resize(arena.size() + count);
+    return arena.data() + *first;
+}
+
+bool GeometryPending() { return !jobs.empty(); }
+u32 GeometryJobCount() { return u32(jobs.size()); }
+TriSink& GeometrySink(u32 job) { return *sinks[job]; }
+
+void ResetGeometry()
+{
+    arena.clear();
+    jobs.clear();
+    if (!vstates.empty()) { const VState keep = vstates.back(); vstates.clear(); vstates.push_back(keep); }
+}
+
+void DrawPrimitive(u32 prim, u32 first, u32 count, u32 present)
+{
+    if (!count) return;
+    AttrLayout layout;
+    layout.nColor = u8(g.numChans);
+    layout.nCoord = u8(g.numTexGens);
+    layout.perspective = g.projType == GX_PERSPECTIVE;
+    layout.coordProjective = 0;
+    for (u32 i = 0; i < layout.nCoord; ++i)
+        if (g.texGen[i].func == GX_TG_MTX3x4 || g.texGen[i].postMtx != GX_PTIDENTITY) layout.coordProjective |= u8(1u << i);
+    BeginDrawState(layout);
+    static VState cand;
+    Snapshot(cand);
+    if (vstates.empty() || std::memcmp(&vstates.back(), &cand, sizeof cand) != 0) vstates.push_back(cand);
+    jobs.push_back(Job{prim, first, count, present, u32(vstates.size() - 1), CurrentDrawState(), layout});
+    stats.vertices += count;
+    if (arena.size() > (1u << 18) || jobs.size() > 16384) FlushRaster();
+}
+
+// ---- processing one recorded primitive (any thread) -------------------------------------
+struct ChanPrep {
+    bool lit[2];                // colour part, alpha part
+    bool matVtx[4], ambVtx[4];  // per component: from the vertex, else the register
+    f32 mat[4], amb[4];
+    u8 nLights[2], light[2][8];
+    u8 diffFn[2], attnFn[2];
+};
+
+struct ClipVtx { f32 p[4]; f32 a[kMaxAttr]; };
+
+struct Geo {
+    const VState* vs;
+    AttrLayout layout;
+    u32 nAttr;
+    TriSink* out;
+    std::vector<ClipVtx> clipVerts;
+    std::vector<ScreenVtx> screenVerts;
+    std::vector<u8> screenDone, outcodes;
+    ChanPrep chanPrep[2];
+    f32 lightColor[8][4];
+};
+
+static constexpr f32 kGuard = 8.0f;    // guard band, in viewport halves
+static constexpr f32 kZMax = 16777215.0f;
+
+static inline u8 Outcode(const f32* p)
+{
+    const f32 w = p[3];
+    // a position that is not a number (bad vertex data) drops every primitive using it
+    if (!(p[0] == p[0] && p[1] == p[1] && p[2] == p[2] && w == w)) return 0xFF;
+    const f32 tol = 1e-5f * std::fabs(w);
+    u8 c = 0;
+    if (p[2] < -w - tol) c |= 1;            // nearer than the near plane
+    if (p[2] > tol) c |= 2;                 // beyond the far plane (z_ndc > 0)
+    if (p[0] > kGuard * w) c |= 4;
+    if (p[0] < -kGuard * w) c |= 8;
+    if (p[1] > kGuard * w) c |= 16;
+    if (p[1] < -kGuard * w) c |= 32;
+    if (w <= 1e-20f) c |= 64;
+    return c;
+}
+
+static inline f32 Clamp01(f32 v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+// A colour channel's settings decoded once per draw.
+
+
+
+static void PrepareChannels(const VState& vs, ChanPrep* chanPrep, f32 (*lightColor)[4])
+{
+    for (int l = 0; l < 8; ++l)
+        for (int k = 0; k < 4; ++k) lightColor[l][k] = vs.lights[l].color[k] * (1.0f / 255.0f);
+    for (int c = 0; c < 2; ++c) {
+        ChanPrep& p = chanPrep[c];
+        for (int part = 0; part < 2; ++part) {
+            const ChanCtrl& cc = vs.chan[c + 2 * part];
+            p.lit[part] = cc.enable != 0;
+            p.diffFn[part] = cc.diffFn;
+            p.attnFn[part] = cc.attnFn;
+            p.nLights[part] = 0;
+            for (int l = 0; l < 8; ++l)
+                if (cc.lightMask & (1u << l)) p.light[part][p.nLights[part]++] = u8(l);
+            for (int k = part ? 3 : 0; k < (part ? 4 : 3); ++k) {
+                p.matVtx[k] = cc.matSrc == GX_SRC_VTX;
+                p.ambVtx[k] = cc.ambSrc == GX_SRC_VTX;
+                p.mat[k] = vs.matColor[c][k] * (1.0f / 255.0f);
+                p.amb[k] = vs.ambColor[c][k] * (1.0f / 255.0f);
+            }
+        }
+    }
+}
+
+static inline f32 LightFactor(const Light& L, u32 diffFn, u32 attnFn, const f32* pv, const f32* nv)
+{
+    f32 d[3] = {L.pos[0] - pv[0], L.pos[1] - pv[1], L.pos[2] - pv[2]};
+    const f32 dist2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const f32 dist = std::sqrt(dist2);
+    if (dist > 0) { const f32 inv = 1.0f / dist; d[0] *= inv; d[1] *= inv; d[2] *= inv; }
+    f32 diff = 1.0f;
+    const f32 ndl = nv[0] * d[0] + nv[1] * d[1] + nv[2] * d[2];
+    if (diffFn == GX_DF_SIGN) diff = ndl;
+    else if (diffFn == GX_DF_CLAMP) diff = ndl > 0 ? ndl : 0;
+    if (diff == 0.0f) return 0.0f;
+    f32 atten = 1.0f;
+    if (attnFn == GX_AF_SPOT) {
+        f32 cs = d[0] * L.dir[0] + d[1] * L.dir[1] + d[2] * L.dir[2];
+        cs = cs > 0 ? cs : 0;
+        f32 aa = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+        aa = aa > 0 ? aa : 0;
+        const f32 da = L.k[0] + L.k[1] * dist + L.k[2] * dist2;
+        atten = da > 1e-20f ? aa / da : (aa > 0 ? 1e20f : 0.0f);
+    } else if (attnFn == GX_AF_SPEC) {
+        f32 cs = nv[0] * L.dir[0] + nv[1] * L.dir[1] + nv[2] * L.dir[2];
+        cs = (cs > 0 && ndl > 0) ? cs : 0;
+        const f32 aa = L.a[0] + L.a[1] * cs + L.a[2] * cs * cs;
+        const f32 da = L.k[0] + L.k[1] * cs + L.k[2] * cs * cs;
+        atten = da > 1e-20f ? (aa > 0 ? aa : 0) / da : 0.0f;
+    }
+    return diff * atten;
+}
+
+static void LightChannel(const Geo& G, int c, const f32* pv, const f32* nv, const u8* vclr, bool hasVtxClr, f32* out)
+{
+    static const u8 white[4] = {255, 255, 255, 255};
+    const u8* vc = hasVtxClr ? vclr : white;    // NOTE: a missing vertex colour reads as white
+    const ChanPrep& p = G.chanPrep[c];
+    f32 res[4];
+    for (int k = 0; k < 4; ++k) res[k] = p.matVtx[k] ? vc[k] * (1.0f / 255.0f) : p.mat[k];
+    for (int part = 0; part < 2; ++part) {
+        if (!p.lit[part]) continue;
+        const int c0 = part ? 3 : 0, c1 = part ? 4 : 3;
+        f32 sum[4];
+        for (int k = c0; k < c1; ++k) sum[k] = p.ambVtx[k] ? vc[k] * (1.0f / 255.0f) : p.amb[k];
+        for (int i = 0; i < p.nLights[part]; ++i) {
+            const int l = p.light[part][i];
+            const f32 f = LightFactor(G.vs->lights[l], p.diffFn[part], p.attnFn[part], pv, nv);
+            if (f == 0.0f) continue;
+            for (int k = c0; k < c1; ++k) sum[k] += G.lightColor[l][k] * f;
+        }
+        for (int k = c0; k < c1; ++k) res[k] *= Clamp01(sum[k]);
+    }
+    for (int k = 0; k < 4; ++k) out[k] = f32(s32(res[k] * 255.0f + 0.5f));   // in [0, 255]
+}
+
+static inline void MulRow4(const f32* row, const f32* v, f32& out)
+{
+    out = row[0] * v[0] + row[1] * v[1] + row[2] * v[2] + row[3] * v[3];
+}
+
+static void TransformVertex(const Geo& G, const VtxIn& v, u32 present, ClipVtx& out)
+{
+    const u32 pm = v.pnIdx < 62 ? v.pnIdx : 0;
+    const VState& vs = *G.vs;
+    const f32* m = vs.xfMtx[pm];
+    f32 pv[3];
+    for (int r = 0; r < 3; ++r) {
+        const f32* row = m + 4 * r;
+        pv[r] = row[0] * v.pos[0] + row[1] * v.pos[1] + row[2] * v.pos[2] + row[3];
+    }
+    f32 nv[3] = {0, 0, 0};
+    const bool hasNrm = (present >> GX_VA_NRM) & 1;
+    if (hasNrm) {
+        const f32 (*n)[3] = pm < 30 ? &vs.nrmMtx[pm] : nullptr;
+        if (n) {
+            for (int r = 0; r < 3; ++r) nv[r] = n[r][0] * v.nrm[0] + n[r][1] * v.nrm[1] + n[r][2] * v.nrm[2];
+        } else {
+            nv[0] = v.nrm[0]; nv[1] = v.nrm[1]; nv[2] = v.nrm[2];
+        }
+    }
+    // projection
+    const f32* P = vs.proj;
+    if (vs.projType == GX_ORTHOGRAPHIC) {
+        out.p[0] = P[0] * pv[0] + P[1];
+        out.p[1] = P[2] * pv[1] + P[3];
+        out.p[2] = P[4] * pv[2] + P[5];
+        out.p[3] = 1.0f;
+    } else {
+        out.p[0] = P[0] * pv[0] + P[1] * pv[2];
+        out.p[1] = P[2] * pv[1] + P[3] * pv[2];
+        out.p[2] = P[4] * pv[2] + P[5];
+        out.p[3] = -pv[2];
+    }
+    // colour channels
+    for (u32 c = 0; c < G.layout.nColor; ++c)
+        LightChannel(G, int(c), pv, nv, v.clr[c], (present >> (GX_VA_CLR0 + c)) & 1, out.a + 4 * c);
+    // texture coordinates
+    for (u32 i = 0; i < G.layout.nCoord; ++i) {
+        const TexGen& t = vs.texGen[i];
+        f32 in[4] = {0, 0, 1, 1};
+        if (t.src == GX_TG_POS) { in[0] = v.pos[0]; in[1] = v.pos[1]; in[2] = v.pos[2]; }
+        else if (t.src == GX_TG_NRM) { in[0] = v.nrm[0]; in[1] = v.nrm[1]; in[2] = v.nrm[2]; }
+        else if (t.src >= GX_TG_TEX0 && t.src <= GX_TG_TEX7) { in[0] = v.tex[t.src - GX_TG_TEX0][0]; in[1] = v.tex[t.src - GX_TG_TEX0][1]; }
+        // NOTE: sources 12..18 read the vertex coordinate of the same number, as the engine uses them.
+        else if (t.src >= GX_TG_TEXCOORD0 && t.src <= GX_TG_TEXCOORD6) { in[0] = v.tex[t.src - GX_TG_TEXCOORD0][0]; in[1] = v.tex[t.src - GX_TG_TEXCOORD0][1]; }
+        else if (t.src == GX_TG_COLOR0 || t.src == GX_TG_COLOR1) {
+            const u8* c = v.clr[t.src - GX_TG_COLOR0];
+            in[0] = c[0] / 255.0f; in[1] = c[1] / 255.0f; in[2] = c[2] / 255.0f;
+        }
+        u32 mid = t.mtx;
+        if ((present >> (GX_VA_TEX0MTXIDX + i)) & 1) mid = v.texIdx[i];
+        if (mid > 61) mid = GX_IDENTITY;
+        const f32* tm = vs.xfMtx[mid];
+        f32 s, tt, q = 1.0f;
+        MulRow4(tm, in, s);
+        MulRow4(tm + 4, in, tt);
+        if (t.func == GX_TG_MTX3x4) MulRow4(tm + 8, in, q);
+        if (t.normalize) {
+            const f32 len = std::sqrt(s * s + tt * tt + q * q);
+            if (len > 0) { s /= len; tt /= len; q /= len; }
+        }
+        if (t.postMtx != GX_PTIDENTITY && t.postMtx >= 64 && t.postMtx <= 125) {
+            const f32* pm2 = vs.ptMtx[t.postMtx - 64];
+            const f32 v4[4] = {s, tt, q, 1.0f};
+            MulRow4(pm2, v4, s);
+            MulRow4(pm2 + 4, v4, tt);
+            MulRow4(pm2 + 8, v4, q);
+        }
+        f32* o = out.a + 8 + 3 * i;
+        o[0] = s; o[1] = tt; o[2] = q;
+    }
+}
+
+static inline void ToScreen(const Geo& G, const ClipVtx& c, ScreenVtx& s)
+{
+    const VState& vs = *G.vs;
+    const f32 iw = 1.0f / c.p[3];
+    const f32 hw = vs.vp[2] * 0.5f, hh = vs.vp[3] * 0.5f;
+    s.x = vs.vp[0] + hw + c.p[0] * iw * hw;
+    s.y = vs.vp[1] + hh - c.p[1] * iw * hh;
+    f32 z = vs.vp[5] * kZMax + c.p[2] * iw * (vs.vp[5] - vs.vp[4]) * kZMax;
+    s.z = z < 0 ? 0 : (z > kZMax ? kZMax : z);
+    if (G.layout.perspective) {
+        s.iw = iw;
+        for (u32 k = 0; k < G.nAttr; ++k) s.a[k] = c.a[k] * iw;
+    } else {
+        s.iw = 1.0f;
+        for (u32 k = 0; k < G.nAttr; ++k) s.a[k] = c.a[k];
+    }
+}
+
+static const ScreenVtx& Screen(Geo& G, u32 i)
+{
+    if (!G.screenDone[i]) { ToScreen(G, G.clipVerts[i], G.screenVerts[i]); G.screenDone[i] = 1; }
+    return G.screenVerts[i];
+}
+
+static bool CullScreen(const Geo& G, const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c)
+{
+    const f32 area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (!(area != 0.0f)) return true;
+    switch (G.vs->cullMode) {
+    case GX_CULL_FRONT: return area > 0;
+    case GX_CULL_BACK: return area < 0;
+    case GX_CULL_ALL: return true;
+    default: return false;
+    }
+}
+
+static f32 PlaneDist(const ClipVtx& v, int plane)
+{
+    const f32 w = v.p[3];
+    switch (plane) {
+    case 0: return v.p[2] + w + 1e-5f * std::fabs(w);
+    case 1: return -v.p[2] + 1e-5f * std::fabs(w);
+    case 2: return kGuard * w - v.p[0];
+    case 3: return kGuard * w + v.p[0];
+    case 4: return kGuard * w - v.p[1];
+    case 5: return kGuard * w + v.p[1];
+    default: return w - 1e-6f;
+    }
+}
+
+static void ClipAndSubmit(Geo& G, u32 i0, u32 i1, u32 i2)
+{
+    ClipVtx bufA[12], bufB[12];
+    ClipVtx* in = bufA;
+    ClipVtx* out = bufB;
+    in[0] = G.clipVerts[i0]; in[1] = G.clipVerts[i1]; in[2] = G.clipVerts[i2];
+    int n = 3;
+    const u8 codes = G.outcodes[i0] | G.outcodes[i1] | G.outcodes[i2];
+    for (int plane = 0; plane < 7 && n >= 3; ++plane) {
+        const u8 bit = u8(plane < 6 ? (1u << plane) : 64u);
+        if (!(codes & bit)) continue;
+        int m = 0;
+        for (int k = 0; k < n; ++k) {
+            const ClipVtx& a = in[k];
+            const ClipVtx& b = in[(k + 1) % n];
+            const f32 da = PlaneDist(a, plane), db = PlaneDist(b, plane);
+            if (da >= 0) out[m++] = a;
+            if ((da >= 0) != (db >= 0) && m < 12) {
+                const f32 t = da / (da - db);
+                ClipVtx& r = out[m++];
+                for (int c = 0; c < 4; ++c) r.p[c] = a.p[c] + (b.p[c] - a.p[c]) * t;
+                for (u32 c = 0; c < G.nAttr; ++c) r.a[c] = a.a[c] + (b.a[c] - a.a[c]) * t;
+            }
+        }
+        std::swap(in, out);
+        n = m;
+    }
+    if (n < 3) return;
+    ++G.out->clipped;
+    ScreenVtx s[12];
+    for (int k = 0; k < n; ++k) ToScreen(G, in[k], s[k]);
+    for (int k = 1; k + 1 < n; ++k) {
+        if (CullScreen(G, s[0], s[k], s[k + 1])) { ++G.out->culled; continue; }
+        ++G.out->triangles;
+        SetupTriangle(*G.out, s[0], s[k], s[k + 1]);
+    }
+}
+
+static void Triangle(Geo& G, u32 i0, u32 i1, u32 i2)
+{
+    const u8 o0 = G.outcodes[i0], o1 = G.outcodes[i1], o2 = G.outcodes[i2];
+    if ((o0 & o1 & o2) || ((o0 | o1 | o2) & 0x80)) { ++G.out->culled; return; }
+    if (G.vs->cullMode == GX_CULL_ALL) { ++G.out->culled; return; }
+    if ((o0 | o1 | o2) == 0) {
+        const ScreenVtx& a = Screen(G, i0);
+        const ScreenVtx& b = Screen(G, i1);
+        const ScreenVtx& c = Screen(G, i2);
+        if (CullScreen(G, a, b, c)) { ++G.out->culled; return; }
+        ++G.out->triangles;
+        SetupTriangle(*G.out, a, b, c);
+        return;
+    }
+    ClipAndSubmit(G, i0, i1, i2);
+}
+
+// Lines and points become screen-aligned quads (width in sixths of a pixel).
+static void QuadFrom(Geo& G, const ScreenVtx& a, const ScreenVtx& b, f32 ox, f32 oy)
+{
+    ScreenVtx q[4] = {a, a, b, b};
+    q[0].x -= ox; q[0].y -= oy; q[1].x += ox; q[1].y += oy;
+    q[2].x += ox; q[2].y += oy; q[3].x -= ox; q[3].y -= oy;
+    G.out->triangles += 2;
+    SetupTriangle(*G.out, q[0], q[1], q[2]);
+    SetupTriangle(*G.out, q[0], q[2], q[3]);
+}
+
+static void Line(Geo& G, u32 i0, u32 i1)
+{
+    if (G.outcodes[i0] | G.outcodes[i1]) { ++G.out->culled; return; }   // NOTE: lines are not clipped, only dropped
+    const ScreenVtx& a = Screen(G, i0);
+    const ScreenVtx& b = Screen(G, i1);
+    const f32 half = G.vs->lineWidth / 12.0f;
+    if (std::fabs(b.x - a.x) >= std::fabs(b.y - a.y)) QuadFrom(G, a, b, 0, half);
+    else QuadFrom(G, a, b, half, 0);
+}
+
+static void Point(Geo& G, u32 i)
+{
+    if (G.outcodes[i]) { ++G.out->culled; return; }
+    const ScreenVtx& a = Screen(G, i);
+    const f32 half = G.vs->pointSize / 12.0f;
+    ScreenVtx l = a, r = a;
+    l.x -= half; r.x += half;
+    QuadFrom(G, l, r, 0, half);
+}
+
+void RunGeometryJob(u32 index)
+{
+    static thread_local std::unique_ptr<Geo> geo(new Geo);
+    Geo& G = *geo;
+    const Job& j = jobs[index];
+    TriSink& out = *sinks[index];
+    out.tris.clear();
+    out.planes.clear();
+    out.triangles = out.culled = out.clipped = 0;
+    out.state = j.pstate;
+    out.nAttr = 8 + 3u * j.layout.nCoord;
+    G.vs = &vstates[j.vstate];
+    std::memcpy(out.scissor, G.vs->scissor, sizeof out.scissor);
+    G.layout = j.layout;
+    G.nAttr = out.nAttr;
+    G.out = &out;
+    if (j.layout.nColor) PrepareChannels(*G.vs, G.chanPrep, G.lightColor);
+    const u32 count = j.count;
+    if (G.clipVerts.size() < count) {
+        G.clipVerts.resize(count);
+        G.screenVerts.resize(count);
+        G.screenDone.resize(count);
+        G.outcodes.resize(count);
+    }
+    const VtxIn* v = arena.data() + j.first;
+    for (u32 i = 0; i < count; ++i) {
+        TransformVertex(G, v[i], j.present, G.clipVerts[i]);
+        G.outcodes[i] = Outcode(G.clipVerts[i].p);
+        G.screenDone[i] = 0;
+    }
+    switch (j.prim) {
+    case GX_QUADS: case GX_QUADS2:
+        for (u32 i = 0; i + 3 < count; i += 4) { Triangle(G, i, i + 1, i + 2); Triangle(G, i, i + 2, i + 3); }
+        break;
+    case GX_TRIANGLES:
+        for (u32 i = 0; i + 2 < count; i += 3) Triangle(G, i, i + 1, i + 2);
+        break;
+    case GX_TRIANGLESTRIP:
+        for (u32 i = 0; i + 2 < count; ++i) {
+            if (i & 1) Triangle(G, i + 1, i, i + 2); else Triangle(G, i, i + 1, i + 2);
+        }
+        break;
+    case GX_TRIANGLEFAN:
+        for (u32 i = 1; i + 1 < count; ++i) Triangle(G, 0, i, i + 1);
+        break;
+    case GX_LINES:
+        for (u32 i = 0; i + 1 < count; i += 2) Line(G, i, i + 1);
+        break;
+    case GX_LINESTRIP:
+        for (u32 i = 0; i + 1 < count; ++i) Line(G, i, i + 1);
+        break;
+    case GX_POINTS:
+        for (u32 i = 0; i < count; ++i) Point(G, i);
+        break;
+    default:
+        break;
+    }
+}
+
+void PrepareGeometrySinks()
+{
+    while (sinks.size() < jobs.size()) sinks.emplace_back(new TriSink);
+}
+
+} // namespace gx

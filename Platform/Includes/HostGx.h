@@ -1,0 +1,69 @@
+// HostGx.h: host-side seams of the graphics and video stand-ins: presenter choice,
+// screenshots, aspect and video settings, frame capture, the call trace and the rasteriser's
+// threads and profile. Used by App (from the host options), tests and benchmarks; the engine
+// needs only GXHostEfbWindow. Main thread only.
+#pragma once
+#include "Types.h"
+#include <cstddef>
+#include <vector>
+
+// ---- Video presentation ---------------------------------------------------------------------
+enum VIHostPresenter { VI_HOST_HEADLESS = 0, VI_HOST_WINDOW = 1 };
+// Chooses the presenter; a window that cannot open (no display, no SDL) falls back to
+// headless with one line on stderr. Returns the presenter in use. Default: headless.
+VIHostPresenter VIHostSetPresenter(VIHostPresenter presenter);
+void VIHostSetAspect(bool wide);              // window shows 16:9 when set, else 4:3
+void VIHostSetTvFormat(u32 format);           // what VIGetTvFormat answers (default VI_NTSC)
+void VIHostSetDTVStatus(u32 status);          // what VIGetDTVStatus answers (default 0)
+// immediate: VIWaitForRetrace returns at once (virtual clock, tests); else paced by the clock.
+void VIHostSetVirtualRetrace(bool immediate);
+// Frames are counted at each VIFlush that follows a VISetNextFrameBuffer (the first such
+// flush is frame 1). The picture of frame N, as shown (black while VISetBlack is on), is
+// written as an RGB PNG of the video buffer's size (640 x 480, or 640 x 540 in the PAL 50
+// mode) at the first retrace after that flush. Returns false when the request cannot be kept.
+bool VIHostRequestScreenshot(u32 frame, const char* path);
+u32  VIHostGetFrameCount(void);
+// The picture now shown, as RGB bytes (width x height x 3); black while blanked. False before
+// anything was shown.
+bool VIHostCapture(u8* rgb, size_t size, u32* width, u32* height);
+// Writes RGB pixels as a PNG (8 bits per channel); false with a message on failure.
+bool VIHostWritePng(const char* path, const u8* rgb, u32 width, u32 height);
+// Reads a PNG as RGB bytes (any 8-bit colour type); false with a message on failure.
+bool VIHostReadPng(const char* path, std::vector<u8>* rgb, u32* width, u32* height);
+// Restores the defaults (headless, 4:3, NTSC, no requests) and closes a window; tests call it.
+void VIHostReset(void);
+
+// ---- Frame buffer ------------------------------------------------------------------------
+// The embedded frame buffer's colour as 0xAARRGGBB words, 1,024 per row (640 used, 528 rows),
+// for CPU drawing; finishes queued drawing first, so fetch it again after drawing rather than
+// keeping the pointer (writes through an old pointer may land under triangles still queued).
+// Alpha is kept only in the RGBA6 format.
+u32* GXHostEfbWindow(void);
+// Exact colours of an EFB rectangle as RGB bytes (w x h x 3), after pending drawing.
+void GXHostCaptureEfb(u32 x, u32 y, u32 w, u32 h, u8* rgb);
+u32  GXHostReadEfb(u32 x, u32 y);             // 0xAARRGGBB as stored
+u32  GXHostReadDepth(u32 x, u32 y);           // 24-bit depth
+void GXHostClearEfb(u32 argb, u32 depth);     // whole frame buffer, after pending drawing
+
+// ---- Call trace and statistics -------------------------------------------------------------
+// When enabled, every state-setting GX call, GXBegin/GXEnd, the display-list and copy calls and
+// every executed draw command append one line, such as "GXSetZMode(1, 3, 1)" or
+// "draw 0x98 fmt 5 verts 22" (vertex data calls are not traced).
+void        GXHostTraceEnable(bool on);
+void        GXHostTraceClear(void);
+size_t      GXHostTraceSize(void);
+const char* GXHostTraceLine(size_t i);
+struct GXHostStats {
+    u64 vertices, triangles, culled, clipped, pixelsTested, displayLists, copies;
+    // Seconds, filled while profiling is on: vertex = fetching and recording primitives (calling
+    // thread); setup = transform, lighting, clipping, triangle setup and binning; raster = pixels;
+    // copy = frame-buffer copies and clears. The last three run on the rasteriser's threads.
+    f64 secVertex, secSetup, secRaster, secCopy;
+};
+void        GXHostGetStats(GXHostStats* out);      // finishes queued drawing first
+void        GXHostResetStats(void);
+void        GXHostSetProfiling(bool on);
+// Threads of the tiled rasteriser: 0 (the default) chooses from the machine (at most 4), 1 draws
+// on the calling thread only. Pictures do not depend on it.
+void        GXHostSetThreads(u32 threads);
+u32         GXHostGetThreads(void);

@@ -1,0 +1,180 @@
+// A typical frame of the software graphics processor: 20,000 lit, textured, vertex-coloured
+// triangles in strips (20 objects of 1,000, one display list and one GXDrawDone each, as the
+// mesh drawing does) at 640 x 480 with about 3x overdraw and two combiner stages (lit colour x
+// texture x 2, then vertex fog), framed by the copy to the video buffer with clear.
+// Counters: fps, and the share of the frame spent in each stage of the pipeline.
+#include "Gx.h"
+#include "HostGx.h"
+#include "Mtx.h"
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kCols = 25, kRows = 20, kObjects = 20;
+constexpr int kVerts = (kCols + 1) * (kRows + 1);
+
+struct Mesh {
+    std::vector<f32> pos, nrm, st;
+    std::vector<u8> clr;
+    alignas(32) u8 list[16384];
+    u32 listSize = 0;
+};
+
+Mesh mesh;
+alignas(32) u8 texture[64 * 64 * 2];
+std::vector<u8> xfb(640 * 480 * 2);
+Mtx objMtx[kObjects];
+
+void Build()
+{
+    mesh.pos.resize(kVerts * 3); mesh.nrm.resize(kVerts * 3); mesh.st.resize(kVerts * 2); mesh.clr.resize(kVerts * 4);
+    for (int j = 0; j <= kRows; ++j)
+        for (int i = 0; i <= kCols; ++i) {
+            const int v = j * (kCols + 1) + i;
+            // a gently bent unit sheet, so lighting varies across it
+            mesh.pos[3 * v] = f32(i) / kCols - 0.5f;
+            mesh.pos[3 * v + 1] = 0.5f - f32(j) / kRows;
+            mesh.pos[3 * v + 2] = 0.05f * std::sin(f32(i) * 0.5f);
+            const f32 nx = -0.025f * std::cos(f32(i) * 0.5f);
+            const f32 len = std::sqrt(nx * nx + 1.0f);
+            mesh.nrm[3 * v] = nx / len; mesh.nrm[3 * v + 1] = 0; mesh.nrm[3 * v + 2] = 1.0f / len;
+            mesh.st[2 * v] = 2.0f * i / kCols; mesh.st[2 * v + 1] = 2.0f * j / kRows;
+            mesh.clr[4 * v] = u8(128 + i * 5); mesh.clr[4 * v + 1] = u8(200 - j * 3); mesh.clr[4 * v + 2] = 160;
+            mesh.clr[4 * v + 3] = u8(255 - j * 4);
+        }
+    for (int t = 0; t < 64 * 64; ++t) {
+        const int x = t % 64, y = t / 64;
+        const u16 c = u16(((x ^ y) & 8) ? 0xFFFF : ((x * 31 / 63) << 11 | (y << 5) | 12));
+        const int tile = (y / 4) * 16 + x / 4, in = (y % 4) * 4 + x % 4;
+        texture[(tile * 16 + in) * 2] = u8(c >> 8);
+        texture[(tile * 16 + in) * 2 + 1] = u8(c);
+    }
+    // objects of 3/20 of the screen each (about 248 x 186 pixels), spread over the screen
+    const f32 d = 10.0f;
+    const f32 halfH = d * std::tan(30.0f * 3.14159265f / 180.0f), halfW = halfH * 4.0f / 3.0f;
+    const f32 sx = 248.0f / 640.0f * 2 * halfW, sy = 186.0f / 480.0f * 2 * halfH;
+    u32 seed = 12345;
+    auto rnd = [&] { seed = seed * 1664525u + 1013904223u; return f32(seed >> 8) / f32(1 << 24); };
+    for (int o = 0; o < kObjects; ++o) {
+        const f32 z = d + 0.2f * o;
+        const f32 k = z / d;
+        const f32 cx = (-halfW + sx / 2 + rnd() * (2 * halfW - sx)) * k;
+        const f32 cy = (-halfH + sy / 2 + rnd() * (2 * halfH - sy)) * k;
+        PSMTXScale(objMtx[o], sx * k, sy * k, k);
+        objMtx[o][0][3] = cx; objMtx[o][1][3] = cy; objMtx[o][2][3] = -z;
+    }
+}
+
+void SetupState()
+{
+    GXInit(nullptr, 0x100000);
+    Mtx44 proj;
+    C_MTXPerspective(proj, 60.0f, 4.0f / 3.0f, 1.0f, 600.0f);
+    GXSetProjection(proj, GX_PERSPECTIVE);
+    GXSetViewport(0, 0, 640, 480, 0, 1);
+    GXSetScissor(0, 0, 640, 480);
+    GXSetCullMode(GX_CULL_FRONT);   // as the renderer: visible faces are counter-clockwise
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXClearVtxDesc();
+    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_INDEX16);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetArray(GX_VA_POS, mesh.pos.data(), 12);
+    GXSetArray(GX_VA_NRM, mesh.nrm.data(), 12);
+    GXSetArray(GX_VA_CLR0, mesh.clr.data(), 4);
+    GXSetArray(GX_VA_TEX0, mesh.st.data(), 8);
+    GXLightObj sun, lamp;
+    GXInitLightPos(&sun, 5000, 7000, 5000);
+    GXInitLightAttn(&sun, 1, 0, 0, 1, 0, 0);
+    GXInitLightColor(&sun, GXColor{150, 150, 140, 255});
+    GXLoadLightObjImm(&sun, GX_LIGHT0);
+    GXInitLightPos(&lamp, 2, 0, -9);
+    GXInitLightAttn(&lamp, 12, 0, 0, 0, 2, 2);
+    GXInitLightColor(&lamp, GXColor{255, 160, 60, 255});
+    GXLoadLightObjImm(&lamp, GX_LIGHT1);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{40, 40, 50, 255});
+    GXTexObj obj;
+    GXInitTexObj(&obj, texture, 64, 64, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColor(GX_TEVREG1, GXColor{90, 120, 200, 255});
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_C1, GX_CC_CPREV, GX_CC_RASA, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_LEQUAL, 255);
+    GXSetDispCopySrc(0, 0, 640, 480);
+    GXSetDispCopyDst(640, 480);
+    GXSetDispCopyYScale(1.0f);
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    // the meshes' strips, recorded once
+    GXBeginDisplayList(mesh.list, sizeof mesh.list);
+    for (int j = 0; j < kRows; ++j) {
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, u16(2 * (kCols + 1)));
+        for (int i = 0; i <= kCols; ++i)
+            for (int v : {j * (kCols + 1) + i, (j + 1) * (kCols + 1) + i}) {
+                GXPosition1x16(u16(v)); GXNormal1x16(u16(v)); GXColor1x16(u16(v)); GXTexCoord1x16(u16(v));
+            }
+        GXEnd();
+    }
+    mesh.listSize = GXEndDisplayList();
+}
+
+void Frame()
+{
+    for (int o = 0; o < kObjects; ++o) {
+        Mtx inv;
+        GXLoadPosMtxImm(objMtx[o], GX_PNMTX0);
+        PSMTXInvXpose(objMtx[o], inv);
+        GXLoadNrmMtxImm(inv, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXCallDisplayList(mesh.list, mesh.listSize);
+        GXDrawDone();
+    }
+    GXCopyDisp(xfb.data(), GX_TRUE);
+    GXDrawDone();
+}
+
+void BM_TypicalFrame(benchmark::State& state)
+{
+    Build();
+    SetupState();
+    GXHostSetThreads(u32(state.range(0)));
+    Frame();
+    GXHostSetProfiling(true);
+    GXHostResetStats();
+    for (auto _ : state) Frame();
+    GXHostStats s;
+    GXHostGetStats(&s);
+    GXHostSetProfiling(false);
+    const double frames = double(state.iterations());
+    const double total = s.secVertex + s.secSetup + s.secRaster + s.secCopy;
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["tris/frame"] = double(s.triangles) / frames;
+    state.counters["overdraw"] = double(s.pixelsTested) / frames / (640.0 * 480.0);
+    state.counters["vertex%"] = 100.0 * s.secVertex / total;
+    state.counters["setup%"] = 100.0 * s.secSetup / total;
+    state.counters["raster%"] = 100.0 * s.secRaster / total;
+    state.counters["copy%"] = 100.0 * s.secCopy / total;
+    GXHostSetThreads(1);
+}
+BENCHMARK(BM_TypicalFrame)->Arg(1)->Arg(2)->Arg(4)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
