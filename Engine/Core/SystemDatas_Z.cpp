@@ -1,4 +1,47 @@
 #include "Core/SystemDatas_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/RVLGlobals.h"
 
-SystemDatas_Z::SystemDatas_Z() {}
-SystemDatas_Z::~SystemDatas_Z() {}
+namespace {
+
+void MarkSystemDatas()
+{
+    if (gData.m_pSystemDatas) gData.m_pSystemDatas->MarkHandles();
+}
+
+} // namespace
+
+SystemDatas_Z::SystemDatas_Z()
+{
+    HandleManager_Z::SetRootMarker(HANDLE_ROOT_SYSTEM_DATAS, MarkSystemDatas);
+    if (ClassManager_Z* cm = gData.m_pClassManager) {
+        m_DefaultLight = cm->NewObject(Name_Z("Light"), Name_Z("DefaultLight"));
+        if (Light_Z* light = m_DefaultLight) light->SetColor(Vec3f(0.0f, 0.0f, 0.0f));
+    }
+}
+
+SystemDatas_Z::~SystemDatas_Z()
+{
+    m_DefaultLight = Light_ZHdl();
+    m_ExtGameObjs.Flush();
+}
+
+void SystemDatas_Z::MarkHandles()
+{
+    for (GameObj_ZHdl& h : m_ExtGameObjs)
+        if (BaseObject_Z* o = h) o->MarkHandles();
+    if (BaseObject_Z* o = m_DefaultLight) o->MarkHandles();
+}
+
+void SystemDatas_Z::AddExtGameObj(const GameObj_ZHdl& obj) { m_ExtGameObjs.Add(obj); }
+
+void SystemDatas_Z::RemoveExtGameObj(const GameObj_ZHdl& obj)
+{
+    BaseObject_Z* target = obj;
+    for (s32 i = 0; i < m_ExtGameObjs.GetSize(); ++i) {
+        if ((BaseObject_Z*)m_ExtGameObjs[i] != target) continue;
+        m_ExtGameObjs[i] = GameObj_ZHdl();
+        m_ExtGameObjs.Remove(i);   // moves the (now null) handles down as raw values
+        return;
+    }
+}

@@ -1,4 +1,56 @@
 #include "Render/WorldManager_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/RVLGlobals.h"
 
-WorldManager_Z::WorldManager_Z() {}
-WorldManager_Z::~WorldManager_Z() {}
+namespace {
+
+void MarkWorlds()
+{
+    if (gData.m_pWorldManager) gData.m_pWorldManager->MarkHandles();
+}
+
+} // namespace
+
+WorldManager_Z::WorldManager_Z() { HandleManager_Z::SetRootMarker(HANDLE_ROOT_WORLDS, MarkWorlds); }
+
+WorldManager_Z::~WorldManager_Z()
+{
+    for (s32 i = m_Worlds.GetFirst(); i >= 0; i = m_Worlds.GetNext(i)) {
+        World_ZHdl world = m_Worlds[i];
+        if (World_Z* w = world) w->SetWorldId(-1);
+        m_Worlds.Remove(i);
+    }
+}
+
+s32 WorldManager_Z::AddWorld(World_ZHdl world)
+{
+    World_Z* w = world;
+    if (!w) return -1;
+    for (s32 i = m_Worlds.GetFirst(); i >= 0; i = m_Worlds.GetNext(i))
+        if ((World_Z*)m_Worlds[i] == w) return i;
+    const s32 id = m_Worlds.Add(world);
+    w->SetWorldId(id);
+    for (Node_ZHdl& h : w->GetNodeList())
+        if (Node_Z* n = h) n->SetWorldId(id, 0);
+    return id;
+}
+
+void WorldManager_Z::RemoveWorld(const World_ZHdl& world)
+{
+    World_Z* w = world;
+    for (s32 i = m_Worlds.GetFirst(); w && i >= 0; i = m_Worlds.GetNext(i)) {
+        if ((World_Z*)m_Worlds[i] != w) continue;
+        w->SetWorldId(-1);
+        m_Worlds.Remove(i);
+        break;
+    }
+    if (gData.m_pClassManager) gData.m_pClassManager->CheckHandles(0);
+}
+
+long WorldManager_Z::StartAnimationOnNode(const Node_ZHdl&) { return 0; }
+
+void WorldManager_Z::MarkHandles()
+{
+    for (s32 i = m_Worlds.GetFirst(); i >= 0; i = m_Worlds.GetNext(i))
+        if (World_Z* w = m_Worlds[i]) w->MarkHandles();
+}

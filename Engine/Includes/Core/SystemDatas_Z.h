@@ -1,11 +1,27 @@
-// SystemDatas_Z: the system data: default objects and the object and material libraries
-// (gData.m_pSystemDatas). Least form: holds nothing yet.
+// SystemDatas_Z: the engine's shared default objects and libraries (gData.m_pSystemDatas),
+// created by ProgramInit and a root of the handle collector.
+// Least form so far: the default light "DefaultLight" that nodes without a light of their
+// own and the world lighting get, and the external game objects of the loaded worlds.
+// The list lives in the main heap.
 #pragma once
 #include "Types.h"
+#include "Core/DynArray_Z.h"
 #include "Core/MemoryManager_Z.h"
+#include "Render/Light_Z.h"
+#include "Agents/GameObj_Z.h"
 
 class SystemDatas_Z : public HeapObject_Z {
 public:
-                    SystemDatas_Z();
+                    SystemDatas_Z();                // creates "DefaultLight", colour (0, 0, 0)
     virtual         ~SystemDatas_Z();
+
+    void            MarkHandles();                  // the external game objects, the default light
+    void            AddExtGameObj(const GameObj_ZHdl& obj);      // appended, no duplicate test
+    void            RemoveExtGameObj(const GameObj_ZHdl& obj);   // the first entry of that object
+    s32             GetNbExtGameObj() const         { return m_ExtGameObjs.GetSize(); }
+    Light_ZHdl&     GetDefaultLight()               { return m_DefaultLight; }
+
+private:
+    DynArray_Z<GameObj_ZHdl, 32, 1, 0> m_ExtGameObjs;
+    Light_ZHdl      m_DefaultLight;
 };

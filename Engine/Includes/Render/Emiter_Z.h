@@ -1,6 +1,5 @@
-// Emiter_Z: an emitter locator scene object.
-// Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// Emiter_Z: an emitter locator scene object (kind 16) with four shape parameters read by
+// its own collision test. Never drawn. Created by the class registry, main heap.
 #pragma once
 #include "Render/Object_Z.h"
 
@@ -9,6 +8,21 @@ HANDLE_CLASS_Z(Emiter_Z)
 class Emiter_Z : public Object_Z {
     REGISTRY_CLASS_Z(Emiter_Z, Object_Z)
 public:
-                    Emiter_Z();
-    void            Load(void** ppData) override;
+    static constexpr int PAYLOAD_SIZE = 16;         // after the object head
+
+                    Emiter_Z();                     // kind 16; shape 0, 1, 1, 40
+                    ~Emiter_Z() override;
+    void            Load(void** ppData) override;   // object head, then four f32
+    void            Draw(DrawInfo_Z& info, ObjectDatas_Z* data) override;   // nothing
+    // The collision test of the emitter's shape; answered by the collision services.
+    virtual s32     GetCollision(Node_Z* node, Sphere_Z& sphere, Vec3f& dir, float length,
+                                 ColLineResult_Z* results, long nbFree);
+
+    f32             GetApexWidth() const            { return m_Shape[0]; }
+    f32             GetHeight() const               { return m_Shape[1]; }
+    f32             GetRadius() const               { return m_Shape[2]; }
+    f32             GetAngle() const                { return m_Shape[3]; }   // opening angle
+
+private:
+    f32             m_Shape[4];                     // apex width, height, radius, opening angle
 };

@@ -1,6 +1,5 @@
-// Fog_Z: a named fog resource without data of its own.
-// Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// Fog_Z: a named fog resource ("Fog") without data of its own: its payload is its name.
+// Height fog is HFog_Z. Created by the class registry, allocated in the main heap.
 #pragma once
 #include "Core/BaseObject_Z.h"
 
@@ -10,5 +9,5 @@ class Fog_Z : public BaseObject_Z {
     REGISTRY_CLASS_Z(Fog_Z, BaseObject_Z)
 public:
                     Fog_Z();
-    void            Load(void** ppData) override;
+                    ~Fog_Z() override;
 };

@@ -1,14 +1,132 @@
-// World_Z: a loaded world: node tree, grids and scene objects.
-// Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// World_Z: one loaded level scene: a tree of nodes under one root, the node lists that find
+// nodes quickly, three spatial grids over the XZ plane (display, omni lights, collision), the
+// scene-wide objects that are not nodes (animation frames, camera zones, graphs, occluders,
+// cull masks, sky warp, game object) and the collectables waiting to come back.
+// Created by the class registry ("World") while a big file streams; entered in the world
+// manager by its EndLoad, whose slot index is its id. Lists and grids live in the main heap.
+// Main thread only.
 #pragma once
 #include "Core/ResourceObject_Z.h"
+#include "Core/HoleArray_Z.h"
+#include "Collision/SeadHandle_Z.h"
+#include "Collision/ColLineResult_Z.h"
+#include "Render/Node_Z.h"
+#include "Anim/AnimFrame_Z.h"
+#include "Agents/CameraZone_Z.h"
+#include "Agents/GameObj_Z.h"
+#include "Move/Graph_Z.h"
+#include "Render/Occluder_Z.h"
+#include "Render/CullMask_Z.h"
+#include "Render/Warp_Z.h"
 
 HANDLE_CLASS_Z(World_Z)
+
+// One collected item waiting to come back.
+struct CollectableStack {
+    // NOTE: the node is kept as its handle value, without a reference, and resolved when the
+    // item comes back: a node deleted meanwhile is skipped instead of dereferenced.
+    u32         m_Node = 0;
+    s32         m_Element = -1;     // element index in the node's object data; -1: all
+    f32         m_Elapsed = 0.0f;   // time since it was collected
+    f32         m_Delay = 0.0f;     // comes back after this; 0 or less: only on reset
+};
 
 class World_Z : public ResourceObject_Z {
     REGISTRY_CLASS_Z(World_Z, ResourceObject_Z)
 public:
+    static constexpr s32 MAX_CAMERA_ZONES = 8;
+    static constexpr s32 MAX_OCCLUDERS = 8;
+    // NOTE: a world record may reserve at most this many collectable slots (the original
+    // sized its array to any count read).
+    static constexpr u32 MAX_COLLECTABLE_SLOTS = 65536;
+
                     World_Z();
+                    ~World_Z() override;
+    // The world record. Counts beyond what the record holds, more than 8 camera zones or
+    // occluders, or a malformed grid refuse the record with a message.
     void            Load(void** ppData) override;
+    // Resolves the ids, registers the game object, enters the world manager. A world whose
+    // record was refused is not entered.
+    void            EndLoad() override;
+    // Checks the node tree (no loop, links that agree), then hands the world to the script
+    // manager. A broken tree leaves the world without root, with a message.
+    void            AfterEndLoad() override;
+    bool            CheckTree();                    // true when the links under the root form a tree
+    int             MarkHandles() override;
+
+    // Per frame.
+    void            Update(float dt);               // animation frames, lighting, node update
+    void            Reset();                        // collectables back, animation frames reset
+    void            UpdateAnims(float dt);
+    void            ResetAnimFrames();
+    void            UpdateLightning();              // hands lights and fogs down after a change
+
+    // Collectables.
+    void            PushCollectable(ColLineResult_Z& hit, float delay);
+    void            PopCollectable(float dt);
+    void            RestoreCollectable();
+    s32             GetNbCollectableSlots() const   { return m_Collectables.GetSize(); }
+    s32             GetNbCollected() const          { return m_Collectables.GetNbUsed(); }
+    bool            IsCollectableSlotUsed(s32 i) const { return m_Collectables.IsUsed(i); }
+    const CollectableStack& GetCollectable(s32 i) const { return m_Collectables[i]; }
+
+    // Queries.
+    Node_ZHdl       GetNodeByName(const Name_Z& name) const;   // node list, then removed nodes
+    s32             GetNodesByObjectType(NodeArray_Z& out, long kind) const;
+    void            GetAllNodes();                  // the node list rebuilt from the root
+    void            ReinitOmnis();                  // the omni list rebuilt from the node list
+    char            IsRemovedNode(Node_ZHdl& node); // 0 when it took the node out of the tree
+    CameraZone_ZHdl GetCameraZone(long index) const { return m_CameraZones[index]; }
+    CameraZone_ZHdl GetCameraZoneSphere(Sphere_Z& sphere);
+    Graph_ZHdl      GetIndGraph(long index) const   { return m_Graphs[index]; }
+
+    // Contents.
+    Node_ZHdl&      GetRoot()                       { return m_Root; }
+    void            SetRoot(const Node_ZHdl& root)  { m_Root = root; }
+    NodeArray_Z&    GetNodeList()                   { return m_NodeList; }
+    NodeArray_Z&    GetOmniList()                   { return m_OmniList; }
+    NodeArray_Z&    GetRemovedNodes()               { return m_RemovedNodes; }
+    SeadHandle_Z&   GetDisplayGrid()                { return m_DisplayGrid; }
+    SeadHandle_Z&   GetOmniGrid()                   { return m_OmniGrid; }
+    SeadHandle_Z&   GetCollisionGrid()              { return m_CollisionGrid; }
+    s32             GetNbAnimFrames() const         { return m_AnimFrames.GetSize(); }
+    AnimFrame_ZHdl& GetAnimFrame(s32 i)             { return m_AnimFrames[i]; }
+    s32             GetNbCameraZones() const        { return m_NbCameraZones; }
+    s32             GetNbGraphs() const             { return m_Graphs.GetSize(); }
+    s32             GetNbOccluders() const          { return m_NbOccluders; }
+    Occluder_ZHdl&  GetOccluderHdl(s32 i)           { return m_Occluders[i]; }
+    s32             GetNbCullMasks() const          { return m_CullMasks.GetSize(); }
+    CullMask_ZHdl&  GetCullMask(s32 i)              { return m_CullMasks[i]; }
+    Warp_ZHdl&      GetWarp()                       { return m_Warp; }
+    GameObj_ZHdl&   GetGameObj()                    { return m_GameObj; }
+
+    s32             GetWorldId() const              { return m_WorldId; }   // -1 while not registered
+    void            SetWorldId(s32 id)              { m_WorldId = id; }     // the world manager's
+    bool            IsLoadFailed() const            { return m_bLoadFailed; }
+
+private:
+    bool            LoadIds(void** ppData, NodeArray_Z& list, const char* what);
+    template <class H, int S> bool LoadIds(void** ppData, DynArray_Z<H, S, 1, 0>& list, const char* what);
+    bool            Fail(void** ppData, const char* why);
+    void            DropForeignEntries(SeadHandle_Z& grid);
+
+    NodeArray_Z     m_NodeList;
+    NodeArray_Z     m_OmniList;
+    NodeArray_Z     m_RemovedNodes;
+    Node_ZHdl       m_Root;
+    SeadHandle_Z    m_DisplayGrid;
+    SeadHandle_Z    m_OmniGrid;
+    SeadHandle_Z    m_CollisionGrid;
+    DynArray_Z<AnimFrame_ZHdl, 32, 1, 0> m_AnimFrames;
+    CameraZone_ZHdl m_CameraZones[MAX_CAMERA_ZONES];
+    s32             m_NbCameraZones = 0;
+    DynArray_Z<Graph_ZHdl, 8, 1, 0>    m_Graphs;
+    Occluder_ZHdl   m_Occluders[MAX_OCCLUDERS];
+    s32             m_NbOccluders = 0;
+    DynArray_Z<CullMask_ZHdl, 8, 1, 0> m_CullMasks;
+    Warp_ZHdl       m_Warp;
+    GameObj_ZHdl    m_GameObj;
+    HoleArray_Z<CollectableStack, 8>   m_Collectables;
+    s32             m_WorldId = -1;
+    bool            m_bLoadFailed = false;
 };

@@ -1,0 +1,93 @@
+#include "Render/SceneLoad_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/LoadBounds_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Core/Sys_Z.h"
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// The big-file reader's nested-object loader when it exists; this module's own otherwise.
+template <class CM>
+void LoadObjectThrough(CM& cm, BaseObject_ZHdl& object, void** ppData)
+{
+    if constexpr (requires { cm.LoadObject(object, ppData); }) {
+        cm.LoadObject(object, ppData);
+    } else {
+        u32 classId, objectId;
+        Sys_Z::Read(ppData, classId);
+        object = BaseObject_ZHdl();
+        if (!classId) return;
+        Sys_Z::Read(ppData, objectId);
+        object = cm.NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));
+        if (BaseObject_Z* o = object) o->Load(ppData);
+    }
+}
+
+} // namespace
+
+void SceneLoadFail_Z(void** ppData, const char* who, const char* why)
+{
+    if (gData.m_pConsole) gData.m_pConsole->Message("%s: malformed record: %s", who, why);
+    if (LoadBounds_Z* b = LoadBounds_Z::GetCurrent()) {
+        b->SetFailed(why);
+        *ppData = (void*)b->GetEnd();
+    }
+}
+
+bool SceneLoadFailed_Z()
+{
+    LoadBounds_Z* b = LoadBounds_Z::GetCurrent();
+    return b && b->IsFailed();
+}
+
+bool SceneLoadCheckCount_Z(void** ppData, u64 count, u64 elemSize, const char* who, const char* what)
+{
+    if (count <= 0x7FFFFFFFu && count * elemSize <= Sys_Z::Remaining(*ppData)) return true;
+    char why[96];
+    snprintf(why, sizeof(why), "%s count %llu exceeds the record", what, (unsigned long long)count);
+    SceneLoadFail_Z(ppData, who, why);
+    return false;
+}
+
+bool LoadNestedObject_Z(BaseObject_ZHdl& object, void** ppData, const Name_Z& baseClass, const char* who)
+{
+    object = BaseObject_ZHdl();
+    ClassManager_Z* cm = gData.m_pClassManager;
+    void* peek = *ppData;
+    u32 classId;
+    Sys_Z::Read(&peek, classId);
+    if (SceneLoadFailed_Z()) return false;
+    if (classId) {
+        const Name_Z cls = Name_Z::FromID(classId);
+        const s32 row = cm ? cm->GetClassIndex(cls) : -1;
+        // NOTE: a nested object of an unknown class, of an abstract one or of a class that
+        // cannot stand there has a payload nobody can read: the record is refused.
+        if (row < 0 || !cm->GetClassDesc(row).m_pNewObject ||
+            (cls != baseClass && !cm->IsObjectInherit(cls, baseClass))) {
+            char why[80];
+            snprintf(why, sizeof(why), "nested object of class %08X cannot stand here", classId);
+            SceneLoadFail_Z(ppData, who, why);
+            return false;
+        }
+    }
+    LoadObjectThrough(*cm, object, ppData);
+    if (classId && !object.IsValid()) {
+        SceneLoadFail_Z(ppData, who, "nested object could not be created");
+        return false;
+    }
+    return !SceneLoadFailed_Z();
+}
+
+void SceneLoadSay_Z(const char* format, ...)
+{
+    if (!gData.m_pConsole) return;
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    gData.m_pConsole->Message("%s", text);
+}

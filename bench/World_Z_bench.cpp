@@ -1,0 +1,98 @@
+// The per-frame costs of a world of 1,024 mesh nodes on a 16 x 16 grid: an update of an
+// unchanged tree (one flag test on the root), an update after one node moved (its matrix,
+// its object and a grid test), and a zone query over a quarter of the grid.
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/Mat4x4Buffer_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Core/SystemDatas_Z.h"
+#include "Render/World_Z.h"
+#include "Render/WorldManager_Z.h"
+#include "Geometry/Mesh_Z.h"
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <vector>
+
+void RegisterGameClasses();
+
+namespace {
+
+class QuietConsole : public RVLConsole_Z {
+public:
+    void Message(const char*, ...) override {}
+};
+
+struct Scene {
+    World_ZHdl world;
+    std::vector<Node_ZHdl> nodes;
+    Scene()
+    {
+        void (*volatile gameHook)() = &RegisterGameClasses;
+        (void)gameHook;
+        InitNameZTable();
+        gData.m_pConsole = new QuietConsole;
+        gData.m_pClassManager = new ClassManager_Z;
+        RegisterClasses();
+        gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
+        gData.m_pWorldManager = new WorldManager_Z;
+        gData.m_pSystemDatas = new SystemDatas_Z;
+        ClassManager_Z& cm = *gData.m_pClassManager;
+        world = cm.NewObject(Name_Z("World"), Name_Z("Bench"));
+        for (SeadHandle_Z* g : {&world->GetDisplayGrid(), &world->GetOmniGrid(), &world->GetCollisionGrid()})
+            g->Init(Vec2f(-64.0f, -64.0f), Vec2f(128.0f, 128.0f), 16, 16);
+        Node_ZHdl root = cm.NewObject(Name_Z("Node"), Name_Z("Root"));
+        world->SetRoot(root);
+        world->GetNodeList().Add(root);
+        gData.m_pWorldManager->AddWorld(world);
+        Object_ZHdl mesh = cm.NewObject(Name_Z("Mesh"), Name_Z("Box"));
+        mesh->GetBSphere() = Sphere_Z(VEC3F_NULL, 1.0f);
+        for (int i = 0; i < 1024; ++i) {
+            Node_ZHdl n = cm.NewObject(Name_Z("Node"), Name_Z("N"));
+            n->SetTranslation(Vec3f(f32(i % 32) * 4.0f - 62.0f, 0.0f, f32(i / 32) * 4.0f - 62.0f));
+            n->SetObject(mesh);
+            root->AddSon(n, 0);
+            nodes.push_back(n);
+        }
+        root->Changed();
+        world->Update(0.0f);
+        if (world->GetDisplayGrid().SetZone(Vec2f(-32.0f, -32.0f), Vec2f(32.0f, 32.0f)) != 256) abort();
+    }
+};
+
+Scene& S()
+{
+    static Scene s;
+    return s;
+}
+
+void BM_World_UpdateUnchanged(benchmark::State& state)
+{
+    Scene& s = S();
+    for (auto _ : state) s.world->Update(1.0f / 60.0f);
+}
+
+void BM_World_UpdateOneMoved(benchmark::State& state)
+{
+    Scene& s = S();
+    Node_Z* n = s.nodes[517];
+    f32 x = 0.0f;
+    for (auto _ : state) {
+        x = x > 3.0f ? 0.0f : x + 0.25f;   // stays mostly in its cells, sometimes leaves them
+        n->SetTranslation(Vec3f(x, 0.0f, 2.0f));
+        n->Changed();
+        s.world->Update(1.0f / 60.0f);
+    }
+}
+
+void BM_World_SetZoneQuarter(benchmark::State& state)
+{
+    Scene& s = S();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.world->GetDisplayGrid().SetZone(Vec2f(-32.0f, -32.0f), Vec2f(32.0f, 32.0f)));
+}
+
+} // namespace
+
+BENCHMARK(BM_World_UpdateUnchanged);
+BENCHMARK(BM_World_UpdateOneMoved);
+BENCHMARK(BM_World_SetZoneQuarter);

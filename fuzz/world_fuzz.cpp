@@ -1,0 +1,113 @@
+// Random bytes as a sequence of scene records ("World", "Node", "Light", "Omni", "Fog",
+// "CollisionVol", "Emiter"): each record is a class selector byte, a big-endian u16 length
+// and that many payload bytes, loaded inside its own bounds. Then every EndLoad and
+// AfterEndLoad runs, as the big-file reader does, and each world that got registered is
+// updated, queried and removed. Must never crash, hang or read past a record.
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/LoadBounds_Z.h"
+#include "Core/Mat4x4Buffer_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Core/SystemDatas_Z.h"
+#include "Render/World_Z.h"
+#include "Render/WorldManager_Z.h"
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+void RegisterGameClasses();
+
+namespace {
+
+class QuietConsole : public RVLConsole_Z {
+public:
+    void Message(const char*, ...) override {}
+};
+
+const char* const kClasses[] = {"World", "Node", "Light", "Omni", "Fog", "CollisionVol", "Emiter"};
+constexpr size_t kMaxRecords = 16;
+
+void SetUp()
+{
+    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
+    (void)gameHook;
+    InitNameZTable();
+    gData.m_pConsole = new QuietConsole;
+    gData.m_pClassManager = new ClassManager_Z;
+    RegisterClasses();
+    gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
+    gData.m_pWorldManager = new WorldManager_Z;
+    gData.m_pSystemDatas = new SystemDatas_Z;
+}
+
+void Use(World_Z* w)
+{
+    for (int frame = 0; frame < 2; ++frame) {
+        if (w->GetNodeList().GetSize()) {
+            Node_Z* n = w->GetNodeList()[frame % w->GetNodeList().GetSize()];
+            if (n) {
+                n->SetTranslation(n->GetTranslation() + Vec3f(1.0f, 0.0f, 1.0f));
+                n->Changed();
+                n->LightningChanged();
+            }
+        }
+        w->Update(1.0f / 60.0f);
+    }
+    for (SeadHandle_Z* g : {&w->GetDisplayGrid(), &w->GetOmniGrid(), &w->GetCollisionGrid()}) {
+        const s32 count = g->SetZone(Vec2f(-1e6f, -1e6f), Vec2f(1e6f, 1e6f));
+        for (s32 i = 0; i < count; ++i)
+            if (!g->GetZoneNode(i)) abort();
+    }
+    NodeArray_Z omnis;
+    w->GetNodesByObjectType(omnis, 17);
+    if (Node_Z* root = w->GetRoot())
+        if (Node_Z* son = root->GetHeadSon()) {
+            Node_ZHdl h(son->GetHandle());
+            w->IsRemovedNode(h);
+        }
+    w->GetAllNodes();
+    w->Reset();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = (SetUp(), true);
+    (void)ready;
+    ClassManager_Z& cm = *gData.m_pClassManager;
+
+    std::vector<BaseObject_ZHdl> loaded;
+    size_t pos = 0;
+    while (pos + 3 <= size && loaded.size() < kMaxRecords) {
+        const char* cls = kClasses[data[pos] % 7];
+        size_t len = (size_t(data[pos + 1]) << 8) | data[pos + 2];
+        pos += 3;
+        if (len > size - pos) len = size - pos;
+        std::vector<uint8_t> record(data + pos, data + pos + len);   // exact size: ASan sees any overread
+        pos += len;
+        // The object takes the record's own name, as the big-file reader names it.
+        u32 id = 0;
+        for (size_t i = 0; i < 4 && i < record.size(); ++i) id = (id << 8) | record[i];
+        BaseObject_ZHdl h = cm.NewObject(Name_Z(cls), Name_Z::FromID(id));
+        if (!h.IsValid()) abort();
+        void* cursor = record.data();
+        {
+            LoadBounds_Z bounds(record.data(), record.size());
+            h.GetPtr()->Load(&cursor);
+        }
+        if ((uint8_t*)cursor < record.data() || (uint8_t*)cursor > record.data() + record.size()) abort();
+        loaded.push_back(h);
+    }
+    for (BaseObject_ZHdl& h : loaded) h.GetPtr()->EndLoad();
+    for (BaseObject_ZHdl& h : loaded) h.GetPtr()->AfterEndLoad();
+
+    for (BaseObject_ZHdl& h : loaded)
+        if (World_Z* w = dynamic_cast<World_Z*>(h.GetPtr()); w && w->GetWorldId() >= 0) Use(w);
+    for (BaseObject_ZHdl& h : loaded)
+        if (World_Z* w = dynamic_cast<World_Z*>(h.GetPtr()); w && w->GetWorldId() >= 0)
+            gData.m_pWorldManager->RemoveWorld(World_ZHdl(h));
+    loaded.clear();
+    cm.CheckHandles(0);   // everything of this input goes; the system data stays
+    return 0;
+}
