@@ -12,6 +12,7 @@
 #include "Mtx.h"
 #include "Sc.h"
 #include "Vi.h"
+#include <initializer_list>
 #include <new>
 
 // ---------------------------------------------------------------- render-mode records
@@ -128,6 +129,8 @@ long RVLRenderer_Z::Init(long width, long height)
     InitDisplayLists();
 
     m_pTransLists = (DisplayList_Z*)AllocAlignL_Z(sizeof(DisplayList_Z) * NB_TRANS_LISTS, 32, "TransDisplayLists");
+    if (m_pTransLists)
+        for (int i = 0; i < NB_TRANS_LISTS; ++i) new (&m_pTransLists[i]) DisplayList_Z();
     m_pTransPrims = (Primitive_Z*)AllocAlignL_Z(sizeof(Primitive_Z) * NB_TRANS_PRIMS, 32, "TransPrims");
     m_pShadowRequests =
         (ShadowRequest_Z*)AllocAlignL_Z(sizeof(ShadowRequest_Z) * NB_SHADOW_REQUESTS, 32, "ShadowRequests");
@@ -135,7 +138,6 @@ long RVLRenderer_Z::Init(long width, long height)
         Say("RVLRenderer_Z::Init : no memory for the transparent pools");
         return 0;
     }
-    for (int i = 0; i < NB_TRANS_LISTS; ++i) new (&m_pTransLists[i]) DisplayList_Z();
     m_nNbTransLists = 0;
     m_nNbTransPrim = 0;
     m_nNbShadowRequests = 0;
