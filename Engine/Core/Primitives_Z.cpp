@@ -1,54 +1,41 @@
 #include "Core/Primitives_Z.h"
+#include "Core/Sys_Z.h"
 
 const Vec3f CubePoint[8] = {
     Vec3f(1.0f, 1.0f, 1.0f),  Vec3f(1.0f, 1.0f, -1.0f), Vec3f(-1.0f, 1.0f, -1.0f), Vec3f(-1.0f, 1.0f, 1.0f),
     Vec3f(1.0f, 0.0f, 1.0f),  Vec3f(1.0f, 0.0f, -1.0f), Vec3f(-1.0f, 0.0f, -1.0f), Vec3f(-1.0f, 0.0f, 1.0f),
 };
 
-namespace {
-// One big-endian float from the load cursor.
-inline f32 ReadF32(const u8*& p)
+// Volumes are read through the shared bounded readers, so a short record stops at its end.
+static void ReadVec3f(void** cursor, Vec3f& v)
 {
-    u32 v = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | (u32)p[3];
-    p += 4;
-    f32 f;
-    std::memcpy(&f, &v, 4);
-    return f;
+    Sys_Z::Read(cursor, v.x);
+    Sys_Z::Read(cursor, v.y);
+    Sys_Z::Read(cursor, v.z);
 }
-inline void ReadVec3f(const u8*& p, Vec3f& v)
-{
-    v.x = ReadF32(p); v.y = ReadF32(p); v.z = ReadF32(p);
-}
-} // namespace
 
 // ---- Loading ----------------------------------------------------------------------------
 void Sphere_Z::Load(void** cursor)
 {
-    const u8* p = (const u8*)*cursor;
-    ReadVec3f(p, m_Center);
-    m_Radius = ReadF32(p);
-    *cursor = (void*)p;
+    ReadVec3f(cursor, m_Center);
+    Sys_Z::Read(cursor, m_Radius);
 }
 
 void Cylindre_Z::Load(void** cursor)
 {
-    const u8* p = (const u8*)*cursor;
-    ReadVec3f(p, m_Origin);
-    m_Length = ReadF32(p);
-    ReadVec3f(p, m_Direction);
-    m_Unused = ReadF32(p);
-    m_Radius = ReadF32(p);
-    *cursor = (void*)p;
+    ReadVec3f(cursor, m_Origin);
+    Sys_Z::Read(cursor, m_Length);
+    ReadVec3f(cursor, m_Direction);
+    Sys_Z::Read(cursor, m_Unused);
+    Sys_Z::Read(cursor, m_Radius);
 }
 
 void Box_Z::Load(void** cursor)
 {
-    const u8* p = (const u8*)*cursor;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) m_Mat.m[i][j] = ReadF32(p);
-    ReadVec3f(p, m_Factor);
-    m_Unused = ReadF32(p);
-    *cursor = (void*)p;
+        for (int j = 0; j < 4; ++j) Sys_Z::Read(cursor, m_Mat.m[i][j]);
+    ReadVec3f(cursor, m_Factor);
+    Sys_Z::Read(cursor, m_Unused);
 }
 
 // ---- Builders ---------------------------------------------------------------------------

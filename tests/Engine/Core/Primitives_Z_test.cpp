@@ -1,4 +1,5 @@
 #include "Core/Primitives_Z.h"
+#include "Core/LoadBounds_Z.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -198,4 +199,26 @@ TEST(Sphere_Z, VolumesLoadTheirFileBytes)
     EXPECT_EQ((u8*)cursor - box.data(), Box_Z::DISK_SIZE);
     ExpectNear(b.m_Mat * Vec3f(1, 1, 1), Vec3f(9, 11, 13), 0.0f);
     ExpectNear(b.m_Factor, Vec3f(0.5f, 0.25f, 0.125f), 0.0f);
+}
+
+TEST(Sphere_Z, ShortVolumeRecordsStopAtTheirEnd)
+{
+    // Each volume is handed a record one float short: the reader stops at the record's end
+    // and the bounds say it was malformed.
+    struct Case { const char* name; unsigned long size; void (*load)(void**); };
+    const Case cases[] = {
+        {"sphere", Sphere_Z::DISK_SIZE, [](void** c) { Sphere_Z s; s.Load(c); }},
+        {"cylinder", Cylindre_Z::DISK_SIZE, [](void** c) { Cylindre_Z s; s.Load(c); }},
+        {"box", Box_Z::DISK_SIZE, [](void** c) { Box_Z s; s.Load(c); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<u8> bytes(k.size, 0x40);
+        const unsigned long shortSize = k.size - 4;
+        LoadBounds_Z bounds(bytes.data(), shortSize);
+        void* cursor = bytes.data();
+        k.load(&cursor);
+        EXPECT_TRUE(bounds.IsFailed());
+        EXPECT_EQ((u8*)cursor - bytes.data(), (long)shortSize);
+    }
 }
