@@ -1,5 +1,259 @@
 #include "Agents/GameManager_Z.h"
+#include "Agents/LodAgent_Z.h"
+#include "Agents/ABC_ScriptManager.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/HandleManager_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Render/Renderer_Z.h"
+#include "Render/WorldManager_Z.h"
 
-GameManager_Z::GameManager_Z() {}
-GameManager_Z::~GameManager_Z() {}
-void GameManager_Z::Update(f32) {}
+namespace {
+
+void MarkGameManager()
+{
+    if (gData.m_pGameManager) gData.m_pGameManager->MarkHandles();
+}
+
+} // namespace
+
+GameManager_Z::GameManager_Z()
+{
+    HandleManager_Z::SetRootMarker(HANDLE_ROOT_GAME_MANAGER, MarkGameManager);
+    if (ClassManager_Z* cm = gData.m_pClassManager)
+        for (CameraUser_ZHdl& c : m_FreeCameras) c = cm->NewObject(Name_Z("CameraUser"), Name_Z("TmpCameraUser"));
+}
+
+GameManager_Z::~GameManager_Z()
+{
+    HandleManager_Z::SetRootMarker(HANDLE_ROOT_GAME_MANAGER, nullptr);
+    m_Games.Flush();
+    for (s32 v = 0; v < MAX_VIEWPORTS; ++v) {
+        m_VpWorlds[v] = World_ZHdl();
+        m_VpCameras[v] = Node_ZHdl();
+        m_FreeCameras[v] = CameraUser_ZHdl();
+    }
+}
+
+void GameManager_Z::Update(f32 dt)
+{
+    if (m_bPaused) return;
+    for (s32 i = 0; i < m_Games.GetSize(); ++i) {
+        Game_ZHdl game = m_Games[i];
+        if (Game_Z* g = game) g->Update(dt);
+    }
+}
+
+void GameManager_Z::MarkHandles()
+{
+    for (Game_ZHdl& g : m_Games)
+        if (BaseObject_Z* o = g) o->MarkHandles();
+    for (CameraUser_ZHdl& c : m_FreeCameras)
+        if (BaseObject_Z* o = c) o->MarkHandles();
+    for (s32 v = 0; v < MAX_VIEWPORTS; ++v) {
+        if (BaseObject_Z* o = m_VpWorlds[v]) o->MarkHandles();
+        if (BaseObject_Z* o = m_VpCameras[v]) o->MarkHandles();
+    }
+}
+
+// ---- Games -------------------------------------------------------------------------------
+
+bool GameManager_Z::AddGame(const World_ZHdl& world, const char* name, long nbPlayers, char oneViewport,
+                            Name_Z cameraClass)
+{
+    World_Z* w = world;
+    ClassManager_Z* cm = gData.m_pClassManager;
+    if (!w || !cm || GetGameIdByWorld(world) != -1) return false;
+    Game_ZHdl game(cm->NewObject(Name_Z("Game"), Name_Z("AddGame")));
+    Game_Z* g = game;
+    if (!g) return false;
+    g->SetName(w->GetName(), 0);
+    if (!g->SetGameWorld(world, name)) return false;   // the game dies with its handle
+    m_Games.Add(game);
+    g->SetGamePlayerNb(nbPlayers, oneViewport, cameraClass);
+    g->InitWorldAgents();
+    return true;
+}
+
+void GameManager_Z::RemoveGame(long id)
+{
+    if (!ValidId(id)) return;
+    Game_ZHdl game = m_Games[id];
+    Game_Z* g = game;
+    g->Reset();
+    g->Deactivate();
+    if (gData.m_pScriptManager) gData.m_pScriptManager->RemoveGame(game);
+    for (s32 i = 0; i < g->GetNbPlayers(); ++i) g->RemoveGamePlayer(i, 0);
+    World_ZHdl world = g->GetWorld();
+    m_Games[id] = Game_ZHdl();
+    m_Games.Remove(id);
+    game = Game_ZHdl();
+    for (s32 v = 0; v < MAX_VIEWPORTS; ++v)
+        if (m_VpWorlds[v] == world) m_VpWorlds[v] = World_ZHdl();
+    if (gData.m_pWorldManager && world.IsValid()) gData.m_pWorldManager->RemoveWorld(world);
+    if (gData.m_pScriptManager) gData.m_pScriptManager->GameRemoved();
+}
+
+void GameManager_Z::RemoveGame(const World_ZHdl& world) { RemoveGame(GetGameIdByWorld(world)); }
+
+s32 GameManager_Z::GetGameId(const Game_ZHdl& game) const
+{
+    const BaseObject_Z* target = game;
+    if (!target) return -1;
+    for (s32 i = 0; i < m_Games.GetSize(); ++i)
+        if (m_Games[i].GetPtr() == target) return i;
+    return -1;
+}
+
+s32 GameManager_Z::GetGameIdByWorld(const World_ZHdl& world) const
+{
+    const BaseObject_Z* target = world;
+    if (!target) return -1;
+    for (s32 i = 0; i < m_Games.GetSize(); ++i)
+        if (Game_Z* g = m_Games[i])
+            if (g->GetWorld().GetPtr() == target) return i;
+    return -1;
+}
+
+bool GameManager_Z::IsGamePlayer(const World_ZHdl& world, long playerId, s32& gameId) const
+{
+    const BaseObject_Z* target = world;
+    if (!target) return false;
+    for (s32 i = 0; i < m_Games.GetSize(); ++i)
+        if (Game_Z* g = m_Games[i])
+            if (g->GetWorld().GetPtr() == target && g->GetNbPlayers() >= playerId) {
+                gameId = i;
+                return true;
+            }
+    return false;
+}
+
+Game_ZHdl GameManager_Z::GetGame(long id) const { return ValidId(id) ? m_Games[id] : Game_ZHdl(); }
+
+s32 GameManager_Z::GetNbFreeViewPort() const
+{
+    s32 used = 0;
+    for (const Game_ZHdl& h : m_Games)
+        if (const Game_Z* g = h)
+            if (g->IsActive()) used += g->GetNbVp();
+    return MAX_VIEWPORTS - used;
+}
+
+s32 GameManager_Z::GetGameFromViewPort(long vp) const
+{
+    for (s32 i = 0; i < m_Games.GetSize(); ++i) {
+        Game_Z* g = m_Games[i];
+        if (!g || !g->GetWorld().IsValid()) continue;
+        for (s32 c = 0; c < g->GetNbCameraAgents(); ++c)
+            if (CameraAgent_Z* a = g->GetCameraAgent(c))
+                if (CameraEngine_Z* e = a->GetCameraManipulator(-1))
+                    if (e->GetViewport() == vp) return i;
+    }
+    return -1;
+}
+
+bool GameManager_Z::GetDataFromViewPort(long vp, LodMove_ZHdl& mover, CameraAgent_ZHdl& camera,
+                                        World_ZHdl& world) const
+{
+    mover = LodMove_ZHdl();
+    camera = CameraAgent_ZHdl();
+    world = World_ZHdl();
+    for (const Game_ZHdl& h : m_Games) {
+        Game_Z* g = h;
+        if (!g || !g->GetWorld().IsValid()) continue;
+        for (s32 i = 0; i < g->GetNbPlayers(); ++i) {
+            LodAgent_Z* p = dynamic_cast<LodAgent_Z*>(g->GetPlayerAgent(i).GetPtr());
+            if (!p || p->GetViewportId() != vp) continue;
+            mover = g->GetPlayerMover(i);
+            camera = g->GetCameraAgent(i);
+            world = g->GetWorld();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameManager_Z::ActivateGame(long id)
+{
+    if (!ValidId(id)) return false;
+    Game_Z* g = m_Games[id];
+    s32 used = MAX_VIEWPORTS - GetNbFreeViewPort();
+    const s32 n = g->GetNbVp();
+    // The game refuses more players than free viewports (its own counted as in use):
+    // then the layout and the worlds stay as they are.
+    if (g->GetNbPlayers() > GetNbFreeViewPort() || n <= 0) return false;
+    if (g->IsActive()) used -= n;
+    if (used + n > MAX_VIEWPORTS) return false;
+    InitViewport(used + n);
+    for (s32 v = used; v < used + n; ++v) SetWorldToVp(v, g->GetWorld());
+    m_nRendererFlags |= 2;
+    g->Activate(used, n);
+    return g->IsActive();
+}
+
+void GameManager_Z::DeactivateGame(long id)
+{
+    if (!ValidId(id)) return;
+    m_Games[id]->Deactivate();
+    InitViewport(1);
+    SetWorldToVp(0, World_ZHdl());
+    for (s32 i = 0; i < m_Games.GetSize(); ++i)
+        if (Game_Z* g = m_Games[i])
+            if (g->IsActive()) ActivateGame(i);
+}
+
+void GameManager_Z::ResetGame(long id)
+{
+    if (ValidId(id)) m_Games[id]->Reset();
+}
+
+void GameManager_Z::SwitchGameToMono(long id)
+{
+    if (!ValidId(id)) return;
+    DeactivateGame(id);
+    m_Games[id]->SetNbVp(1);
+    ActivateGame(id);
+}
+
+void GameManager_Z::SwitchGameToMulti(long id, long nbVp)
+{
+    if (!ValidId(id)) return;
+    DeactivateGame(id);
+    Game_Z* g = m_Games[id];
+    g->SetNbVp(nbVp < 0 ? g->GetNbPlayers() : nbVp);
+    ActivateGame(id);
+}
+
+void GameManager_Z::DebugDisplay(void*)
+{
+    // The position lines need the renderer's text drawing; nothing is drawn until then.
+}
+
+// ---- Viewports ---------------------------------------------------------------------------
+
+void GameManager_Z::InitViewport(long count)
+{
+    if (count < 1) count = 1;
+    if (count > MAX_VIEWPORTS) count = MAX_VIEWPORTS;
+    m_nNbViewport = s32(count);
+    if (gData.m_pRenderer) gData.m_pRenderer->InitViewport(count);
+}
+
+void GameManager_Z::SetWorldToVp(long vp, const World_ZHdl& world)
+{
+    if (vp >= 0 && vp < MAX_VIEWPORTS) m_VpWorlds[vp] = world;
+}
+
+void GameManager_Z::SetCameraToVp(long vp, const Node_ZHdl& camera)
+{
+    if (vp >= 0 && vp < MAX_VIEWPORTS) m_VpCameras[vp] = camera;
+}
+
+World_ZHdl GameManager_Z::GetVpWorld(long vp) const
+{
+    return vp >= 0 && vp < MAX_VIEWPORTS ? m_VpWorlds[vp] : World_ZHdl();
+}
+
+Node_ZHdl GameManager_Z::GetVpCamera(long vp) const
+{
+    return vp >= 0 && vp < MAX_VIEWPORTS ? m_VpCameras[vp] : Node_ZHdl();
+}

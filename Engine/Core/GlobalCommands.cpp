@@ -3,6 +3,7 @@
 #include "Core/Console_Z.h"
 #include "Core/ConsoleInterp_Z.h"
 #include "Agents/ABC_ScriptManager.h"
+#include "Agents/GameManager_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/File_Z.h"
@@ -28,6 +29,7 @@ void RegisterGlobalCommands()
     console->AddCommand("SetLanguageAndVoicePath", CmdSetLanguageAndVoicePath, "No Comment");
     console->AddCommand("SetCurrentLanguage", CmdSetCurrentLanguage, "No Comment");
     // The game manager's and the debug commands join here, before the runtime's.
+    RegisterGameMgrCommand();
     RegisterScriptCommands();
     RegisterGameCommands();
 }

@@ -24,13 +24,45 @@ SystemDatas_Z::~SystemDatas_Z()
 {
     m_DefaultLight = Light_ZHdl();
     m_ExtGameObjs.Flush();
+    m_ObjectLibs.Flush();
 }
 
 void SystemDatas_Z::MarkHandles()
 {
     for (GameObj_ZHdl& h : m_ExtGameObjs)
         if (BaseObject_Z* o = h) o->MarkHandles();
+    for (GameObj_ZHdl& h : m_ObjectLibs)
+        if (BaseObject_Z* o = h) o->MarkHandles();
     if (BaseObject_Z* o = m_DefaultLight) o->MarkHandles();
+}
+
+void SystemDatas_Z::AddObjectLib(const GameObj_ZHdl& lib)
+{
+    if (!lib.IsValid()) return;
+    for (GameObj_ZHdl& h : m_ObjectLibs)
+        if (h == lib) return;
+    m_ObjectLibs.Add(lib);
+}
+
+void SystemDatas_Z::RemoveObjectLib(const GameObj_ZHdl& lib)
+{
+    for (s32 i = 0; i < m_ObjectLibs.GetSize(); ++i) {
+        if (m_ObjectLibs[i] != lib) continue;
+        m_ObjectLibs[i] = GameObj_ZHdl();
+        m_ObjectLibs.Remove(i);
+        return;
+    }
+}
+
+BaseObject_ZHdl SystemDatas_Z::GetObjectByName(const Name_Z& name) const
+{
+    for (const GameObj_ZHdl& h : m_ExtGameObjs)
+        if (const GameObj_Z* g = h)
+            if (BaseObject_ZHdl o = g->GetObjectByName(name)) return o;
+    for (const GameObj_ZHdl& h : m_ObjectLibs)
+        if (const GameObj_Z* g = h)
+            if (BaseObject_ZHdl o = g->GetObjectByName(name)) return o;
+    return BaseObject_ZHdl();
 }
 
 void SystemDatas_Z::AddExtGameObj(const GameObj_ZHdl& obj) { m_ExtGameObjs.Add(obj); }

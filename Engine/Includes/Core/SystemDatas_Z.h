@@ -19,9 +19,16 @@ public:
     void            AddExtGameObj(const GameObj_ZHdl& obj);      // appended, no duplicate test
     void            RemoveExtGameObj(const GameObj_ZHdl& obj);   // the first entry of that object
     s32             GetNbExtGameObj() const         { return m_ExtGameObjs.GetSize(); }
+    // The loaded object libraries ("GameObj").
+    void            AddObjectLib(const GameObj_ZHdl& lib);        // once
+    void            RemoveObjectLib(const GameObj_ZHdl& lib);
+    s32             GetNbObjectLib() const          { return m_ObjectLibs.GetSize(); }
+    // First object of that name among the external game objects, then the object libraries.
+    BaseObject_ZHdl GetObjectByName(const Name_Z& name) const;
     Light_ZHdl&     GetDefaultLight()               { return m_DefaultLight; }
 
 private:
     DynArray_Z<GameObj_ZHdl, 32, 1, 0> m_ExtGameObjs;
+    DynArray_Z<GameObj_ZHdl, 8, 1, 0>  m_ObjectLibs;
     Light_ZHdl      m_DefaultLight;
 };

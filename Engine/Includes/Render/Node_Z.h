@@ -92,6 +92,7 @@ public:
     // World transform (kept by the update).
     Mat4x4*         GetWorldMatrix()                { return m_pWorldMatrix; }
     const Mat3x3&   GetRotInWorld() const           { return m_RotInWorld; }
+    void            SetRotInWorld(const Mat3x3& r)  { m_RotInWorld = r; }   // objects that orient their node (cameras)
     Vec3f           GetWorldTranslation() const;
     Mat4x4*         GetInverseWorldMatrix();        // recomputed first when stale
     const Mat3x3&   GetInverseRotInWorld();         // recomputed first when stale

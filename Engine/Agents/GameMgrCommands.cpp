@@ -1,0 +1,228 @@
+// The game manager's console commands. Each handler reads the running command's tokens
+// (token 0 is the command) and returns 1 when it did its work, 0 to have the console print
+// its help. A command that was well formed but could not be carried out says why and
+// still returns 1 (0 is kept for missing or malformed arguments).
+#include "Agents/GameManager_Z.h"
+#include "Agents/LodAgent_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/RVLGlobals.h"
+#include <cstring>
+
+namespace {
+
+Console_Z& Con() { return *gData.m_pConsole; }
+
+World_ZHdl WorldArg(int token)
+{
+    ClassManager_Z* cm = gData.m_pClassManager;
+    if (!cm) return World_ZHdl();
+    BaseObject_ZHdl h = cm->GetObjectByName(Name_Z(Con().GetArgText(token)), Name_Z("WORLD"));
+    return dynamic_cast<World_Z*>(h.GetPtr()) ? World_ZHdl(h) : World_ZHdl();
+}
+
+// The id of the game of the world named by token 1; -1 when none.
+s32 GameOfWorldArg()
+{
+    GameManager_Z* gm = gData.m_pGameManager;
+    World_ZHdl world = WorldArg(1);
+    return gm && world.IsValid() ? gm->GetGameIdByWorld(world) : -1;
+}
+
+char SetGameBody(char oneViewport)
+{
+    Console_Z& c = Con();
+    GameManager_Z* gm = gData.m_pGameManager;
+    if (!gm || c.GetNbArg() < 3 || !c.IsArgNumber(2)) return 0;
+    const char* name = c.GetArgText(1);
+    if (strlen(name) >= size_t(Game_Z::NAME_SIZE)) {
+        c.Message("SetGame: world name too long (127 characters at most)");
+        return 1;
+    }
+    World_ZHdl world = WorldArg(1);
+    const s32 n = c.GetArgInt(2);
+    if (!world.IsValid() || n < 1 || n > Game_Z::MAX_PLAYERS) return 0;
+    const Name_Z cls = c.GetNbArg() == 4 ? Name_Z(c.GetArgText(3)) : Name_Z("CameraAgent_Z");
+    if (!gm->AddGame(world, name, n, oneViewport, cls)) c.Message("SetGame: %s already has a game", name);
+    return 1;
+}
+
+char CmdSetMultiGame() { return SetGameBody(0); }
+char CmdSetMonoGame() { return SetGameBody(1); }
+
+char CmdActivateGame()
+{
+    if (Con().GetNbArg() != 2) return 0;
+    const s32 id = GameOfWorldArg();
+    if (id < 0) return 0;
+    if (!gData.m_pGameManager->ActivateGame(id))
+        Con().Message("ActivateGame: not enough free viewports for %s", Con().GetArgText(1));
+    return 1;
+}
+
+char CmdDeactivateGame()
+{
+    if (Con().GetNbArg() != 2) return 0;
+    const s32 id = GameOfWorldArg();
+    if (id < 0) return 0;
+    gData.m_pGameManager->DeactivateGame(id);
+    return 1;
+}
+
+char CmdRemoveGame()
+{
+    if (Con().GetNbArg() != 2) return 0;
+    // NOTE: a world without game is refused (the table is never indexed with -1).
+    const s32 id = GameOfWorldArg();
+    if (id < 0) return 0;
+    gData.m_pGameManager->RemoveGame(id);
+    return 1;
+}
+
+char CmdSwitchGameToMono()
+{
+    if (Con().GetNbArg() != 2) return 0;
+    const s32 id = GameOfWorldArg();
+    if (id < 0) return 0;
+    gData.m_pGameManager->SwitchGameToMono(id);
+    return 1;
+}
+
+char CmdSwitchGameToMulti()
+{
+    if (Con().GetNbArg() != 3) return 0;
+    const s32 id = GameOfWorldArg();
+    if (id < 0) return 0;
+    gData.m_pGameManager->SwitchGameToMulti(id, Con().GetArgInt(2));
+    return 1;
+}
+
+char AddPlayerBody(bool located)
+{
+    Console_Z& c = Con();
+    GameManager_Z* gm = gData.m_pGameManager;
+    if (!gm || c.GetNbArg() < 4 || !c.IsArgNumber(2)) return 0;
+    World_ZHdl world = WorldArg(1);
+    const s32 id = c.GetArgInt(2);
+    s32 gameId = -1;
+    if (!world.IsValid() || id < 1 || id > Game_Z::MAX_PLAYERS || !gm->IsGamePlayer(world, id, gameId)) return 0;
+    const Name_Z name(c.GetArgText(3));
+    const long team = c.GetNbArg() == 5 ? c.GetArgInt(4) : 0;
+    Game_Z* g = gm->GetGame(gameId);
+    const bool ok = located ? g->AddGamePlayer(id, name, name, team) : g->AddGamePlayerUnlocated(id, name, name, team);
+    if (!ok) c.Message("%s: could not add player %d (%s) to %s", located ? "AddGamePlayer" : "AddMenuPlayer", int(id),
+                       c.GetArgText(3), c.GetArgText(1));
+    return 1;
+}
+
+char CmdAddGamePlayer() { return AddPlayerBody(true); }
+char CmdAddMenuPlayer() { return AddPlayerBody(false); }
+
+// The game of the world argument with at least the player id of token 2; null otherwise.
+Game_Z* PlayerGameArg(s32& id)
+{
+    Console_Z& c = Con();
+    GameManager_Z* gm = gData.m_pGameManager;
+    if (!gm || c.GetNbArg() != 3) return nullptr;
+    id = c.GetArgInt(2);
+    s32 gameId = -1;
+    if (id < 1 || !gm->IsGamePlayer(WorldArg(1), id, gameId)) return nullptr;
+    return gm->GetGame(gameId);
+}
+
+char CmdRemoveGamePlayer()
+{
+    s32 id = 0;
+    Game_Z* g = PlayerGameArg(id);
+    if (!g) return 0;
+    g->RemoveGamePlayer(id - 1, 1);
+    return 1;
+}
+
+char CmdActivateGamePlayer()
+{
+    s32 id = 0;
+    Game_Z* g = PlayerGameArg(id);
+    if (!g) return 0;
+    g->ActivatePlayer(id - 1);
+    return 1;
+}
+
+char CmdDeactivateGamePlayer()
+{
+    s32 id = 0;
+    Game_Z* g = PlayerGameArg(id);
+    if (!g) return 0;
+    g->DeactivatePlayer(id - 1);
+    return 1;
+}
+
+char CmdResetGame()
+{
+    Console_Z& c = Con();
+    GameManager_Z* gm = gData.m_pGameManager;
+    if (!gm || c.GetNbArg() != 2 || !c.IsArgNumber(1)) return 0;
+    const s32 v = c.GetArgInt(1);
+    for (s32 i = 0; i < gm->GetNbGames(); ++i) {
+        Game_Z* g = gm->GetGame(i);
+        if (g && g->IsActive() && g->GetFirstVp() < v && v <= g->GetFirstVp() + g->GetNbVp()) {
+            gm->ResetGame(i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+char CmdSetPersoCamera()
+{
+    Console_Z& c = Con();
+    GameManager_Z* gm = gData.m_pGameManager;
+    if (!gm || c.GetNbArg() != 2) return 0;
+    const s32 v = c.GetArgInt(1);
+    // NOTE: a viewport that no game shows is refused (the table is never indexed with -1).
+    Game_Z* g = gm->GetGame(gm->GetGameFromViewPort(v));
+    if (!g || !g->IsActive()) return 0;
+    g->SetPersoCameraPos(v - g->GetFirstVp());
+    return 1;
+}
+
+char CmdResetCameraZone()
+{
+    Console_Z& c = Con();
+    GameManager_Z* gm = gData.m_pGameManager;
+    if (!gm) return 0;
+    const s32 v = c.GetNbArg() == 2 && c.IsArgNumber(1) ? c.GetArgInt(1) : 0;
+    LodMove_ZHdl mover;
+    CameraAgent_ZHdl camera;
+    World_ZHdl world;
+    gm->GetDataFromViewPort(v, mover, camera, world);
+    CameraAgent_Z* a = camera;
+    if (!a) return 0;
+    a->Reset();
+    return 1;
+}
+
+} // namespace
+
+void RegisterGameMgrCommand()
+{
+    Console_Z* c = gData.m_pConsole;
+    if (!c) return;
+    c->AddCommand("SetGame", CmdSetMultiGame, " WorldName NbPlayers [AgentCameraClassName=CameraGame]");
+    c->AddCommand("ActivateGame", CmdActivateGame, " WorldName");
+    c->AddCommand("DeactivateGame", CmdDeactivateGame, " WorldName");
+    c->AddCommand("RemoveGame", CmdRemoveGame, " WorldName ");
+    c->AddCommand("SetMonoGame", CmdSetMonoGame, " WorldName NbPlayers [AgentCameraClassName=CameraGame]");
+    c->AddCommand("SwitchGameToMono", CmdSwitchGameToMono, " WorldName");
+    c->AddCommand("SwitchGameToMUlti", CmdSwitchGameToMulti, " WorldName NbVp");
+    c->AddCommand("AddGamePlayer", CmdAddGamePlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS) PlayerName [TeamId=0]");
+    c->AddCommand("AddMenuPlayer", CmdAddMenuPlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS) PlayerName [TeamId=0]");
+    c->AddCommand("ReMoveGamePlayer", CmdRemoveGamePlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS)");
+    c->AddCommand("REsetGame", CmdResetGame, " VpId(1-MAX_VIEWPORT)");
+    c->AddCommand("DeactivateGamePlayer", CmdDeactivateGamePlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS)");
+    c->AddCommand("ACtivateGamePlayer", CmdActivateGamePlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS)");
+    // "PlayerGotoCoord", "SwitchCameraUser", the capture and the cut-scene commands join
+    // with the movers, the user camera, the capture tool and the cut-scenes.
+    c->AddCommand("SetPersoCamera", CmdSetPersoCamera, " ViewPortId");
+    c->AddCommand("ResetCameraZone", CmdResetCameraZone, " ViewPortId");
+}

@@ -1,0 +1,146 @@
+// Test set-up of the game suites: the agent runtime's set-up plus the matrix pool, the
+// world manager, the system data and a game manager with its commands; small helpers to
+// make worlds, library models and agents that log what they receive.
+#pragma once
+#include "Engine/Agents/RuntimeTestEnv.h"
+#include "Agents/GameManager_Z.h"
+#include "Agents/LodAgent_Z.h"
+#include "Agents/CameraAgent_Z.h"
+#include "Agents/GameObj_Z.h"
+#include "Core/Mat4x4Buffer_Z.h"
+#include "Core/SystemDatas_Z.h"
+#include "Render/World_Z.h"
+#include "Render/WorldManager_Z.h"
+#include "Geometry/Lod_Z.h"
+#include <string>
+#include <vector>
+
+inline std::vector<std::string>& ReceiptLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// Agents that log each message as "<tag>:<id>".
+#define RECORDER_BODY(tag)                                                              \
+    void Receive(int id, const BaseObject_ZHdl& sender, float p) override               \
+    {                                                                                   \
+        ReceiptLog().push_back(std::string(tag) + ":" + std::to_string(id));            \
+        RegistryParent_Z::Receive(id, sender, p);                                       \
+    }
+
+class RecOther_Z : public Agent_Z {
+    AGENT_CLASS_Z(RecOther_Z, Agent_Z)
+public:
+    static void InitClass() { Agent_Z::InitClass(); DeclareClass<RecOther_Z>({}); }
+    RECORDER_BODY("other")
+};
+class RecPlayer_Z : public LodAgent_Z {
+    AGENT_CLASS_Z(RecPlayer_Z, LodAgent_Z)
+public:
+    static void InitClass() { LodAgent_Z::InitClass(); DeclareClass<RecPlayer_Z>({}); }
+    void RegisterWithGame(Game_ZHdl& g) override { ++registrations; game = g; }
+    RECORDER_BODY("player")
+    int registrations = 0;
+    Game_ZHdl game;
+};
+class RecCamera_Z : public CameraAgent_Z {
+    AGENT_CLASS_Z(RecCamera_Z, CameraAgent_Z)
+public:
+    static void InitClass() { CameraAgent_Z::InitClass(); DeclareClass<RecCamera_Z>({}); }
+    RECORDER_BODY("camera")
+};
+
+// Scene objects of a chosen kind (the least geometry classes do not set theirs yet).
+class KindObject_Z : public Object_Z {
+    REGISTRY_CLASS_Z(KindObject_Z, Object_Z)
+public:
+    void SetKind(u16 kind) { m_Type = kind; }
+};
+HANDLE_CLASS_Z(KindObject_Z)
+class KindLod_Z : public Lod_Z {
+    REGISTRY_CLASS_Z(KindLod_Z, Lod_Z)
+public:
+    KindLod_Z() { m_Type = OBJECT_LOD; }
+};
+HANDLE_CLASS_Z(KindLod_Z)
+
+class GameTestEnv : public RuntimeTestEnv {
+public:
+    GameTestEnv()
+    {
+        ReceiptLog().clear();
+        RegisterAgent<RecOther_Z>("RecOther_Z", "Agent_Z");
+        RegisterAgent<RecPlayer_Z>("RecPlayer_Z", "LodAgent_Z");
+        RegisterAgent<RecCamera_Z>("RecCamera_Z", "CameraAgent_Z");
+        classes.Manager().Register<KindObject_Z>("KindObject", "Object");
+        classes.Manager().Register<KindLod_Z>("KindLod", "Lod");
+        gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
+        gData.m_pWorldManager = new WorldManager_Z;
+        gData.m_pSystemDatas = new SystemDatas_Z;
+        gData.m_pGameManager = new GameManager_Z;
+        RegisterGameMgrCommand();
+    }
+    ~GameTestEnv()
+    {
+        delete gData.m_pGameManager;
+        gData.m_pGameManager = nullptr;
+        delete gData.m_pWorldManager;
+        gData.m_pWorldManager = nullptr;
+        delete gData.m_pSystemDatas;
+        gData.m_pSystemDatas = nullptr;
+        for (int r = 0; r < HANDLE_ROOT_COUNT; ++r) HandleManager_Z::SetRootMarker(HandleRoot_Z(r), nullptr);
+        gData.m_pClassManager->CheckHandles();     // nodes give back their slots before the pool goes
+        delete gData.m_pMatrixBuffer;
+        gData.m_pMatrixBuffer = nullptr;
+        ReceiptLog().clear();
+    }
+    GameManager_Z& gm() { return *gData.m_pGameManager; }
+    ClassManager_Z& cm() { return classes.Manager(); }
+    template <class H> H New(const char* cls, const char* name) { return H(cm().NewObject(Name_Z(cls), Name_Z(name))); }
+
+    World_ZHdl NewWorld(const char* name)
+    {
+        World_ZHdl w = New<World_ZHdl>("World", name);
+        for (SeadHandle_Z* g : {&w->GetDisplayGrid(), &w->GetOmniGrid(), &w->GetCollisionGrid()})
+            g->Init(Vec2f(-8.0f, -8.0f), Vec2f(16.0f, 16.0f), 4, 4);
+        Node_ZHdl root = New<Node_ZHdl>("Node", "Root");
+        w->SetRoot(root);
+        w->GetNodeList().Add(root);
+        gData.m_pWorldManager->AddWorld(w);
+        root->InitNode();
+        return w;
+    }
+    Object_ZHdl Obj(u16 kind, const char* name)
+    {
+        KindObject_ZHdl o = New<KindObject_ZHdl>("KindObject", name);
+        o->SetKind(kind);
+        return o;
+    }
+    // A node under the world's root showing object.
+    Node_ZHdl AddNode(World_Z* w, const char* name, const Object_ZHdl& object)
+    {
+        Node_ZHdl n = New<Node_ZHdl>("Node", name);
+        n->SetObject(object);
+        w->GetRoot()->AddSon(n, 0);
+        w->GetAllNodes();
+        return n;
+    }
+    // A library "Models" holding one node named name.
+    Node_ZHdl AddModel(const char* name)
+    {
+        if (!m_Lib.IsValid()) {
+            m_Lib = New<GameObj_ZHdl>("GameObj", "Models");
+            gData.m_pSystemDatas->AddObjectLib(m_Lib);
+        }
+        Node_ZHdl n = New<Node_ZHdl>("Node", name);
+        n->InitNode();
+        m_Lib->AddObject(n);
+        return n;
+    }
+    bool Run(const char* line) { return gData.m_pConsole->InterpCommand(line); }
+    bool SaidHelp(const char* help) { return Said(help); }
+    void ClearText() { console.m_Text.clear(); }
+
+    GameObj_ZHdl m_Lib;
+};
