@@ -11,11 +11,6 @@
 
 namespace {
 
-// Defaults of a camera object that does not say (the projection's own near and far).
-constexpr f32 DEFAULT_FOV = 1.0471976f;     // 60 degrees
-constexpr f32 DEFAULT_NEAR = 1.0f;
-constexpr f32 DEFAULT_FAR = 600.0f;
-
 Renderer_Z* RendererOf(Renderer_Z* own) { return own ? own : gData.m_pRenderer; }
 
 // Length of a vector through the fast reciprocal square root.
@@ -81,17 +76,17 @@ Camera_Z* Viewport_Z::GetCameraObject(Node_Z* cameraNode)
     return dynamic_cast<Camera_Z*>((Object_Z*)cameraNode->GetObject());
 }
 
-// NOTE: the camera class does not yet carry its field of view, clip distances, target and
-// fog; until it does these give the camera defaults (60 degrees, 1 to 600, looking along the
-// node's z axis, no fog).
-f32 Viewport_Z::GetCameraFov(Camera_Z*) { return DEFAULT_FOV; }
-f32 Viewport_Z::GetCameraNear(Camera_Z*) { return DEFAULT_NEAR; }
-f32 Viewport_Z::GetCameraFar(Camera_Z*) { return DEFAULT_FAR; }
-f32 Viewport_Z::GetCameraFog(Camera_Z*) { return 0.0f; }
-Vec3f Viewport_Z::GetCameraFogColor(Camera_Z*) { return VEC3F_NULL; }
+// A node without a camera object gives the camera defaults.
+f32 Viewport_Z::GetCameraFov(Camera_Z* c) { return c ? c->GetFov() : Camera_Z::DEFAULT_FOV; }
+f32 Viewport_Z::GetCameraNear(Camera_Z* c) { return c ? c->GetNearClip() : Camera_Z::DEFAULT_NEAR; }
+f32 Viewport_Z::GetCameraFar(Camera_Z* c) { return c ? c->GetFarClip() : Camera_Z::DEFAULT_FAR; }
+f32 Viewport_Z::GetCameraFog(Camera_Z* c) { return c ? c->GetFog() : 0.0f; }
+Vec3f Viewport_Z::GetCameraFogColor(Camera_Z* c) { return c ? c->GetFogColor() : VEC3F_NULL; }
 
-Vec3f Viewport_Z::GetCameraTarget(Camera_Z*, Node_Z* cameraNode)
+// Without a camera object: one unit along the node's z axis.
+Vec3f Viewport_Z::GetCameraTarget(Camera_Z* c, Node_Z* cameraNode)
 {
+    if (c) return c->GetTarget();
     if (!cameraNode || !cameraNode->GetWorldMatrix()) return VEC3F_NULL;
     const Mat4x4& m = *cameraNode->GetWorldMatrix();
     return Vec3f(m.m[3][0] + m.m[2][0], m.m[3][1] + m.m[2][1], m.m[3][2] + m.m[2][2]);
@@ -191,9 +186,10 @@ void Viewport_Z::ComputeHFogFromCamera(DrawInfo_Z& info)
     Camera_Z* camera = GetCameraObject(node);
     const f32 v = GetCameraFog(camera);
     if (v > 0.0f && v <= 10.0f) {
-        // NOTE: the fog is placed at the far distance, scaled by v x far, coloured with the
-        // camera's fog colour and updated relative to the camera node once the height-fog
-        // class has those fields.
+        // NOTE: the fog is also placed at the far distance and scaled by v x far once the
+        // height-fog class has its frame.
+        fog->SetColor(GetCameraFogColor(camera));
+        fog->UpdateObject(node, nullptr);
         info.m_pFog = fog;
     } else {
         info.m_pFog = nullptr;

@@ -7,6 +7,8 @@
 #include "Render/Viewport_Z.h"
 #include "Render/World_Z.h"
 #include "Agents/ABC_ScriptManager.h"
+#include "Agents/GameManager_Z.h"
+#include "Render/Renderer_Z.h"
 #include "Core/EngineParameters.h"
 #include "Core/RVLGlobals.h"
 
@@ -163,8 +165,19 @@ void WorldDraw_Z::DrawObjects(World_Z& world, DrawInfo_Z& info, Frustrum_Z& frus
     info.m_pFog = viewportFog;
 }
 
-// NOTE: the character mover of the viewport comes from the game manager, and the renderer's
-// WorldSphereToVpCoord has an empty body on this console: the target stays (0, 0).
-void WorldDraw_Z::ProjectCameraTargetToScreen(World_Z&, DrawInfo_Z&, Vec2f&) {}
+// The character mover of the active viewport, when a player uses it.
+// NOTE: its sphere goes to the renderer's WorldSphereToVpCoord once movers give one; that
+// operation has an empty body on this console, so the target stays (0, 0) either way.
+void WorldDraw_Z::ProjectCameraTargetToScreen(World_Z&, DrawInfo_Z&, Vec2f&)
+{
+    GameManager_Z* gm = gData.m_pGameManager;
+    Renderer_Z* renderer = gData.m_pRenderer;
+    if (!gm || !renderer) return;
+    LodMove_ZHdl mover;
+    CameraAgent_ZHdl cameraAgent;
+    World_ZHdl world;
+    gm->GetDataFromViewPort(renderer->GetActiveViewport(), mover, cameraAgent, world);
+    if (!mover.IsValid()) return;
+}
 
 void WorldDraw_Z::EndDraw(World_Z&) {}

@@ -157,6 +157,8 @@ protected:
     // Strict point-in-rectangle search over the player viewports; left edges moved by
     // -widen and widths grown by 2 x widen.
     long            FindViewport(long x, long y, long widen) const;
+    // Player viewport i takes the world and camera the game manager gave it since last time.
+    void            TakeGameViewport(long i);
 
     Viewport_Z      m_Viewports[NB_VIEWPORTS];
     s8              m_nNbViewport = 0;
@@ -175,6 +177,8 @@ protected:
     f32             m_fFocalRatio = 0.0f;           // focal x pixel ratio (negated on the console)
     s32             m_nCenterX = 0;
     s32             m_nCenterY = 0;
+    u32             m_GameVpWorld[NB_PLAYER_VIEWPORTS] = {};    // handle values last taken
+    u32             m_GameVpCamera[NB_PLAYER_VIEWPORTS] = {};
 };
 
 // Console commands registered by the constructor (handlers: no parameters, 1 when done).

@@ -109,6 +109,6 @@ private:
     DynArray_Z<ManipulatorDraw_ZHdl, MANIP_GROWTH> m_Manips;
     Renderer_Z*     m_pRenderer = nullptr;
     // NOTE: the camera object keeps its frustum; until the camera class has one, the
-    // viewport keeps it for its camera.
+    // viewport keeps it for the camera it shows.
     Frustrum_Z      m_Frustrum;
 };

@@ -49,11 +49,16 @@ public:
         }
         return r;
     }
-    // A camera node at t with the default camera object, its matrices up to date.
+    // A camera node at t looking along +z (60 degrees, 1 to 600), its matrices up to date.
     Node_ZHdl CameraNode(const char* name, const Vec3f& t = Vec3f(0.0f, 0.0f, 0.0f))
     {
         Node_ZHdl n = m_pEnv->NewNode(name);
-        n->SetObject(m_pEnv->Manager().NewObject(Name_Z("Camera"), Name_Z(name)));
+        Camera_ZHdl camera = m_pEnv->Manager().NewObject(Name_Z("Camera"), Name_Z(name));
+        camera->SetFov(1.0471976f);
+        camera->SetNearClip(1.0f);
+        camera->SetFarClip(600.0f);
+        camera->SetTarget(t + Vec3f(0.0f, 0.0f, 10.0f));
+        n->SetObject(camera);
         n->SetTranslation(t);
         n->InitNode();
         return n;
