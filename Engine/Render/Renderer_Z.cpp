@@ -1,10 +1,354 @@
+// The renderer's portable part: viewport layout, the frame's viewport loop, the conversions
+// between screen and viewports, and its console commands.
 #include "Render/Renderer_Z.h"
+#include "Render/DrawInfo_Z.h"
+#include "Render/WorldDraw_Z.h"
+#include "Agents/Camera_Z.h"
+#include "Agents/GameManager_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/HandleManager_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Services/CursorManager_Z.h"
+#include <cmath>
 
-Renderer_Z::Renderer_Z() {}
+Color PureWhiteness(1.0f, 1.0f, 1.0f, 1.0f);
+
+namespace {
+
+void MarkRenderer()
+{
+    if (gData.m_pRenderer) gData.m_pRenderer->MarkHandles();
+}
+
+void SayNoViewport(const char* what, long index)
+{
+    if (gData.m_pConsole) gData.m_pConsole->Message("%s : no viewport %ld", what, index);
+}
+
+// NOTE: the cursor manager recomputes its screen values here once it has cursors.
+void CursorScreenValuesChanged() {}
+
+
+// The picture commands (their handlers belong to the global commands). Without a picture
+// resource loader no picture is ever found, which the commands answer with 0.
+char CmdDisplayPicture(const char* command)
+{
+    Console_Z* console = gData.m_pConsole;
+    if (!console || console->GetNbArg() < 2) return 0;
+    console->Message("%s : picture DB:>%s.TGA not found", command, console->GetArgText(1));
+    return 0;
+}
+char CmdDisplayImage() { return CmdDisplayPicture("DisplayImage"); }
+char CmdDisplayImage2() { return CmdDisplayPicture("DisplayImage2"); }
+char CmdDisplayExitScreen() { return CmdDisplayPicture("DisplayExitScreen"); }
+
+// A console number used as a count or index: truncated toward zero; false when it does not
+// fit a long (infinities, NaN, huge values).
+bool ArgToLong(f32 value, long& out)
+{
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) return false;
+    out = (long)value;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+Renderer_Z::Renderer_Z()
+{
+    if (Console_Z* console = gData.m_pConsole) {
+        console->AddCommand("SetSplitType", CmdSetSplitType, "No Comment");
+        console->AddCommand("SetWorldToSplit", CmdSetWorldToSplit, "No Comment");
+        console->AddCommand("SetLodRender", CmdSetLodRender, "No Comment");
+        console->AddCommand("FitOnObject", CmdFitOnObject, " [ObjectName] [VpId=0]");
+        console->AddCommand("DisplayImage", CmdDisplayImage, " [DB ImageName]");
+        console->AddCommand("DisplayImage2", CmdDisplayImage2, " [DB ImageName]");
+        console->AddCommand("DisplayExitScreen", CmdDisplayExitScreen, " [DB ImageName]");
+    }
+    HandleManager_Z::SetRootMarker(HANDLE_ROOT_RENDERER, MarkRenderer);
+}
+
 Renderer_Z::~Renderer_Z() {}
-void Renderer_Z::Init(u32, u32) {}
-void Renderer_Z::Shut() {}
-void Renderer_Z::BeginRender() {}
-void Renderer_Z::Draw() {}
-void Renderer_Z::EndRender() {}
-void Renderer_Z::InitViewport(long) {}
+
+long Renderer_Z::Init(long width, long height)
+{
+    m_nScreenWidth = (s32)width;
+    m_nScreenHeight = (s32)height;
+    m_fAspectRatio = (height != 0 && std::fabs((f32)width / (f32)height - ASPECT_4_3) < 0.000001f) ? ASPECT_4_3
+                                                                                                 : ASPECT_16_9;
+    m_Viewports[OVERLAY_VIEWPORT].SetPosAndSize(0, 0, width, height);
+    m_Viewports[OVERLAY_VIEWPORT].SetRenderer(this);
+    m_bVpFullSize = 0;
+    m_VpType = VIEWPORT_STACKED;
+    m_nNbViewport = 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------- layout
+
+Viewport_Z* Renderer_Z::GetViewport(long i)
+{
+    if (i < 0 || i >= NB_VIEWPORTS) return nullptr;
+    return &m_Viewports[i];
+}
+
+void Renderer_Z::SetWorldToVp(long i, World_ZHdl world)
+{
+    if (i < 0 || i >= NB_VIEWPORTS) {
+        SayNoViewport("SetWorldToVp", i);
+        return;
+    }
+    m_Viewports[i].SetWorld(world);
+}
+
+void Renderer_Z::InitViewport(unsigned long count)
+{
+    if (count < 1 || count > NB_PLAYER_VIEWPORTS) return;
+    const long W = m_nScreenWidth, H = m_nScreenHeight;
+    const long W2 = W >> 1, H2 = H >> 1, W4 = W2 >> 1, H4 = H2 >> 1;
+    Viewport_Z* vp = m_Viewports;
+    switch (count) {
+    case 1:
+        vp[0].SetPosAndSize(0, 0, W, H);
+        break;
+    case 2:
+        if (m_VpType == VIEWPORT_STACKED) {
+            if (m_bVpFullSize) {
+                vp[0].SetPosAndSize(0, 0, W, H2 - 1);
+                vp[1].SetPosAndSize(0, H2 + 1, W, H2 - 1);
+            } else {
+                vp[0].SetPosAndSize(W4, 0, W2, H2 - 1);
+                vp[1].SetPosAndSize(W4, H2 + 1, W2, H2 - 1);
+            }
+        } else {
+            if (m_bVpFullSize) {
+                vp[0].SetPosAndSize(0, 0, W2 - 1, H);
+                vp[1].SetPosAndSize(W2 + 1, 0, W2 - 1, H);
+            } else {
+                vp[0].SetPosAndSize(0, H4, W2 - 1, H2);
+                vp[1].SetPosAndSize(W2 + 1, H4, W2 - 1, H2);
+            }
+        }
+        break;
+    case 3:
+        vp[0].SetPosAndSize(0, 0, W2 - 1, H2 - 1);
+        vp[1].SetPosAndSize(W2 + 1, 0, W2 - 1, H2 - 1);
+        vp[2].SetPosAndSize(W2 + 1, H2 + 1, W2 - 1, H2 - 1);
+        break;
+    default:
+        vp[0].SetPosAndSize(0, 0, W2 - 1, H2 - 1);
+        vp[1].SetPosAndSize(W2 + 1, 0, W2 - 1, H2 - 1);
+        vp[2].SetPosAndSize(0, H2 + 1, W2 - 1, H2 - 1);
+        vp[3].SetPosAndSize(W2 + 1, H2 + 1, W2 - 1, H2 - 1);
+        break;
+    }
+    m_nNbViewport = (s8)count;
+    for (unsigned long i = 0; i < count; ++i) vp[i].SetRenderer(this);
+}
+
+void Renderer_Z::SwitchScreen(ScreenType type)
+{
+    if (type == SCREEN_TYPE_4_3) m_fAspectRatio = ASPECT_4_3;
+    else if (type == SCREEN_TYPE_16_9) m_fAspectRatio = ASPECT_16_9;
+}
+
+void Renderer_Z::SetVpFullSize(char full)
+{
+    if (full == m_bVpFullSize) return;
+    m_bVpFullSize = full;
+    InitViewport((unsigned long)m_nNbViewport);
+}
+
+void Renderer_Z::SetVpType(ViewportType type)
+{
+    if (type == m_VpType) return;
+    m_VpType = type;
+    InitViewport((unsigned long)m_nNbViewport);
+}
+
+f32 Renderer_Z::GetVpRatio(Viewport_Z* viewport)
+{
+    f32 r = m_fAspectRatio * (f32)m_nScreenHeight / (f32)m_nScreenWidth;
+    if (m_nNbViewport == 2 && m_bVpFullSize && (viewport == &m_Viewports[0] || viewport == &m_Viewports[1]))
+        return m_VpType == VIEWPORT_STACKED ? r * 0.5f : r * 2.0f;
+    return r;
+}
+
+void Renderer_Z::ResizeScreen(long width, long height)
+{
+    m_nScreenWidth = (s32)width;
+    m_nScreenHeight = (s32)height;
+    m_fAspectRatio = (height != 0 && std::fabs((f32)width / (f32)height - ASPECT_4_3) < 0.000001f) ? ASPECT_4_3
+                                                                                                 : ASPECT_16_9;
+    m_Viewports[OVERLAY_VIEWPORT].SetPosAndSize(0, 0, width, height);
+    m_Viewports[OVERLAY_VIEWPORT].SetRenderer(this);
+    auto tell = [width, height](Viewport_Z& vp) {
+        // By index: a manipulator may change the list while it is told.
+        for (s32 i = 0; i < vp.GetNbManip(); ++i) {
+            ManipulatorDraw_ZHdl manip = vp.GetManip(i);
+            if (ManipulatorDraw_Z* m = manip) m->ResizeScreen(width, height);
+        }
+    };
+    for (long i = 0; i < m_nNbViewport; ++i) tell(m_Viewports[i]);
+    tell(m_Viewports[OVERLAY_VIEWPORT]);
+    if (gData.m_pCursorManager) CursorScreenValuesChanged();
+}
+
+// ---------------------------------------------------------------- frame
+
+void Renderer_Z::SetActiveViewport(long index)
+{
+    if (index == -1) return;
+    if (index < 0 || index >= NB_VIEWPORTS) {
+        SayNoViewport("SetActiveViewport", index);
+        return;
+    }
+    TakeGameViewport(index);
+    m_nActiveViewport = (s8)index;
+    Viewport_Z& vp = m_Viewports[index];
+    vp.UpdateFrustrum();
+    m_fFocal = vp.GetFocal();
+    m_fFocalRatio = vp.GetFocal() * vp.GetPixelRatio();
+    m_nCenterX = (s32)(vp.GetX() + vp.GetWidth() / 2);
+    m_nCenterY = (s32)(vp.GetY() + vp.GetHeight() / 2);
+}
+
+// NOTE: the game manager keeps the player viewports' worlds and cameras in a table of its own
+// for now: a player viewport takes them whenever the game manager changed them, and keeps
+// what it was given otherwise ("SetWorldToSplit", SetWorldToVp, Viewport_Z::SetCamera).
+void Renderer_Z::TakeGameViewport(long i)
+{
+    GameManager_Z* gm = gData.m_pGameManager;
+    if (!gm || i < 0 || i >= NB_PLAYER_VIEWPORTS) return;
+    World_ZHdl world = gm->GetVpWorld(i);
+    Node_ZHdl camera = gm->GetVpCamera(i);
+    if (world.GetValue() != m_GameVpWorld[i]) {
+        m_GameVpWorld[i] = world.GetValue();
+        m_Viewports[i].SetWorld(world);
+    }
+    if (camera.GetValue() != m_GameVpCamera[i]) {
+        m_GameVpCamera[i] = camera.GetValue();
+        m_Viewports[i].SetCamera(camera);
+    }
+}
+
+void Renderer_Z::Draw()
+{
+    for (long i = 0; i < m_nNbViewport; ++i) Draw(i);
+    Draw(OVERLAY_VIEWPORT);
+}
+
+void Renderer_Z::Draw(long index)
+{
+    if (index < 0 || index >= NB_VIEWPORTS) return;
+    SetActiveViewport(index);
+    DrawInfo_Z info;
+    info.m_nViewportIndex = index;
+    m_Viewports[index].Draw(info);
+    if (index == OVERLAY_VIEWPORT && gData.m_pGameManager) gData.m_pGameManager->DebugDisplay(&m_Viewports[index]);
+}
+
+void Renderer_Z::EndRender()
+{
+    for (long i = 0; i < m_nNbViewport; ++i) {
+        World_ZHdl world = m_Viewports[i].GetWorld();
+        if (World_Z* w = world) WorldDraw_Z::EndDraw(*w);
+    }
+}
+
+void Renderer_Z::MarkHandles()
+{
+    for (Viewport_Z& vp : m_Viewports) vp.MarkHandles();
+}
+
+// ---------------------------------------------------------------- screen and world
+
+long Renderer_Z::FindViewport(long x, long y, long widen) const
+{
+    for (long i = 0; i < m_nNbViewport; ++i) {
+        const Viewport_Z& vp = m_Viewports[i];
+        const long left = vp.GetX() - widen, width = vp.GetWidth() + 2 * widen;
+        if (x > left && x < left + width && y > vp.GetY() && y < vp.GetY() + vp.GetHeight()) return i;
+    }
+    return -1;
+}
+
+long Renderer_Z::GetViewportIndex(long x, long y) { return FindViewport(x, y, 0); }
+
+void Renderer_Z::VpToWorldCoord(long vp, long x, long y, Vec3f& out)
+{
+    VpToWorldCoordScaled(vp, (f32)x, y, 1.0f, out);
+}
+
+void Renderer_Z::VpToWorldCoordScaled(long vp, f32 x, long y, f32 divisorScale, Vec3f& out)
+{
+    if (vp < 0 || vp >= NB_VIEWPORTS) return;
+    const long remembered = m_nActiveViewport;
+    SetActiveViewport(vp);
+    Node_ZHdl cameraNode = m_Viewports[vp].GetCamera();
+    if (Node_Z* node = cameraNode) {
+        const f32 n = Viewport_Z::GetCameraNear(Viewport_Z::GetCameraObject(node));
+        const Vec3f p(((x - (f32)m_nCenterX) * n) / (m_fFocal * divisorScale),
+                      (((f32)y - (f32)m_nCenterY) * n) / (m_fFocalRatio * divisorScale), n);
+        if (Mat4x4* world = node->GetWorldMatrix()) out = *world * p;
+    }
+    SetActiveViewport(remembered);
+}
+
+// ---------------------------------------------------------------- commands
+
+char CmdSetSplitType()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* renderer = gData.m_pRenderer;
+    long n;
+    if (renderer && console->GetNbArg() == 2 && console->IsArgNumber(1) && ArgToLong(console->GetArgValue(1), n) &&
+        n > 0)
+        renderer->InitViewport((unsigned long)n);
+    return 1;
+}
+
+char CmdSetWorldToSplit()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* renderer = gData.m_pRenderer;
+    ClassManager_Z* cm = gData.m_pClassManager;
+    long v;
+    if (!renderer || !cm || console->GetNbArg() != 3 || !console->IsArgNumber(2) ||
+        !ArgToLong(console->GetArgValue(2), v))
+        return 1;
+    BaseObject_ZHdl object = cm->GetObjectByName(Name_Z(console->GetArgText(1)));
+    if (!object.IsValid() || v < 0 || v >= renderer->GetNbViewport()) return 1;
+    // NOTE: an object that is not a world is refused: the viewport would draw it as one.
+    if (!dynamic_cast<World_Z*>(object.GetPtr())) {
+        console->Message("SetWorldToSplit : %s is not a world", console->GetArgText(1));
+        return 1;
+    }
+    renderer->SetWorldToVp(v, World_ZHdl(object));
+    return 1;
+}
+
+char CmdSetLodRender()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* renderer = gData.m_pRenderer;
+    long n;
+    if (renderer && console->GetNbArg() == 2 && console->IsArgNumber(1) && ArgToLong(console->GetArgValue(1), n) &&
+        n >= 1 && n <= 10)
+        renderer->SetHighLodLevel(n);
+    return 1;
+}
+
+char CmdFitOnObject()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* renderer = gData.m_pRenderer;
+    if (!renderer || console->GetNbArg() < 2) return 0;
+    long v = 0;
+    if (console->GetNbArg() == 3 && console->IsArgNumber(2) && !ArgToLong(console->GetArgValue(2), v)) return 0;
+    if (v < 0 || v >= renderer->GetNbViewport()) return 0;
+    renderer->GetViewport(v)->FitOnObject(Name_Z(console->GetArgText(1)));
+    return 1;
+}

@@ -20,8 +20,20 @@ enum {
 
 u8   SCGetLanguage(void);             // English until the host sets another. Thread-safe.
 
-// Seam (App, tests): the system language that SCGetLanguage reports.
+// Television shape chosen in the system settings.
+enum {
+    SC_ASPECT_RATIO_4x3  = 0,
+    SC_ASPECT_RATIO_16x9 = 1,
+};
+u8   SCGetAspectRatio(void);          // SC_ASPECT_RATIO_4x3 until the host sets another. Thread-safe.
+u8   SCGetProgressiveMode(void);      // 1 when the user chose progressive scan; 0 by default
+u8   SCGetEuRgb60Mode(void);          // 1 for 60 Hz in a PAL region; 0 by default
+
+// Seams (App, tests): what the getters above report.
 void SCHostSetLanguage(u8 language);
+void SCHostSetAspectRatio(u8 aspect);
+void SCHostSetProgressiveMode(u8 on);
+void SCHostSetEuRgb60Mode(u8 on);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Host.h"
+#include "HostGx.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         HostResetForTests();
+        VIHostSetVirtualRetrace(true);   // the renderer's frames and start-up do not wait for the clock
         exits.clear();
         HostSetExitHook(RecordExit);
     }

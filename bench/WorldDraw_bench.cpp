@@ -1,0 +1,119 @@
+// The renderer's frame over a generated world of 2,000 mesh nodes and 48 omni lights on a
+// 16 x 16 display grid, seen from a camera above one corner looking across it: the world draw
+// of one viewport (display-grid query, frustum and omni tests, the draw calls), and a whole
+// frame (begin, every viewport, the copy to the video buffer) on an immediate retrace.
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/Mat4x4Buffer_Z.h"
+#include "Core/MathTools_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Core/SystemDatas_Z.h"
+#include "Agents/Camera_Z.h"
+#include "Render/Omni_Z.h"
+#include "Render/RVLRenderer_Z.h"
+#include "Render/World_Z.h"
+#include "Render/WorldManager_Z.h"
+#include "HostGx.h"
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+void RegisterGameClasses();
+
+namespace {
+
+class QuietConsole : public RVLConsole_Z {
+public:
+    void Message(const char*, ...) override {}
+};
+
+struct Scene {
+    World_ZHdl world;
+    Node_ZHdl camera;
+    RVLRenderer_Z* renderer = nullptr;
+    Scene()
+    {
+        void (*volatile gameHook)() = &RegisterGameClasses;
+        (void)gameHook;
+        InitNameZTable();
+        MathInitTables();
+        VIHostSetVirtualRetrace(true);
+        gData.m_pConsole = new QuietConsole;
+        gData.m_pClassManager = new ClassManager_Z;
+        RegisterClasses();
+        gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
+        gData.m_pWorldManager = new WorldManager_Z;
+        gData.m_pSystemDatas = new SystemDatas_Z;
+        ClassManager_Z& cm = *gData.m_pClassManager;
+        world = cm.NewObject(Name_Z("World"), Name_Z("Bench"));
+        for (SeadHandle_Z* g : {&world->GetDisplayGrid(), &world->GetOmniGrid(), &world->GetCollisionGrid()})
+            g->Init(Vec2f(-128.0f, -128.0f), Vec2f(256.0f, 256.0f), 16, 16);
+        Node_ZHdl root = cm.NewObject(Name_Z("Node"), Name_Z("Root"));
+        world->SetRoot(root);
+        world->GetNodeList().Add(root);
+        gData.m_pWorldManager->AddWorld(world);
+        Object_ZHdl mesh = cm.NewObject(Name_Z("Mesh"), Name_Z("Box"));
+        mesh->GetBSphere() = Sphere_Z(VEC3F_NULL, 1.5f);
+        for (int i = 0; i < 2000; ++i) {
+            Node_ZHdl n = cm.NewObject(Name_Z("Node"), Name_Z("N"));
+            n->SetTranslation(Vec3f(f32(i % 50) * 5.0f - 124.0f, 0.0f, f32(i / 50) * 6.0f - 120.0f));
+            n->SetObject(mesh);
+            root->AddSon(n, 0);
+        }
+        for (int i = 0; i < 48; ++i) {
+            Node_ZHdl n = cm.NewObject(Name_Z("Node"), Name_Z("Lamp"));
+            Omni_ZHdl omni = cm.NewObject(Name_Z("Omni"), Name_Z("Lamp"));
+            omni->SetRange(Omni_Z::GetTargetType(), 12.0f);
+            n->SetObject(omni);
+            n->SetTranslation(Vec3f(f32(i % 8) * 30.0f - 110.0f, 4.0f, f32(i / 8) * 40.0f - 110.0f));
+            root->AddSon(n, 0);
+        }
+        camera = cm.NewObject(Name_Z("Node"), Name_Z("Cam"));
+        camera->SetObject(cm.NewObject(Name_Z("Camera"), Name_Z("Cam")));
+        camera->SetTranslation(Vec3f(-120.0f, 20.0f, -130.0f));
+        Quat turn(0.7853982f, Vec3f(0.0f, 1.0f, 0.0f));   // looking across the grid's diagonal
+        camera->SetRotation(turn);
+        root->AddSon(camera, 0);
+        root->Changed();
+        world->Update(0.0f);
+        world->GetAllNodes();
+        world->ReinitOmnis();
+        if (world->GetOmniList().GetSize() != 48) abort();
+
+        renderer = new RVLRenderer_Z;
+        gData.m_pRenderer = renderer;
+        renderer->Init(640, 480);
+        renderer->InitViewport(1);
+        renderer->GetViewport(0)->SetCamera(camera);
+        renderer->SetWorldToVp(0, world);
+    }
+};
+
+Scene& S()
+{
+    static Scene s;
+    return s;
+}
+
+void BM_WorldDraw_Viewport(benchmark::State& state)
+{
+    Scene& s = S();
+    s.renderer->BeginRender();
+    for (auto _ : state) s.renderer->Draw(0);
+    s.renderer->EndRender();
+    state.counters["nodes"] = benchmark::Counter(f64(s.world->GetDisplayGrid().GetNbZoneNodes()));
+}
+
+void BM_WorldDraw_Frame(benchmark::State& state)
+{
+    Scene& s = S();
+    for (auto _ : state) {
+        s.renderer->BeginRender();
+        s.renderer->Draw();
+        s.renderer->EndRender();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_WorldDraw_Viewport);
+BENCHMARK(BM_WorldDraw_Frame);

@@ -1,0 +1,72 @@
+// End-to-end runs of pommet's renderer: the pictures of the first frames and the frame pacing
+// under the real clock.
+#include "HostGx.h"
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int RunPommetQuiet(const std::string& args)
+{
+    const std::string cmd = "timeout 60 " POMMET_BIN " " + args + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double SecondsOf(const std::string& args, int* code)
+{
+    const auto start = std::chrono::steady_clock::now();
+    *code = RunPommetQuiet(args);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
+{
+    const std::filesystem::path dir = testing::TempDir() + "pommet_frames_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string args = "--headless --virtual-clock --frames 6";
+    for (int f = 1; f <= 7; ++f) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
+    ASSERT_EQ(RunPommetQuiet(args), 0);
+    for (int f = 1; f <= 7; ++f) {
+        SCOPED_TRACE(f);
+        std::vector<u8> rgb;
+        u32 w = 0, h = 0;
+        ASSERT_TRUE(VIHostReadPng((dir / (std::to_string(f) + ".png")).string().c_str(), &rgb, &w, &h));
+        EXPECT_EQ(w, 640u);
+        EXPECT_EQ(h, 480u);
+        // Frames 1 to 3 are blanked; from frame 4 on the picture shows, and with nothing drawn
+        // yet it is the colour the copies clear to: black.
+        size_t lit = 0;
+        for (u8 v : rgb) lit += v > 24;
+        EXPECT_EQ(lit, 0u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PommetE2E, FramePacingHoldsUnderTheRealClock)
+{
+    struct Case { const char* name; const char* args; double fields; double rate; };
+    // The game's option word sets the frame limiter: a frame lasts at least two fields.
+    const Case cases[] = {
+        {"60 Hz: at most 30 frames a second", "--headless --frames 31", 62.0, 59.94},
+        {"50 Hz: at most 25 frames a second", "--headless --video pal50 --frames 26", 52.0, 50.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code = -1;
+        const double seconds = SecondsOf(c.args, &code);
+        EXPECT_EQ(code, 0);
+        // One field of slack for the phase of the first retrace.
+        EXPECT_GE(seconds, (c.fields - 1.0) / c.rate);
+    }
+}
