@@ -109,7 +109,9 @@ TEST_F(Vi, RetraceIsPacedByTheClock)
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) VIWaitForRetrace();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GT(s, 0.040);
+    // A late wake-up may catch up one field at once (the pacing re-anchors when it falls
+    // further behind), so three waits span at least two fields.
+    EXPECT_GT(s, 0.030);
     EXPECT_EQ(VIGetRetraceCount(), 4u);
     EXPECT_EQ(VIGetNextField(), 1u);
 }
