@@ -29,9 +29,14 @@ static bool ApplyHostConfig(HostConfig_Z& config)
     // Video: the window unless headless; the television format and cable from --video.
     VIHostSetPresenter(config.headless ? VI_HOST_HEADLESS : VI_HOST_WINDOW);
     VIHostSetAspect(config.aspect == HOST_ASPECT_16_9);
-    static const u32 kTvFormat[] = {VI_NTSC, VI_PAL, VI_EURGB60, VI_NTSC};
+    // Progressive scan is the 60 Hz PAL format on a component cable with the user's choice.
+    static const u32 kTvFormat[] = {VI_NTSC, VI_PAL, VI_EURGB60, VI_EURGB60};
+    const bool progressive = config.video == HOST_VIDEO_PROGRESSIVE;
     VIHostSetTvFormat(kTvFormat[config.video]);
-    VIHostSetDTVStatus(config.video == HOST_VIDEO_PROGRESSIVE ? 1 : 0);
+    VIHostSetDTVStatus(progressive ? 1 : 0);
+    SCHostSetAspectRatio(config.aspect == HOST_ASPECT_16_9 ? SC_ASPECT_RATIO_16x9 : SC_ASPECT_RATIO_4x3);
+    SCHostSetEuRgb60Mode(config.video == HOST_VIDEO_PAL60 || progressive ? 1 : 0);
+    SCHostSetProgressiveMode(progressive ? 1 : 0);
     VIHostSetVirtualRetrace(config.virtualClock);
     for (const HostScreenshot_Z& shot : config.screenshots) {
         if (!VIHostRequestScreenshot(shot.frame, shot.file.c_str()))

@@ -21,7 +21,7 @@ const char kUsage[] =
     "  --frames N                power-off after N frames (exit code 0)\n"
     "  --virtual-clock           every frame advances the clock by exactly one frame\n"
     "  --input FILE              scripted remote input, frame by frame\n"
-    "  --screenshot N:FILE.png   save the picture of frame N (from 0); may be repeated\n"
+    "  --screenshot N:FILE.png   save the picture of frame N (from 1); may be repeated\n"
     "  --exec \"LINE\"             console command line run after the boot scripts; may be repeated\n"
     "  --language LANG           console language: en, fr, de, es, it, nl or ja\n"
     "  --aspect 4:3|16:9         television shape\n"

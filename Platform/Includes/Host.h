@@ -24,7 +24,7 @@ enum HostVideo_Z    : u8 { HOST_VIDEO_NTSC, HOST_VIDEO_PAL50, HOST_VIDEO_PAL60, 
 constexpr u32 HOST_DEFAULT_DATA_KEY = 0x5A;
 
 struct HostScreenshot_Z {
-    u32         frame;          // frame number, from 0
+    u32         frame;          // frame number, the first shown picture being 1
     std::string file;           // PNG path
 };
 
