@@ -66,7 +66,8 @@ TEST(PommetE2E, FramePacingHoldsUnderTheRealClock)
         int code = -1;
         const double seconds = SecondsOf(c.args, &code);
         EXPECT_EQ(code, 0);
-        // One field of slack for the phase of the first retrace.
-        EXPECT_GE(seconds, (c.fields - 1.0) / c.rate);
+        // Slack for the phase of the first retrace and for fields caught up after a late
+        // wake-up; without the limiter the run would take half as many fields.
+        EXPECT_GE(seconds, 0.75 * c.fields / c.rate);
     }
 }

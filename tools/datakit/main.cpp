@@ -7,6 +7,8 @@
 //   datakit scramble IN OUT [--key N]       a scrambled text file (".csc", ".cgf" ...): every
 //                                           byte XORed with the key's low byte
 #include "BigFileText.h"
+#include "BigFileWriter.h"
+#include "SceneWriters.h"
 #include "Host.h"
 #include <cerrno>
 #include <cstdio>
@@ -103,6 +105,19 @@ int Sample(const fs::path& src, const fs::path& out)
     }
     if (ec) {
         fprintf(stderr, "datakit: %s: %s\n", src.c_str(), ec.message().c_str());
+        return 1;
+    }
+    // The sample world is made by code (its grids are filed the way the engine files them).
+    BigFileWriter world;
+    for (const SceneRecord& r : MakeSampleWorld()) {
+        if (!world.Add(r.className, r.objectName, r.payload)) {
+            fprintf(stderr, "datakit: sample world: %s\n", world.Error().c_str());
+            return 1;
+        }
+    }
+    fs::create_directories(out / "BigFiles", ec);
+    if (!world.Save((out / "BigFiles" / "SampleWorld.DBR").string())) {
+        fprintf(stderr, "datakit: %s\n", world.Error().c_str());
         return 1;
     }
     return 0;

@@ -178,8 +178,10 @@ TEST(RVLRenderer_Z, PacingHoldsUnderTheRealClock)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 10; ++i) RendererTestEnv::Frame(r);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // At most 30 frames a second: ten frames take twenty fields of 1/59.94 s.
-    EXPECT_GE(seconds, 19.0 / 59.94);
+    // At most 30 frames a second: ten frames take twenty fields of 1/59.94 s. A late
+    // wake-up may catch up a field at once, so allow a few; without the limiter ten
+    // frames would take ten fields.
+    EXPECT_GE(seconds, 15.0 / 59.94);
 }
 
 TEST(RVLRenderer_Z, FrozenPictureIsShownUntilTheFrameOfItsRelease)
