@@ -13,18 +13,12 @@
 #include "Render/RVLRenderer_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "BenchWorld.h"
 #include "HostGx.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
-void RegisterGameClasses();
-
 namespace {
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
 
 struct Scene {
     World_ZHdl world;
@@ -32,33 +26,10 @@ struct Scene {
     RVLRenderer_Z* renderer = nullptr;
     Scene()
     {
-        void (*volatile gameHook)() = &RegisterGameClasses;
-        (void)gameHook;
-        InitNameZTable();
-        MathInitTables();
+        StartBenchEngine();
         VIHostSetVirtualRetrace(true);
-        gData.m_pConsole = new QuietConsole;
-        gData.m_pClassManager = new ClassManager_Z;
-        RegisterClasses();
-        gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
-        gData.m_pWorldManager = new WorldManager_Z;
-        gData.m_pSystemDatas = new SystemDatas_Z;
         ClassManager_Z& cm = *gData.m_pClassManager;
-        world = cm.NewObject(Name_Z("World"), Name_Z("Bench"));
-        for (SeadHandle_Z* g : {&world->GetDisplayGrid(), &world->GetOmniGrid(), &world->GetCollisionGrid()})
-            g->Init(Vec2f(-128.0f, -128.0f), Vec2f(256.0f, 256.0f), 16, 16);
-        Node_ZHdl root = cm.NewObject(Name_Z("Node"), Name_Z("Root"));
-        world->SetRoot(root);
-        world->GetNodeList().Add(root);
-        gData.m_pWorldManager->AddWorld(world);
-        Object_ZHdl mesh = cm.NewObject(Name_Z("Mesh"), Name_Z("Box"));
-        mesh->GetBSphere() = Sphere_Z(VEC3F_NULL, 1.5f);
-        for (int i = 0; i < 2000; ++i) {
-            Node_ZHdl n = cm.NewObject(Name_Z("Node"), Name_Z("N"));
-            n->SetTranslation(Vec3f(f32(i % 50) * 5.0f - 124.0f, 0.0f, f32(i / 50) * 6.0f - 120.0f));
-            n->SetObject(mesh);
-            root->AddSon(n, 0);
-        }
+        Node_ZHdl root = MakeBenchWorld(world, 128.0f, 1.5f, 2000, 50, Vec2f(5.0f, 6.0f), Vec2f(-124.0f, -120.0f));
         for (int i = 0; i < 48; ++i) {
             Node_ZHdl n = cm.NewObject(Name_Z("Node"), Name_Z("Lamp"));
             Omni_ZHdl omni = cm.NewObject(Name_Z("Omni"), Name_Z("Lamp"));

@@ -8,51 +8,21 @@
 #include "Core/SystemDatas_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "BenchWorld.h"
 #include "Geometry/Mesh_Z.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <vector>
 
-void RegisterGameClasses();
-
 namespace {
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
 
 struct Scene {
     World_ZHdl world;
     std::vector<Node_ZHdl> nodes;
     Scene()
     {
-        void (*volatile gameHook)() = &RegisterGameClasses;
-        (void)gameHook;
-        InitNameZTable();
-        gData.m_pConsole = new QuietConsole;
-        gData.m_pClassManager = new ClassManager_Z;
-        RegisterClasses();
-        gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
-        gData.m_pWorldManager = new WorldManager_Z;
-        gData.m_pSystemDatas = new SystemDatas_Z;
-        ClassManager_Z& cm = *gData.m_pClassManager;
-        world = cm.NewObject(Name_Z("World"), Name_Z("Bench"));
-        for (SeadHandle_Z* g : {&world->GetDisplayGrid(), &world->GetOmniGrid(), &world->GetCollisionGrid()})
-            g->Init(Vec2f(-64.0f, -64.0f), Vec2f(128.0f, 128.0f), 16, 16);
-        Node_ZHdl root = cm.NewObject(Name_Z("Node"), Name_Z("Root"));
-        world->SetRoot(root);
-        world->GetNodeList().Add(root);
-        gData.m_pWorldManager->AddWorld(world);
-        Object_ZHdl mesh = cm.NewObject(Name_Z("Mesh"), Name_Z("Box"));
-        mesh->GetBSphere() = Sphere_Z(VEC3F_NULL, 1.0f);
-        for (int i = 0; i < 1024; ++i) {
-            Node_ZHdl n = cm.NewObject(Name_Z("Node"), Name_Z("N"));
-            n->SetTranslation(Vec3f(f32(i % 32) * 4.0f - 62.0f, 0.0f, f32(i / 32) * 4.0f - 62.0f));
-            n->SetObject(mesh);
-            root->AddSon(n, 0);
-            nodes.push_back(n);
-        }
+        StartBenchEngine();
+        Node_ZHdl root = MakeBenchWorld(world, 64.0f, 1.0f, 1024, 32, Vec2f(4.0f, 4.0f), Vec2f(-62.0f, -62.0f), &nodes);
         root->Changed();
         world->Update(0.0f);
         if (world->GetDisplayGrid().SetZone(Vec2f(-32.0f, -32.0f), Vec2f(32.0f, 32.0f)) != 256) abort();

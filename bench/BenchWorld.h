@@ -1,0 +1,60 @@
+// Shared set-up of the world benchmarks: the engine managers a world needs, and a world of
+// mesh nodes laid out on a square grid under one root. Benchmarks build it once per run.
+#pragma once
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/Mat4x4Buffer_Z.h"
+#include "Core/MathTools_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Core/SystemDatas_Z.h"
+#include "Render/World_Z.h"
+#include "Render/WorldManager_Z.h"
+#include <initializer_list>
+#include <vector>
+
+void RegisterGameClasses();
+
+class BenchQuietConsole : public RVLConsole_Z {
+public:
+    void Message(const char*, ...) override {}
+};
+
+// Starts the managers a world uses (names, registry, matrix pool, worlds, system data).
+inline void StartBenchEngine()
+{
+    void (*volatile gameHook)() = &RegisterGameClasses;   // keeps the game hook linked
+    (void)gameHook;
+    InitNameZTable();
+    MathInitTables();
+    gData.m_pConsole = new BenchQuietConsole;
+    gData.m_pClassManager = new ClassManager_Z;
+    RegisterClasses();
+    gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
+    gData.m_pWorldManager = new WorldManager_Z;
+    gData.m_pSystemDatas = new SystemDatas_Z;
+}
+
+// A world "Bench" with 16 x 16 grids over [-half, half]^2 and `count` nodes sharing one mesh
+// of the given radius, `columns` to a row, `spacing` apart from `origin`. Returns the root.
+inline Node_ZHdl MakeBenchWorld(World_ZHdl& world, f32 half, f32 radius, int count, int columns,
+                                 Vec2f spacing, Vec2f origin, std::vector<Node_ZHdl>* nodes = nullptr)
+{
+    ClassManager_Z& cm = *gData.m_pClassManager;
+    world = cm.NewObject(Name_Z("World"), Name_Z("Bench"));
+    for (SeadHandle_Z* g : {&world->GetDisplayGrid(), &world->GetOmniGrid(), &world->GetCollisionGrid()})
+        g->Init(Vec2f(-half, -half), Vec2f(2.0f * half, 2.0f * half), 16, 16);
+    Node_ZHdl root = cm.NewObject(Name_Z("Node"), Name_Z("Root"));
+    world->SetRoot(root);
+    world->GetNodeList().Add(root);
+    gData.m_pWorldManager->AddWorld(world);
+    Object_ZHdl mesh = cm.NewObject(Name_Z("Mesh"), Name_Z("Box"));
+    mesh->GetBSphere() = Sphere_Z(VEC3F_NULL, radius);
+    for (int i = 0; i < count; ++i) {
+        Node_ZHdl n = cm.NewObject(Name_Z("Node"), Name_Z("N"));
+        n->SetTranslation(Vec3f(f32(i % columns) * spacing.x + origin.x, 0.0f, f32(i / columns) * spacing.y + origin.y));
+        n->SetObject(mesh);
+        root->AddSon(n, 0);
+        if (nodes) nodes->push_back(n);
+    }
+    return root;
+}
