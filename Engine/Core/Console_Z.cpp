@@ -574,3 +574,14 @@ void RVLConsole_Z::MessageBold(const char* format, ...)
 }
 
 void RVLConsole_Z::FatalMessage(const char*, ...) {}
+
+void ConsoleReport(const char* format, ...)
+{
+    if (!gData.m_pConsole) return;
+    char text[Console_Z::MESSAGE_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    gData.m_pConsole->Message("%s", text);
+}

@@ -15,17 +15,6 @@ constexpr u32 MAX_FILE_SIZE = 0x7FFFFF00;
 
 u32 RoundUp32(u32 n) { return (n + 31) & ~31u; }
 
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...)
-{
-    if (!gData.m_pConsole) return;
-    char text[Console_Z::MESSAGE_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    gData.m_pConsole->Message("%s", text);
-}
 
 // The alias rule of Open: a path that begins with the DB path alias continues from
 // the DB root instead; then every '\' becomes '/'.
@@ -39,7 +28,7 @@ bool ApplyAliasRule(const char* path, char* out)
     else
         n = snprintf(out, File_Z::PATH_SIZE, "%s", path);
     if (n < 0 || n >= File_Z::PATH_SIZE) {
-        Report("File_Z : path %.60s... is longer than %d characters; refused", path, File_Z::PATH_SIZE - 1);
+        ConsoleReport("File_Z : path %.60s... is longer than %d characters; refused", path, File_Z::PATH_SIZE - 1);
         out[0] = 0;
         return false;
     }
@@ -79,7 +68,7 @@ File_Z::File_Z(const File_Z& other)
             memcpy(m_pBuffer, other.m_pBuffer, m_nSize + 2);
             m_nMode = MODE_READ;
         } else {
-            Report("File_Z : no memory to copy a file of %u bytes", (unsigned)m_nSize);
+            ConsoleReport("File_Z : no memory to copy a file of %u bytes", (unsigned)m_nSize);
             m_nSize = m_nReadPos = 0;
         }
     } else {
@@ -107,7 +96,7 @@ bool File_Z::Init(u32 size)
 {
     Close();
     if (size > MAX_FILE_SIZE) {
-        Report("File_Z::Init : %u bytes is too big", (unsigned)size);
+        ConsoleReport("File_Z::Init : %u bytes is too big", (unsigned)size);
         return false;
     }
     m_pBuffer = AllocLoadBuffer(size);
@@ -134,7 +123,7 @@ bool File_Z::Open(const char* path, u32 flags)
         if (!f) return false;
         m_pBuffer = (u8*)AllocAlignL_Z(WRITE_BUFFER_SIZE, 32, "Anonymous Alloc");
         if (!m_pBuffer) {
-            Report("File_Z : no memory for the write buffer of %s", real);
+            ConsoleReport("File_Z : no memory for the write buffer of %s", real);
             fclose(f);
             return false;
         }
@@ -154,7 +143,7 @@ bool File_Z::Open(const char* path, u32 flags)
         long length = -1;
         if (fseek(f, 0, SEEK_END) == 0) length = ftell(f);
         if (length < 0 || (unsigned long)length > MAX_FILE_SIZE || fseek(f, 0, SEEK_SET) != 0) {
-            Report("File_Z : cannot take the size of %s", real);
+            ConsoleReport("File_Z : cannot take the size of %s", real);
             fclose(f);
             return false;
         }
@@ -167,7 +156,7 @@ bool File_Z::Open(const char* path, u32 flags)
         m_nEntryNum = entry;
         size = m_FileInfo.length;
         if (size > MAX_FILE_SIZE) {
-            Report("File_Z : %s is too big", real);
+            ConsoleReport("File_Z : %s is too big", real);
             DVDClose(&m_FileInfo);
             return false;
         }
@@ -184,7 +173,7 @@ bool File_Z::Open(const char* path, u32 flags)
     if (size > 0) {
         m_pBuffer = AllocLoadBuffer(size);
         if (!m_pBuffer) {
-            Report("File_Z : no memory to load %s (%u bytes)", real, (unsigned)size);
+            ConsoleReport("File_Z : no memory to load %s (%u bytes)", real, (unsigned)size);
         } else if (m_pHostFile) {
             ok = fread(m_pBuffer, 1, RoundUp32(size), m_pHostFile) >= size;
         } else {
@@ -204,7 +193,7 @@ bool File_Z::Open(const char* path, u32 flags)
     m_bOpen = 0;
     if (!ok) {
         // A failed read keeps no buffer: a later Open would otherwise take it for a loaded file.
-        if (size > 0) Report("File_Z : reading %s failed", real);
+        if (size > 0) ConsoleReport("File_Z : reading %s failed", real);
         if (m_pBuffer) Free_Z(m_pBuffer);
         m_pBuffer = nullptr;
         m_nSize = 0;
@@ -219,7 +208,7 @@ bool File_Z::Read(void* dest, u32 n)
     if (n == 0) return true;
     u8* out = (u8*)dest;
     if (m_nMode == MODE_WRITE) {
-        Report("File_Z::Read : the file is open for writing");
+        ConsoleReport("File_Z::Read : the file is open for writing");
         memset(out, 0, n);
         return false;
     }
@@ -230,11 +219,11 @@ bool File_Z::Read(void* dest, u32 n)
         m_nReadPos += count;
         if (count == n) return true;
         memset(out + count, 0, n - count);
-        Report("File_Z::Read : %u bytes asked past the end of the file", (unsigned)(n - count));
+        ConsoleReport("File_Z::Read : %u bytes asked past the end of the file", (unsigned)(n - count));
         return false;
     }
     if (n > MAX_FILE_SIZE) {
-        Report("File_Z::Read : %u bytes is too big", (unsigned)n);
+        ConsoleReport("File_Z::Read : %u bytes is too big", (unsigned)n);
         return false;
     }
     const u32 rounded = RoundUp32(n);
@@ -252,7 +241,7 @@ bool File_Z::Read(void* dest, u32 n)
         m_nReadPos += count;
         if (count == n) return true;
         memset(out + count, 0, n - count);
-        Report("File_Z::Read : %u bytes asked past the end of the file", (unsigned)(n - count));
+        ConsoleReport("File_Z::Read : %u bytes asked past the end of the file", (unsigned)(n - count));
         return false;
     }
     if (m_bOpen) {
@@ -268,11 +257,11 @@ bool File_Z::Read(void* dest, u32 n)
         m_nReadPos += n;
         if (!ok) {
             memset(out, 0, n);
-            Report("File_Z::Read : the disc read failed");
+            ConsoleReport("File_Z::Read : the disc read failed");
         }
         return ok;
     }
-    Report("File_Z::Read : the file is not open");
+    ConsoleReport("File_Z::Read : the file is not open");
     memset(out, 0, n);
     return false;
 }
@@ -300,7 +289,7 @@ bool File_Z::ReadString(char* dest, size_t destSize)
     }
     dest[n] = 0;
     m_nReadPos = i;
-    if (cut) Report("File_Z::ReadString : a word longer than %u characters was cut", (unsigned)(destSize - 1));
+    if (cut) ConsoleReport("File_Z::ReadString : a word longer than %u characters was cut", (unsigned)(destSize - 1));
     return n > 0 || cut;
 }
 
@@ -318,7 +307,7 @@ bool File_Z::ReadUntilChar(char* dest, const char* delimiters, size_t destSize)
         if (i > m_nSize || (i == m_nSize && !strchr(delimiters, '\n'))) {
             dest[n] = 0;
             m_nReadPos = m_nSize;
-            if (cut) Report("File_Z::ReadUntilChar : a line longer than %u characters was cut", (unsigned)(destSize - 1));
+            if (cut) ConsoleReport("File_Z::ReadUntilChar : a line longer than %u characters was cut", (unsigned)(destSize - 1));
             return false;
         }
         const u8 c = i < m_nSize ? m_pBuffer[i] : '\n';
@@ -329,7 +318,7 @@ bool File_Z::ReadUntilChar(char* dest, const char* delimiters, size_t destSize)
     dest[n] = 0;
     for (++i; i < m_nSize && isDelimiter(m_pBuffer[i]); ++i) {}
     m_nReadPos = i < m_nSize ? i : m_nSize;
-    if (cut) Report("File_Z::ReadUntilChar : a line longer than %u characters was cut", (unsigned)(destSize - 1));
+    if (cut) ConsoleReport("File_Z::ReadUntilChar : a line longer than %u characters was cut", (unsigned)(destSize - 1));
     return true;
 }
 
@@ -341,11 +330,11 @@ u32 File_Z::SeekTo(s32 offset, u32 whence)
     case 1: pos = offset; break;
     case 2: pos = (s64)m_nSize - offset; break;
     default:
-        Report("File_Z::SeekTo : unknown origin %u", (unsigned)whence);
+        ConsoleReport("File_Z::SeekTo : unknown origin %u", (unsigned)whence);
         return m_nReadPos;
     }
     if (pos < 0 || pos > (s64)m_nSize) {
-        Report("File_Z::SeekTo : position %lld lies outside the file (%u bytes)", (long long)pos, (unsigned)m_nSize);
+        ConsoleReport("File_Z::SeekTo : position %lld lies outside the file (%u bytes)", (long long)pos, (unsigned)m_nSize);
         pos = pos < 0 ? 0 : m_nSize;
     }
     m_nReadPos = (u32)pos;
@@ -356,7 +345,7 @@ u32 File_Z::SeekTo(s32 offset, u32 whence)
 bool File_Z::Write(const void* src, u32 n)
 {
     if (m_nMode != MODE_WRITE || !m_pHostFile) {
-        Report("File_Z::Write : the file is not open for writing");
+        ConsoleReport("File_Z::Write : the file is not open for writing");
         return false;
     }
     const u8* in = (const u8*)src;
@@ -375,7 +364,7 @@ bool File_Z::Write(const void* src, u32 n)
         }
     }
     m_nSize += n;
-    if (!ok) Report("File_Z::Write : the host file refused bytes");
+    if (!ok) ConsoleReport("File_Z::Write : the host file refused bytes");
     return ok;
 }
 
@@ -384,7 +373,7 @@ void File_Z::Flush()
     if (m_nMode != MODE_WRITE || !m_pHostFile || m_nWriteFill == 0) return;
     memset(m_pBuffer + m_nWriteFill, 0, WRITE_BUFFER_SIZE - m_nWriteFill);
     const u32 bytes = RoundUp32(m_nWriteFill);
-    if (fwrite(m_pBuffer, 1, bytes, m_pHostFile) != bytes) Report("File_Z::Flush : the host file refused bytes");
+    if (fwrite(m_pBuffer, 1, bytes, m_pHostFile) != bytes) ConsoleReport("File_Z::Flush : the host file refused bytes");
     m_nWriteFill = 0;
     fflush(m_pHostFile);
 }
@@ -398,7 +387,7 @@ bool File_Z::DoFileExists(const char* path)
 bool File_Z::GetRealFileName(const char* path, char* out)
 {
     if (strlen(path) >= (size_t)PATH_SIZE) {
-        Report("File_Z : path %.60s... is longer than %d characters; refused", path, PATH_SIZE - 1);
+        ConsoleReport("File_Z : path %.60s... is longer than %d characters; refused", path, PATH_SIZE - 1);
         out[0] = 0;
         return false;
     }
@@ -427,7 +416,7 @@ void* ReadFile(const char* path, u32* size)
     const u32 n = file.GetSize();
     void* block = GetMem1Manager().Alloc((n + 31) & ~31u, "Anonymous Alloc", __FILE__, __LINE__, 32);
     if (!block) {
-        Report("ReadFile : no memory for %s (%u bytes)", path, (unsigned)n);
+        ConsoleReport("ReadFile : no memory for %s (%u bytes)", path, (unsigned)n);
         return nullptr;
     }
     memcpy(block, file.GetBuffer(), n);

@@ -11,18 +11,6 @@ namespace {
 
 constexpr s32 ENGLISH = 1;
 
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...)
-{
-    if (!gData.m_pConsole) return;
-    char text[Console_Z::MESSAGE_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    gData.m_pConsole->Message("%s", text);
-}
-
 }
 
 LanguageManager_Z::LanguageManager_Z() : m_nCurLanguage(GetConsoleLanguage()) {}
@@ -46,11 +34,11 @@ s32 LanguageManager_Z::GetConsoleLanguage()
 bool LanguageManager_Z::SetLanguageVoicePath(s32 id, const char* path)
 {
     if (strlen(path) >= (size_t)VOICE_PATH_SIZE) {
-        Report("SetLanguageAndVoicePath : %s is longer than 31 characters; refused", path);
+        ConsoleReport("SetLanguageAndVoicePath : %s is longer than 31 characters; refused", path);
         return false;
     }
     if (m_nVoicePaths == MAX_VOICE_PATHS) {
-        Report("SetLanguageAndVoicePath : no room left for %s; refused", path);
+        ConsoleReport("SetLanguageAndVoicePath : no room left for %s; refused", path);
         return false;
     }
     VoicePath& entry = m_VoicePaths[m_nVoicePaths++];
@@ -73,7 +61,7 @@ bool LanguageManager_Z::InitLanguage()
     for (int id = 0; id < NB_LANGUAGES; ++id) any = any || m_bAvailable[id];
     if (!any) {
         // Nothing to move to: settle on English rather than search for ever.
-        Report("InitConsoleLanguage : no language has a voice path; English is used");
+        ConsoleReport("InitConsoleLanguage : no language has a voice path; English is used");
         m_nCurLanguage = ENGLISH;
         return true;
     }
@@ -106,7 +94,7 @@ const char* LanguageManager_Z::FindVoicePath(s32 id) const
 void LanguageManager_Z::LocalizeFileName(const char* in, char* out) const
 {
     if (strlen(in) >= (size_t)NAME_SIZE) {
-        Report("LocalizeFileName : %.60s... is longer than 127 characters; refused", in);
+        ConsoleReport("LocalizeFileName : %.60s... is longer than 127 characters; refused", in);
         out[0] = 0;
         return;
     }
@@ -125,7 +113,7 @@ void LanguageManager_Z::LocalizeFileName(const char* in, char* out) const
     if (!occ) return;
     int len = snprintf(out, NAME_SIZE, "%.*s%s%s", (int)(occ - upper), upper, folder, occ + strlen(defaultFolder));
     if (len < 0 || len >= NAME_SIZE) {
-        Report("LocalizeFileName : %s would be longer than 127 characters; left in the default folder", upper);
+        ConsoleReport("LocalizeFileName : %s would be longer than 127 characters; left in the default folder", upper);
         strcpy(out, upper);
     }
 }

@@ -144,3 +144,7 @@ public:
 char CmdClear();
 char CmdHelp();
 void RegisterConsoleCommands();   // registers "CLeaR" then "Help" on gData's console
+
+// A message on gData's console, when there is one (code that may run before the console
+// exists, or in tests without one).
+void ConsoleReport(const char* format, ...) __attribute__((format(printf, 1, 2)));

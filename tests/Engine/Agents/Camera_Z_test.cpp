@@ -222,7 +222,9 @@ TEST(CameraAgent_Z, CutScenesSuspendAndRestoreTheCameraOfTheirViewport)
         a->Receive(c.message, sender, c.param);
         env.runtime->Cycle(1.0f / 60.0f);
         EXPECT_EQ(engine->IsActive(), c.expectRunning);
-        if (!c.expectRunning) EXPECT_EQ(a->GetRunState(), ABC_Agent::AGENT_ASLEEP);
+        if (!c.expectRunning) {
+            EXPECT_EQ(a->GetRunState(), ABC_Agent::AGENT_ASLEEP);
+        }
     }
 }
 
