@@ -3,6 +3,7 @@
 #include "Agents/GameObj_Z.h"
 #include "Engine/Agents/GameTestEnv.h"
 #include "Core/LoadBounds_Z.h"
+#include "Support/FuzzCorpus.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
@@ -173,19 +174,5 @@ TEST(GameWriters, ShortRecordsAreRefusedWithinTheirBounds)
 
 TEST(GameWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
 {
-    const std::filesystem::path dir =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-        "game_payloads";
-    const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
-    for (const auto& [file, bytes] : MakeSeeds()) {
-        SCOPED_TRACE(file);
-        const std::filesystem::path path = dir / file;
-        if (write) {
-            std::filesystem::create_directories(dir);
-            std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), std::streamsize(bytes.size()));
-        }
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(onDisk, bytes);
-    }
+    ExpectCorpusIsWritten("game_payloads", MakeSeeds());
 }
