@@ -45,9 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gData.m_szDBPath[0] = gData.m_szDFPath[0] = gData.m_szMainDBPath[0] = 0;
     gData.m_szDBPathAlias[0] = gData.m_szBFPath[0] = 0;
 
-    RegisterConsoleCommands();
-    RegisterFileCommands();
-    RegisterLanguageCommands();
+    // The console, path and language commands, as RegisterGlobalCommands registers them.
+    console.AddCommand("CLeaR", CmdClear, "No Comment");
+    console.AddCommand("Help", CmdHelp, "No Comment");
+    console.AddCommand("SetDBPath", CmdSetDBPath, "No Comment");
+    console.AddCommand("SetDFPath", CmdSetDFPath, "No Comment");
+    console.AddCommand("SetMainDBPath", CmdSetMainDBPath, "No Comment");
+    console.AddCommand("SetDBPathAlias", CmdSetDBPathAlias, "No Comment");
+    console.AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
+    console.AddCommand("InitConsoleLanguage", CmdInitConsoleLanguage, "No Comment");
+    console.AddCommand("SetLanguageAndVoicePath", CmdSetLanguageAndVoicePath, "No Comment");
+    console.AddCommand("SetCurrentLanguage", CmdSetCurrentLanguage, "No Comment");
     console.AddCommand("ReadArgs", ReadArgs, "No Comment");
     console.AddCommand("Nested", Nested, "No Comment");
 

@@ -36,14 +36,14 @@ char SetGameBody(char oneViewport)
     if (!gm || c.GetNbArg() < 3 || !c.IsArgNumber(2)) return 0;
     const char* name = c.GetArgText(1);
     if (strlen(name) >= size_t(Game_Z::NAME_SIZE)) {
-        c.Message("SetGame: world name too long (127 characters at most)");
+        c.Message("SetGame : world name too long (127 characters at most)");
         return 1;
     }
     World_ZHdl world = WorldArg(1);
     const s32 n = c.GetArgInt(2);
     if (!world.IsValid() || n < 1 || n > Game_Z::MAX_PLAYERS) return 0;
     const Name_Z cls = c.GetNbArg() == 4 ? Name_Z(c.GetArgText(3)) : Name_Z("CameraAgent_Z");
-    if (!gm->AddGame(world, name, n, oneViewport, cls)) c.Message("SetGame: %s already has a game", name);
+    if (!gm->AddGame(world, name, n, oneViewport, cls)) c.Message("SetGame : %s already has a game", name);
     return 1;
 }
 
@@ -56,7 +56,7 @@ char CmdActivateGame()
     const s32 id = GameOfWorldArg();
     if (id < 0) return 0;
     if (!gData.m_pGameManager->ActivateGame(id))
-        Con().Message("ActivateGame: not enough free viewports for %s", Con().GetArgText(1));
+        Con().Message("ActivateGame : not enough free viewports for %s", Con().GetArgText(1));
     return 1;
 }
 
@@ -110,7 +110,7 @@ char AddPlayerBody(bool located)
     const long team = c.GetNbArg() == 5 ? c.GetArgInt(4) : 0;
     Game_Z* g = gm->GetGame(gameId);
     const bool ok = located ? g->AddGamePlayer(id, name, name, team) : g->AddGamePlayerUnlocated(id, name, name, team);
-    if (!ok) c.Message("%s: could not add player %d (%s) to %s", located ? "AddGamePlayer" : "AddMenuPlayer", int(id),
+    if (!ok) c.Message("%s : could not add player %d (%s) to %s", located ? "AddGamePlayer" : "AddMenuPlayer", int(id),
                        c.GetArgText(3), c.GetArgText(1));
     return 1;
 }

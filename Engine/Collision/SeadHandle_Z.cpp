@@ -11,7 +11,7 @@ namespace {
 
 void Say(const char* why)
 {
-    if (gData.m_pConsole) gData.m_pConsole->Message("SeadHandle_Z: bad grid record: %s", why);
+    if (gData.m_pConsole) gData.m_pConsole->Message("SeadHandle_Z : bad grid record: %s", why);
     if (LoadBounds_Z* b = LoadBounds_Z::GetCurrent()) b->SetFailed(why);
 }
 
@@ -302,7 +302,7 @@ s32 SeadHandle_Z::SetZone(const Vec2f& min, const Vec2f& max)
         }
     }
     if (full && !m_bToldFull && gData.m_pConsole) {
-        gData.m_pConsole->Message("SeadHandle_Z: more than %d nodes in a zone; the rest is left out", MAX_ZONE_NODES);
+        gData.m_pConsole->Message("SeadHandle_Z : more than %d nodes in a zone; the rest is left out", MAX_ZONE_NODES);
         m_bToldFull = 1;
     }
     for (s32 i = 0; i < count; ++i) m_NodeList[i]->SetFlags(m_NodeList[i]->GetFlags() & ~NODE_ZONE_MARK);

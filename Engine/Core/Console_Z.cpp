@@ -523,14 +523,6 @@ char CmdHelp()
     return 1;
 }
 
-void RegisterConsoleCommands()
-{
-    Console_Z* console = gData.m_pConsole;
-    if (!console) return;
-    console->AddCommand("CLeaR", CmdClear, "No Comment");
-    console->AddCommand("Help", CmdHelp, "No Comment");
-}
-
 // ---------------------------------------------------------------------------------
 // RVLConsole_Z
 
@@ -554,13 +546,24 @@ void RVLConsole_Z::Flush()
     m_nBoldSpans = 0;   // they pointed into the cleared text
 }
 
-// TODO: hold interrupts and the scheduler around each message once Os.h offers them.
+// The disc worker and the audio thread print too: each message is formatted, stored and
+// printed with interrupts and the scheduler held off, then the processor is yielded.
+void RVLConsole_Z::LockedMessage(Kind kind, const char* format, va_list args)
+{
+    const BOOL level = OSDisableInterrupts();
+    OSDisableScheduler();
+    OutputMessage(kind, format, args);
+    OSEnableScheduler();
+    OSYieldThread();
+    OSRestoreInterrupts(level);
+}
+
 void RVLConsole_Z::Message(const char* format, ...)
 {
     if (!m_pTextBuffer || !OutputOn()) return;
     va_list args;
     va_start(args, format);
-    OutputMessage(Kind::Plain, format, args);
+    LockedMessage(Kind::Plain, format, args);
     va_end(args);
 }
 
@@ -569,7 +572,7 @@ void RVLConsole_Z::MessageBold(const char* format, ...)
     if (!m_pTextBuffer || !OutputOn()) return;
     va_list args;
     va_start(args, format);
-    OutputMessage(Kind::Bold, format, args);
+    LockedMessage(Kind::Bold, format, args);
     va_end(args);
 }
 

@@ -229,14 +229,3 @@ char CmdSetBFPath()
     gBFPathSetter(withSource ? source : absolute, absolute);
     return 1;
 }
-
-void RegisterFileCommands()
-{
-    Console_Z* console = gData.m_pConsole;
-    if (!console) return;
-    console->AddCommand("SetDBPath", CmdSetDBPath, "No Comment");
-    console->AddCommand("SetDFPath", CmdSetDFPath, "No Comment");
-    console->AddCommand("SetMainDBPath", CmdSetMainDBPath, "No Comment");
-    console->AddCommand("SetDBPathAlias", CmdSetDBPathAlias, "No Comment");
-    console->AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
-}

@@ -142,12 +142,3 @@ char CmdSetCurrentLanguage()
     if (!languages->IsLanguageAvailable(id)) return 0;
     return languages->SetCurLanguageId(id) ? 1 : 0;
 }
-
-void RegisterLanguageCommands()
-{
-    Console_Z* console = gData.m_pConsole;
-    if (!console) return;
-    console->AddCommand("InitConsoleLanguage", CmdInitConsoleLanguage, "No Comment");
-    console->AddCommand("SetLanguageAndVoicePath", CmdSetLanguageAndVoicePath, "No Comment");
-    console->AddCommand("SetCurrentLanguage", CmdSetCurrentLanguage, "No Comment");
-}

@@ -46,7 +46,7 @@ void CopyValue(const char* text, Xml_Z::Value& value, const char* what)
 {
     size_t len = strlen(text);
     if (len >= (size_t)Xml_Z::VALUE_SIZE) {
-        Say("Xml: %s of %u characters cut to %d", what, (unsigned)len, Xml_Z::VALUE_SIZE - 1);
+        Say("Xml : %s of %u characters cut to %d", what, (unsigned)len, Xml_Z::VALUE_SIZE - 1);
         len = Xml_Z::VALUE_SIZE - 1;
     }
     memcpy(value, text, len);
@@ -86,12 +86,12 @@ char Xml_Z::Parse()
     m_Document.Clear();
     if (!m_pBuffer) return 0;
     if (NestingDepth(m_pBuffer, MAX_DEPTH) > MAX_DEPTH) {
-        Say("Xml: elements nested deeper than %d, not parsed", MAX_DEPTH);
+        Say("Xml : elements nested deeper than %d, not parsed", MAX_DEPTH);
         return 0;
     }
     m_Document.Parse(m_pBuffer, nullptr, TIXML_ENCODING_UTF8);
     if (m_Document.Error()) {
-        Say("Xml: %s (row %d, column %d)", m_Document.ErrorDesc(), m_Document.ErrorRow(), m_Document.ErrorCol());
+        Say("Xml : %s (row %d, column %d)", m_Document.ErrorDesc(), m_Document.ErrorRow(), m_Document.ErrorCol());
         m_Document.Clear();
         return 0;
     }

@@ -30,7 +30,7 @@ void LoadObjectThrough(CM& cm, BaseObject_ZHdl& object, void** ppData)
 
 void SceneLoadFail_Z(void** ppData, const char* who, const char* why)
 {
-    if (gData.m_pConsole) gData.m_pConsole->Message("%s: malformed record: %s", who, why);
+    if (gData.m_pConsole) gData.m_pConsole->Message("%s : malformed record: %s", who, why);
     if (LoadBounds_Z* b = LoadBounds_Z::GetCurrent()) {
         b->SetFailed(why);
         *ppData = (void*)b->GetEnd();

@@ -138,12 +138,14 @@ public:
     void            Message(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void            MessageBold(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void            FatalMessage(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+
+private:
+    void            LockedMessage(Kind kind, const char* format, va_list args);
 };
 
-// Console commands of the console itself ("CLeaR", "Help"), for the start-up registrar.
+// Console commands of the console itself ("CLeaR", "Help"), registered by RegisterGlobalCommands.
 char CmdClear();
 char CmdHelp();
-void RegisterConsoleCommands();   // registers "CLeaR" then "Help" on gData's console
 
 // A message on gData's console, when there is one (code that may run before the console
 // exists, or in tests without one).

@@ -97,10 +97,10 @@ typedef void (*BFPathSetter_Z)(const char* readPath, const char* writePath);
 typedef bool (*BFReadMode_Z)();
 void    SetBFPathTarget(BFPathSetter_Z setter, BFReadMode_Z readMode);
 
-// Path commands: "SetDBPath", "SetDFPath", "SetMainDBPath", "SetDBPathAlias", "SetBFPath".
+// Path commands "SetDBPath", "SetDFPath", "SetMainDBPath", "SetDBPathAlias", "SetBFPath",
+// registered by RegisterGlobalCommands.
 char    CmdSetDBPath();
 char    CmdSetDFPath();
 char    CmdSetMainDBPath();
 char    CmdSetDBPathAlias();
 char    CmdSetBFPath();
-void    RegisterFileCommands();   // the five above, in that order, on gData's console

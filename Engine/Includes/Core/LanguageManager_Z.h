@@ -46,8 +46,8 @@ private:
     const char* FindVoicePath(s32 id) const;
 };
 
-// Language commands: "InitConsoleLanguage", "SetLanguageAndVoicePath", "SetCurrentLanguage".
+// Language commands "InitConsoleLanguage", "SetLanguageAndVoicePath", "SetCurrentLanguage",
+// registered by RegisterGlobalCommands.
 char CmdInitConsoleLanguage();
 char CmdSetLanguageAndVoicePath();
 char CmdSetCurrentLanguage();
-void RegisterLanguageCommands();   // the three above, in that order, on gData's console

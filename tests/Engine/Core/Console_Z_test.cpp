@@ -1,5 +1,6 @@
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Os.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -471,7 +472,8 @@ TEST(Console_Z, ClearAndHelpCommands)
 {
     ConsoleScope scope;
     StatusConsole& console = scope.console;
-    RegisterConsoleCommands();
+    console.AddCommand("CLeaR", CmdClear, "No Comment");
+    console.AddCommand("Help", CmdHelp, "No Comment");
     console.Message("old line");
     EXPECT_TRUE(console.InterpCommand("CLR"));
     EXPECT_EQ(scope.Text(), "");
@@ -527,4 +529,49 @@ TEST(RVLConsole_Z, PrintsEachMessageAsOneReportLine)
     gData.m_nFlags = savedFlags;
 }
 
+}
+
+namespace {
+
+// Looks, while it prints, at the locks its message is held under.
+class LockProbeConsole : public RVLConsole_Z {
+public:
+    void Flush() override
+    {
+        const BOOL level = OSDisableInterrupts();
+        interruptsHeld.push_back(level == 0);        // 0: this thread holds them already
+        OSRestoreInterrupts(level);
+        schedulerDepth.push_back(OSDisableScheduler());
+        OSEnableScheduler();
+        RVLConsole_Z::Flush();
+    }
+    std::vector<bool> interruptsHeld;
+    std::vector<s32> schedulerDepth;
+};
+
+} // namespace
+
+TEST(RVLConsole_Z, EachMessageIsPrintedWithInterruptsAndTheSchedulerHeldOff)
+{
+    const u32 savedFlags = gData.m_nFlags;
+    gData.m_nFlags = 0;
+    LockProbeConsole console;
+    console.Init();
+    testing::internal::CaptureStderr();
+    console.Message("plain");
+    console.MessageBold("bold");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "plain\nbold\n");
+    EXPECT_EQ(console.interruptsHeld, (std::vector<bool>{true, true}));
+    EXPECT_EQ(console.schedulerDepth, (std::vector<s32>{1, 1}));
+    // Both are released afterwards: another thread can print at once.
+    const BOOL level = OSDisableInterrupts();
+    EXPECT_EQ(level, 1);
+    OSRestoreInterrupts(level);
+    EXPECT_EQ(OSDisableScheduler(), 0);
+    OSEnableScheduler();
+    // The base console takes no lock.
+    console.interruptsHeld.clear();
+    console.DoClear();
+    EXPECT_EQ(console.interruptsHeld, std::vector<bool>{false});
+    gData.m_nFlags = savedFlags;
 }

@@ -7,6 +7,16 @@
 
 namespace {
 
+// The path commands as RegisterGlobalCommands registers them.
+void AddPathCommands()
+{
+    gData.m_pConsole->AddCommand("SetDBPath", CmdSetDBPath, "No Comment");
+    gData.m_pConsole->AddCommand("SetDFPath", CmdSetDFPath, "No Comment");
+    gData.m_pConsole->AddCommand("SetMainDBPath", CmdSetMainDBPath, "No Comment");
+    gData.m_pConsole->AddCommand("SetDBPathAlias", CmdSetDBPathAlias, "No Comment");
+    gData.m_pConsole->AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
+}
+
 std::string ToSys(const char* path)
 {
     char out[File_Z::PATH_SIZE];
@@ -26,7 +36,7 @@ TEST(PathKDBToSys, SetDBPathDataMakesTheWorkedExample)
     ConsoleScope scope;
     TempDisc disc;
     disc.Put("data/hud/menu", "menu");
-    RegisterFileCommands();
+    AddPathCommands();
     ASSERT_TRUE(scope.console.InterpCommand("SetDBPath DATA"));
     EXPECT_STREQ(gData.m_szDBPath, "\\DATA");
 
@@ -53,7 +63,7 @@ TEST(PathKDBToSys, MainDBPathBecomesTheAlias)
     EXPECT_EQ(ToDB("D:\\WORK\\BASE\\HUD\\X"), "DB:>HUD>X");   // \DATA is as long as \GAME
 
     // SetDBPath applies the same substitution to the root itself.
-    RegisterFileCommands();
+    AddPathCommands();
     ASSERT_TRUE(scope.console.InterpCommand("SetDBPath D:\\WORK\\BASE\\LEVELS"));
     EXPECT_STREQ(gData.m_szDBPath, "\\DATA\\LEVELS");
 }
@@ -104,7 +114,7 @@ TEST(SplitPath, Parts)
 TEST(CmdSetDBPath, LockedPathsAndArguments)
 {
     ConsoleScope scope;
-    RegisterFileCommands();
+    AddPathCommands();
     EXPECT_TRUE(scope.console.InterpCommand("SDBP"));   // no argument: help
     EXPECT_TRUE(scope.Said("> SDBP\r\n\tNo Comment\r\n"));
     EXPECT_TRUE(scope.console.InterpCommand("sdbp one two"));
@@ -145,7 +155,7 @@ bool ReadMode() { return gBFReadMode; }
 TEST(CmdSetBFPath, ConvertsTheTargetForTheBigFileLoader)
 {
     ConsoleScope scope;
-    RegisterFileCommands();
+    AddPathCommands();
     EXPECT_TRUE(scope.console.InterpCommand("SBFP DATA\\LOAD"));
     EXPECT_TRUE(scope.Said("SetBFPath : no big-file loader to take \\DATA\\LOAD"));
 

@@ -16,7 +16,9 @@ public:
         SCHostSetLanguage(systemLanguage);
         saved_ = gData.m_pLanguageManager;
         gData.m_pLanguageManager = &manager;
-        RegisterLanguageCommands();
+        gData.m_pConsole->AddCommand("InitConsoleLanguage", CmdInitConsoleLanguage, "No Comment");
+        gData.m_pConsole->AddCommand("SetLanguageAndVoicePath", CmdSetLanguageAndVoicePath, "No Comment");
+        gData.m_pConsole->AddCommand("SetCurrentLanguage", CmdSetCurrentLanguage, "No Comment");
     }
     ~LanguageScope()
     {

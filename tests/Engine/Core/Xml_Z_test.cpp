@@ -92,8 +92,8 @@ TEST(Xml_Z, BadOrTooDeepTextIsRefusedWithAMessage)
     for (int i = 0; i < 300; ++i) deep += "</a>";
     struct Case { const char* name; std::string text; const char* message; };
     const Case kCases[] = {
-        {"unclosed", "<a><b></a>", "Xml:"},
-        {"empty", "", "Xml:"},
+        {"unclosed", "<a><b></a>", "Xml : "},
+        {"empty", "", "Xml : "},
         {"too deep", deep, "nested deeper"},
     };
     for (const Case& c : kCases) {
@@ -128,5 +128,5 @@ TEST(Xml_Z, TruncatedUtf8SequenceAtTheEndIsRefused)
     Xml_ZHdl x = LoadXml(env.Manager(), "<a>bbbbbbbbbbb\xF4");
     ASSERT_EQ(x->GetSize(), 15u);
     EXPECT_EQ(x->Parse(), 0);
-    EXPECT_TRUE(env.m_Console.Saw("Xml:"));
+    EXPECT_TRUE(env.m_Console.Saw("Xml : "));
 }
