@@ -28,8 +28,9 @@ s32 BigFile_Z::GetNbBlocks(s32 totalSectors, u32 blockSize)
     return (totalSectors - 1) / s32(blockSize / SECTOR_SIZE);
 }
 
-bool BigFile_Z::EndsOnABlock(s32 totalSectors, u32 blockSize)
+u32 BigFile_Z::GetUnreadBytes(u32 length, u32 blockSize)
 {
-    if (blockSize < SECTOR_SIZE || totalSectors < 1) return true;
-    return (totalSectors - 1) % s32(blockSize / SECTOR_SIZE) == 0;
+    if (length <= SECTOR_SIZE) return 0;
+    const s32 blocks = GetNbBlocks(s32(length / SECTOR_SIZE), blockSize);
+    return length - SECTOR_SIZE - u32(blocks) * blockSize;
 }

@@ -57,6 +57,7 @@ ClassManager_Z::ClassManager_Z()
 ClassManager_Z::~ClassManager_Z()
 {
     SetBFPathTarget(nullptr, nullptr);
+    if (m_Loading) AbortedBigFile();    // no stream or agent to tell at shutdown
     CloseBigFile();
     if (m_pExtFileNames) Free_Z(m_pExtFileNames);
     if (m_pClasses) Free_Z(m_pClasses);
@@ -71,14 +72,14 @@ ClassManager_Z::~ClassManager_Z()
 void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory)
 {
     if (m_NbClass >= MAX_CLASSES) {
-        Say("RegisterClass: class table full, %s refused", name ? name : "");
+        Say("RegisterClass : class table full, %s refused", name ? name : "");
         return;
     }
     if (m_NbClass == m_ClassCapacity) {
         s32 capacity = m_ClassCapacity + CLASS_GROWTH;
         ClassDesc_Z* rows = (ClassDesc_Z*)ReallocL_Z(m_pClasses, capacity * sizeof(ClassDesc_Z), "ClassManager_Z");
         if (!rows) {
-            Say("RegisterClass: no memory for class %s", name ? name : "");
+            Say("RegisterClass : no memory for class %s", name ? name : "");
             return;
         }
         m_pClasses = rows;
@@ -102,18 +103,18 @@ BaseObject_ZHdl ClassManager_Z::NewObject(const Name_Z& className, const Name_Z&
 {
     s32 row = GetClassIndex(className);
     if (row < 0) {
-        Say("NewObject: class %08X is not registered", className.m_ID);
+        Say("NewObject : class %08X is not registered", className.m_ID);
         return BaseObject_ZHdl();
     }
     if (!m_pClasses[row].m_pNewObject) {
         // Abstract rows exist for IsObjectInherit only.
-        Say("NewObject: class %08X is abstract", className.m_ID);
+        Say("NewObject : class %08X is abstract", className.m_ID);
         return BaseObject_ZHdl();
     }
     m_pClasses[row].m_Counter++;
     BaseObject_Z* obj = m_pClasses[row].m_pNewObject();
     if (!obj) {
-        Say("NewObject: no memory for an object of class %08X", className.m_ID);
+        Say("NewObject : no memory for an object of class %08X", className.m_ID);
         return BaseObject_ZHdl();
     }
     BaseObject_ZHdl h = CreateNewHandle(obj, objectName, short(row));
@@ -137,7 +138,7 @@ BaseObject_ZHdl ClassManager_Z::NewObject(const char* className)
     char name[NAME_BUFFER];
     int n = snprintf(name, sizeof(name), "%s#%04d", className, row >= 0 ? int(m_pClasses[row].m_Counter) : 0);
     if (n < 0 || n >= (int)sizeof(name)) {
-        Say("NewObject: class name too long: %.64s...", className);
+        Say("NewObject : class name too long: %.64s...", className);
         return BaseObject_ZHdl();
     }
     return NewObject(id, Name_Z(name));
@@ -185,7 +186,7 @@ s32 ClassManager_Z::AddExtFileNameId(const char* fileName)
     if (!fileName) return -1;
     size_t len = strlen(fileName);
     if (len >= (size_t)ExtFileName_Z::MAX_LEN) {
-        Say("AddExtFileNameId: file name too long: %.64s...", fileName);
+        Say("AddExtFileNameId : file name too long: %.64s...", fileName);
         return -1;
     }
     char upper[ExtFileName_Z::MAX_LEN];
@@ -199,7 +200,7 @@ s32 ClassManager_Z::AddExtFileNameId(const char* fileName)
         ExtFileName_Z* slots = (ExtFileName_Z*)ReallocL_Z(m_pExtFileNames, capacity * sizeof(ExtFileName_Z),
                                                           "ClassManager_Z");
         if (!slots) {
-            Say("AddExtFileNameId: no memory for %s", upper);
+            Say("AddExtFileNameId : no memory for %s", upper);
             return -1;
         }
         m_pExtFileNames = slots;
@@ -221,6 +222,22 @@ void ClassManager_Z::ClearMark()
     for (s32 i = 0; i < m_NbExtFileNames; ++i) m_pExtFileNames[i].m_Mark = 0;
 }
 
+// ---------------------------------------------------------------- data files
+
+bool ClassManager_Z::GetFile(const char* dataPath, File_Z& file)
+{
+    char path[File_Z::PATH_SIZE];
+    if (!dataPath || !PathKDBToSys(dataPath, path)) {
+        Say("GetFile : %.64s is no data path", dataPath ? dataPath : "");
+        return false;
+    }
+    if (!file.Open(path, FILE_READ)) {
+        Say("GetFile : %s (%s) cannot be read", dataPath, path);
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- big-file path
 
 void ClassManager_Z::SetBFPath(const char* readPath, const char*)
@@ -230,7 +247,7 @@ void ClassManager_Z::SetBFPath(const char* readPath, const char*)
         return;
     }
     if (strlen(readPath) >= sizeof(m_BFPathRead)) {
-        Say("SetBFPath: path too long, refused: %.64s...", readPath);
+        Say("SetBFPath : path too long, refused: %.64s...", readPath);
         return;
     }
     strcpy(m_BFPathRead, readPath);
@@ -528,9 +545,23 @@ void ClassManager_Z::AbortedBigFile()
 
 void ClassManager_Z::CloseBigFile()
 {
+    // NOTE: a file still streaming is aborted first: the links of its objects still hold
+    // ids, which their release would take for handles of live records.
+    if (m_Loading) AbortLoading();
     m_LoadedList.Flush();           // last entry first
     m_LoadStart = 0;
     DeleteIdTable();
+}
+
+void ClassManager_Z::AbortLoading()
+{
+    StreamFile_Z* file = nullptr;
+    if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
+        if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
+            file = agent->GetStreamFile();
+    // The stream's own abort path: AbortedBigFile, then message 95 releases the script.
+    if (file && file->IsStreaming()) file->Aborted();
+    if (m_Loading) AbortedBigFile();
 }
 
 BaseObject_ZHdl ClassManager_Z::GetResourceObject(const char* name)

@@ -54,7 +54,8 @@ s32 Stream_Z::Init(const char* path)
     }
     m_bOpen = 1;
     m_nPosition = 0;
-    m_nTotalSectors = (s32)(DVDGetLength(&m_FileInfo) / SECTOR_SIZE);
+    m_nLength = DVDGetLength(&m_FileInfo);
+    m_nTotalSectors = (s32)(m_nLength / SECTOR_SIZE);
     m_bReopen = 0;
     return m_nStatus = STATUS_STARTED;
 }
@@ -244,11 +245,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     const bool good = BigFile_Z::CheckHeader(header, blockSize, &why);
     GetMem1Manager().Free(header);
     m_nTotalSectors = m_Stream.GetTotalSectors();
-    if (good && !BigFile_Z::EndsOnABlock(m_nTotalSectors, blockSize)) {
-        // NOTE: the original drops a last block cut short, and the records in it.
-        why = "the file ends inside a block";
-    }
-    if (!good || why) {
+    if (!good) {
         if (!restart) Say("StreamFile : %s is no big file: %s", m_Stream.GetPath(), why);
         m_Stream.Close();
         m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
@@ -259,6 +256,10 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     m_nBlockSectors = (s32)(blockSize / BigFile_Z::SECTOR_SIZE);
     m_nBlockCount = BigFile_Z::GetNbBlocks(m_nTotalSectors, blockSize);
     m_nBlocksLeft = m_nBlockCount;
+    // Only whole blocks are read; a padded or cut file is said once, and still loads.
+    const u32 unread = BigFile_Z::GetUnreadBytes(m_Stream.GetLength(), blockSize);
+    if (unread && !restart)
+        Say("StreamFile : %s: %u bytes after its last whole block are left unread", m_Stream.GetPath(), unread);
     if (blockSize == 0 || m_nBlockCount == 0) {
         // NOTE: a header without blocks ends as block size 0 does; no read is made.
         m_Stream.Close();

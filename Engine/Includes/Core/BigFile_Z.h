@@ -2,7 +2,7 @@
 // and the tools that check it. A 2,048-byte header (its text, then the block size at
 // byte 256), then blocks of block-size bytes, each a u32 record count followed by
 // records {u32 size (12-byte head included), u32 class id, u32 object id, payload}.
-// All big-endian. Static helpers only; allocates nothing.
+// Only whole blocks count: what follows the last one is left unread. All big-endian. Static helpers only; allocates nothing.
 #pragma once
 #include "Types.h"
 
@@ -18,6 +18,7 @@ struct BigFile_Z {
     static bool CheckHeader(const void* header, u32& blockSize, const char** why);
     // Whole blocks after the header in a file of totalSectors 2,048-byte sectors.
     static s32  GetNbBlocks(s32 totalSectors, u32 blockSize);
-    // True when the file's sectors end exactly after its last whole block.
-    static bool EndsOnABlock(s32 totalSectors, u32 blockSize);
+    // Bytes of a file of length bytes that lie after its header and its whole blocks
+    // (a padded file, or a last block cut short); they are never read.
+    static u32  GetUnreadBytes(u32 length, u32 blockSize);
 };

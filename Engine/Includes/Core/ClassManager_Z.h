@@ -25,6 +25,7 @@
 #include "Core/DynArray_Z.h"
 
 class HashTable_Z;
+class File_Z;
 typedef DynArray_Z<BaseObject_ZHdl, 32, 1, 0> BaseObjectHdlArray_Z;
 
 typedef BaseObject_Z* (*NewObjectFunc_Z)();
@@ -64,7 +65,9 @@ public:
     // Big files. OpenBigFile: BF read path + name + ".DBR", the id table, then the stream
     // agent of class agentClass reads it. Refused (message) while another file loads.
     virtual void    OpenBigFile(const char* name, Name_Z agentClass);
-    virtual void    CloseBigFile();                                     // releases the loaded list and the id table
+    // Releases the loaded list and the id table; a file still loading is aborted first
+    // (its stream stops and sends 95, its objects' EndLoad runs with null links).
+    virtual void    CloseBigFile();
     virtual BaseObject_ZHdl GetResourceObject(const char* name);        // by path name, in the loaded list
 
     // Loading steps (the stream calls them; see the top of this file).
@@ -108,6 +111,10 @@ public:
     s32             GetClassIndex(const Name_Z& className) const;      // first row, -1 when none
     s32             GetNbClass() const                                  { return m_NbClass; }
     const ClassDesc_Z& GetClassDesc(s32 row) const                      { return m_pClasses[row]; }
+
+    // The usual way to read a data file: the data path ("DB:>HUD>MENU") made a system path,
+    // then the whole file read into file. False, with a message, when it cannot be read.
+    bool            GetFile(const char* dataPath, File_Z& file);
 
     // Interned file names: slot index of the name (upper-cased), -1 when refused.
     s32             AddExtFileNameId(const char* fileName);
@@ -162,6 +169,7 @@ private:
     void            AddLoaded(const BaseObject_ZHdl& h);
     void            DeleteIdTable();
     void            DropObjectsFrom(s32 first, BaseObject_ZHdl* extra);
+    void            AbortLoading();             // the stream of the loading file, else AbortedBigFile
 };
 
 void RegisterClasses();          // the engine class table; ends with the game's RegisterGameClasses

@@ -39,6 +39,7 @@ public:
     s32             GetStatus() const               { return m_nStatus; }
     void            SetStatus(s32 status)           { m_nStatus = status; }
     s32             GetTotalSectors() const         { return m_nTotalSectors; }
+    u32             GetLength() const               { return m_nLength; }      // bytes, as Init found it
     s32             GetPosition() const             { return m_nPosition; }
     const char*     GetPath() const                 { return m_szPath; }
     u8              GetProblem() const              { return m_nProblem; }
@@ -51,6 +52,7 @@ private:
     DVDFileInfo     m_FileInfo = {};
     char            m_szPath[PATH_SIZE];            // upper-cased, '/' separators
     s32             m_nTotalSectors = 0;
+    u32             m_nLength = 0;
     s32             m_nRequested = 0;               // sectors of the read in progress
     s32             m_nPosition = 0;                // the next sector to read
     s32             m_nStatus = STATUS_EOF;

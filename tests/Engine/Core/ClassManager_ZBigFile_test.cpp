@@ -399,14 +399,16 @@ TEST(BigFile_Z, HeadersAndBlockCounts)
     EXPECT_FALSE(BigFile_Z::CheckHeader(bytes.data(), blockSize, &why));
     EXPECT_NE(std::string(why).find("2,048"), std::string::npos);
 
-    const struct { s32 sectors; u32 blockSize; s32 blocks; bool whole; } counts[] = {
-        {1, 0, 0, true}, {1, 4096, 0, true}, {3, 4096, 1, true}, {4, 4096, 1, false}, {7, 2048, 6, true},
-        {7, 4096, 3, true}, {0, 2048, 0, true},
+    // Whole blocks only; what follows the last one is unread.
+    const struct { u32 length; u32 blockSize; s32 blocks; u32 unread; } counts[] = {
+        {2048, 0, 0, 0}, {2048 + 50, 0, 0, 50}, {2048, 4096, 0, 0}, {3 * 2048, 4096, 1, 0},
+        {4 * 2048, 4096, 1, 2048}, {7 * 2048, 2048, 6, 0}, {7 * 2048, 4096, 3, 0}, {0, 2048, 0, 0},
+        {2048 + 4096 + 100, 4096, 1, 100}, {2048 + 2048 + 100, 4096, 0, 2148}, {1000, 2048, 0, 0},
     };
     for (const auto& c : counts) {
-        SCOPED_TRACE(c.sectors);
-        EXPECT_EQ(BigFile_Z::GetNbBlocks(c.sectors, c.blockSize), c.blocks);
-        EXPECT_EQ(BigFile_Z::EndsOnABlock(c.sectors, c.blockSize), c.whole);
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(BigFile_Z::GetNbBlocks(s32(c.length / 2048), c.blockSize), c.blocks);
+        EXPECT_EQ(BigFile_Z::GetUnreadBytes(c.length, c.blockSize), c.unread);
     }
 }
 

@@ -3,24 +3,64 @@
 #include "Geometry/Particles_Z.h"
 #include "Render/MaterialRVL_Z.h"
 #include "Render/Node_Z.h"
+#include "Core/File_Z.h"
 #include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TempDisc.h"
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 
 TEST(ClassManager_Z, EngineTableRowsAndTheirObjects)
 {
     ClassManagerTestEnv env;
     ClassManager_Z& cm = env.Manager();
-    ASSERT_GE(cm.GetNbClass(), 78);     // the game's rows follow row 77
-    struct Row { int row; const char* name; const char* base; };
+    // The whole engine table, rows 0 to 77 in registration order. Many rows register a base
+    // other than the C++ parent of their class (the registry keeps the names it is given),
+    // so the names are pinned here, not derived from the classes.
+    struct Row { const char* name; const char* base; bool abstract; };
     const Row kRows[] = {
-        {0, "ResourceObject", "BaseObject"}, {7, "MaterialAnim", "Material"}, {32, "Xml", "ResourceObject"},
-        {33, "Material", "BaseObject"}, {38, "Mesh", "Points"}, {49, "Sound", "ResourceObject"},
-        {50, "Activable", "BaseObject"}, {76, "ConsoleInterp", "Manipulator"}, {77, "EngineParameters", "ResourceObject"},
+        {"ResourceObject", "BaseObject", true}, {"World", "ResourceObject", false},
+        {"Object", "ResourceObject", true}, {"ObjectData", "ResourceObject", true}, {"Points", "Object", false},
+        {"Node", "Object", false}, {"Bitmap", "Object", false}, {"MaterialAnim", "Material", false},
+        {"Spline", "Object", false}, {"SplineZone", "Object", false}, {"Occluder", "SplineZone", false},
+        {"CullMask", "SplineZone", false}, {"CameraZone", "SplineZone", false}, {"Light", "Object", false},
+        {"HFog", "Object", false}, {"Fog", "BaseObject", false}, {"Omni", "Object", false},
+        {"Emiter", "Object", false}, {"CollisionVol", "Object", false}, {"Animation", "Object", false},
+        {"AnimFrame", "ResourceObject", false}, {"LipSync", "ResourceObject", false}, {"Camera", "Object", false},
+        {"Game", "Object", false}, {"GameObj", "Object", false}, {"MaterialObj", "Object", false},
+        {"Rtc", "ResourceObject", false}, {"Graph", "ResourceObject", false}, {"GraphDummy", "Object", false},
+        {"UserDefine", "ResourceObject", false}, {"PointsData", "ObjectData", true},
+        {"Txt", "ResourceObject", false}, {"Xml", "ResourceObject", false}, {"Material", "BaseObject", false},
+        {"Skin", "Object", false}, {"Skel", "PointsData", false}, {"Lod", "Object", false},
+        {"LodData", "ObjectData", false}, {"Mesh", "Points", false}, {"MeshData", "ObjectData", false},
+        {"RotShape", "Points", false}, {"RotShapeData", "ObjectData", false}, {"Surface", "Points", false},
+        {"SurfaceDatas", "PointsData", false}, {"Particles", "Object", false},
+        {"ParticlesData", "ObjectData", false}, {"Warp", "BaseObject", false},
+        {"InGameObjects", "Manipulator", false}, {"InGameOrthoObjects", "Manipulator", false},
+        {"Sound", "ResourceObject", false}, {"Activable", "BaseObject", true}, {"Manipulator", "Activable", true},
+        {"ManipulatorDraw", "Manipulator", true}, {"PlayAnim", "Manipulator", false},
+        {"DynamicAnim", "Manipulator", true}, {"DynamicAnim1", "DynamicAnim", false},
+        {"DynamicAnim2", "DynamicAnim", false}, {"SequenceAnim", "BaseObject", false},
+        {"SequenceMixAnim", "SequenceAnim", false}, {"CameraUser", "Manipulator", false},
+        {"CameraEngine", "Manipulator", true}, {"CameraEngineZone", "CameraEngine", false},
+        {"ObjectMove", "Manipulator", false}, {"ObjectsMove", "ObjectMove", false},
+        {"ObjectsBounce", "ObjectsMove", false}, {"ObjectsBreak", "ObjectsBounce", false},
+        {"ObjectThrow", "ObjectMove", false}, {"LodMove", "ObjectThrow", false}, {"VehiculeMove", "LodMove", false},
+        {"ObjectsGame", "Manipulator", false}, {"RtcPlayer", "Manipulator", false}, {"Ghost", "Manipulator", false},
+        {"SelfRunning", "Manipulator", false}, {"PlayParticles", "Manipulator", true},
+        {"SuperSpray", "PlayParticles", false}, {"StreamFile", "Manipulator", false},
+        {"ConsoleInterp", "Manipulator", false}, {"EngineParameters", "ResourceObject", false},
     };
-    for (const Row& r : kRows) {
+    static_assert(std::size(kRows) == 78);
+    ASSERT_GE(cm.GetNbClass(), 78);     // the game's rows follow row 77
+    for (s32 row = 0; row < s32(std::size(kRows)); ++row) {
+        const Row& r = kRows[row];
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(cm.GetClassIndex(Name_Z(r.name)), r.row);
-        EXPECT_EQ(cm.GetClassDesc(r.row).m_BaseName, Name_Z(r.base));
+        const ClassDesc_Z& d = cm.GetClassDesc(row);
+        EXPECT_EQ(d.m_ClassName, Name_Z(r.name)) << row;
+        EXPECT_EQ(d.m_BaseName, Name_Z(r.base)) << row;
+        EXPECT_EQ(d.m_pNewObject == nullptr, r.abstract) << row;
+        EXPECT_EQ(cm.GetClassIndex(Name_Z(r.name)), row);    // no engine name twice
     }
     // Every row with a factory creates an object recorded under that row.
     for (s32 row = 0; row < cm.GetNbClass(); ++row) {
@@ -197,4 +237,37 @@ TEST(ClassManager_Z, CheckHandlesCommandRunsTheCollector)
     EXPECT_TRUE(env.m_Console.InterpCommand("CheckHandles extra"));
     EXPECT_FALSE(local.IsValid());
     EXPECT_FALSE(env.m_Console.Saw("No Comment"));             // the handler returned 1
+}
+
+TEST(ClassManager_Z, GetFileReadsADataFileWholeOrSaysWhyNot)
+{
+    ClassManagerTestEnv env;
+    TempDisc disc;
+    disc.Put("data/hud/menu.txt", "menu");
+    disc.Put("data/hud/empty.txt", "");
+    char savedRoot[sizeof(gData.m_szDBPath)];
+    memcpy(savedRoot, gData.m_szDBPath, sizeof(savedRoot));
+    strcpy(gData.m_szDBPath, "\\DATA");
+    ClassManager_Z& cm = env.Manager();
+
+    File_Z file;
+    ASSERT_TRUE(cm.GetFile("DB:>HUD>MENU.TXT", file));
+    EXPECT_EQ(std::string((char*)file.GetBuffer(), file.GetSize()), "menu");
+    EXPECT_FALSE(env.m_Console.Saw("GetFile"));
+
+    const struct { const char* name; std::string path; } refused[] = {
+        {"missing", "DB:>HUD>NONE.TXT"},
+        {"empty", "DB:>HUD>EMPTY.TXT"},
+        {"too long", "DB:>" + std::string(200, 'X')},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        env.m_Console.m_Lines.clear();
+        File_Z other;
+        EXPECT_FALSE(cm.GetFile(c.path.c_str(), other));
+        EXPECT_EQ(other.GetBuffer() != nullptr && other.GetSize() > 0, false);
+        EXPECT_TRUE(env.m_Console.Saw("GetFile : ")) << c.path;
+    }
+    EXPECT_FALSE(cm.GetFile(nullptr, file));
+    memcpy(gData.m_szDBPath, savedRoot, sizeof(savedRoot));
 }

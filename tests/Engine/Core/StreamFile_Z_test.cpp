@@ -354,16 +354,10 @@ TEST_F(StreamFile_ZTest, ABadHeaderOrAMissingFileGivesNinetyOneAndTheScriptWaits
     old.Add("SFProbe", "A", Record("A", "", 1));
     Put("OLD.DBR", old);
     disc.Put("SHORT.DBR", "Bigfile Data v1.76 ");
-    BigFileWriter cut(4096);
-    cut.Add("SFProbe", "A", Record("A", "", 1));
-    std::vector<uint8_t> cutBytes = cut.Bytes();
-    cutBytes.resize(2048 + 2048 + 100);          // the block stops after its first sector
-    disc.Put("CUT.DBR", std::string(cutBytes.begin(), cutBytes.end()));
     const struct { const char* line; const char* said; } cases[] = {
         {"OpenBF Missing TestStreamAgent_Z", nullptr},
         {"OpenBF Old TestStreamAgent_Z", "StreamFile : OLD.DBR is no big file: the header text"},
         {"OpenBF Short TestStreamAgent_Z", "StreamFile : SHORT.DBR is no big file: it is shorter than its header"},
-        {"OpenBF Cut TestStreamAgent_Z", "StreamFile : CUT.DBR is no big file: the file ends inside a block"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -536,6 +530,110 @@ TEST_F(StreamFile_ZTest, ADriveBusyOverTwoSecondsOnTheHeaderShowsIndexFour)
     Update();
     EXPECT_EQ(Events("Load"), std::vector<std::string>{"Load 1"});
     DVDHandler::m_errReportCb = nullptr;
+}
+
+TEST_F(StreamFile_ZTest, OnlyWholeBlocksLoadAndTheRestIsSaidOnceAsUnread)
+{
+    // Blocks of 4,096 bytes: A and B in the first, C in the second.
+    BigFileWriter bf(4096);
+    bf.Add("SFProbe", "A", Record("A", "C", 1));
+    bf.Add("SFProbe", "B", Record("B", "A", 2));
+    bf.EndBlock();
+    bf.Add("SFProbe", "C", Record("C", "B", 3));
+    const std::vector<uint8_t> whole = bf.Bytes();
+    ASSERT_EQ(whole.size(), 2048u + 2 * 4096u);
+    std::vector<uint8_t> padded = whole;
+    padded.resize(whole.size() + 2048, 0);                  // one sector more than the blocks
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + 2048 + 4096 + 1000);   // inside block 2
+    disc.Put("PADDED.DBR", std::string(padded.begin(), padded.end()));
+    disc.Put("CUT.DBR", std::string(cut.begin(), cut.end()));
+    const struct {
+        const char* name;
+        const char* said;
+        std::vector<std::string> loads;
+        std::vector<std::string> endLoads;
+    } cases[] = {
+        {"Padded", "StreamFile : PADDED.DBR: 2048 bytes after its last whole block are left unread",
+         {"Load 1", "Load 2", "Load 3"}, {"EndLoad 1 linked", "EndLoad 2 linked", "EndLoad 3 linked"}},
+        {"Cut", "StreamFile : CUT.DBR: 1000 bytes after its last whole block are left unread",
+         {"Load 1", "Load 2"}, {"EndLoad 1 null", "EndLoad 2 linked"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cm().CloseBigFile();
+        cm().CheckHandles();
+        gEvents.clear();
+        ASSERT_TRUE(env.console.InterpCommand((std::string("OpenBF ") + c.name + " TestStreamAgent_Z").c_str()));
+        EXPECT_TRUE(Waiting());
+        EXPECT_TRUE(env.Said(c.said)) << env.console.m_Text;
+        for (int i = 0; i < 20 && (cm().IsLoadingBigFile() || Waiting()); ++i) {
+            while (File()->GetStream().IsTransferring()) {}
+            Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(Events("Load"), c.loads) << Joined();
+        EXPECT_EQ(Events("EndLoad"), c.endLoads);
+        EXPECT_EQ(Events("AfterEndLoad").size(), c.loads.size());
+        EXPECT_EQ(Events("End@").size(), 1u);           // message 90: the script goes on
+        EXPECT_TRUE(Events("Error").empty());
+        EXPECT_FALSE(Waiting());
+        EXPECT_EQ(env.TimesSaid(c.said), 1);
+    }
+}
+
+TEST_F(StreamFile_ZTest, CloseBFWhileStreamingAbortsTheStreamFirst)
+{
+    // A live object whose handle value the first record carries as its link id: released
+    // as a handle, that id would take a reference the object never gave.
+    BaseObject_ZHdl victim = cm().NewObject(Name_Z("SFProbe"), Name_Z("Victim"));
+    ASSERT_TRUE(victim.IsValid());
+    const s32 victimCount = cm().GetCount(victim);
+    PayloadWriter forged;
+    forged.Name("A");
+    forged.U32(victim.GetValue());
+    forged.U32(1);
+    BigFileWriter bf(2048);
+    bf.Add("SFProbe", "A", forged);
+    bf.EndBlock();
+    bf.Add("SFProbe", "B", Record("B", "A", 2));
+    bf.EndBlock();
+    bf.Add("SFProbe", "C", Record("C", "A", 3));
+    Put("LEVEL.DBR", bf);
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Level TestStreamAgent_Z"));
+    Update();
+    Update();                                       // A and B are in; C's block is being read
+    ASSERT_TRUE(cm().IsLoadingBigFile());
+    ASSERT_EQ(Events("Load"), (std::vector<std::string>{"Load 1", "Load 2"}));
+    EXPECT_TRUE(Waiting());
+
+    ASSERT_TRUE(env.console.InterpCommand("CloseBF"));
+    EXPECT_FALSE(cm().IsBigFileOpen());
+    EXPECT_FALSE(cm().IsLoadingBigFile());
+    EXPECT_FALSE(File()->IsStreaming());
+    // The abort path: EndLoad with null links, no AfterEndLoad, the list released.
+    EXPECT_EQ(Events("EndLoad"), (std::vector<std::string>{"EndLoad 1 null", "EndLoad 2 null"}));
+    EXPECT_TRUE(Events("AfterEndLoad").empty());
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
+    EXPECT_TRUE(victim.IsValid());
+    EXPECT_EQ(cm().GetCount(victim), victimCount);
+    // Message 95 releases the waiting script; the stream reads no further block.
+    for (int i = 0; i < 3; ++i) {
+        while (File()->GetStream().IsTransferring()) {}
+        Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(Events("Aborted@").size(), 1u) << Joined();
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(Events("Load").size(), 2u);
+    EXPECT_EQ(File()->GetBuffer(0), nullptr);
+    cm().CheckHandles();
+    for (const char* name : {"A", "B", "C"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(cm().GetObjectByName(Name_Z(name)).IsValid());
+    }
+    // A later file loads as usual.
+    gEvents.clear();
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Level TestStreamAgent_Z"));
+    for (int i = 0; i < 3; ++i) Update();
+    EXPECT_EQ(Events("Load").size(), 3u) << Joined();
 }
 
 } // namespace
