@@ -1,5 +1,5 @@
 #include "Agents/CameraEngine_Z.h"
-#include "Agents/GameManager_Z.h"
+#include "Render/Renderer_Z.h"
 #include "Render/World_Z.h"
 #include "Core/RVLGlobals.h"
 
@@ -27,14 +27,21 @@ int CameraEngine_Z::MarkHandles()
     return 1;
 }
 
+// The player viewport it serves; null outside 0..3.
+static Viewport_Z* PlayerViewport(s32 v)
+{
+    Renderer_Z* r = gData.m_pRenderer;
+    return r && v >= 0 && v < Renderer_Z::NB_PLAYER_VIEWPORTS ? r->GetViewport(v) : nullptr;
+}
+
 World_ZHdl CameraEngine_Z::GetWorld() const
 {
-    GameManager_Z* gm = gData.m_pGameManager;
-    return gm ? gm->GetVpWorld(m_nViewport) : World_ZHdl();
+    Viewport_Z* vp = PlayerViewport(m_nViewport);
+    return vp ? vp->GetWorld() : World_ZHdl();
 }
 
 Node_ZHdl CameraEngine_Z::GetCameraNode() const
 {
-    GameManager_Z* gm = gData.m_pGameManager;
-    return gm ? gm->GetVpCamera(m_nViewport) : Node_ZHdl();
+    Viewport_Z* vp = PlayerViewport(m_nViewport);
+    return vp ? vp->GetCamera() : Node_ZHdl();
 }

@@ -6,6 +6,7 @@
 #include "Core/RVLGlobals.h"
 #include "Render/Renderer_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Services/SoundManager_Z.h"
 
 namespace {
 
@@ -20,18 +21,17 @@ GameManager_Z::GameManager_Z()
 {
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_GAME_MANAGER, MarkGameManager);
     if (ClassManager_Z* cm = gData.m_pClassManager)
-        for (CameraUser_ZHdl& c : m_FreeCameras) c = cm->NewObject(Name_Z("CameraUser"), Name_Z("TmpCameraUser"));
+        for (s32 v = 0; v < MAX_VIEWPORTS; ++v) {
+            m_FreeCameras[v] = cm->NewObject(Name_Z("CameraUser"), Name_Z("TmpCameraUser"));
+            if (CameraUser_Z* c = m_FreeCameras[v]) c->SetViewport(v);
+        }
 }
 
 GameManager_Z::~GameManager_Z()
 {
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_GAME_MANAGER, nullptr);
     m_Games.Flush();
-    for (s32 v = 0; v < MAX_VIEWPORTS; ++v) {
-        m_VpWorlds[v] = World_ZHdl();
-        m_VpCameras[v] = Node_ZHdl();
-        m_FreeCameras[v] = CameraUser_ZHdl();
-    }
+    for (CameraUser_ZHdl& c : m_FreeCameras) c = CameraUser_ZHdl();
 }
 
 void GameManager_Z::Update(f32 dt)
@@ -49,10 +49,6 @@ void GameManager_Z::MarkHandles()
         if (BaseObject_Z* o = g) o->MarkHandles();
     for (CameraUser_ZHdl& c : m_FreeCameras)
         if (BaseObject_Z* o = c) o->MarkHandles();
-    for (s32 v = 0; v < MAX_VIEWPORTS; ++v) {
-        if (BaseObject_Z* o = m_VpWorlds[v]) o->MarkHandles();
-        if (BaseObject_Z* o = m_VpCameras[v]) o->MarkHandles();
-    }
 }
 
 // ---- Games -------------------------------------------------------------------------------
@@ -77,6 +73,12 @@ bool GameManager_Z::AddGame(const World_ZHdl& world, const char* name, long nbPl
 void GameManager_Z::RemoveGame(long id)
 {
     if (!ValidId(id)) return;
+    // Nothing of the game may go while the frame being drawn or a sound still uses it.
+    if (Renderer_Z* r = gData.m_pRenderer) {
+        r->WaitEndFrame();
+        r->CleanAllDatas();
+    }
+    if (gData.m_pSoundManager) gData.m_pSoundManager->Clean();
     Game_ZHdl game = m_Games[id];
     Game_Z* g = game;
     g->Reset();
@@ -84,13 +86,31 @@ void GameManager_Z::RemoveGame(long id)
     if (gData.m_pScriptManager) gData.m_pScriptManager->RemoveGame(game);
     for (s32 i = 0; i < g->GetNbPlayers(); ++i) g->RemoveGamePlayer(i, 0);
     World_ZHdl world = g->GetWorld();
+    ReleaseViewportsOf(*g);
     m_Games[id] = Game_ZHdl();
     m_Games.Remove(id);
     game = Game_ZHdl();
-    for (s32 v = 0; v < MAX_VIEWPORTS; ++v)
-        if (m_VpWorlds[v] == world) m_VpWorlds[v] = World_ZHdl();
     if (gData.m_pWorldManager && world.IsValid()) gData.m_pWorldManager->RemoveWorld(world);
     if (gData.m_pScriptManager) gData.m_pScriptManager->GameRemoved();
+}
+
+// NOTE: the viewports would otherwise keep the removed game's world and camera nodes.
+void GameManager_Z::ReleaseViewportsOf(Game_Z& game)
+{
+    Renderer_Z* r = gData.m_pRenderer;
+    if (!r) return;
+    const BaseObject_Z* world = game.GetWorld().GetPtr();
+    for (long v = 0; v < Renderer_Z::NB_VIEWPORTS; ++v) {
+        Viewport_Z* vp = r->GetViewport(v);
+        if (world && vp->GetWorld().GetPtr() == world) vp->SetWorld(World_ZHdl());
+        const BaseObject_Z* camera = vp->GetCamera().GetPtr();
+        if (!camera) continue;
+        for (long i = 0; i < Game_Z::MAX_PLAYERS; ++i)
+            if (game.GetCameraNode(i).GetPtr() == camera) {
+                vp->SetCamera(Node_ZHdl());
+                break;
+            }
+    }
 }
 
 void GameManager_Z::RemoveGame(const World_ZHdl& world) { RemoveGame(GetGameIdByWorld(world)); }
@@ -183,9 +203,11 @@ bool GameManager_Z::ActivateGame(long id)
     if (g->GetNbPlayers() > GetNbFreeViewPort() || n <= 0) return false;
     if (g->IsActive()) used -= n;
     if (used + n > MAX_VIEWPORTS) return false;
-    InitViewport(used + n);
-    for (s32 v = used; v < used + n; ++v) SetWorldToVp(v, g->GetWorld());
-    m_nRendererFlags |= 2;
+    if (Renderer_Z* r = gData.m_pRenderer) {
+        r->InitViewport((unsigned long)(used + n));
+        for (s32 v = used; v < used + n; ++v) r->SetWorldToVp(v, g->GetWorld());
+        r->EnableFlag(RENDERER_FLAG_GAME_ACTIVATED);
+    }
     g->Activate(used, n);
     return g->IsActive();
 }
@@ -194,8 +216,10 @@ void GameManager_Z::DeactivateGame(long id)
 {
     if (!ValidId(id)) return;
     m_Games[id]->Deactivate();
-    InitViewport(1);
-    SetWorldToVp(0, World_ZHdl());
+    if (Renderer_Z* r = gData.m_pRenderer) {
+        r->InitViewport(1);
+        r->SetWorldToVp(0, World_ZHdl());
+    }
     for (s32 i = 0; i < m_Games.GetSize(); ++i)
         if (Game_Z* g = m_Games[i])
             if (g->IsActive()) ActivateGame(i);
@@ -226,34 +250,4 @@ void GameManager_Z::SwitchGameToMulti(long id, long nbVp)
 void GameManager_Z::DebugDisplay(void*)
 {
     // The position lines need the renderer's text drawing; nothing is drawn until then.
-}
-
-// ---- Viewports ---------------------------------------------------------------------------
-
-void GameManager_Z::InitViewport(long count)
-{
-    if (count < 1) count = 1;
-    if (count > MAX_VIEWPORTS) count = MAX_VIEWPORTS;
-    m_nNbViewport = s32(count);
-    if (gData.m_pRenderer) gData.m_pRenderer->InitViewport(count);
-}
-
-void GameManager_Z::SetWorldToVp(long vp, const World_ZHdl& world)
-{
-    if (vp >= 0 && vp < MAX_VIEWPORTS) m_VpWorlds[vp] = world;
-}
-
-void GameManager_Z::SetCameraToVp(long vp, const Node_ZHdl& camera)
-{
-    if (vp >= 0 && vp < MAX_VIEWPORTS) m_VpCameras[vp] = camera;
-}
-
-World_ZHdl GameManager_Z::GetVpWorld(long vp) const
-{
-    return vp >= 0 && vp < MAX_VIEWPORTS ? m_VpWorlds[vp] : World_ZHdl();
-}
-
-Node_ZHdl GameManager_Z::GetVpCamera(long vp) const
-{
-    return vp >= 0 && vp < MAX_VIEWPORTS ? m_VpCameras[vp] : Node_ZHdl();
 }

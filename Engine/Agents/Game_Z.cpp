@@ -10,6 +10,7 @@
 #include "Core/RVLGlobals.h"
 #include "Geometry/Lod_Z.h"
 #include "Render/CollisionVol_Z.h"
+#include "Render/Renderer_Z.h"
 #include "ABC_Message_Engine.h"
 #include <cstdio>
 #include <cstring>
@@ -75,7 +76,7 @@ bool Game_Z::SetGameWorld(const World_ZHdl& world, const char* name)
 {
     if (!name) name = "";
     if (strlen(name) >= size_t(NAME_SIZE)) {
-        if (gData.m_pConsole) gData.m_pConsole->Message("Game: world name too long (127 characters at most)");
+        if (gData.m_pConsole) gData.m_pConsole->Message("Game : world name too long (127 characters at most)");
         return false;
     }
     m_World = world;
@@ -176,10 +177,11 @@ void Game_Z::Suspend()
 
 void Game_Z::Restore()
 {
-    if (GameManager_Z* gm = gData.m_pGameManager) {
+    // The renderer's viewports of the game show its world from its camera nodes.
+    if (Renderer_Z* r = gData.m_pRenderer) {
         for (s32 v = 0; v < m_nNbVp && m_nFirstVp >= 0; ++v) {
-            gm->SetCameraToVp(m_nFirstVp + v, GetCameraNode(v));
-            gm->SetWorldToVp(m_nFirstVp + v, m_World);
+            if (Viewport_Z* vp = r->GetViewport(m_nFirstVp + v)) vp->SetCamera(GetCameraNode(v));
+            r->SetWorldToVp(m_nFirstVp + v, m_World);
             if (CameraAgent_Z* c = GetCameraAgent(v)) c->Restore();
         }
     }

@@ -205,7 +205,6 @@ void Renderer_Z::SetActiveViewport(long index)
         SayNoViewport("SetActiveViewport", index);
         return;
     }
-    TakeGameViewport(index);
     m_nActiveViewport = (s8)index;
     Viewport_Z& vp = m_Viewports[index];
     vp.UpdateFrustrum();
@@ -213,25 +212,6 @@ void Renderer_Z::SetActiveViewport(long index)
     m_fFocalRatio = vp.GetFocal() * vp.GetPixelRatio();
     m_nCenterX = (s32)(vp.GetX() + vp.GetWidth() / 2);
     m_nCenterY = (s32)(vp.GetY() + vp.GetHeight() / 2);
-}
-
-// NOTE: the game manager keeps the player viewports' worlds and cameras in a table of its own
-// for now: a player viewport takes them whenever the game manager changed them, and keeps
-// what it was given otherwise ("SetWorldToSplit", SetWorldToVp, Viewport_Z::SetCamera).
-void Renderer_Z::TakeGameViewport(long i)
-{
-    GameManager_Z* gm = gData.m_pGameManager;
-    if (!gm || i < 0 || i >= NB_PLAYER_VIEWPORTS) return;
-    World_ZHdl world = gm->GetVpWorld(i);
-    Node_ZHdl camera = gm->GetVpCamera(i);
-    if (world.GetValue() != m_GameVpWorld[i]) {
-        m_GameVpWorld[i] = world.GetValue();
-        m_Viewports[i].SetWorld(world);
-    }
-    if (camera.GetValue() != m_GameVpCamera[i]) {
-        m_GameVpCamera[i] = camera.GetValue();
-        m_Viewports[i].SetCamera(camera);
-    }
 }
 
 void Renderer_Z::Draw()

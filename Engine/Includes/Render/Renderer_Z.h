@@ -121,7 +121,8 @@ public:
     long            GetNbViewport() const           { return m_nNbViewport; }
     // NOTE: i outside 0..4 gives null (the original indexed the array unchecked).
     Viewport_Z*     GetViewport(long i);
-    // Viewport i gets the world. NOTE: i outside 0..4 is refused with a message.
+    // Viewport i gets the world (the viewports alone keep the worlds and camera nodes that
+    // the games and "SetWorldToSplit" give them). NOTE: i outside 0..4 is refused with a message.
     void            SetWorldToVp(long i, World_ZHdl world);
     // Lays out count player viewports (1 to 4); any other count changes nothing.
     void            InitViewport(unsigned long count);
@@ -157,8 +158,6 @@ protected:
     // Strict point-in-rectangle search over the player viewports; left edges moved by
     // -widen and widths grown by 2 x widen.
     long            FindViewport(long x, long y, long widen) const;
-    // Player viewport i takes the world and camera the game manager gave it since last time.
-    void            TakeGameViewport(long i);
 
     Viewport_Z      m_Viewports[NB_VIEWPORTS];
     s8              m_nNbViewport = 0;
@@ -177,8 +176,6 @@ protected:
     f32             m_fFocalRatio = 0.0f;           // focal x pixel ratio (negated on the console)
     s32             m_nCenterX = 0;
     s32             m_nCenterY = 0;
-    u32             m_GameVpWorld[NB_PLAYER_VIEWPORTS] = {};    // handle values last taken
-    u32             m_GameVpCamera[NB_PLAYER_VIEWPORTS] = {};
 };
 
 // Console commands registered by the constructor (handlers: no parameters, 1 when done).

@@ -14,5 +14,6 @@ public:
     void            Shut() override;               // before a reboot or power-off, and at shutdown
     virtual void    PauseSfx();                    // every playing effect and the remote speakers
     virtual void    UnPauseSfx();
+    virtual void    Clean()                         {}   // stops and drops the sounds (none yet)
     u8              m_bSfxPaused = 0;
 };

@@ -101,20 +101,26 @@ TEST(GameManager_Z, ViewportsFollowTheOrderOfActivation)
     EXPECT_EQ(ga->GetFirstVp(), 0);
     env.Run("ActivateGame B");
     EXPECT_EQ(gb->GetFirstVp(), 1);
-    EXPECT_EQ(env.gm().GetNbViewport(), 3);
+    EXPECT_EQ(env.renderer().GetNbViewport(), 3);
     EXPECT_EQ(env.gm().GetNbFreeViewPort(), 1);
-    EXPECT_EQ(env.gm().GetVpWorld(2).GetPtr(), b.GetPtr());
-    EXPECT_EQ(env.gm().GetVpCamera(1).GetPtr(), gb->GetCameraNode(0).GetPtr());
+    EXPECT_EQ(env.vp(0).GetWorld().GetPtr(), a.GetPtr());
+    EXPECT_EQ(env.vp(2).GetWorld().GetPtr(), b.GetPtr());
+    EXPECT_EQ(env.vp(0).GetCamera().GetPtr(), ga->GetCameraNode(0).GetPtr());
+    EXPECT_EQ(env.vp(1).GetCamera().GetPtr(), gb->GetCameraNode(0).GetPtr());
+    // The camera engines see their viewport's world and camera node in the renderer.
+    CameraEngine_Z* engine = gb->GetCameraAgent(1)->GetCameraManipulator(0);
+    EXPECT_EQ(engine->GetWorld().GetPtr(), b.GetPtr());
+    EXPECT_EQ(engine->GetCameraNode().GetPtr(), gb->GetCameraNode(1).GetPtr());
     EXPECT_EQ(gb->GetCameraAgent(1)->GetCameraManipulator(0)->GetViewport(), 2);
     EXPECT_EQ(env.gm().GetGameFromViewPort(2), 1);
 
     env.Run("DeactivateGame A");
     EXPECT_FALSE(ga->IsActive());
     EXPECT_EQ(gb->GetFirstVp(), 0);
-    EXPECT_EQ(env.gm().GetNbViewport(), 2);
-    EXPECT_EQ(env.gm().GetVpWorld(0).GetPtr(), b.GetPtr());
+    EXPECT_EQ(env.renderer().GetNbViewport(), 2);
+    EXPECT_EQ(env.vp(0).GetWorld().GetPtr(), b.GetPtr());
+    EXPECT_EQ(env.vp(0).GetCamera().GetPtr(), gb->GetCameraNode(0).GetPtr());
     EXPECT_EQ(gb->GetCameraAgent(0)->GetCameraManipulator(0)->GetViewport(), 0);
-    (void)a;
 }
 
 TEST(GameManager_Z, RefusedActivationChangesNothing)
@@ -128,13 +134,13 @@ TEST(GameManager_Z, RefusedActivationChangesNothing)
     Game_Z* gb = env.gm().GetGame(1);
     ReceiptLog().clear();
     env.ClearText();
-    World_ZHdl vpWorld1 = env.gm().GetVpWorld(1);
+    World_ZHdl vpWorld1 = env.vp(1).GetWorld();
     env.Run("ActivateGame B");     // two players, one viewport free
     EXPECT_FALSE(gb->IsActive());
     EXPECT_EQ(Count("camera:" + std::to_string(MSG_GAME_ACTIVATED)), 0);
-    EXPECT_EQ(env.gm().GetNbViewport(), 3);
-    EXPECT_EQ(env.gm().GetVpWorld(1).GetPtr(), vpWorld1.GetPtr());
-    EXPECT_NE(env.gm().GetVpWorld(3).GetPtr(), b.GetPtr());
+    EXPECT_EQ(env.renderer().GetNbViewport(), 3);
+    EXPECT_EQ(env.vp(1).GetWorld().GetPtr(), vpWorld1.GetPtr());
+    EXPECT_NE(env.vp(3).GetWorld().GetPtr(), b.GetPtr());
     EXPECT_TRUE(env.Said("not enough free viewports"));
     EXPECT_FALSE(env.Said(" WorldName"));
 }
@@ -202,12 +208,86 @@ TEST(GameManager_Z, AddGamePlayerFailuresAreSaid)
 TEST(GameManager_Z, PausedManagerUpdatesNoGame)
 {
     GameTestEnv env;
-    env.NewWorld("A");
+    World_ZHdl a = env.NewWorld("A");
+    Node_ZHdl n = env.AddNode(a, "Moved", Object_ZHdl());
+    n->InitNode();
     env.Run("SetMonoGame A 1");
     env.Run("ActivateGame A");
+    // A node moved since the last update: only a world update places it.
+    n->SetTranslation(Vec3f(5.0f, 0.0f, 0.0f));
+    n->Changed();
     env.gm().m_bPaused = 1;
-    env.gm().Update(0.1f);   // must not touch the worlds
+    env.gm().Update(0.1f);
+    EXPECT_FLOAT_EQ(n->GetWorldTranslation().x, 0.0f);
     env.gm().m_bPaused = 0;
     env.gm().Update(0.1f);
-    SUCCEED();
+    EXPECT_FLOAT_EQ(n->GetWorldTranslation().x, 5.0f);
+}
+
+TEST(GameManager_Z, ActivationSetsTheRenderersFlagTwo)
+{
+    GameTestEnv env;
+    env.NewWorld("A");
+    env.Run("SetMonoGame A 1");
+    env.renderer().DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);   // as a full-screen picture does
+    env.Run("ActivateGame A");
+    EXPECT_NE(env.renderer().GetFlags() & RENDERER_FLAG_GAME_ACTIVATED, 0u);
+    // A refused activation leaves it as it was.
+    env.NewWorld("B");
+    env.Run("SetGame B 4");
+    env.renderer().DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);
+    env.Run("ActivateGame B");
+    EXPECT_EQ(env.renderer().GetFlags() & RENDERER_FLAG_GAME_ACTIVATED, 0u);
+}
+
+TEST(GameManager_Z, FreeCamerasKnowTheirViewport)
+{
+    GameTestEnv env;
+    for (long v = 0; v < GameManager_Z::MAX_VIEWPORTS; ++v) {
+        CameraUser_Z* c = env.gm().GetFreeCamera(v);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->GetName(), Name_Z("TmpCameraUser"));
+        EXPECT_EQ(c->GetViewport(), v);
+    }
+}
+
+TEST(GameManager_Z, RemoveGameWaitsForTheFrameAndLetsGoOfItsCameras)
+{
+    GameTestEnv env;
+    World_ZHdl a = env.NewWorld("A");
+    World_ZHdl b = env.NewWorld("B");
+    env.Run("SetMonoGame A 1");
+    env.Run("SetGame B 2");
+    env.Run("ActivateGame A");
+    env.Run("ActivateGame B");
+    ASSERT_EQ(env.vp(1).GetCamera().GetPtr(), env.gm().GetGame(1)->GetCameraNode(0).GetPtr());
+    const Name_Z cameras[] = {Name_Z("B_CAMERA_VP_0"), Name_Z("B_CAMERA_VP_1")};
+    for (const Name_Z& c : cameras) ASSERT_TRUE(env.cm().GetObjectByName(c).IsValid());
+    // Another holder keeps world B through the removal's collection: the viewports must
+    // still let go of it and of the game's camera nodes.
+    static World_Z* sKept;
+    sKept = b;
+    HandleManager_Z::SetRootMarker(HANDLE_ROOT_CURSOR_MANAGER, [] { sKept->MarkHandles(); });
+    ReceiptLog().clear();
+
+    env.Run("RemoveGame B");
+    // Step 1 comes first: the frame drawn, the renderer's and the sound manager's data dropped.
+    ASSERT_GE(ReceiptLog().size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(ReceiptLog().begin(), ReceiptLog().begin() + 3),
+              (std::vector<std::string>{"renderer:WaitEndFrame", "renderer:CleanAllDatas", "sound:Clean"}));
+    EXPECT_EQ(env.gm().GetNbGames(), 1);
+    for (long v : {1, 2}) {
+        SCOPED_TRACE(v);
+        EXPECT_FALSE(env.vp(v).GetWorld().IsValid());
+        EXPECT_FALSE(env.vp(v).GetCamera().IsValid());
+    }
+    // The other game keeps its viewport.
+    EXPECT_EQ(env.vp(0).GetWorld().GetPtr(), a.GetPtr());
+    EXPECT_EQ(env.vp(0).GetCamera().GetPtr(), env.gm().GetGame(0)->GetCameraNode(0).GetPtr());
+    HandleManager_Z::SetRootMarker(HANDLE_ROOT_CURSOR_MANAGER, nullptr);
+    b = World_ZHdl();
+    env.cm().CheckHandles();
+    for (const Name_Z& c : cameras) EXPECT_FALSE(env.cm().GetObjectByName(c).IsValid());
+    EXPECT_FALSE(env.cm().GetObjectByName(Name_Z("B"), Name_Z("WORLD")).IsValid());
+    EXPECT_TRUE(env.cm().GetObjectByName(Name_Z("A_CAMERA_VP_0")).IsValid());
 }

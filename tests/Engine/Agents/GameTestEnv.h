@@ -1,6 +1,7 @@
 // Test set-up of the game suites: the agent runtime's set-up plus the matrix pool, the
-// world manager, the system data and a game manager with its commands; small helpers to
-// make worlds, library models and agents that log what they receive.
+// world manager, the system data, a renderer without a screen and a game manager with its
+// commands; small helpers to make worlds, library models and agents that log what they
+// receive.
 #pragma once
 #include "Engine/Agents/RuntimeTestEnv.h"
 #include "Agents/GameManager_Z.h"
@@ -12,6 +13,8 @@
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "Geometry/Lod_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Services/SoundManager_Z.h"
 #include <string>
 #include <vector>
 
@@ -65,6 +68,20 @@ public:
 };
 HANDLE_CLASS_Z(KindLod_Z)
 
+// The renderer's portable part on a 640 x 480 screen with nothing to draw on; it logs the
+// calls a game removal makes.
+class GameTestRenderer : public Renderer_Z {
+public:
+    void ClearZBuffer(long, long, long, long) override {}
+    void ClearFrameBuffer(long, long, long, long) override {}
+    void WaitEndFrame() override { ReceiptLog().push_back("renderer:WaitEndFrame"); }
+    void CleanAllDatas() override { ReceiptLog().push_back("renderer:CleanAllDatas"); }
+};
+class GameTestSound : public SoundManager_Z {
+public:
+    void Clean() override { ReceiptLog().push_back("sound:Clean"); }
+};
+
 class GameTestEnv : public RuntimeTestEnv {
 public:
     GameTestEnv()
@@ -78,6 +95,10 @@ public:
         gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
         gData.m_pWorldManager = new WorldManager_Z;
         gData.m_pSystemDatas = new SystemDatas_Z;
+        gData.m_pRenderer = new GameTestRenderer;
+        gData.m_pRenderer->Init(640, 480);
+        gData.m_pRenderer->InitViewport(1);
+        gData.m_pSoundManager = new GameTestSound;
         gData.m_pGameManager = new GameManager_Z;
         RegisterGameMgrCommand();
     }
@@ -89,6 +110,10 @@ public:
         gData.m_pWorldManager = nullptr;
         delete gData.m_pSystemDatas;
         gData.m_pSystemDatas = nullptr;
+        delete gData.m_pSoundManager;
+        gData.m_pSoundManager = nullptr;
+        delete gData.m_pRenderer;
+        gData.m_pRenderer = nullptr;
         for (int r = 0; r < HANDLE_ROOT_COUNT; ++r) HandleManager_Z::SetRootMarker(HandleRoot_Z(r), nullptr);
         gData.m_pClassManager->CheckHandles();     // nodes give back their slots before the pool goes
         delete gData.m_pMatrixBuffer;
@@ -96,6 +121,8 @@ public:
         ReceiptLog().clear();
     }
     GameManager_Z& gm() { return *gData.m_pGameManager; }
+    Renderer_Z& renderer() { return *gData.m_pRenderer; }
+    Viewport_Z& vp(long i) { return *gData.m_pRenderer->GetViewport(i); }
     ClassManager_Z& cm() { return classes.Manager(); }
     template <class H> H New(const char* cls, const char* name) { return H(cm().NewObject(Name_Z(cls), Name_Z(name))); }
 

@@ -417,7 +417,7 @@ TEST(Viewport_Z, FitOnObjectFramesTheNamedNode)
     ExpectVec(camera->GetWorldTranslation(), 0.0f, 0.0f, 45.5f, 1e-3f);
 }
 
-TEST(Renderer_Z, PlayerViewportsTakeTheGameManagersWorldsAndCameras)
+TEST(Renderer_Z, ViewportsKeepTheWorldAndCameraTheyAreGiven)
 {
     RendererTestEnv env;
     Renderer_Z* r = env.MakeRenderer();
@@ -425,19 +425,16 @@ TEST(Renderer_Z, PlayerViewportsTakeTheGameManagersWorldsAndCameras)
     r->InitViewport(2);
     World_ZHdl town = env.Scene().NewWorld("Town"), farm = env.Scene().NewWorld("Farm");
     Node_ZHdl camera = env.CameraNode("Cam");
-    gData.m_pGameManager->SetWorldToVp(1, town);
-    gData.m_pGameManager->SetCameraToVp(1, camera);
+    r->SetWorldToVp(1, town);
+    r->GetViewport(1)->SetCamera(camera);
     r->Draw();
     EXPECT_EQ((World_Z*)r->GetViewport(1)->GetWorld(), (World_Z*)town);
     EXPECT_EQ((Node_Z*)r->GetViewport(1)->GetCamera(), (Node_Z*)camera);
     EXPECT_FALSE(r->GetViewport(0)->GetWorld().IsValid());
-    // A world given by the console stays until the game manager changes its own.
+    // The console gives a viewport another world; drawing changes neither.
     EXPECT_TRUE(gData.m_pConsole->InterpCommand("SetWorldToSplit Farm 1"));
     r->Draw();
     EXPECT_EQ((World_Z*)r->GetViewport(1)->GetWorld(), (World_Z*)farm);
-    gData.m_pGameManager->SetWorldToVp(1, World_ZHdl());
-    r->Draw();
-    EXPECT_FALSE(r->GetViewport(1)->GetWorld().IsValid());
     EXPECT_EQ((Node_Z*)r->GetViewport(1)->GetCamera(), (Node_Z*)camera);
     delete gData.m_pGameManager;
     gData.m_pGameManager = nullptr;

@@ -1,0 +1,117 @@
+// The sample data set's game from end to end: its start script makes and activates the game
+// of SampleWorld, which takes the renderer's screen; removing the game leaves no camera node.
+// In process (the renderer's flags and the handle table are looked at), and through pommet.
+#include "Engine/Core/ProgramFixture.h"
+#include "Agents/ABC_ScriptManager.h"
+#include "Agents/GameManager_Z.h"
+#include "Agents/StreamAgent_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Render/Renderer_Z.h"
+#include "HostDisc.h"
+#include "ScriptWriter.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class SampleGame : public ProgramTest {
+protected:
+    // One frame as the program's loop turns it: the stream before the frame, then the frame.
+    static void Frame()
+    {
+        if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
+            if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
+                if (StreamFile_Z* file = agent->GetStreamFile())
+                    if (file->IsActive()) file->Update(0.0f);
+        _CoreMainLoop();
+        EXPECT_FALSE(EndFrame());
+    }
+    static Game_Z* SampleGameOf()
+    {
+        BaseObject_ZHdl world = gData.m_pClassManager->GetObjectByName(Name_Z("SampleWorld"), Name_Z("World"));
+        if (!world.IsValid()) return nullptr;
+        return gData.m_pGameManager->GetGame(gData.m_pGameManager->GetGameIdByWorld(World_ZHdl(world)));
+    }
+};
+
+TEST_F(SampleGame, ActivationTakesTheRenderersScreenAndRemovalLeavesNoCameraNode)
+{
+    HostConfig().virtualClock = true;
+    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
+    ASSERT_TRUE(StartProgram());
+    Renderer_Z* renderer = gData.m_pRenderer;
+    renderer->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);   // as a full-screen picture leaves it
+    gData.m_pScriptManager->InterpBoot();
+    gData.m_pScriptManager->InterpStart();
+    Game_Z* game = nullptr;
+    for (int i = 0; i < 120 && !(game && game->IsActive()); ++i) {
+        Frame();
+        game = SampleGameOf();
+    }
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsActive());
+    EXPECT_NE(renderer->GetFlags() & RENDERER_FLAG_GAME_ACTIVATED, 0u);
+    // The renderer's viewport 0 shows the world from the game's camera node.
+    const Name_Z cameraName("SampleWorld_CAMERA_VP_0");
+    Viewport_Z* vp = renderer->GetViewport(0);
+    EXPECT_EQ(vp->GetWorld().GetPtr(), game->GetWorld().GetPtr());
+    ASSERT_TRUE(vp->GetCamera().IsValid());
+    EXPECT_EQ(vp->GetCamera()->GetName(), cameraName);
+    Frame();
+
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("RemoveGame SampleWorld"));
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("CheckHandles"));
+    EXPECT_EQ(gData.m_pGameManager->GetNbGames(), 0);
+    EXPECT_FALSE(vp->GetWorld().IsValid());
+    EXPECT_FALSE(vp->GetCamera().IsValid());
+    EXPECT_FALSE(gData.m_pClassManager->GetObjectByName(cameraName).IsValid());
+    EXPECT_FALSE(gData.m_pClassManager->GetObjectByName(Name_Z("SampleWorld"), Name_Z("World")).IsValid());
+    Frame();
+}
+
+std::string Slurp(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// pommet on the sample, its start script followed by the removal of the game.
+TEST(PommetE2E, TheSampleGameIsRemovedCleanly)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = testing::TempDir() + "pommet_sample_game_" + std::to_string(getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Script" / "Startup");
+    fs::copy(fs::path(POMMET_SAMPLE_DATA) / "BigFiles", dir / "BigFiles", fs::copy_options::recursive);
+    fs::copy_file(fs::path(POMMET_SAMPLE_DATA) / "Boot.tsc", dir / "Boot.tsc");
+    ASSERT_TRUE(WriteScript(dir / "Script" / "Startup" / "Start.tsc",
+                            ScriptText({"OpenBF Sample", "OpenBF SampleWorld", "SetGame SampleWorld 1",
+                                        "ActivateGame SampleWorld", "RemoveGame SampleWorld", "CheckHandles"})));
+    const std::string out = (dir / "run.txt").string();
+    const std::string cmd = "timeout 60 " POMMET_BIN " --headless --frames 30 --console --virtual-clock --data " +
+                            dir.string() + " >" + out + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string all = Slurp(out);
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << all;
+    const size_t activate = all.find("> ActivateGame SampleWorld");
+    const size_t remove = all.find("> RemoveGame SampleWorld");
+    const size_t check = all.find("> CheckHandles");
+    ASSERT_NE(activate, std::string::npos) << all;
+    ASSERT_NE(remove, std::string::npos) << all;
+    ASSERT_NE(check, std::string::npos) << all;
+    EXPECT_LT(activate, remove);
+    EXPECT_LT(remove, check);
+    EXPECT_EQ(all.find(" WorldName"), std::string::npos) << all;     // no command printed its help
+}
+
+} // namespace
