@@ -70,6 +70,17 @@ u32                 HostGetFrameCount();
 u64                 HostGetFrameTicks();        // one frame: 1/60 s, 1/50 s with --video pal50
 void                HostSetTime(u64 ticks);     // virtual clock only: places the time base
 
+// --- Real clock ------------------------------------------------------------------------
+// Without the virtual clock, OSGetTime and the retrace pacing read the host's steady clock
+// (nanoseconds since the program started) and the pacing sleeps on it. A test may install
+// a clock of its own that moves only when it says, so that pacing is checked without the
+// wall clock; a null function puts the steady clock back (both go together).
+typedef s64  (*HostClockNow_Z)();
+typedef void (*HostClockSleepUntil_Z)(s64 ns);
+void                HostSetClock(HostClockNow_Z now, HostClockSleepUntil_Z sleepUntil);
+s64                 HostClockNow();
+void                HostClockSleepUntil(s64 ns);
+
 // --- Buttons and exits ------------------------------------------------------------------
 void                HostPressReset();           // as the console's reset button
 void                HostPressPower();           // as the power button (SIGINT/SIGTERM)

@@ -31,7 +31,7 @@ void VIInit(void);                           // output black until VISetBlack(FA
 void VIConfigure(const GXRenderModeObj* rm);  // video buffer size and field rate
 void VIFlush(void);
 void VISetNextFrameBuffer(void* frameBuffer);
-// Blocks until the next vertical retrace of the configured rate (60 or 50 Hz, steady clock);
+// Blocks until the next vertical retrace of the configured rate (60 or 50 Hz, host clock);
 // returns at once when the host asked for a virtual retrace.
 void VIWaitForRetrace(void);
 void VISetBlack(BOOL black);

@@ -1,15 +1,15 @@
 // Vi.cpp: the video interface: latching of the next frame buffer and blanking at VIFlush,
-// retrace pacing on the steady clock (or none under a virtual retrace), the frame count,
+// retrace pacing on the host's real clock (or none under a virtual retrace), the frame count,
 // screenshots and the capture seam. The presenter is chosen through HostGx.h.
 #include "Vi.h"
 #include "Gx.h"
 #include "HostGx.h"
 #include "ViInternal.h"
-#include <chrono>
+#include "Host.h"
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace vi {
 
@@ -28,7 +28,7 @@ static bool immediateRetrace = false, wide = false;
 static VIHostPresenter presenter = VI_HOST_HEADLESS;
 static std::vector<Request> requests;
 static Picture shown;
-static std::chrono::steady_clock::time_point nextRetrace;
+static s64 nextRetrace = 0;                  // ns of the host's real clock
 static bool paced = false;
 
 static void LatchPicture()
@@ -132,11 +132,12 @@ extern "C" void VIFlush(void)
 extern "C" void VIWaitForRetrace(void)
 {
     if (!immediateRetrace) {
-        using clock = std::chrono::steady_clock;
-        const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / FieldRate()));
-        const auto now = clock::now();
+        const s64 period = (s64)std::llround(1e9 / FieldRate());
+        const s64 now = HostClockNow();
+        // Fields follow each other at the field rate; a wait that falls more than a field
+        // behind starts the count again from now.
         if (!paced || now > nextRetrace + period) { nextRetrace = now + period; paced = true; }
-        std::this_thread::sleep_until(nextRetrace);
+        HostClockSleepUntil(nextRetrace);
         nextRetrace += period;
     }
     ++retraceCount;
@@ -203,6 +204,7 @@ void VIHostReset(void)
     tvFormat = VI_NTSC;
     dtvStatus = 0;
     immediateRetrace = false;
+    paced = false;
     requests.clear();
     fbWidth = 640; xfbHeight = 480; tvMode = 0;
     VIInit();

@@ -1,8 +1,12 @@
-// End-to-end runs of pommet's renderer: the pictures of the first frames and the frame pacing
-// under the real clock.
+// pommet's renderer from end to end: the pictures of the first frames (the binary), and the
+// frame pacing of the whole frame loop on the host clock (in process, on a clock the test
+// moves, so that a loaded machine cannot fail it).
+#include "Engine/Core/ProgramFixture.h"
+#include "Support/FakeClock.h"
 #include "HostGx.h"
+#include "Vi.h"
 #include <gtest/gtest.h>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,13 +22,6 @@ int RunPommetQuiet(const std::string& args)
     const std::string cmd = "timeout 60 " POMMET_BIN " " + args + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double SecondsOf(const std::string& args, int* code)
-{
-    const auto start = std::chrono::steady_clock::now();
-    *code = RunPommetQuiet(args);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -53,21 +50,40 @@ TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
     std::filesystem::remove_all(dir);
 }
 
-TEST(PommetE2E, FramePacingHoldsUnderTheRealClock)
-{
-    struct Case { const char* name; const char* args; double fields; double rate; };
-    // The game's option word sets the frame limiter: a frame lasts at least two fields.
-    const Case cases[] = {
-        {"60 Hz: at most 30 frames a second", "--headless --frames 31", 62.0, 59.94},
-        {"50 Hz: at most 25 frames a second", "--headless --video pal50 --frames 26", 52.0, 50.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int code = -1;
-        const double seconds = SecondsOf(c.args, &code);
-        EXPECT_EQ(code, 0);
-        // Slack for the phase of the first retrace and for fields caught up after a late
-        // wake-up; without the limiter the run would take half as many fields.
-        EXPECT_GE(seconds, 0.75 * c.fields / c.rate);
+class FramePacing : public ProgramTest {
+protected:
+    // Thirty frames of the main loop with the frame limiter (the game's default option bit),
+    // every sleep waking a quarter field late: each frame still lasts two fields.
+    void RunFrames(u32 tvFormat, u32 flags, double rate)
+    {
+        VIHostSetTvFormat(tvFormat);
+        ASSERT_TRUE(StartProgram());
+        gData.m_nFlags |= flags;
+        const s64 field = s64(std::llround(1e9 / rate));
+        FakeClock clock;
+        clock.SetLateness(field / 4);
+        VIHostSetVirtualRetrace(false);
+        const u32 before = HostVIGetRetraceCount();
+        for (int i = 0; i < 30; ++i) {
+            _CoreMainLoop();
+            EXPECT_FALSE(EndFrame());
+        }
+        EXPECT_GE(HostVIGetRetraceCount() - before, 60u);
+        EXPECT_GE(clock.Now(), 60 * field);
+        // Without the limiter the same frames take one field each.
+        gData.m_nFlags &= ~FLAG_FRAME_LIMITER;
+        const s64 limited = clock.Now();
+        for (int i = 0; i < 30; ++i) _CoreMainLoop();
+        EXPECT_LT(clock.Now() - limited, 31 * field);
     }
+};
+
+TEST_F(FramePacing, AtMostThirtyFramesASecondAt60Hz)
+{
+    RunFrames(VI_NTSC, FLAG_FRAME_LIMITER, 59.94);
+}
+
+TEST_F(FramePacing, AtMostTwentyFiveFramesASecondAt50Hz)
+{
+    RunFrames(VI_PAL, FLAG_FRAME_LIMITER | FLAG_50HZ, 50.0);
 }

@@ -2,7 +2,8 @@
 #include "Render/Light_Z.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "Os.h"
-#include <chrono>
+#include "Support/FakeClock.h"
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,19 +170,31 @@ TEST(RVLRenderer_Z, FramesLastTwoFieldsWithTheFrameLimiter)
     }
 }
 
-TEST(RVLRenderer_Z, PacingHoldsUnderTheRealClock)
+TEST(RVLRenderer_Z, PacingHoldsOnTheHostClockEvenWhenSleepsWakeLate)
 {
-    RendererTestEnv env;
-    VIHostSetVirtualRetrace(false);
-    RVLRenderer_Z* r = env.MakeRenderer();
-    gData.m_nFlags = FLAG_FRAME_LIMITER;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) RendererTestEnv::Frame(r);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // At most 30 frames a second: ten frames take twenty fields of 1/59.94 s. A late
-    // wake-up may catch up a field at once, so allow a few; without the limiter ten
-    // frames would take ten fields.
-    EXPECT_GE(seconds, 15.0 / 59.94);
+    struct Case { const char* name; u32 flags; s64 lateness; int fields; };
+    const s64 field = s64(std::llround(1e9 / 59.94));
+    // At most 30 frames a second: ten quick frames take twenty fields, also when every
+    // sleep wakes a quarter field late (the fields stay on their beat); without the
+    // limiter they take ten.
+    const Case cases[] = {
+        {"limiter", FLAG_FRAME_LIMITER, 0, 20},
+        {"limiter, late wake-ups", FLAG_FRAME_LIMITER, field / 4, 20},
+        {"no limiter", 0, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RendererTestEnv env;
+        RVLRenderer_Z* r = env.MakeRenderer();
+        FakeClock clock;
+        clock.SetLateness(c.lateness);
+        VIHostSetVirtualRetrace(false);
+        gData.m_nFlags = c.flags;
+        const u32 before = HostVIGetRetraceCount();
+        for (int i = 0; i < 10; ++i) RendererTestEnv::Frame(r);
+        EXPECT_EQ(HostVIGetRetraceCount() - before, u32(c.fields));
+        EXPECT_EQ(clock.Now(), c.fields * field + c.lateness);
+    }
 }
 
 TEST(RVLRenderer_Z, FrozenPictureIsShownUntilTheFrameOfItsRelease)

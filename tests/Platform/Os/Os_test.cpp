@@ -1,5 +1,6 @@
 #include "Os.h"
 #include "Host.h"
+#include "Support/FakeClock.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -71,11 +72,19 @@ TEST_F(Os, EachFrameAdvancesTheVirtualClockByOneFrame)
 
 TEST_F(Os, RealClockFollowsTheHostAtTheConsoleRate)
 {
-    OSTime t0 = OSGetTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    OSTime t1 = OSGetTime();
-    EXPECT_GE(t1 - t0, (OSTime)OSMillisecondsToTicks(50));
-    EXPECT_LT(t1 - t0, (OSTime)OSSecondsToTicks(30));
+    // The host clock's nanoseconds since start, at 60.75 ticks a microsecond.
+    FakeClock clock;
+    EXPECT_EQ(OSGetTime(), 0);
+    clock.Advance(50000000);
+    EXPECT_EQ(OSGetTime(), (OSTime)OSMillisecondsToTicks(50));
+    clock.Advance(950000000);
+    EXPECT_EQ(OSGetTime(), (OSTime)OS_TIMER_CLOCK);
+    EXPECT_EQ(OSTicksToMilliseconds(OSGetTick()), 1000u);
+    clock.Advance(3600ll * 1000000000ll);                  // an hour on: no overflow
+    EXPECT_EQ(OSGetTime(), (OSTime)OS_TIMER_CLOCK * 3601);
+    // The virtual clock takes over whatever the host clock says.
+    HostConfig().virtualClock = true;
+    EXPECT_EQ(OSGetTime(), (OSTime)(OS_TIMER_CLOCK / 60));
 }
 
 TEST_F(Os, FramesLimitPressesThePowerButtonOnce)

@@ -2,7 +2,9 @@
 #include "Gx.h"
 #include "HostGx.h"
 #include "Vi.h"
+#include "Support/FakeClock.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -104,16 +106,42 @@ TEST_F(Vi, ScreenshotOfARequestedFrame)
 
 TEST_F(Vi, RetraceIsPacedByTheClock)
 {
-    VIHostSetVirtualRetrace(false);
-    VIWaitForRetrace();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 3; ++i) VIWaitForRetrace();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    // A late wake-up may catch up one field at once (the pacing re-anchors when it falls
-    // further behind), so three waits span at least two fields.
-    EXPECT_GT(s, 0.030);
-    EXPECT_EQ(VIGetRetraceCount(), 4u);
-    EXPECT_EQ(VIGetNextField(), 1u);
+    struct Case { const char* name; u32 mode; double rate; };
+    const Case cases[] = {
+        {"60 Hz", VI_TVMODE(VI_NTSC, VI_INTERLACE), 59.94},
+        {"50 Hz", VI_TVMODE(VI_PAL, VI_INTERLACE), 50.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        GXRenderModeObj mode = GXNtsc480IntDf;
+        mode.viTVmode = c.mode;
+        VIConfigure(&mode);
+        VIHostSetVirtualRetrace(false);
+        const s64 field = s64(std::llround(1e9 / c.rate));
+        const u32 count = VIGetRetraceCount();
+        VIWaitForRetrace();                 // the first wait sets the beat: one field from now
+        EXPECT_EQ(clock.Now(), field);
+        for (int i = 0; i < 3; ++i) VIWaitForRetrace();
+        EXPECT_EQ(clock.Now(), 4 * field);
+        EXPECT_EQ(VIGetRetraceCount(), count + 4);
+        // Work shorter than a field does not delay the next retrace.
+        clock.Advance(field / 2);
+        VIWaitForRetrace();
+        EXPECT_EQ(clock.Now(), 5 * field);
+        // Late wake-ups, as on a loaded machine, do not push the beat back.
+        clock.SetLateness(field / 4);
+        VIWaitForRetrace();
+        VIWaitForRetrace();
+        EXPECT_EQ(clock.Now(), 7 * field + field / 4);
+        // A wait that falls more than a field behind starts the beat again from now.
+        clock.SetLateness(0);
+        clock.Advance(3 * field);
+        VIWaitForRetrace();
+        EXPECT_EQ(clock.Now(), 11 * field + field / 4);
+        VIWaitForRetrace();
+        EXPECT_EQ(clock.Now(), 12 * field + field / 4);
+    }
 }
 
 TEST_F(Vi, HostSettingsAnswerTheQueries)
