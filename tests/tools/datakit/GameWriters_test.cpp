@@ -169,7 +169,7 @@ TEST(GameWriters, ShortRecordsAreRefusedWithinTheirBounds)
     const Loaded l = LoadInto(g.GetPtr(), many);
     EXPECT_TRUE(l.failed);
     EXPECT_EQ(g->GetNbObjects(), 0);
-    EXPECT_TRUE(env.Said("Object library: malformed record"));
+    EXPECT_TRUE(env.Said("Object library : malformed record"));
 }
 
 TEST(GameWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
