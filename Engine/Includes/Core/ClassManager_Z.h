@@ -164,7 +164,7 @@ private:
     void            DropObjectsFrom(s32 first, BaseObject_ZHdl* extra);
 };
 
-void RegisterClasses();          // the engine class table; ends with the game's RegisterGameClasses
+void RegisterClasses();          // the engine class table; ends with the game's rows (GameHooks_Z)
 void RegisterLowLevelClasses();  // the console-specific rows, called by RegisterClasses
 
 // Console commands of big files: "OpenBF" name [agentClass] and "CloseBF" (registered by
