@@ -8,7 +8,7 @@
 #include "Core/HashTable_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Services/RVLSoundManager_Z.h"
+#include "Services/SoundManager_Z.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -32,13 +32,6 @@ void SetBFPathFromCommand(const char* readPath, const char* writePath)
 bool BFReadModeFromCommand()
 {
     return gData.m_pClassManager && gData.m_pClassManager->GetReadMode();
-}
-
-// The sound-streaming thread is fed between records.
-void FeedSoundStreams()
-{
-    RVLSoundManager_Z* sound = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager);
-    if (sound && sound->IsAnyStreamPlaying()) sound->StreamUpdate();
 }
 
 } // namespace

@@ -14,5 +14,11 @@ public:
     void            Shut() override;               // before a reboot or power-off, and at shutdown
     virtual void    PauseSfx();                    // every playing effect and the remote speakers
     virtual void    UnPauseSfx();
+    // The sound-streaming thread, fed between big-file records; here no stream plays.
+    virtual bool    IsAnyStreamPlaying();          // false
+    virtual void    StreamUpdate();                // nothing
     u8              m_bSfxPaused = 0;
 };
+
+// Feeds the sound-streaming thread of gData's sound service when a stream plays.
+void FeedSoundStreams();
