@@ -11,6 +11,7 @@
 #include "Geometry/Lod_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "ABC_Message_Engine.h"
+#include "Render/World_Z.h"
 #include <cstdio>
 #include <cstring>
 

@@ -4,6 +4,8 @@
 #include "Core/Sys_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/SceneLoad_Z.h"
+#include "Anim/AnimFrame_Z.h"
+#include "Anim/MaterialAnim_Z.h"
 
 namespace {
 

@@ -7,6 +7,10 @@
 #include "Core/SystemDatas_Z.h"
 #include "Render/SceneLoad_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Anim/AnimFrame_Z.h"
+#include "Agents/CameraZone_Z.h"
+#include "Agents/GameObj_Z.h"
+#include "Move/Graph_Z.h"
 
 namespace {
 

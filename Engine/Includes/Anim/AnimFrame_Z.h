@@ -4,7 +4,7 @@
 #pragma once
 #include "Agents/Manipulator_Z.h"
 
-HANDLE_CLASS_Z(AnimFrame_Z)
+#include "Anim/AnimFrame_ZHdl.h"
 
 class AnimFrame_Z : public Manipulator_Z {
     REGISTRY_CLASS_Z(AnimFrame_Z, Manipulator_Z)

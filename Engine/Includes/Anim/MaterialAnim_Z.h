@@ -4,7 +4,7 @@
 #pragma once
 #include "Core/BaseObject_Z.h"
 
-HANDLE_CLASS_Z(MaterialAnim_Z)
+#include "Anim/MaterialAnim_ZHdl.h"
 
 class MaterialAnim_Z : public BaseObject_Z {
     REGISTRY_CLASS_Z(MaterialAnim_Z, BaseObject_Z)
