@@ -2,6 +2,7 @@
 // engine's main sequence, which leaves through power-off, menu or reboot.
 #include "Host.h"
 #include "Core/Main_Z.h"
+#include "Shell/MainGame_Z.h"
 #include "HostDisc.h"
 #include "HostGx.h"
 #include "Vi.h"
@@ -63,5 +64,5 @@ int main(int argc, char** argv)
     }
     HostSetArgs(argc, argv);
     if (!ApplyHostConfig(HostConfig())) return HOST_EXIT_USAGE;
-    return EngineMain(argc, argv);
+    return EngineMain(argc, argv, GetMainGameHooks());
 }

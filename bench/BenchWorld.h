@@ -2,6 +2,7 @@
 // mesh nodes laid out on a square grid under one root. Benchmarks build it once per run.
 #pragma once
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Core/MathTools_Z.h"
@@ -12,8 +13,6 @@
 #include <initializer_list>
 #include <vector>
 
-void RegisterGameClasses();
-
 class BenchQuietConsole : public RVLConsole_Z {
 public:
     void Message(const char*, ...) override {}
@@ -22,8 +21,7 @@ public:
 // Starts the managers a world uses (names, registry, matrix pool, worlds, system data).
 inline void StartBenchEngine()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // keeps the game hook linked
-    (void)gameHook;
+    SetGameHooks(nullptr);   // the engine alone, no game
     InitNameZTable();
     MathInitTables();
     gData.m_pConsole = new BenchQuietConsole;

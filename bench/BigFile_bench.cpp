@@ -7,13 +7,12 @@
 #include "SmallResourceWriters.h"
 #include "Core/BigFile_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include <cstring>
 #include <string>
 #include <vector>
-
-void RegisterGameClasses();
 
 namespace {
 
@@ -56,8 +55,7 @@ void SetUpEngine()
     static bool ready = false;
     if (ready) return;
     ready = true;
-    void (*volatile gameHook)() = &RegisterGameClasses;
-    (void)gameHook;
+    SetGameHooks(nullptr);   // the engine alone, no game
     InitNameZTable();
     gData.m_pConsole = new QuietConsole;
     gData.m_pClassManager = new ClassManager_Z;

@@ -5,6 +5,7 @@
 // a block.
 #include "Core/BigFile_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/ResourceObject_Z.h"
 #include "Core/RVLGlobals.h"
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-void RegisterGameClasses();
 
 namespace {
 
@@ -37,8 +36,7 @@ public:
 
 void SetUp()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
-    (void)gameHook;
+    SetGameHooks(nullptr);   // the engine alone, no game
     InitNameZTable();
     gData.m_pConsole = new QuietConsole;
     gData.m_pClassManager = new ClassManager_Z;

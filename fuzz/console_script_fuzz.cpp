@@ -3,6 +3,7 @@
 // byte (bit 0: the file is the ".csc" form; bit 1: scrambled scripts only), the key byte,
 // then the file's bytes.
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/ConsoleInterp_Z.h"
 #include "Core/RVLGlobals.h"
@@ -14,8 +15,6 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
-
-void RegisterGameClasses();
 
 namespace {
 
@@ -45,9 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gDir = std::filesystem::temp_directory_path() / ("pommet_fuzz_script_" + std::to_string(getpid()));
         std::filesystem::create_directories(gDir);
         std::atexit(RemoveDir);
-        // The engine calls the game's hook; naming it here pulls it in from the game library.
-        void (*volatile gameHook)() = &RegisterGameClasses;
-        (void)gameHook;
+        SetGameHooks(nullptr);   // the engine alone, no game
         InitNameZTable();
     }
     HostDiscSetRoot(gDir.c_str());

@@ -5,6 +5,7 @@
 #include "Agents/Camera_Z.h"
 #include "Agents/GameObj_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/LoadBounds_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
@@ -13,8 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-void RegisterGameClasses();
 
 namespace {
 
@@ -27,8 +26,7 @@ const char* const kClasses[] = {"Camera", "GameObj"};
 
 void SetUp()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
-    (void)gameHook;
+    SetGameHooks(nullptr);   // the engine alone, no game
     InitNameZTable();
     gData.m_pConsole = new QuietConsole;
     gData.m_pClassManager = new ClassManager_Z;

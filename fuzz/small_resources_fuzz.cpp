@@ -2,6 +2,7 @@
 // ("UserDefine", "Txt", "Xml", "EngineParameters"), the rest is the record, loaded inside
 // its bounds and then used as the engine uses it. Must never crash, hang or read past it.
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-void RegisterGameClasses();
 
 namespace {
 
@@ -25,8 +24,7 @@ const char* const kClasses[] = {"UserDefine", "Txt", "Xml", "EngineParameters"};
 
 void SetUp()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
-    (void)gameHook;
+    SetGameHooks(nullptr);   // the engine alone, no game
     InitNameZTable();
     gData.m_pConsole = new QuietConsole;
     gData.m_pClassManager = new ClassManager_Z;

@@ -4,6 +4,7 @@
 // AfterEndLoad runs, as the big-file reader does, and each world that got registered is
 // updated, queried and removed. Must never crash, hang or read past a record.
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/LoadBounds_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
@@ -14,8 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-void RegisterGameClasses();
 
 namespace {
 
@@ -29,8 +28,7 @@ constexpr size_t kMaxRecords = 16;
 
 void SetUp()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
-    (void)gameHook;
+    SetGameHooks(nullptr);   // the engine alone, no game
     InitNameZTable();
     gData.m_pConsole = new QuietConsole;
     gData.m_pClassManager = new ClassManager_Z;

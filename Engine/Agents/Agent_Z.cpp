@@ -1,6 +1,7 @@
 #include "Agents/Agent_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/Node_Z.h"
 
 Agent_Z::Agent_Z() = default;
 

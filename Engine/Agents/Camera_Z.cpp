@@ -2,6 +2,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Sys_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/Node_Z.h"
 
 Camera_Z::Camera_Z()
 {

@@ -7,6 +7,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/World_Z.h"
 #include <cstring>
 
 namespace {

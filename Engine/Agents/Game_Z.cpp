@@ -12,6 +12,7 @@
 #include "Render/CollisionVol_Z.h"
 #include "Render/Renderer_Z.h"
 #include "ABC_Message_Engine.h"
+#include "Render/World_Z.h"
 #include <cstdio>
 #include <cstring>
 

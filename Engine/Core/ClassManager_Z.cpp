@@ -1,4 +1,5 @@
 #include "Core/ClassManager_Z.h"
+#include "Core/String_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/StreamAgent_Z.h"
 #include "Core/BigFile_Z.h"
@@ -7,8 +8,7 @@
 #include "Core/HashTable_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Services/RVLSoundManager_Z.h"
-#include <strings.h>
+#include "Services/SoundManager_Z.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -32,13 +32,6 @@ void SetBFPathFromCommand(const char* readPath, const char* writePath)
 bool BFReadModeFromCommand()
 {
     return gData.m_pClassManager && gData.m_pClassManager->GetReadMode();
-}
-
-// The sound-streaming thread is fed between records.
-void FeedSoundStreams()
-{
-    RVLSoundManager_Z* sound = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager);
-    if (sound && sound->IsAnyStreamPlaying()) sound->StreamUpdate();
 }
 
 } // namespace
@@ -659,8 +652,8 @@ char CmdEnableBF()
     Console_Z* console = gData.m_pConsole;
     if (!console || console->GetNbArg() < 2 || !gData.m_pClassManager) return 0;
     const char* word = console->GetArgText(1);
-    if (strcasecmp(word, "Read") == 0) gData.m_pClassManager->SetBFModes(1, 0);
-    else if (strcasecmp(word, "Write") == 0) gData.m_pClassManager->SetBFModes(0, 1);
+    if (StrICmp(word, "Read") == 0) gData.m_pClassManager->SetBFModes(1, 0);
+    else if (StrICmp(word, "Write") == 0) gData.m_pClassManager->SetBFModes(0, 1);
     else return 0;
     return 1;
 }

@@ -1,4 +1,5 @@
 #include "Core/Console_Z.h"
+#include "Core/String_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/ConsoleInterp_Z.h"
 #include "Core/RVLGlobals.h"
@@ -6,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 struct ConsoleCommandRec_Z : HeapObject_Z {
     char                 name[Console_Z::NAME_SIZE];
@@ -220,7 +220,7 @@ void Console_Z::AddCommand(const char* name, ConsoleCommand_Z handler, const cha
 bool Console_Z::LaunchCommand(const char* word)
 {
     for (ConsoleCommandRec_Z* rec = m_pCommandList; rec; rec = rec->next) {
-        if (strcasecmp(rec->name, word) == 0 || strcasecmp(rec->alias, word) == 0) {
+        if (StrICmp(rec->name, word) == 0 || StrICmp(rec->alias, word) == 0) {
             if (!rec->handler()) Message("\t%s", rec->help);
             return true;
         }
@@ -271,7 +271,7 @@ void Console_Z::ShiftArgsDown()
 bool Console_Z::FindSymbol(const char* name, int* index) const
 {
     for (int i = 0; i < m_nSymbolCount; ++i) {
-        if (strcasecmp(m_szSymbols[i], name) == 0) {
+        if (StrICmp(m_szSymbols[i], name) == 0) {
             if (index) *index = i;
             return true;
         }
@@ -291,7 +291,7 @@ bool Console_Z::Preprocess(bool& handled)
     const char* word = m_pArgTexts[0];
     const bool hasName = m_nArgCount >= 2;
 
-    if (hasName && strcasecmp(word, "#set") == 0) {
+    if (hasName && StrICmp(word, "#set") == 0) {
         const char* name = m_pArgTexts[1];
         if (FindSymbol(name, nullptr)) return true;
         if (strlen(name) >= SYMBOL_SIZE) {
@@ -305,7 +305,7 @@ bool Console_Z::Preprocess(bool& handled)
         strcpy(m_szSymbols[m_nSymbolCount++], name);
         return true;
     }
-    if (hasName && strcasecmp(word, "#unset") == 0) {
+    if (hasName && StrICmp(word, "#unset") == 0) {
         int i;
         if (FindSymbol(m_pArgTexts[1], &i)) {
             for (; i + 1 < m_nSymbolCount; ++i) strcpy(m_szSymbols[i], m_szSymbols[i + 1]);
@@ -313,8 +313,8 @@ bool Console_Z::Preprocess(bool& handled)
         }
         return true;
     }
-    const bool isIf = hasName && strcasecmp(word, "#if") == 0;
-    const bool isIfNot = hasName && strcasecmp(word, "#ifnot") == 0;
+    const bool isIf = hasName && StrICmp(word, "#if") == 0;
+    const bool isIfNot = hasName && StrICmp(word, "#ifnot") == 0;
     if (isIf || isIfNot) {
         bool known = FindSymbol(m_pArgTexts[1], nullptr);
         u8 c = (isIf ? known : !known) ? 1 : 0;
@@ -328,7 +328,7 @@ bool Console_Z::Preprocess(bool& handled)
         m_Conditions[m_nConditionDepth++] = c;
         return true;
     }
-    if (strcasecmp(word, "#else") == 0) {
+    if (StrICmp(word, "#else") == 0) {
         if (m_nConditionOverflow > 0) return true;
         if (m_nConditionDepth == 0) {
             MessageBold("#else : no condition is open");
@@ -338,7 +338,7 @@ bool Console_Z::Preprocess(bool& handled)
         if (m_nConditionDepth == 1 || m_Conditions[m_nConditionDepth - 2] == 1) top = 1 - top;
         return true;
     }
-    if (strcasecmp(word, "#endif") == 0) {
+    if (StrICmp(word, "#endif") == 0) {
         if (m_nConditionOverflow > 0) {
             --m_nConditionOverflow;
             return true;
@@ -404,10 +404,10 @@ bool Console_Z::InterpCommand(const char* command)
         f32 value = 0.0f;
         m_bArgIsNumber[i] = InterpFloat(out, value) ? 1 : 0;
         m_fArgValues[i] = m_bArgIsNumber[i] ? value : 0.0f;
-        if (strcasecmp(out, "TRUE") == 0 || strcasecmp(out, "On") == 0) {
+        if (StrICmp(out, "TRUE") == 0 || StrICmp(out, "On") == 0) {
             m_bArgIsNumber[i] = 1;
             m_fArgValues[i] = 1.0f;
-        } else if (strcasecmp(out, "FALSE") == 0 || strcasecmp(out, "Off") == 0) {
+        } else if (StrICmp(out, "FALSE") == 0 || StrICmp(out, "Off") == 0) {
             m_bArgIsNumber[i] = 1;
             m_fArgValues[i] = 0.0f;
         }
@@ -416,7 +416,7 @@ bool Console_Z::InterpCommand(const char* command)
     }
     if (m_nArgCount == 0) return false;
 
-    if (strcasecmp(m_pArgTexts[0], "#define") == 0) {
+    if (StrICmp(m_pArgTexts[0], "#define") == 0) {
         ShiftArgsDown();
         if (m_nArgCount == 0) return false;
     }

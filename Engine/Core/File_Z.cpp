@@ -1,4 +1,5 @@
 #include "Core/File_Z.h"
+#include "Core/String_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/DVDHandler.h"
 #include "Core/RVLGlobals.h"
@@ -6,7 +7,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -23,7 +23,7 @@ bool ApplyAliasRule(const char* path, char* out)
     const char* alias = gData.m_szDBPathAlias;
     const size_t aliasLen = strlen(alias);
     int n;
-    if (aliasLen && strncasecmp(path, alias, aliasLen) == 0)
+    if (aliasLen && StrNICmp(path, alias, aliasLen) == 0)
         n = snprintf(out, File_Z::PATH_SIZE, "%s%s", gData.m_szDBPath, path + aliasLen);
     else
         n = snprintf(out, File_Z::PATH_SIZE, "%s", path);
@@ -43,11 +43,11 @@ u8* AllocLoadBuffer(u32 size)
     return (u8*)AllocAlignL_Z(bytes, 32, "Anonymous Alloc");
 }
 
-FILE* OpenHostRetrying(const char* path, const char* mode)
+HostFile_Z* OpenHostRetrying(const char* path, const char* mode)
 {
     for (int i = 0; i < OPEN_TRIES; ++i) {
         errno = 0;
-        if (FILE* f = HostFileOpen(path, mode)) return f;
+        if (HostFile_Z* f = HostFileOpen(path, mode)) return f;
         if (errno == EPERM || errno == 0) break;   // refused, or no such place: trying again changes nothing
     }
     return nullptr;
@@ -82,7 +82,7 @@ void File_Z::Close()
 {
     if (m_nMode == MODE_WRITE && m_nWriteFill) Flush();   // waiting bytes are not lost
     const bool discOpen = m_bOpen && !m_pHostFile;
-    if (m_pHostFile) fclose(m_pHostFile);
+    HostFileClose(m_pHostFile);
     m_pHostFile = nullptr;
     if (discOpen) DVDClose(&m_FileInfo);
     m_bOpen = 0;
@@ -116,66 +116,88 @@ bool File_Z::Open(const char* path, u32 flags)
 
     char real[PATH_SIZE];
     if (!ApplyAliasRule(path, real)) return false;
-
-    if (flags & (FILE_WRITE | FILE_APPEND)) {
-        const bool append = !(flags & FILE_WRITE);
-        FILE* f = OpenHostRetrying(real, append ? "ab" : "wb");
-        if (!f) return false;
-        m_pBuffer = (u8*)AllocAlignL_Z(WRITE_BUFFER_SIZE, 32, "Anonymous Alloc");
-        if (!m_pBuffer) {
-            ConsoleReport("File_Z : no memory for the write buffer of %s", real);
-            fclose(f);
-            return false;
-        }
-        m_pHostFile = f;
-        m_nSize = m_nReadPos = m_nWriteFill = 0;
-        m_nMode = MODE_WRITE;
-        if (append) m_bOpen = 1;
-        return true;
-    }
+    if (flags & FILE_WRITE) return OpenWrite(real);
+    if (flags & FILE_APPEND) return OpenAppend(real);
     if (!(flags & FILE_READ)) return true;
     if (!real[0]) return false;
 
-    u32 size = 0;
-    if (flags & FILE_HOST) {
-        FILE* f = HostFileOpen(real, "rb");
-        if (!f) return false;
-        long length = -1;
-        if (fseek(f, 0, SEEK_END) == 0) length = ftell(f);
-        if (length < 0 || (unsigned long)length > MAX_FILE_SIZE || fseek(f, 0, SEEK_SET) != 0) {
-            ConsoleReport("File_Z : cannot take the size of %s", real);
-            fclose(f);
-            return false;
-        }
-        m_pHostFile = f;
-        size = (u32)length;
-    } else {
-        s32 entry = DVDConvertPathToEntrynum(real);
-        if (entry < 0) return false;
-        if (!DVDFastOpen(entry, &m_FileInfo)) return false;
-        m_nEntryNum = entry;
-        size = m_FileInfo.length;
-        if (size > MAX_FILE_SIZE) {
-            ConsoleReport("File_Z : %s is too big", real);
-            DVDClose(&m_FileInfo);
-            return false;
-        }
-    }
-    m_bOpen = 1;
-    m_nReadPos = 0;
-    m_nSize = size;
+    if (!((flags & FILE_HOST) ? OpenHostRead(real) : OpenDiscRead(real))) return false;
     if (flags & FILE_STREAM) {
         m_nMode = MODE_READ;
         return true;
     }
+    return LoadWhole(real);
+}
 
+bool File_Z::OpenWrite(const char* path) { return StartWriting(path, "wb"); }
+
+bool File_Z::OpenAppend(const char* path)
+{
+    if (!StartWriting(path, "ab")) return false;
+    m_bOpen = 1;
+    return true;
+}
+
+bool File_Z::StartWriting(const char* path, const char* mode)
+{
+    HostFile_Z* f = OpenHostRetrying(path, mode);
+    if (!f) return false;
+    m_pBuffer = (u8*)AllocAlignL_Z(WRITE_BUFFER_SIZE, 32, "Anonymous Alloc");
+    if (!m_pBuffer) {
+        ConsoleReport("File_Z : no memory for the write buffer of %s", path);
+        HostFileClose(f);
+        return false;
+    }
+    m_pHostFile = f;
+    m_nSize = m_nReadPos = m_nWriteFill = 0;
+    m_nMode = MODE_WRITE;
+    return true;
+}
+
+bool File_Z::OpenHostRead(const char* path)
+{
+    HostFile_Z* f = HostFileOpen(path, "rb");
+    if (!f) return false;
+    const s64 length = HostFileSize(f);
+    if (length < 0 || length > (s64)MAX_FILE_SIZE) {
+        ConsoleReport("File_Z : cannot take the size of %s", path);
+        HostFileClose(f);
+        return false;
+    }
+    m_pHostFile = f;
+    m_bOpen = 1;
+    m_nReadPos = 0;
+    m_nSize = (u32)length;
+    return true;
+}
+
+bool File_Z::OpenDiscRead(const char* path)
+{
+    s32 entry = DVDConvertPathToEntrynum(path);
+    if (entry < 0) return false;
+    if (!DVDFastOpen(entry, &m_FileInfo)) return false;
+    m_nEntryNum = entry;
+    if (m_FileInfo.length > MAX_FILE_SIZE) {
+        ConsoleReport("File_Z : %s is too big", path);
+        DVDClose(&m_FileInfo);
+        return false;
+    }
+    m_bOpen = 1;
+    m_nReadPos = 0;
+    m_nSize = m_FileInfo.length;
+    return true;
+}
+
+bool File_Z::LoadWhole(const char* path)
+{
+    const u32 size = m_nSize;
     bool ok = false;
     if (size > 0) {
         m_pBuffer = AllocLoadBuffer(size);
         if (!m_pBuffer) {
-            ConsoleReport("File_Z : no memory to load %s (%u bytes)", real, (unsigned)size);
+            ConsoleReport("File_Z : no memory to load %s (%u bytes)", path, (unsigned)size);
         } else if (m_pHostFile) {
-            ok = fread(m_pBuffer, 1, RoundUp32(size), m_pHostFile) >= size;
+            ok = HostFileRead(m_pHostFile, m_pBuffer, RoundUp32(size)) >= size;
         } else {
             ok = DVDHandler::ReadProtected(&m_FileInfo, m_pBuffer, (s32)RoundUp32(size), 0);
         }
@@ -185,7 +207,7 @@ bool File_Z::Open(const char* path, u32 flags)
         }
     }
     if (m_pHostFile) {
-        fclose(m_pHostFile);
+        HostFileClose(m_pHostFile);
         m_pHostFile = nullptr;
     } else {
         DVDClose(&m_FileInfo);
@@ -193,7 +215,7 @@ bool File_Z::Open(const char* path, u32 flags)
     m_bOpen = 0;
     if (!ok) {
         // A failed read keeps no buffer: a later Open would otherwise take it for a loaded file.
-        if (size > 0) ConsoleReport("File_Z : reading %s failed", real);
+        if (size > 0) ConsoleReport("File_Z : reading %s failed", path);
         if (m_pBuffer) Free_Z(m_pBuffer);
         m_pBuffer = nullptr;
         m_nSize = 0;
@@ -233,10 +255,10 @@ bool File_Z::Read(void* dest, u32 n)
             memset(out, 0, n);
             return false;
         }
-        const size_t got = fread(temp, 1, rounded, m_pHostFile);
-        const u32 count = got < n ? (u32)got : n;
+        const u32 got = HostFileRead(m_pHostFile, temp, rounded);
+        const u32 count = got < n ? got : n;
         memcpy(out, temp, count);
-        if (got > n) fseek(m_pHostFile, -(long)(got - n), SEEK_CUR);
+        if (got > n) HostFileSeek(m_pHostFile, -(s64)(got - n), HOST_SEEK_CUR);
         Free_Z(temp);
         m_nReadPos += count;
         if (count == n) return true;
@@ -338,7 +360,7 @@ u32 File_Z::SeekTo(s32 offset, u32 whence)
         pos = pos < 0 ? 0 : m_nSize;
     }
     m_nReadPos = (u32)pos;
-    if (m_pHostFile) fseek(m_pHostFile, (long)pos, SEEK_SET);
+    if (m_pHostFile) HostFileSeek(m_pHostFile, pos, HOST_SEEK_SET);
     return m_nReadPos;
 }
 
@@ -359,7 +381,7 @@ bool File_Z::Write(const void* src, u32 n)
         in += count;
         left -= count;
         if (m_nWriteFill == WRITE_BUFFER_SIZE) {
-            ok = fwrite(m_pBuffer, 1, WRITE_BUFFER_SIZE, m_pHostFile) == WRITE_BUFFER_SIZE && ok;
+            ok = HostFileWrite(m_pHostFile, m_pBuffer, WRITE_BUFFER_SIZE) == WRITE_BUFFER_SIZE && ok;
             m_nWriteFill = 0;
         }
     }
@@ -373,9 +395,9 @@ void File_Z::Flush()
     if (m_nMode != MODE_WRITE || !m_pHostFile || m_nWriteFill == 0) return;
     memset(m_pBuffer + m_nWriteFill, 0, WRITE_BUFFER_SIZE - m_nWriteFill);
     const u32 bytes = RoundUp32(m_nWriteFill);
-    if (fwrite(m_pBuffer, 1, bytes, m_pHostFile) != bytes) ConsoleReport("File_Z::Flush : the host file refused bytes");
+    if (HostFileWrite(m_pHostFile, m_pBuffer, bytes) != bytes) ConsoleReport("File_Z::Flush : the host file refused bytes");
     m_nWriteFill = 0;
-    fflush(m_pHostFile);
+    HostFileFlush(m_pHostFile);
 }
 
 bool File_Z::DoFileExists(const char* path)

@@ -1,4 +1,5 @@
 #include "Core/GlobalCommands.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/ConsoleInterp_Z.h"
@@ -32,7 +33,7 @@ void RegisterGlobalCommands()
     // The game manager's and the debug commands join here, before the runtime's.
     RegisterGameMgrCommand();
     RegisterScriptCommands();
-    RegisterGameCommands();
+    if (const GameHooks_Z* game = GetGameHooks(); game && game->RegisterGameCommands) game->RegisterGameCommands();
 }
 
 char CmdPrintMemBlocs() { return 1; }

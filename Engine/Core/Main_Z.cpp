@@ -3,6 +3,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Name_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/GlobalCommands.h"
 #include "Core/LanguageManager_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
@@ -30,11 +31,13 @@
 #include "Services/RVLSaveManager_Z.h"
 #include "Services/SoundManager_Z.h"
 #include "Services/XMPlayer_Z.h"
-#include "Core/ScriptInputManager_Z.h"
 #include "Host.h"
 #include "Os.h"
 
 namespace {
+// The game of this run; null: none.
+const GameHooks_Z* sGame = nullptr;
+
 // The step measured at the end of the previous frame; what every update of a frame gets.
 f32 sFrameStep = 1.0f / 60.0f;
 
@@ -53,6 +56,9 @@ StreamFile_Z* GetStreamFile()
     return agent ? (StreamFile_Z*)agent->GetStreamFile() : nullptr;
 }
 }
+
+void SetGameHooks(const GameHooks_Z* game) { sGame = game; }
+const GameHooks_Z* GetGameHooks() { return sGame; }
 
 f32 GetFrameStep() { return sFrameStep; }
 void SetFrameStep(f32 step) { sFrameStep = step; }
@@ -96,17 +102,10 @@ bool ProgramInit()
     if (!NewManager<PackManager_Z>(gData.m_pPackManager, "pack manager")) return false;
 
     PrintMemoryStatus("Engine Init");
-    GameProgramInit();
-    if (!gData.m_pScriptInputManager) {
-        ProgramOutOfMemory("script input manager", 0);
-        return false;
-    }
-    if (!gData.m_pScriptManager) {
-        ProgramOutOfMemory("script manager", 0);
-        return false;
-    }
+    if (sGame && sGame->GameProgramInit && !sGame->GameProgramInit()) return false;
     PrintMemoryStatus("Game Init");
-    gData.m_pScriptManager->Init();
+    // No game, no agent runtime: the engine runs without one.
+    if (gData.m_pScriptManager) gData.m_pScriptManager->Init();
 
     if (!NewManager<CursorManager_Z>(gData.m_pCursorManager, "cursor manager")) return false;
     gData.m_pCursorManager->Init();
@@ -151,7 +150,7 @@ void CloseProgram()
     if (gData.m_pMovie) gData.m_pMovie->Shut();
     DeleteSlot(gData.m_pMovie);
     DeleteSlot(gData.m_pParticlesManager);
-    GameProgramClose();
+    if (sGame && sGame->GameProgramClose) sGame->GameProgramClose();
     if (gData.m_pClassManager) {
         gData.m_pClassManager->CheckHandles();
         gData.m_pClassManager->CheckRemainingObjects();
@@ -163,9 +162,9 @@ void CloseProgram()
 u32 ProgramMain()
 {
     if (!ProgramInit()) return 0;
-    gData.m_pScriptManager->InterpBoot();
+    if (gData.m_pScriptManager) gData.m_pScriptManager->InterpBoot();
     LowLevelBootChecks();
-    gData.m_pScriptManager->InterpStart();
+    if (gData.m_pScriptManager) gData.m_pScriptManager->InterpStart();
     // NOTE: host addition: the --exec command lines run after the boot scripts.
     for (const std::string& line : HostConfig().exec) gData.m_pConsole->InterpCommand(line.c_str());
 
@@ -188,7 +187,7 @@ void _CoreMainLoop()
     gData.m_fDeltaTime = dt;
     if (gData.m_pInput) gData.m_pInput->UpdateInput(dt);
     if (gData.m_pCursorManager) gData.m_pCursorManager->Update(dt);
-    if (gData.m_pScriptInputManager) gData.m_pScriptInputManager->Update(dt);
+    if (sGame && sGame->UpdateScriptInput) sGame->UpdateScriptInput(dt);
     if (gData.m_pScriptManager) gData.m_pScriptManager->Cycle(dt);
     if (gData.m_pGameManager) gData.m_pGameManager->Update(dt);
     if (gData.m_pActivableManager) gData.m_pActivableManager->Update(dt);

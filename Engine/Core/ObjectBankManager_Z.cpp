@@ -1,6 +1,8 @@
 #include "Core/ObjectBankManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/Node_Z.h"
+#include "Render/ObjectDatas_Z.h"
 #include <cstdio>
 
 namespace {

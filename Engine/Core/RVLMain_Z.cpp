@@ -4,6 +4,7 @@
 #include "Core/AramManager_Z.h"
 #include "Core/AsyncManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/GlobalCommands.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
@@ -43,8 +44,9 @@ void RestartGameCallback() { sResetRequest = RESET_REQUEST_RESET; }
 void PowerOffCallback() { sResetRequest = RESET_REQUEST_POWER_OFF; }
 void ReturnToMainMenuCallback() { sResetRequest = RESET_REQUEST_MENU; }
 
-int EngineMain(int argc, char** argv)
+int EngineMain(int argc, char** argv, const GameHooks_Z* game)
 {
+    SetGameHooks(game);
     if (!InitProgram(argc, argv)) return 1;
     RegisterMainCommands();
     ProgramMain();
@@ -73,7 +75,8 @@ void RegisterMainCommands()
 bool InitProgram(int, char**)
 {
     gData.m_nFlags = 0;
-    GetFlagsFromGame();
+    const GameHooks_Z* game = GetGameHooks();
+    if (game && game->GetFlagsFromGame) game->GetFlagsFromGame();
     gData.m_nFlags |= 0x8000;
     // NOTE: host option --console turns on the output that the game's word silences.
     if (HostConfig().console) gData.m_nFlags &= ~FLAG_CONSOLE_OFF;
@@ -85,7 +88,7 @@ bool InitProgram(int, char**)
         return false;
     }
     gData.m_pConsole->Init();
-    ProgramPreInit();
+    if (game && game->ProgramPreInit) game->ProgramPreInit();
     MathInitTables();
     gData.m_szBFPath[0] = 0;
     DVDInit();

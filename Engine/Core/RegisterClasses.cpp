@@ -1,6 +1,7 @@
 // The engine class table: which classes the registry creates by name, under which
 // names and bases, in a fixed order (the row index is stored in every handle record).
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/RVLGlobals.h"
 
 #include "Core/ResourceObject_Z.h"
@@ -74,8 +75,6 @@
 #include "Move/SelfRunning_Z.h"
 #include "Services/LipSync_Z.h"
 #include "Services/SoundRVL_Z.h"
-
-void RegisterGameClasses();
 
 // Console-specific classes: registered under the generic names of the classes they
 // specialise, so data and code only ever name the generic class.
@@ -169,5 +168,5 @@ void RegisterClasses()
     cm.Register<ConsoleInterp_Z>("ConsoleInterp", "Manipulator");
     cm.Register<EngineParameters>("EngineParameters", "ResourceObject");
 
-    RegisterGameClasses();
+    if (const GameHooks_Z* game = GetGameHooks(); game && game->RegisterGameClasses) game->RegisterGameClasses();
 }

@@ -7,7 +7,7 @@
 #include "Core/DVDHandler.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Services/RVLSoundManager_Z.h"
+#include "Services/SoundManager_Z.h"
 #include <cctype>
 #include <cstring>
 
@@ -164,12 +164,6 @@ namespace {
 template <class... Args> void Say(const char* format, Args... args)
 {
     if (gData.m_pConsole) gData.m_pConsole->Message(format, args...);
-}
-
-void FeedSoundStreams()
-{
-    RVLSoundManager_Z* sound = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager);
-    if (sound && sound->IsAnyStreamPlaying()) sound->StreamUpdate();
 }
 
 } // namespace

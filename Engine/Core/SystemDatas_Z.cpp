@@ -1,6 +1,8 @@
 #include "Core/SystemDatas_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/Light_Z.h"
+#include "Agents/GameObj_Z.h"
 
 namespace {
 

@@ -4,20 +4,12 @@
 #include "Core/Sys_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/SceneLoad_Z.h"
+#include "Anim/AnimFrame_Z.h"
+#include "Anim/MaterialAnim_Z.h"
 
 namespace {
 
 const char* const WHO = "CollisionVol";
-
-// The animation services' start calls, once their classes offer them.
-template <class A> void StartAnim(A* anim, f32 delay)
-{
-    if constexpr (requires { anim->DoStart(delay, 0.0f, -1.0f); }) anim->DoStart(delay, 0.0f, -1.0f);
-}
-template <class A> void StartAnim(A* anim)
-{
-    if constexpr (requires { anim->DoStart(); }) anim->DoStart();
-}
 
 void ReadMatrix(void** ppData, Mat4x4& m)
 {
@@ -117,13 +109,13 @@ bool CollisionVol_Z::GetOutMessage(int& id) const
 void CollisionVol_Z::StartNodeAnims()
 {
     for (AnimFrame_ZHdl& h : m_NodeAnims)
-        if (AnimFrame_Z* a = h) StartAnim(a, m_AnimDelay);
+        if (AnimFrame_Z* a = h) a->DoStart(m_AnimDelay, 0.0f, -1.0f);
 }
 
 void CollisionVol_Z::StartMatAnims()
 {
     for (MaterialAnim_ZHdl& h : m_MatAnims)
-        if (MaterialAnim_Z* a = h) StartAnim(a);
+        if (MaterialAnim_Z* a = h) a->DoStart();
 }
 
 u32 CollisionVol_Z::GetBoxMask(Node_Z* node, const Vec3f& point)

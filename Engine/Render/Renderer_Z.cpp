@@ -10,6 +10,7 @@
 #include "Core/HandleManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Services/CursorManager_Z.h"
+#include "Agents/ManipulatorDraw_Z.h"
 #include <cmath>
 
 Color PureWhiteness(1.0f, 1.0f, 1.0f, 1.0f);

@@ -7,27 +7,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
-
-// The big-file reader's nested-object loader when it exists; this module's own otherwise.
-template <class CM>
-void LoadObjectThrough(CM& cm, BaseObject_ZHdl& object, void** ppData)
-{
-    if constexpr (requires { cm.LoadObject(object, ppData); }) {
-        cm.LoadObject(object, ppData);
-    } else {
-        u32 classId, objectId;
-        Sys_Z::Read(ppData, classId);
-        object = BaseObject_ZHdl();
-        if (!classId) return;
-        Sys_Z::Read(ppData, objectId);
-        object = cm.NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));
-        if (BaseObject_Z* o = object) o->Load(ppData);
-    }
-}
-
-} // namespace
-
 void SceneLoadFail_Z(void** ppData, const char* who, const char* why)
 {
     if (gData.m_pConsole) gData.m_pConsole->Message("%s : malformed record: %s", who, why);
@@ -73,7 +52,12 @@ bool LoadNestedObject_Z(BaseObject_ZHdl& object, void** ppData, const Name_Z& ba
             return false;
         }
     }
-    LoadObjectThrough(*cm, object, ppData);
+    if (cm) {
+        cm->LoadObject(object, ppData);
+    } else {
+        u32 none;
+        Sys_Z::Read(ppData, none);   // class id 0 (any other was refused above): nothing nested
+    }
     if (classId && !object.IsValid()) {
         SceneLoadFail_Z(ppData, who, "nested object could not be created");
         return false;

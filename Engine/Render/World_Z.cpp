@@ -7,30 +7,14 @@
 #include "Core/SystemDatas_Z.h"
 #include "Render/SceneLoad_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Anim/AnimFrame_Z.h"
+#include "Agents/CameraZone_Z.h"
+#include "Agents/GameObj_Z.h"
+#include "Move/Graph_Z.h"
 
 namespace {
 
 const char* const WHO = "World";
-
-// The script manager's world preparation (agents for the nodes, the game's own set-up),
-// once the agent runtime offers it.
-template <class SM> void HandToScriptManager(SM* sm, World_ZHdl world)
-{
-    if constexpr (requires { sm->InitWorld(world); sm->AfterInitWorld(world); }) {
-        sm->InitWorld(world);
-        sm->AfterInitWorld(world);
-    }
-}
-
-// The animation services' calls on the world's frames, once AnimFrame_Z offers them.
-template <class A> void UpdateFrame(A* frame, float dt)
-{
-    if constexpr (requires { frame->Update(dt); }) frame->Update(dt);
-}
-template <class A> void ResetFrame(A* frame)
-{
-    if constexpr (requires { frame->Reset(); }) frame->Reset();
-}
 
 Node_Z* NodeOfHandle(u32 value)
 {
@@ -254,8 +238,11 @@ void World_Z::AfterEndLoad()
         m_bLoadFailed = true;
         return;
     }
+    // The script manager's world preparation: agents for the nodes, the game's own set-up.
     if (!gData.m_pScriptManager) return;
-    HandToScriptManager(gData.m_pScriptManager, World_ZHdl(GetHandle()));
+    const World_ZHdl world(GetHandle());
+    gData.m_pScriptManager->InitWorld(world);
+    gData.m_pScriptManager->AfterInitWorld(world);
 }
 
 int World_Z::MarkHandles()
@@ -296,13 +283,13 @@ void World_Z::Reset()
 void World_Z::UpdateAnims(float dt)
 {
     for (AnimFrame_ZHdl& h : m_AnimFrames)
-        if (AnimFrame_Z* frame = h) UpdateFrame(frame, dt);
+        if (AnimFrame_Z* frame = h) frame->Update(dt);
 }
 
 void World_Z::ResetAnimFrames()
 {
     for (AnimFrame_ZHdl& h : m_AnimFrames)
-        if (AnimFrame_Z* frame = h) ResetFrame(frame);
+        if (AnimFrame_Z* frame = h) frame->Reset();
 }
 
 void World_Z::UpdateLightning()

@@ -14,3 +14,11 @@ void SoundManager_Z::Update(f32) {}
 void SoundManager_Z::Shut() { ClassNameResManager_Z::Shut(); }
 void SoundManager_Z::PauseSfx() { m_bSfxPaused = 1; }
 void SoundManager_Z::UnPauseSfx() { m_bSfxPaused = 0; }
+bool SoundManager_Z::IsAnyStreamPlaying() { return false; }
+void SoundManager_Z::StreamUpdate() {}
+
+void FeedSoundStreams()
+{
+    SoundManager_Z* sound = gData.m_pSoundManager;
+    if (sound && sound->IsAnyStreamPlaying()) sound->StreamUpdate();
+}

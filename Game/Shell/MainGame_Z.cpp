@@ -1,8 +1,8 @@
 // The game layer's start-up and shutdown hooks.
-#include "Core/ClassManager_Z.h"
+#include "Shell/MainGame_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/ScriptInputManager_Z.h"
+#include "Shell/ScriptInputManager_Z.h"
 #include "Shell/ScriptManager_Z.h"
 #include "Host.h"
 
@@ -10,7 +10,6 @@ namespace {
 // Carried bits 0x1, 0x100, 0x1000, 0x4000, 0x400000 and 50 Hz, locked paths, frame limiter
 // and console off; scripts, sentences, game definitions and gestures read scrambled.
 constexpr u32 GAME_OPTION_FLAGS = 0x495981;
-}
 
 void GetFlagsFromGame()
 {
@@ -25,13 +24,27 @@ void ProgramPreInit()
 
 void RegisterGameClasses() {}
 
-void GameProgramInit()
+bool GameProgramInit()
 {
     gData.m_pScriptInputManager = new ScriptInputManager_Z;
     gData.m_pScriptManager = new ScriptManager_Z;
+    if (!gData.m_pScriptInputManager) {
+        ProgramOutOfMemory("script input manager", 0);
+        return false;
+    }
+    if (!gData.m_pScriptManager) {
+        ProgramOutOfMemory("script manager", 0);
+        return false;
+    }
+    return true;
 }
 
 void RegisterGameCommands() {}
+
+void UpdateScriptInput(f32 dt)
+{
+    if (gData.m_pScriptInputManager) gData.m_pScriptInputManager->Update(dt);
+}
 
 void GameProgramClose()
 {
@@ -40,3 +53,16 @@ void GameProgramClose()
     delete gData.m_pScriptInputManager;
     gData.m_pScriptInputManager = nullptr;
 }
+
+const GameHooks_Z kMainGameHooks = {
+    .GetFlagsFromGame = GetFlagsFromGame,
+    .ProgramPreInit = ProgramPreInit,
+    .RegisterGameClasses = RegisterGameClasses,
+    .GameProgramInit = GameProgramInit,
+    .RegisterGameCommands = RegisterGameCommands,
+    .UpdateScriptInput = UpdateScriptInput,
+    .GameProgramClose = GameProgramClose,
+};
+} // namespace
+
+const GameHooks_Z* GetMainGameHooks() { return &kMainGameHooks; }

@@ -1,4 +1,4 @@
-#include "Core/ScriptInputManager_Z.h"
+#include "Shell/ScriptInputManager_Z.h"
 
 ScriptInputManager_Z::ScriptInputManager_Z() {}
 ScriptInputManager_Z::~ScriptInputManager_Z() {}

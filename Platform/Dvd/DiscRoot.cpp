@@ -2,10 +2,12 @@
 #include "HostDisc.h"
 #include "Os.h"
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,7 +168,21 @@ extern "C" BOOL HostDiscSetWriteRoot(const char* dir)
     return 1;
 }
 
-extern "C" FILE* HostFileOpen(const char* path, const char* mode)
+struct HostFile_Z {
+    FILE* f;
+};
+
+namespace {
+HostFile_Z* WrapHostFile(FILE* f)
+{
+    if (!f) return nullptr;
+    HostFile_Z* file = new (std::nothrow) HostFile_Z{f};
+    if (!file) fclose(f);
+    return file;
+}
+}
+
+extern "C" HostFile_Z* HostFileOpen(const char* path, const char* mode)
 {
     if (!path || !mode) {
         errno = EINVAL;
@@ -193,7 +209,7 @@ extern "C" FILE* HostFileOpen(const char* path, const char* mode)
             errno = ENOENT;
             return nullptr;
         }
-        return fopen(hostPath.c_str(), "rb");
+        return WrapHostFile(fopen(hostPath.c_str(), "rb"));
     }
     // O_NOFOLLOW: a link planted as the last component is never written through.
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
@@ -207,5 +223,44 @@ extern "C" FILE* HostFileOpen(const char* path, const char* mode)
     }
     FILE* f = fdopen(fd, mode[0] == 'a' ? "ab" : "wb");
     if (!f) close(fd);
-    return f;
+    return WrapHostFile(f);
+}
+
+extern "C" u32 HostFileRead(HostFile_Z* file, void* dest, u32 size)
+{
+    return file ? (u32)fread(dest, 1, size, file->f) : 0;
+}
+
+extern "C" u32 HostFileWrite(HostFile_Z* file, const void* src, u32 size)
+{
+    return file ? (u32)fwrite(src, 1, size, file->f) : 0;
+}
+
+extern "C" BOOL HostFileSeek(HostFile_Z* file, s64 offset, s32 whence)
+{
+    static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (!file || whence < HOST_SEEK_SET || whence > HOST_SEEK_END) return 0;
+    return fseeko(file->f, (off_t)offset, kWhence[whence]) == 0;
+}
+
+extern "C" s64 HostFileSize(HostFile_Z* file)
+{
+    if (!file) return -1;
+    const off_t at = ftello(file->f);
+    if (at < 0 || fseeko(file->f, 0, SEEK_END) != 0) return -1;
+    const off_t size = ftello(file->f);
+    if (fseeko(file->f, at, SEEK_SET) != 0) return -1;
+    return (s64)size;
+}
+
+extern "C" BOOL HostFileFlush(HostFile_Z* file)
+{
+    return file && fflush(file->f) == 0;
+}
+
+extern "C" void HostFileClose(HostFile_Z* file)
+{
+    if (!file) return;
+    fclose(file->f);
+    delete file;
 }

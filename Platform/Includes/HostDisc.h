@@ -7,7 +7,6 @@
 // as "C:", a symbolic link pointing outside) is refused with a line on stderr.
 #pragma once
 #include "Types.h"
-#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -24,13 +23,28 @@ const char* HostDiscGetRoot(void);
 // Null or "" goes back to the default.
 BOOL        HostDiscSetWriteRoot(const char* dir);
 
-// Development file system (File_Z's host mode): opens a file below the disc root for
-// reading ("rb": matched ignoring case, like disc paths), or below the write root for
-// writing or appending ("wb", "ab": folders are matched ignoring case and must exist;
-// a new file keeps the case given; an existing symbolic link is never written
-// through). Null when the file cannot be opened; errno is then EPERM for a refused
-// path (trying again changes nothing) and ENOENT for a missing one.
-FILE*       HostFileOpen(const char* path, const char* mode);
+// --- Development file system (File_Z's host mode) ---------------------------------------
+// An open host file; only these calls touch it. Not shared between threads.
+typedef struct HostFile_Z HostFile_Z;
+
+enum { HOST_SEEK_SET = 0, HOST_SEEK_CUR = 1, HOST_SEEK_END = 2 };
+
+// Opens a file below the disc root for reading ("rb": matched ignoring case, like disc
+// paths), or below the write root for writing or appending ("wb", "ab": folders are
+// matched ignoring case and must exist; a new file keeps the case given; an existing
+// symbolic link is never written through). Null when the file cannot be opened; errno is
+// then EPERM for a refused path (trying again changes nothing) and ENOENT for a missing one.
+HostFile_Z* HostFileOpen(const char* path, const char* mode);
+// Bytes read: fewer than size at the end of the file or on an error.
+u32         HostFileRead(HostFile_Z* file, void* dest, u32 size);
+// Bytes written: fewer than size when the host refuses them.
+u32         HostFileWrite(HostFile_Z* file, const void* src, u32 size);
+// Moves the position (HOST_SEEK_SET, HOST_SEEK_CUR or HOST_SEEK_END); false when refused.
+BOOL        HostFileSeek(HostFile_Z* file, s64 offset, s32 whence);
+// The file's length in bytes, -1 when it cannot be taken; the position stays.
+s64         HostFileSize(HostFile_Z* file);
+BOOL        HostFileFlush(HostFile_Z* file);      // bytes written so far reach the host
+void        HostFileClose(HostFile_Z* file);      // null: nothing
 
 // --- Drive conditions (tests) ------------------------------------------------------
 // A condition holds the drive in one state for a time of the time base (OSGetTime):

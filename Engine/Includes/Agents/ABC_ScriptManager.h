@@ -19,7 +19,7 @@
 #include "Core/EngineParameters.h"
 #include "Agents/ABC_Agent.h"
 #include "Agents/Game_Z.h"
-#include "Render/World_Z.h"
+#include "Render/World_ZHdl.h"
 
 class Message_Z;   // a note-track message of an animation
 class Param_Z;     // one text parameter of a note-track message

@@ -5,7 +5,7 @@
 // word, set in their constructors. Created by the class registry, main heap.
 #pragma once
 #include "Agents/ABC_Agent.h"
-#include "Render/Node_Z.h"
+#include "Render/Node_ZHdl.h"
 
 HANDLE_CLASS_Z(Agent_Z)
 HANDLE_CLASS_Z(Game_Z)

@@ -3,9 +3,9 @@
 // mover for its game. Not created by name itself: a base of registered classes.
 #pragma once
 #include "Agents/Manipulator_Z.h"
-#include "Move/LodMove_Z.h"
-#include "Render/Node_Z.h"
-#include "Render/World_Z.h"
+#include "Move/LodMove_ZHdl.h"
+#include "Render/Node_ZHdl.h"
+#include "Render/World_ZHdl.h"
 #include "Agents/Agent_Z.h"
 
 HANDLE_CLASS_Z(CameraEngine_Z)

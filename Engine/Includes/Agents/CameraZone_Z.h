@@ -4,7 +4,7 @@
 #pragma once
 #include "Move/SplineZone_Z.h"
 
-HANDLE_CLASS_Z(CameraZone_Z)
+#include "Agents/CameraZone_ZHdl.h"
 
 class CameraZone_Z : public SplineZone_Z {
     REGISTRY_CLASS_Z(CameraZone_Z, SplineZone_Z)

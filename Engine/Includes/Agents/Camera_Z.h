@@ -4,7 +4,7 @@
 // by writing these fields and the node's translation. Created by the class registry.
 #pragma once
 #include "Render/Object_Z.h"
-#include "Render/Node_Z.h"
+#include "Render/Node_ZHdl.h"
 
 HANDLE_CLASS_Z(Camera_Z)
 

@@ -6,7 +6,7 @@
 #include "Core/BaseObject_Z.h"
 #include "Core/DynArray_Z.h"
 
-HANDLE_CLASS_Z(GameObj_Z)
+#include "Agents/GameObj_ZHdl.h"
 
 class GameObj_Z : public BaseObject_Z {
     REGISTRY_CLASS_Z(GameObj_Z, BaseObject_Z)

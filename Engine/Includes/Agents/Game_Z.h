@@ -6,15 +6,15 @@
 #pragma once
 #include "Core/BaseObject_Z.h"
 #include "Core/DynArray_Z.h"
-#include "Render/World_Z.h"
+#include "Render/World_ZHdl.h"
 #include "Agents/Agent_Z.h"
 #include "Agents/CameraAgent_Z.h"
 #include "Agents/ObjectsGame_Z.h"
 #include "Agents/RtcAgent_Z.h"
-#include "Move/LodMove_Z.h"
-#include "Move/ObjectsMove_Z.h"
-#include "Anim/PlayAnim_Z.h"
-#include "Anim/PlayParticles_Z.h"
+#include "Move/LodMove_ZHdl.h"
+#include "Move/ObjectMove_ZHdl.h"
+#include "Anim/PlayAnim_ZHdl.h"
+#include "Anim/PlayParticles_ZHdl.h"
 
 
 // SendMessage groups.

@@ -4,8 +4,8 @@
 // Created by the runtime's NewAgent (class registry, main heap).
 #pragma once
 #include "Agents/Throwable_Z.h"
-#include "Anim/PlayAnim_Z.h"
-#include "Move/LodMove_Z.h"
+#include "Anim/PlayAnim_ZHdl.h"
+#include "Move/LodMove_ZHdl.h"
 
 HANDLE_CLASS_Z(LodAgent_Z)
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "Agents/Manipulator_Z.h"
 
-HANDLE_CLASS_Z(ManipulatorDraw_Z)
+#include "Agents/ManipulatorDraw_ZHdl.h"
 
 class Viewport_Z;
 

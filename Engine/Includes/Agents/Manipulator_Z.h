@@ -4,7 +4,7 @@
 // classes, allocated in the main heap.
 #pragma once
 #include "Agents/Activable_Z.h"
-#include "Anim/SequenceManager_Z.h"
+#include "Anim/SequenceManager_ZHdl.h"
 
 HANDLE_CLASS_Z(Manipulator_Z)
 

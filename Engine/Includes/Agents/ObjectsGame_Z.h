@@ -5,10 +5,10 @@
 #pragma once
 #include "Agents/Manipulator_Z.h"
 #include "Core/DynArray_Z.h"
-#include "Move/ObjectMove_Z.h"
-#include "Anim/PlayAnim_Z.h"
-#include "Anim/PlayParticles_Z.h"
-#include "Render/Node_Z.h"
+#include "Move/ObjectMove_ZHdl.h"
+#include "Anim/PlayAnim_ZHdl.h"
+#include "Anim/PlayParticles_ZHdl.h"
+#include "Render/Node_ZHdl.h"
 #include "Agents/Agent_Z.h"
 
 HANDLE_CLASS_Z(ObjectsGame_Z)

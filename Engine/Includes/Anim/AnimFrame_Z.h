@@ -4,11 +4,14 @@
 #pragma once
 #include "Agents/Manipulator_Z.h"
 
-HANDLE_CLASS_Z(AnimFrame_Z)
+#include "Anim/AnimFrame_ZHdl.h"
 
 class AnimFrame_Z : public Manipulator_Z {
     REGISTRY_CLASS_Z(AnimFrame_Z, Manipulator_Z)
 public:
                     AnimFrame_Z();
     void            Load(void** ppData) override;
+    // Starts the animation after delay seconds (0: at once) at time, with previous as the
+    // previous time when not negative; least form: nothing.
+    void            DoStart(f32 delay, f32 time, f32 previous);
 };

@@ -4,11 +4,12 @@
 #pragma once
 #include "Core/BaseObject_Z.h"
 
-HANDLE_CLASS_Z(MaterialAnim_Z)
+#include "Anim/MaterialAnim_ZHdl.h"
 
 class MaterialAnim_Z : public BaseObject_Z {
     REGISTRY_CLASS_Z(MaterialAnim_Z, BaseObject_Z)
 public:
                     MaterialAnim_Z();
     void            Load(void** ppData) override;
+    void            DoStart();                      // starts the animation; least form: nothing
 };

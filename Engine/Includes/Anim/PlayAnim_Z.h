@@ -4,7 +4,7 @@
 #pragma once
 #include "Agents/Manipulator_Z.h"
 
-HANDLE_CLASS_Z(PlayAnim_Z)
+#include "Anim/PlayAnim_ZHdl.h"
 
 class PlayAnim_Z : public Manipulator_Z {
     REGISTRY_CLASS_Z(PlayAnim_Z, Manipulator_Z)

@@ -4,7 +4,7 @@
 #pragma once
 #include "Agents/Manipulator_Z.h"
 
-HANDLE_CLASS_Z(PlayParticles_Z)
+#include "Anim/PlayParticles_ZHdl.h"
 
 class PlayParticles_Z : public Manipulator_Z {
     REGISTRY_CLASS_Z(PlayParticles_Z, Manipulator_Z)

@@ -4,7 +4,7 @@
 #pragma once
 #include "Core/BaseObject_Z.h"
 
-HANDLE_CLASS_Z(SequenceManager_Z)
+#include "Anim/SequenceManager_ZHdl.h"
 
 class SequenceManager_Z : public BaseObject_Z {
     REGISTRY_CLASS_Z(SequenceManager_Z, BaseObject_Z)

@@ -172,7 +172,7 @@ private:
     void            AbortLoading();             // the stream of the loading file, else AbortedBigFile
 };
 
-void RegisterClasses();          // the engine class table; ends with the game's RegisterGameClasses
+void RegisterClasses();          // the engine class table; ends with the game's rows (GameHooks_Z)
 void RegisterLowLevelClasses();  // the console-specific rows, called by RegisterClasses
 
 // Console commands of big files: "OpenBF" name [agentClass] and "CloseBF" (registered by

@@ -9,7 +9,8 @@
 #include "Dvd.h"
 #include "Core/MemoryManager_Z.h"
 #include <cstddef>
-#include <cstdio>
+
+struct HostFile_Z;   // HostDisc.h
 
 // Open flags.
 enum : u32 {
@@ -67,7 +68,7 @@ public:
 
     s32         m_nEntryNum = -1;               // disc entry of the last disc file opened
     DVDFileInfo m_FileInfo = {};
-    FILE*       m_pHostFile = nullptr;
+    HostFile_Z* m_pHostFile = nullptr;
     u8          m_bOpen = 0;                    // a disc file is open (or a host file for appending)
     u8*         m_pBuffer = nullptr;
     u32         m_nSize = 0;                    // file bytes, or bytes written so far
@@ -77,6 +78,14 @@ public:
 private:
     enum : u8 { MODE_NONE, MODE_READ, MODE_WRITE };
     u8          m_nMode = MODE_NONE;
+
+    // The steps of Open, one per kind of file; path is the real path, alias applied.
+    bool        OpenWrite(const char* path);        // a new host file
+    bool        OpenAppend(const char* path);       // the end of a host file
+    bool        StartWriting(const char* path, const char* mode);
+    bool        OpenHostRead(const char* path);     // open with its size known, nothing read
+    bool        OpenDiscRead(const char* path);
+    bool        LoadWhole(const char* path);        // reads the open file into the buffer and closes it
 };
 
 // Reads a whole file into a new MEM1 block (32-byte aligned, rounded up to 32 bytes)

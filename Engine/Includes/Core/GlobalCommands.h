@@ -4,7 +4,7 @@
 #pragma once
 #include "Types.h"
 
-void    RegisterGlobalCommands();   // ends with the game's RegisterGameCommands
+void    RegisterGlobalCommands();   // ends with the game's commands (GameHooks_Z)
 
 char    CmdPrintMemBlocs();         // nothing on this console
 char    CmdInfoBloc();

@@ -6,11 +6,14 @@
 #pragma once
 #include "Types.h"
 
+struct GameHooks_Z;
+
 // --- Start-up and shutdown ----------------------------------------------------------------
-int     EngineMain(int argc, char** argv);  // the console program's main: ends by rebooting
+// The console program's main: runs the engine with that game (null: none); ends by rebooting.
+int     EngineMain(int argc, char** argv, const GameHooks_Z* game);
 bool    InitProgram(int argc, char** argv); // flags, console, math, disc, callbacks
 void    RegisterMainCommands();             // the nine commands of main
-bool    ProgramInit();                      // registry, console managers, portable managers, game
+bool    ProgramInit();                      // registry, console managers, portable managers, game (GameHooks_Z.h)
 bool    LowLevelInitProgram();              // console managers
 void    LowLevelPostScriptInitProgram();    // the home-button menu's Init, last start-up step
 void    LowLevelBootChecks();               // nothing
@@ -62,10 +65,3 @@ void    ReturnToMainMenuCallback();         // 3
 // --- Console commands of main -----------------------------------------------------------------
 char    CmdExit();                          // "Exit": power-off
 char    CmdSetFrame();                      // "SetFrame" n: fixed step n/60 s; 0 real time
-
-// --- Game-layer hooks (Game/Shell) ----------------------------------------------------------------
-void    GetFlagsFromGame();                 // stores the game's option word
-void    ProgramPreInit();                   // stores the key word of the scrambled files
-void    GameProgramInit();                  // script input manager and script manager
-void    RegisterGameCommands();
-void    GameProgramClose();

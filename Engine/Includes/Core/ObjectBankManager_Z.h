@@ -9,7 +9,8 @@
 #include "Core/DynArray_Z.h"
 #include "Core/HoleArray_Z.h"
 #include "Core/MemoryManager_Z.h"
-#include "Render/Node_Z.h"
+#include "Render/Node_ZHdl.h"
+#include "Render/ObjectDatas_ZHdl.h"
 
 struct ObjectBank {
     s32             m_Users = 0;        // users sharing the bank

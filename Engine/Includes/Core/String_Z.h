@@ -11,6 +11,10 @@
 // Console line for a text cut to fit a String_Z (nothing when there is no console).
 void StringCutMessage(int capacity, const char* text);
 
+// Comparisons that ignore the case of ASCII letters; below, at or above zero like strcmp.
+int StrICmp(const char* a, const char* b);
+int StrNICmp(const char* a, const char* b, size_t n);   // at most n characters
+
 template <int N>
 class String_Z {
     static_assert(N > 0, "String_Z needs room for its terminator");

@@ -7,8 +7,9 @@
 #include "Types.h"
 #include "Core/DynArray_Z.h"
 #include "Core/MemoryManager_Z.h"
-#include "Render/Light_Z.h"
-#include "Agents/GameObj_Z.h"
+#include "Core/Name_Z.h"
+#include "Render/Light_ZHdl.h"
+#include "Agents/GameObj_ZHdl.h"
 
 class SystemDatas_Z : public HeapObject_Z {
 public:

@@ -4,7 +4,7 @@
 #pragma once
 #include "Core/ResourceObject_Z.h"
 
-HANDLE_CLASS_Z(Graph_Z)
+#include "Move/Graph_ZHdl.h"
 
 class Graph_Z : public ResourceObject_Z {
     REGISTRY_CLASS_Z(Graph_Z, ResourceObject_Z)

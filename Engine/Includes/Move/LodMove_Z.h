@@ -4,7 +4,7 @@
 #pragma once
 #include "Move/ObjectThrow_Z.h"
 
-HANDLE_CLASS_Z(LodMove_Z)
+#include "Move/LodMove_ZHdl.h"
 
 class LodMove_Z : public ObjectThrow_Z {
     REGISTRY_CLASS_Z(LodMove_Z, ObjectThrow_Z)

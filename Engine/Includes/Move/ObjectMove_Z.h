@@ -4,7 +4,7 @@
 #pragma once
 #include "Agents/Manipulator_Z.h"
 
-HANDLE_CLASS_Z(ObjectMove_Z)
+#include "Move/ObjectMove_ZHdl.h"
 
 class ObjectMove_Z : public Manipulator_Z {
     REGISTRY_CLASS_Z(ObjectMove_Z, Manipulator_Z)

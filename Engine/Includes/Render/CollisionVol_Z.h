@@ -5,8 +5,8 @@
 #pragma once
 #include "Render/Object_Z.h"
 #include "Core/DynArray_Z.h"
-#include "Anim/AnimFrame_Z.h"
-#include "Anim/MaterialAnim_Z.h"
+#include "Anim/AnimFrame_ZHdl.h"
+#include "Anim/MaterialAnim_ZHdl.h"
 #include "Render/Node_Z.h"
 
 HANDLE_CLASS_Z(CollisionVol_Z)

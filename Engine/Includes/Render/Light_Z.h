@@ -5,7 +5,7 @@
 #pragma once
 #include "Render/Object_Z.h"
 
-HANDLE_CLASS_Z(Light_Z)
+#include "Render/Light_ZHdl.h"
 
 class Light_Z : public Object_Z {
     REGISTRY_CLASS_Z(Light_Z, Object_Z)

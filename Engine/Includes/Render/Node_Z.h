@@ -16,7 +16,7 @@
 #include "Render/Light_Z.h"
 #include "Render/HFog_Z.h"
 
-HANDLE_CLASS_Z(Node_Z)
+#include "Render/Node_ZHdl.h"
 
 class World_Z;
 class SeadHandle_Z;

@@ -10,7 +10,7 @@
 #include "Collision/ColLineResult_Z.h"
 #include "Render/Object_Z.h"
 
-HANDLE_CLASS_Z(ObjectDatas_Z)
+#include "Render/ObjectDatas_ZHdl.h"
 
 class Node_Z;
 class DrawInfo_Z;

@@ -11,15 +11,15 @@
 #include "Collision/SeadHandle_Z.h"
 #include "Collision/ColLineResult_Z.h"
 #include "Render/Node_Z.h"
-#include "Anim/AnimFrame_Z.h"
-#include "Agents/CameraZone_Z.h"
-#include "Agents/GameObj_Z.h"
-#include "Move/Graph_Z.h"
+#include "Anim/AnimFrame_ZHdl.h"
+#include "Agents/CameraZone_ZHdl.h"
+#include "Agents/GameObj_ZHdl.h"
+#include "Move/Graph_ZHdl.h"
 #include "Render/Occluder_Z.h"
 #include "Render/CullMask_Z.h"
 #include "Render/Warp_Z.h"
 
-HANDLE_CLASS_Z(World_Z)
+#include "Render/World_ZHdl.h"
 
 // One collected item waiting to come back.
 struct CollectableStack {

@@ -11,6 +11,6 @@ public:
     void            Update(f32 dt) override;
     void            Shut() override;
     // Big-file parsing feeds the sound-streaming thread between records (least form: no stream plays).
-    virtual bool    IsAnyStreamPlaying();
-    virtual void    StreamUpdate();
+    bool            IsAnyStreamPlaying() override;
+    void            StreamUpdate() override;
 };

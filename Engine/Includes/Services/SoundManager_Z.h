@@ -15,5 +15,11 @@ public:
     virtual void    PauseSfx();                    // every playing effect and the remote speakers
     virtual void    UnPauseSfx();
     virtual void    Clean()                         {}   // stops and drops the sounds (none yet)
+    // The sound-streaming thread, fed between big-file records; here no stream plays.
+    virtual bool    IsAnyStreamPlaying();          // false
+    virtual void    StreamUpdate();                // nothing
     u8              m_bSfxPaused = 0;
 };
+
+// Feeds the sound-streaming thread of gData's sound service when a stream plays.
+void FeedSoundStreams();

@@ -3,6 +3,7 @@
 // is put back and every object collected when it goes.
 #pragma once
 #include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include <cstdarg>
@@ -30,17 +31,12 @@ public:
     std::vector<std::string> m_Lines;
 };
 
-void RegisterGameClasses();
-
 class ClassManagerTestEnv {
 public:
     explicit ClassManagerTestEnv(bool registerEngineClasses = true)
         : m_pPreviousConsole(gData.m_pConsole)
     {
-        // The engine calls the game's hook, but the game library is scanned before the
-        // engine's on the link line: naming the hook here pulls it in.
-        void (*volatile gameHook)() = &RegisterGameClasses;
-        (void)gameHook;
+        SetGameHooks(nullptr);   // the engine alone, no game
         InitNameZTable();
         gData.m_pConsole = &m_Console;
         gData.m_pClassManager = new ClassManager_Z;

@@ -6,6 +6,7 @@
 #include "Core/HashTable_Z.h"
 #include "Core/ResourceObject_Z.h"
 #include "Core/Sys_Z.h"
+#include "Services/SoundManager_Z.h"
 #include "BigFileWriter.h"
 #include "Engine/Core/ClassManagerTestEnv.h"
 #include <gtest/gtest.h>
@@ -126,6 +127,34 @@ TEST_F(ClassManager_ZBigFile, ThreeBlocksLoadInOrderAndEveryEndLoadComesBeforeAn
     EXPECT_EQ(cm().GetLoadedList().GetSize(), 3);
     EXPECT_FALSE(cm().IsLoadingBigFile());
     EXPECT_NE(cm().GetIdTable(), nullptr);   // kept until "CloseBF"
+}
+
+TEST_F(ClassManager_ZBigFile, APlayingSoundStreamIsFedBeforeEveryRecord)
+{
+    // Through the sound service's own virtuals, whatever its class.
+    struct StreamingSound : SoundManager_Z {
+        bool IsAnyStreamPlaying() override { return playing; }
+        void StreamUpdate() override { gLog.push_back("feed"); }
+        bool playing = false;
+    } sound;
+    SoundManager_Z* previous = gData.m_pSoundManager;
+    gData.m_pSoundManager = &sound;
+    BigFileWriter bf(2048);
+    ASSERT_TRUE(bf.Add("BFProbe", "A", Probe("A", "Nobody", 1)));
+    ASSERT_TRUE(bf.Add("BFProbe", "B", Probe("B", "Nobody", 2)));
+    const std::vector<uint8_t> file = bf.Bytes();
+
+    for (bool playing : {true, false}) {
+        SCOPED_TRACE(playing);
+        sound.playing = playing;
+        gLog.clear();
+        ASSERT_TRUE(LoadFile(file, false));
+        const std::vector<std::string> fed = {"block 0", "feed", "Load 1", "feed", "Load 2"};
+        const std::vector<std::string> quiet = {"block 0", "Load 1", "Load 2"};
+        EXPECT_EQ(gLog, playing ? fed : quiet);
+        cm().AbortedBigFile();
+    }
+    gData.m_pSoundManager = previous;
 }
 
 TEST_F(ClassManager_ZBigFile, ARecordNamedLikeALiveObjectIsSkippedAndLinksGoToTheLiveObject)

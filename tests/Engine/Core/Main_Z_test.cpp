@@ -1,9 +1,10 @@
 #include "ProgramFixture.h"
+#include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/ActivableManager_Z.h"
 #include "Agents/GameManager_Z.h"
 #include "Core/MemoryManager_Z.h"
-#include "Core/ScriptInputManager_Z.h"
+#include "Shell/ScriptInputManager_Z.h"
 #include "Geometry/ParticlesManager_Z.h"
 #include "Render/MaterialManager_Z.h"
 #include "Render/RVLRenderer_Z.h"
@@ -58,7 +59,15 @@ void ThrowExit(HostExitKind_Z, int code) { throw ExitThrown{code}; }
 
 } // namespace
 
-class Main_Z : public ProgramTest {};
+// Start-up with the game's hooks: its managers fill their slots and take part in the frame.
+class Main_Z : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        SetGameHooks(GetMainGameHooks());
+    }
+};
 
 TEST_F(Main_Z, ProgramInitFillsEverySlotButTheXMPlayer)
 {

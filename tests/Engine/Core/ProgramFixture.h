@@ -1,9 +1,11 @@
 // Shared set-up of the start-up and frame-loop suites: a fresh host with an exit hook that
 // records every exit instead of ending the test, and a full clean-up of gData afterwards.
+// The engine starts with no game; a suite that needs the game sets its hooks in SetUp.
 #pragma once
 #include "Core/Console_Z.h"
 #include "Core/LanguageManager_Z.h"
 #include "Core/AsyncManager_Z.h"
+#include "Core/GameHooks_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Host.h"
@@ -29,12 +31,14 @@ protected:
         VIHostSetVirtualRetrace(true);   // the renderer's frames and start-up do not wait for the clock
         exits.clear();
         HostSetExitHook(RecordExit);
+        SetGameHooks(nullptr);
     }
 
     void TearDown() override
     {
         ShutProgram();
         HostResetForTests();
+        SetGameHooks(nullptr);
     }
 
     static bool StartProgram()

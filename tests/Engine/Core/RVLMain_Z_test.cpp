@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "Shell/MainGame_Z.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "Services/RVLInput_Z.h"
 #include "Services/RVLSoundManager_Z.h"
@@ -19,7 +20,15 @@ struct ShutInput : RVLInput_Z {
 
 } // namespace
 
-class RVLMain_Z : public ProgramTest {};
+// Start-up with the game's hooks (its option word and key).
+class RVLMain_Z : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        SetGameHooks(GetMainGameHooks());
+    }
+};
 
 TEST_F(RVLMain_Z, InitProgramTakesTheGameWord)
 {

@@ -42,3 +42,25 @@ TEST(String_Z, LongTextIsCutAtCapacityAndReported)
     EXPECT_EQ(g.s.Sprintf("%d", 123456789), 9);
     EXPECT_TRUE(console.m_Text.empty());
 }
+
+TEST(String_Z, CaseBlindComparisonsFoldOnlyAsciiLetters)
+{
+    struct Case { const char* a; const char* b; size_t n; int sign; };
+    const Case cases[] = {
+        {"EnableBF", "enablebf", ~size_t(0), 0},
+        {"#IfNot", "#ifnot", ~size_t(0), 0},
+        {"abc", "abd", ~size_t(0), -1},
+        {"abc", "ab", ~size_t(0), 1},
+        {"", "", ~size_t(0), 0},
+        {"[x", "{x", ~size_t(0), -1},      // '[' and '{' are not letters: no folding
+        {"\xC9t\xE9", "\xE9T\xE9", ~size_t(0), -1},   // nor bytes above 127
+        {"DB:>Maps>A", "db:>OTHER", 4, 0},
+        {"DB:>Maps", "db:>maps", 100, 0},   // n past both ends
+        {"abc", "xyz", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const int r = c.n == ~size_t(0) ? StrICmp(c.a, c.b) : StrNICmp(c.a, c.b, c.n);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign);
+    }
+}

@@ -1,4 +1,6 @@
 #include "Render/CollisionVol_Z.h"
+#include "Anim/AnimFrame_Z.h"
+#include "Anim/MaterialAnim_Z.h"
 #include "Engine/Render/SceneTestEnv.h"
 #include "SceneWriters.h"
 

@@ -274,14 +274,14 @@ TEST(HostDisc, HostFilesStayInsideTheirRoots)
     ASSERT_TRUE(HostDiscSetWriteRoot((disc.Outside() / "w").c_str()));
     std::filesystem::create_directories(disc.Outside() / "w" / "Out");
 
-    FILE* f = HostFileOpen("/DIR/READ.TXT", "rb");
+    HostFile_Z* f = HostFileOpen("/DIR/READ.TXT", "rb");
     ASSERT_NE(f, nullptr);
-    fclose(f);
+    HostFileClose(f);
 
     f = HostFileOpen("/out/New.bin", "wb");   // folder matched ignoring case, name kept
     ASSERT_NE(f, nullptr);
-    fputs("x", f);
-    fclose(f);
+    EXPECT_EQ(HostFileWrite(f, "x", 1), 1u);
+    HostFileClose(f);
     EXPECT_EQ(TempDisc::Slurp(disc.Outside() / "w" / "Out" / "New.bin"), "x");
 
     // A link planted in the write root is never written through.
@@ -295,6 +295,45 @@ TEST(HostDisc, HostFilesStayInsideTheirRoots)
     EXPECT_FALSE(std::filesystem::exists(disc.Outside() / "victim"));
     EXPECT_FALSE(std::filesystem::exists(disc.Outside() / "escape.bin"));
     HostDiscSetWriteRoot(nullptr);
+}
+
+TEST(HostDisc, HostFilesReadWriteSeekAndTellTheirSize)
+{
+    TempDisc disc;
+    disc.Put("Data.bin", "0123456789");
+    HostFile_Z* f = HostFileOpen("/Data.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(HostFileSize(f), 10);
+    char buf[16] = {};
+    EXPECT_EQ(HostFileRead(f, buf, 4), 4u);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    EXPECT_EQ(HostFileSize(f), 10);                   // the position stays
+    EXPECT_EQ(HostFileRead(f, buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "45");
+    EXPECT_TRUE(HostFileSeek(f, -3, HOST_SEEK_CUR));
+    EXPECT_EQ(HostFileRead(f, buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "34");
+    EXPECT_TRUE(HostFileSeek(f, 8, HOST_SEEK_SET));
+    EXPECT_EQ(HostFileRead(f, buf, sizeof(buf)), 2u);  // fewer at the end
+    EXPECT_TRUE(HostFileSeek(f, -1, HOST_SEEK_END));
+    EXPECT_EQ(HostFileRead(f, buf, 1), 1u);
+    EXPECT_EQ(buf[0], '9');
+    EXPECT_FALSE(HostFileSeek(f, 0, 7));               // no such origin
+    HostFileClose(f);
+
+    f = HostFileOpen("/Out.bin", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(HostFileWrite(f, "abc", 3), 3u);
+    EXPECT_EQ(HostFileSize(f), 3);
+    EXPECT_TRUE(HostFileFlush(f));
+    EXPECT_EQ(TempDisc::Slurp(disc.Disc() / "Out.bin"), "abc");
+    HostFileClose(f);
+    f = HostFileOpen("/Out.bin", "ab");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(HostFileWrite(f, "de", 2), 2u);
+    HostFileClose(f);
+    EXPECT_EQ(TempDisc::Slurp(disc.Disc() / "Out.bin"), "abcde");
+    HostFileClose(nullptr);                             // nothing
 }
 
 }

@@ -1,0 +1,5 @@
+// CameraZone_ZHdl: the handle of CameraZone_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(CameraZone_Z)

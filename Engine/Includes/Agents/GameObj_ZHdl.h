@@ -1,0 +1,5 @@
+// GameObj_ZHdl: the handle of GameObj_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(GameObj_Z)

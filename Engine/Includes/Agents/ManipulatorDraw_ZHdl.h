@@ -1,0 +1,5 @@
+// ManipulatorDraw_ZHdl: the handle of ManipulatorDraw_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(ManipulatorDraw_Z)

@@ -1,0 +1,5 @@
+// PlayAnim_ZHdl: the handle of PlayAnim_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(PlayAnim_Z)

@@ -1,0 +1,5 @@
+// PlayParticles_ZHdl: the handle of PlayParticles_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(PlayParticles_Z)

@@ -1,0 +1,5 @@
+// SequenceManager_ZHdl: the handle of SequenceManager_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(SequenceManager_Z)

@@ -1,0 +1,5 @@
+// Graph_ZHdl: the handle of Graph_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(Graph_Z)

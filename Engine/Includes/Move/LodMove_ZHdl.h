@@ -1,0 +1,5 @@
+// LodMove_ZHdl: the handle of LodMove_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(LodMove_Z)

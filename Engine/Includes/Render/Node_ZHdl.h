@@ -1,0 +1,5 @@
+// Node_ZHdl: the handle of Node_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(Node_Z)

@@ -1,0 +1,5 @@
+// ObjectDatas_ZHdl: the handle of ObjectDatas_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(ObjectDatas_Z)
