@@ -7,23 +7,16 @@
 #include "SmallResourceWriters.h"
 #include "Core/BigFile_Z.h"
 #include "Core/ClassManager_Z.h"
-#include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Support/TestEngine.h"
 #include <cstring>
 #include <string>
 #include <vector>
-
-void RegisterGameClasses();
 
 namespace {
 
 constexpr u32 BLOCK_SIZE = 0x10000;
 constexpr int RECORDS = 100000;
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
 
 struct File {
     std::vector<uint8_t> bytes;
@@ -56,12 +49,7 @@ void SetUpEngine()
     static bool ready = false;
     if (ready) return;
     ready = true;
-    void (*volatile gameHook)() = &RegisterGameClasses;
-    (void)gameHook;
-    InitNameZTable();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
+    StartQuietEngine();
 }
 
 void BM_BigFile_LoadBlocks(benchmark::State& state)
