@@ -38,9 +38,7 @@ s32 Stream_Z::Init(const char* path)
 {
     Close();
     if (!path || strlen(path) >= sizeof(m_szPath)) {
-        if (gData.m_pConsole)
-            gData.m_pConsole->Message("StreamFile : path %.64s... is longer than %d characters", path ? path : "",
-                                      PATH_SIZE - 1);
+        ConsoleReport("StreamFile : path %.64s... is longer than %d characters", path ? path : "", PATH_SIZE - 1);
         m_szPath[0] = 0;
         return m_nStatus = STATUS_ERROR;
     }
@@ -160,11 +158,6 @@ void Stream_Z::Close()
 
 namespace {
 
-template <class... Args> void Say(const char* format, Args... args)
-{
-    if (gData.m_pConsole) gData.m_pConsole->Message(format, args...);
-}
-
 void FeedSoundStreams()
 {
     RVLSoundManager_Z* sound = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager);
@@ -226,7 +219,8 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     }
     if (m_Stream.GetTotalSectors() < 1) {
         // NOTE: not even a header: nothing to read (the read would be refused every update).
-        if (!restart) Say("StreamFile : %s is no big file: it is shorter than its header", m_Stream.GetPath());
+        if (!restart)
+            ConsoleReport("StreamFile : %s is no big file: it is shorter than its header", m_Stream.GetPath());
         m_Stream.Close();
         m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
         m_bResume = m_bActive = 1;
@@ -249,7 +243,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
         why = "the file ends inside a block";
     }
     if (!good || why) {
-        if (!restart) Say("StreamFile : %s is no big file: %s", m_Stream.GetPath(), why);
+        if (!restart) ConsoleReport("StreamFile : %s is no big file: %s", m_Stream.GetPath(), why);
         m_Stream.Close();
         m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
         m_bResume = m_bActive = 1;
@@ -283,7 +277,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
 
 void StreamFile_Z::Fail(const char* why)
 {
-    Say("StreamFile : %s: %s; the load has failed", m_Stream.GetPath(), why);
+    ConsoleReport("StreamFile : %s: %s; the load has failed", m_Stream.GetPath(), why);
     m_bFailed = 1;
     ReleaseBuffers(false);
     Report(MSG_STREAM_ERROR);

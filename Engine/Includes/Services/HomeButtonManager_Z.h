@@ -16,3 +16,5 @@ public:
     s32             m_nMenuState = 0;              // 1 while the menu is open
     u8              m_bSpecialCall = 0;            // disc waits call SpecialCall instead of reading the remotes
 };
+
+bool HomeMenuOpen();   // gData's HOME-button menu is there and open
