@@ -51,7 +51,7 @@ public:
     RECORDER_BODY("camera")
 };
 
-// Scene objects of a chosen kind (the least geometry classes do not set theirs yet).
+// Scene objects of a chosen kind (the geometry classes do not set theirs yet).
 class KindObject_Z : public Object_Z {
     REGISTRY_CLASS_Z(KindObject_Z, Object_Z)
 public:
