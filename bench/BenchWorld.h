@@ -1,36 +1,14 @@
-// Shared set-up of the world benchmarks: the engine managers a world needs, and a world of
-// mesh nodes laid out on a square grid under one root. Benchmarks build it once per run.
+// Shared set-up of the world benchmarks: a world of mesh nodes laid out on a square grid under
+// one root, on the engine that StartQuietEngine({.scene = true}) starts. Benchmarks build it
+// once per run.
 #pragma once
 #include "Core/ClassManager_Z.h"
-#include "Core/GameHooks_Z.h"
-#include "Core/Console_Z.h"
-#include "Core/Mat4x4Buffer_Z.h"
-#include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/SystemDatas_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Support/TestEngine.h"
 #include <initializer_list>
 #include <vector>
-
-class BenchQuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
-
-// Starts the managers a world uses (names, registry, matrix pool, worlds, system data).
-inline void StartBenchEngine()
-{
-    SetGameHooks(nullptr);   // the engine alone, no game
-    InitNameZTable();
-    MathInitTables();
-    gData.m_pConsole = new BenchQuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
-    gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
-    gData.m_pWorldManager = new WorldManager_Z;
-    gData.m_pSystemDatas = new SystemDatas_Z;
-}
 
 // A world "Bench" with 16 x 16 grids over [-half, half]^2 and `count` nodes sharing one mesh
 // of the given radius, `columns` to a row, `spacing` apart from `origin`. Returns the root.

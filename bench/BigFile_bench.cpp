@@ -7,9 +7,8 @@
 #include "SmallResourceWriters.h"
 #include "Core/BigFile_Z.h"
 #include "Core/ClassManager_Z.h"
-#include "Core/GameHooks_Z.h"
-#include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Support/TestEngine.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,11 +17,6 @@ namespace {
 
 constexpr u32 BLOCK_SIZE = 0x10000;
 constexpr int RECORDS = 100000;
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
 
 struct File {
     std::vector<uint8_t> bytes;
@@ -55,11 +49,7 @@ void SetUpEngine()
     static bool ready = false;
     if (ready) return;
     ready = true;
-    SetGameHooks(nullptr);   // the engine alone, no game
-    InitNameZTable();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
+    StartQuietEngine();
 }
 
 void BM_BigFile_LoadBlocks(benchmark::State& state)

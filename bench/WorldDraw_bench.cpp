@@ -26,7 +26,7 @@ struct Scene {
     RVLRenderer_Z* renderer = nullptr;
     Scene()
     {
-        StartBenchEngine();
+        StartQuietEngine({.scene = true});
         VIHostSetVirtualRetrace(true);
         ClassManager_Z& cm = *gData.m_pClassManager;
         Node_ZHdl root = MakeBenchWorld(world, 128.0f, 1.5f, 2000, 50, Vec2f(5.0f, 6.0f), Vec2f(-124.0f, -120.0f));

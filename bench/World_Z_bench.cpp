@@ -21,7 +21,7 @@ struct Scene {
     std::vector<Node_ZHdl> nodes;
     Scene()
     {
-        StartBenchEngine();
+        StartQuietEngine({.scene = true});
         Node_ZHdl root = MakeBenchWorld(world, 64.0f, 1.0f, 1024, 32, Vec2f(4.0f, 4.0f), Vec2f(-62.0f, -62.0f), &nodes);
         root->Changed();
         world->Update(0.0f);

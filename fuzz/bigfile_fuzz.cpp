@@ -5,21 +5,15 @@
 // a block.
 #include "Core/BigFile_Z.h"
 #include "Core/ClassManager_Z.h"
-#include "Core/GameHooks_Z.h"
-#include "Core/Console_Z.h"
 #include "Core/ResourceObject_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
+#include "Support/TestEngine.h"
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
 
 class FuzzProbe_Z : public ResourceObject_Z {
     REGISTRY_CLASS_Z(FuzzProbe_Z, ResourceObject_Z)
@@ -36,11 +30,7 @@ public:
 
 void SetUp()
 {
-    SetGameHooks(nullptr);   // the engine alone, no game
-    InitNameZTable();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
+    StartQuietEngine();
     gData.m_pClassManager->Register<FuzzProbe_Z>("FuzzProbe", "ResourceObject");
 }
 

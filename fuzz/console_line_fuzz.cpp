@@ -4,6 +4,7 @@
 #include "Core/File_Z.h"
 #include "Core/LanguageManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Support/TestConsoles.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,15 +36,10 @@ char Nested()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Console_Z console;   // keeps its lines: the buffer trimming runs too
-    console.Init();
+    ConsoleScope<> scope;   // a console that keeps its lines: the buffer trimming runs too
+    Console_Z& console = scope.console;
     LanguageManager_Z languages;
-    gData.m_pConsole = &console;
     gData.m_pLanguageManager = &languages;
-    gData.m_nFlags = 0;
-    gData.m_nDebugFlags = 0;
-    gData.m_szDBPath[0] = gData.m_szDFPath[0] = gData.m_szMainDBPath[0] = 0;
-    gData.m_szDBPathAlias[0] = gData.m_szBFPath[0] = 0;
 
     // The console, path and language commands, as RegisterGlobalCommands registers them.
     console.AddCommand("CLeaR", CmdClear, "No Comment");
@@ -74,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PathSysToDB(sys, db);
     languages.LocalizeFileName("DB:>SOUND>VOICE>HELLO", db);
 
-    gData.m_pConsole = nullptr;
     gData.m_pLanguageManager = nullptr;
     return 0;
 }

@@ -2,12 +2,11 @@
 // ".csc": line reading, unscrambling, comments, nesting, pauses and aborts. Input: a mode
 // byte (bit 0: the file is the ".csc" form; bit 1: scrambled scripts only), the key byte,
 // then the file's bytes.
-#include "Core/ClassManager_Z.h"
-#include "Core/GameHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/ConsoleInterp_Z.h"
 #include "Core/RVLGlobals.h"
 #include "HostDisc.h"
+#include "Support/TestEngine.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,8 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gDir = std::filesystem::temp_directory_path() / ("pommet_fuzz_script_" + std::to_string(getpid()));
         std::filesystem::create_directories(gDir);
         std::atexit(RemoveDir);
-        SetGameHooks(nullptr);   // the engine alone, no game
-        InitNameZTable();
     }
     HostDiscSetRoot(gDir.c_str());
     const bool csc = data[0] & 1;
@@ -54,14 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ofstream(gDir / (csc ? "FUZZ.csc" : "FUZZ.tsc"), std::ios::binary)
         .write((const char*)data + 2, (std::streamsize)(size - 2));
 
-    Console_Z console;
-    console.Init();
-    gData.m_pConsole = &console;
+    // A console that keeps its lines: the buffer trimming runs too. Nothing marks the
+    // interpreter once the engine goes: the collector takes it with its scripts.
+    TestEngine<Console_Z> engine;
+    Console_Z& console = engine.console;
     gData.m_nFlags = (data[0] & 2) ? u32(FLAG_SCRAMBLED_SCRIPTS) : 0u;
-    gData.m_nDebugFlags = 0;
     gData.m_pszDataKey = data[1];
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
     console.AddCommand("SouRCe", BudgetedSource, "No Comment");
     console.AddCommand("Pause", CmdPause, "No Comment");
     gSources = 0;
@@ -72,14 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (i == 12) console.EnableFlag(CONSOLE_FLAG_ABORT);
         console.m_pInterp->Update(1.0f / 60.0f);
     }
-
-    // Nothing marks the interpreter any more: the collector takes it with its scripts.
-    gData.m_pConsole = nullptr;
-    for (int r = 0; r < HANDLE_ROOT_COUNT; ++r) HandleManager_Z::SetRootMarker(HandleRoot_Z(r), nullptr);
-    gData.m_pClassManager->CheckHandles();
-    delete gData.m_pClassManager;
-    gData.m_pClassManager = nullptr;
-    gData.m_nFlags = 0;
     gData.m_pszDataKey = 0;
     return 0;
 }

@@ -5,34 +5,17 @@
 #include "Agents/Camera_Z.h"
 #include "Agents/GameObj_Z.h"
 #include "Core/ClassManager_Z.h"
-#include "Core/GameHooks_Z.h"
-#include "Core/Console_Z.h"
 #include "Core/LoadBounds_Z.h"
-#include "Core/Mat4x4Buffer_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/Node_Z.h"
+#include "Support/TestEngine.h"
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
-
 const char* const kClasses[] = {"Camera", "GameObj"};
-
-void SetUp()
-{
-    SetGameHooks(nullptr);   // the engine alone, no game
-    InitNameZTable();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
-    gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
-}
 
 void Aim(Camera_Z* cam)
 {
@@ -50,7 +33,7 @@ void Aim(Camera_Z* cam)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = (SetUp(), true);
+    static bool ready = (StartQuietEngine({.scene = true}), true);
     (void)ready;
     if (size < 1) return 0;
     ClassManager_Z& cm = *gData.m_pClassManager;

@@ -2,12 +2,11 @@
 // ("UserDefine", "Txt", "Xml", "EngineParameters"), the rest is the record, loaded inside
 // its bounds and then used as the engine uses it. Must never crash, hang or read past it.
 #include "Core/ClassManager_Z.h"
-#include "Core/GameHooks_Z.h"
-#include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Core/UserDefine_Z.h"
 #include "Core/Xml_Z.h"
+#include "Support/TestEngine.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,21 +14,7 @@
 
 namespace {
 
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
-
 const char* const kClasses[] = {"UserDefine", "Txt", "Xml", "EngineParameters"};
-
-void SetUp()
-{
-    SetGameHooks(nullptr);   // the engine alone, no game
-    InitNameZTable();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
-}
 
 void Use(BaseObject_Z* o)
 {
@@ -55,7 +40,7 @@ void Use(BaseObject_Z* o)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = (SetUp(), true);
+    static bool ready = (StartQuietEngine(), true);
     (void)ready;
     if (size < 1) return 0;
     ClassManager_Z& cm = *gData.m_pClassManager;

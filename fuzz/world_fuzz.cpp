@@ -4,39 +4,19 @@
 // AfterEndLoad runs, as the big-file reader does, and each world that got registered is
 // updated, queried and removed. Must never crash, hang or read past a record.
 #include "Core/ClassManager_Z.h"
-#include "Core/GameHooks_Z.h"
-#include "Core/Console_Z.h"
 #include "Core/LoadBounds_Z.h"
-#include "Core/Mat4x4Buffer_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/SystemDatas_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Support/TestEngine.h"
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
-
 const char* const kClasses[] = {"World", "Node", "Light", "Omni", "Fog", "CollisionVol", "Emiter"};
 constexpr size_t kMaxRecords = 16;
-
-void SetUp()
-{
-    SetGameHooks(nullptr);   // the engine alone, no game
-    InitNameZTable();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
-    gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
-    gData.m_pWorldManager = new WorldManager_Z;
-    gData.m_pSystemDatas = new SystemDatas_Z;
-}
 
 void Use(World_Z* w)
 {
@@ -71,7 +51,7 @@ void Use(World_Z* w)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = (SetUp(), true);
+    static bool ready = (StartQuietEngine({.scene = true}), true);
     (void)ready;
     ClassManager_Z& cm = *gData.m_pClassManager;
 

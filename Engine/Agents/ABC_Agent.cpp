@@ -77,9 +77,7 @@ ABC_Agent::~ABC_Agent()
 
 void ABC_Agent::ReportNoMemoryForClass(const char* className)
 {
-    if (gData.m_pConsole)
-        gData.m_pConsole->Message("%s::InitClass : no memory for the temporary instance; no behaviour declared",
-                                  className);
+    ConsoleReport("%s::InitClass : no memory for the temporary instance; no behaviour declared", className);
 }
 
 // ---------------------------------------------------------------- run state

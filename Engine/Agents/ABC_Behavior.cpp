@@ -80,8 +80,7 @@ void ABC_Behavior::SetLocalDataSize(long size)
     m_pLocalData = AllocL_Z((unsigned long)size, "Anonymous Alloc");
     if (!m_pLocalData) {
         m_nLocalDataSize = 0;
-        if (gData.m_pConsole)
-            gData.m_pConsole->Message("ABC_Behavior : no memory for %ld bytes of local variables", size);
+        ConsoleReport("ABC_Behavior : no memory for %ld bytes of local variables", size);
         return;
     }
     memset(m_pLocalData, 0, (size_t)size);

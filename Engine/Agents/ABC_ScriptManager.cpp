@@ -143,18 +143,14 @@ void ABC_ScriptManager::ReportMessagePoolEmpty(int id)
 {
     if (m_bMessagePoolReported) return;
     m_bMessagePoolReported = 1;
-    if (gData.m_pConsole)
-        gData.m_pConsole->MessageBold("ABC_ScriptManager : all %d messages are in use; message %d is lost",
-                                      NB_MESSAGES, id);
+    ConsoleReportBold("ABC_ScriptManager : all %d messages are in use; message %d is lost", NB_MESSAGES, id);
 }
 
 void ABC_ScriptManager::ReportBehaviorPoolEmpty()
 {
     if (m_bBehaviorPoolReported) return;
     m_bBehaviorPoolReported = 1;
-    if (gData.m_pConsole)
-        gData.m_pConsole->MessageBold("ABC_ScriptManager : all %d behaviours are in use; a behaviour is not activated",
-                                      NB_BEHAVIORS);
+    ConsoleReportBold("ABC_ScriptManager : all %d behaviours are in use; a behaviour is not activated", NB_BEHAVIORS);
 }
 
 // ---------------------------------------------------------------- messages

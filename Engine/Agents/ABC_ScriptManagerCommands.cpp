@@ -14,9 +14,8 @@ void ABC_ScriptManager::AddEngineParameters(const char* name)
     char path[File_Z::PATH_SIZE];
     const int n = snprintf(path, sizeof(path), "%s>Parameters>%s", gData.m_szDFPath, name);
     if (n < 0 || n >= (int)sizeof(path)) {
-        if (gData.m_pConsole)
-            gData.m_pConsole->Message("AddParametersForEngine : the path of %.40s is longer than %d characters; refused",
-                                      name, File_Z::PATH_SIZE - 1);
+        ConsoleReport("AddParametersForEngine : the path of %.40s is longer than %d characters; refused",
+                      name, File_Z::PATH_SIZE - 1);
         return;
     }
     for (char* c = path; *c; ++c)

@@ -1,5 +1,6 @@
-// The engine's agent classes: each declares its behaviours (InitClass), then is registered
-// under its full name, parents first.
+// The engine's agent classes, in one list: each declares its behaviours (InitClass), then is
+// registered under its full name, parents first; the runtime's shutdown cleans them from the
+// same list.
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/Agent_Z.h"
 #include "Agents/AnimatedMsgAgent_Z.h"
@@ -21,6 +22,14 @@
 
 namespace {
 
+// One entry per agent class: Init declares its behaviours and registers it; Clean frees them.
+struct AgentClassEntry {
+    const char* name;
+    const char* baseName;
+    void (*init)(ClassManager_Z& cm, const char* name, const char* baseName);
+    void (*clean)();
+};
+
 template <class A>
 void RegisterAgentClass(ClassManager_Z& cm, const char* name, const char* baseName)
 {
@@ -28,44 +37,40 @@ void RegisterAgentClass(ClassManager_Z& cm, const char* name, const char* baseNa
     cm.Register<A>(name, baseName);
 }
 
+template <class A> constexpr AgentClassEntry Entry(const char* name, const char* baseName)
+{
+    return {name, baseName, &RegisterAgentClass<A>, &A::CleanClass};
+}
+
+// Parents first.
+constexpr AgentClassEntry kAgentClasses[] = {
+    Entry<Agent_Z>("Agent_Z", "ABC_Agent"),
+    Entry<StreamAgent_Z>("StreamAgent_Z", "ABC_Agent"),
+    Entry<AnimatedMsgAgent_Z>("AnimatedMsgAgent_Z", "Agent_Z"),
+    Entry<AnimatedAgent_Z>("AnimatedAgent_Z", "AnimatedMsgAgent_Z"),
+    Entry<LodDynAgent_Z>("LodDynAgent_Z", "AnimatedAgent_Z"),
+    Entry<SkinAgent_Z>("SkinAgent_Z", "AnimatedAgent_Z"),
+    Entry<MovingAgent_Z>("MovingAgent_Z", "AnimatedAgent_Z"),
+    Entry<Throwable_Z>("Throwable_Z", "MovingAgent_Z"),
+    Entry<LodAgent_Z>("LodAgent_Z", "Throwable_Z"),
+    Entry<Breakable_Z>("Breakable_Z", "Throwable_Z"),
+    Entry<CameraAgent_Z>("CameraAgent_Z", "Agent_Z"),
+    Entry<RtcAgent_Z>("RtcAgent_Z", "AnimatedMsgAgent_Z"),
+    Entry<VolumeAgent_Z>("VolumeAgent_Z", "Agent_Z"),
+    Entry<ParticlesAgent_Z>("ParticlesAgent_Z", "Agent_Z"),
+    Entry<GraphDummyAgent_Z>("GraphDummyAgent_Z", "Agent_Z"),
+};
+
 } // namespace
 
 void InitEngineScriptClasses()
 {
     ClassManager_Z* cm = gData.m_pClassManager;
     if (!cm) return;
-    RegisterAgentClass<Agent_Z>(*cm, "Agent_Z", "ABC_Agent");
-    RegisterAgentClass<StreamAgent_Z>(*cm, "StreamAgent_Z", "ABC_Agent");
-    RegisterAgentClass<AnimatedMsgAgent_Z>(*cm, "AnimatedMsgAgent_Z", "Agent_Z");
-    RegisterAgentClass<AnimatedAgent_Z>(*cm, "AnimatedAgent_Z", "AnimatedMsgAgent_Z");
-    RegisterAgentClass<LodDynAgent_Z>(*cm, "LodDynAgent_Z", "AnimatedAgent_Z");
-    RegisterAgentClass<SkinAgent_Z>(*cm, "SkinAgent_Z", "AnimatedAgent_Z");
-    RegisterAgentClass<MovingAgent_Z>(*cm, "MovingAgent_Z", "AnimatedAgent_Z");
-    RegisterAgentClass<Throwable_Z>(*cm, "Throwable_Z", "MovingAgent_Z");
-    RegisterAgentClass<LodAgent_Z>(*cm, "LodAgent_Z", "Throwable_Z");
-    RegisterAgentClass<Breakable_Z>(*cm, "Breakable_Z", "Throwable_Z");
-    RegisterAgentClass<CameraAgent_Z>(*cm, "CameraAgent_Z", "Agent_Z");
-    RegisterAgentClass<RtcAgent_Z>(*cm, "RtcAgent_Z", "AnimatedMsgAgent_Z");
-    RegisterAgentClass<VolumeAgent_Z>(*cm, "VolumeAgent_Z", "Agent_Z");
-    RegisterAgentClass<ParticlesAgent_Z>(*cm, "ParticlesAgent_Z", "Agent_Z");
-    RegisterAgentClass<GraphDummyAgent_Z>(*cm, "GraphDummyAgent_Z", "Agent_Z");
+    for (const AgentClassEntry& e : kAgentClasses) e.init(*cm, e.name, e.baseName);
 }
 
 void CleanEngineScriptClasses()
 {
-    Agent_Z::CleanClass();
-    StreamAgent_Z::CleanClass();
-    AnimatedMsgAgent_Z::CleanClass();
-    AnimatedAgent_Z::CleanClass();
-    LodDynAgent_Z::CleanClass();
-    SkinAgent_Z::CleanClass();
-    MovingAgent_Z::CleanClass();
-    Throwable_Z::CleanClass();
-    LodAgent_Z::CleanClass();
-    Breakable_Z::CleanClass();
-    CameraAgent_Z::CleanClass();
-    RtcAgent_Z::CleanClass();
-    VolumeAgent_Z::CleanClass();
-    ParticlesAgent_Z::CleanClass();
-    GraphDummyAgent_Z::CleanClass();
+    for (const AgentClassEntry& e : kAgentClasses) e.clean();
 }

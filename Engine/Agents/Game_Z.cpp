@@ -77,7 +77,7 @@ bool Game_Z::SetGameWorld(const World_ZHdl& world, const char* name)
 {
     if (!name) name = "";
     if (strlen(name) >= size_t(NAME_SIZE)) {
-        if (gData.m_pConsole) gData.m_pConsole->Message("Game : world name too long (127 characters at most)");
+        ConsoleReport("Game : world name too long (127 characters at most)");
         return false;
     }
     m_World = world;

@@ -9,9 +9,9 @@
 
 namespace {
 
-void Say(const char* why)
+void RefuseRecord(const char* why)
 {
-    if (gData.m_pConsole) gData.m_pConsole->Message("SeadHandle_Z : bad grid record: %s", why);
+    ConsoleReport("SeadHandle_Z : bad grid record: %s", why);
     if (LoadBounds_Z* b = LoadBounds_Z::GetCurrent()) b->SetFailed(why);
 }
 
@@ -63,12 +63,12 @@ bool SeadHandle_Z::Load(void** ppData)
 
     // Counts are checked against what the record can hold before anything is sized.
     if (cols < 0 || rows < 0) {
-        Say("negative column or row count");
+        RefuseRecord("negative column or row count");
         return false;
     }
     const u64 cells = u64(cols) * u64(rows);
     if (cells > u64(INT_MAX) || cells * 4 > Sys_Z::Remaining(*ppData)) {
-        Say("more cells than the record holds");
+        RefuseRecord("more cells than the record holds");
         return false;
     }
     m_NbColumns = cols;
@@ -81,7 +81,7 @@ bool SeadHandle_Z::Load(void** ppData)
     u32 n;
     Sys_Z::Read(ppData, n);
     if (u64(n) > u64(INT_MAX) || u64(n) * ENTRY_SIZE > Sys_Z::Remaining(*ppData)) {
-        Say("more entries than the record holds");
+        RefuseRecord("more entries than the record holds");
         Flush();
         return false;
     }
@@ -98,7 +98,7 @@ bool SeadHandle_Z::Load(void** ppData)
 
     const char* why = nullptr;
     if (!Check(why)) {
-        Say(why);
+        RefuseRecord(why);
         Flush();
         return false;
     }
@@ -301,8 +301,8 @@ s32 SeadHandle_Z::SetZone(const Vec2f& min, const Vec2f& max)
             }
         }
     }
-    if (full && !m_bToldFull && gData.m_pConsole) {
-        gData.m_pConsole->Message("SeadHandle_Z : more than %d nodes in a zone; the rest is left out", MAX_ZONE_NODES);
+    if (full && !m_bToldFull) {
+        ConsoleReport("SeadHandle_Z : more than %d nodes in a zone; the rest is left out", MAX_ZONE_NODES);
         m_bToldFull = 1;
     }
     for (s32 i = 0; i < count; ++i) m_NodeList[i]->SetFlags(m_NodeList[i]->GetFlags() & ~NODE_ZONE_MARK);

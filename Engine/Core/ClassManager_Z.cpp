@@ -18,11 +18,6 @@ namespace {
 constexpr s32 CLASS_GROWTH = 16;
 constexpr s32 EXT_FILE_GROWTH = 32;
 
-template <class... Args> void Say(const char* format, Args... args)
-{
-    if (gData.m_pConsole) gData.m_pConsole->Message(format, args...);
-}
-
 // "SetBFPath" reaches the class manager through these.
 void SetBFPathFromCommand(const char* readPath, const char* writePath)
 {
@@ -65,14 +60,14 @@ ClassManager_Z::~ClassManager_Z()
 void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory)
 {
     if (m_NbClass >= MAX_CLASSES) {
-        Say("RegisterClass : class table full, %s refused", name ? name : "");
+        ConsoleReport("RegisterClass : class table full, %s refused", name ? name : "");
         return;
     }
     if (m_NbClass == m_ClassCapacity) {
         s32 capacity = m_ClassCapacity + CLASS_GROWTH;
         ClassDesc_Z* rows = (ClassDesc_Z*)ReallocL_Z(m_pClasses, capacity * sizeof(ClassDesc_Z), "ClassManager_Z");
         if (!rows) {
-            Say("RegisterClass : no memory for class %s", name ? name : "");
+            ConsoleReport("RegisterClass : no memory for class %s", name ? name : "");
             return;
         }
         m_pClasses = rows;
@@ -96,18 +91,18 @@ BaseObject_ZHdl ClassManager_Z::NewObject(const Name_Z& className, const Name_Z&
 {
     s32 row = GetClassIndex(className);
     if (row < 0) {
-        Say("NewObject : class %08X is not registered", className.m_ID);
+        ConsoleReport("NewObject : class %08X is not registered", className.m_ID);
         return BaseObject_ZHdl();
     }
     if (!m_pClasses[row].m_pNewObject) {
         // Abstract rows exist for IsObjectInherit only.
-        Say("NewObject : class %08X is abstract", className.m_ID);
+        ConsoleReport("NewObject : class %08X is abstract", className.m_ID);
         return BaseObject_ZHdl();
     }
     m_pClasses[row].m_Counter++;
     BaseObject_Z* obj = m_pClasses[row].m_pNewObject();
     if (!obj) {
-        Say("NewObject : no memory for an object of class %08X", className.m_ID);
+        ConsoleReport("NewObject : no memory for an object of class %08X", className.m_ID);
         return BaseObject_ZHdl();
     }
     BaseObject_ZHdl h = CreateNewHandle(obj, objectName, short(row));
@@ -131,7 +126,7 @@ BaseObject_ZHdl ClassManager_Z::NewObject(const char* className)
     char name[NAME_BUFFER];
     int n = snprintf(name, sizeof(name), "%s#%04d", className, row >= 0 ? int(m_pClasses[row].m_Counter) : 0);
     if (n < 0 || n >= (int)sizeof(name)) {
-        Say("NewObject : class name too long: %.64s...", className);
+        ConsoleReport("NewObject : class name too long: %.64s...", className);
         return BaseObject_ZHdl();
     }
     return NewObject(id, Name_Z(name));
@@ -179,7 +174,7 @@ s32 ClassManager_Z::AddExtFileNameId(const char* fileName)
     if (!fileName) return -1;
     size_t len = strlen(fileName);
     if (len >= (size_t)ExtFileName_Z::MAX_LEN) {
-        Say("AddExtFileNameId : file name too long: %.64s...", fileName);
+        ConsoleReport("AddExtFileNameId : file name too long: %.64s...", fileName);
         return -1;
     }
     char upper[ExtFileName_Z::MAX_LEN];
@@ -193,7 +188,7 @@ s32 ClassManager_Z::AddExtFileNameId(const char* fileName)
         ExtFileName_Z* slots = (ExtFileName_Z*)ReallocL_Z(m_pExtFileNames, capacity * sizeof(ExtFileName_Z),
                                                           "ClassManager_Z");
         if (!slots) {
-            Say("AddExtFileNameId : no memory for %s", upper);
+            ConsoleReport("AddExtFileNameId : no memory for %s", upper);
             return -1;
         }
         m_pExtFileNames = slots;
@@ -221,11 +216,11 @@ bool ClassManager_Z::GetFile(const char* dataPath, File_Z& file)
 {
     char path[File_Z::PATH_SIZE];
     if (!dataPath || !PathKDBToSys(dataPath, path)) {
-        Say("GetFile : %.64s is no data path", dataPath ? dataPath : "");
+        ConsoleReport("GetFile : %.64s is no data path", dataPath ? dataPath : "");
         return false;
     }
     if (!file.Open(path, FILE_READ)) {
-        Say("GetFile : %s (%s) cannot be read", dataPath, path);
+        ConsoleReport("GetFile : %s (%s) cannot be read", dataPath, path);
         return false;
     }
     return true;
@@ -240,7 +235,7 @@ void ClassManager_Z::SetBFPath(const char* readPath, const char*)
         return;
     }
     if (strlen(readPath) >= sizeof(m_BFPathRead)) {
-        Say("SetBFPath : path too long, refused: %.64s...", readPath);
+        ConsoleReport("SetBFPath : path too long, refused: %.64s...", readPath);
         return;
     }
     strcpy(m_BFPathRead, readPath);
@@ -334,7 +329,7 @@ void ClassManager_Z::EnterLiveObjects()
     // would otherwise cost an allocation and a free per object.
     S32Hash_Z* elements = (S32Hash_Z*)AllocL_Z((unsigned long)live * sizeof(S32Hash_Z), "ClassManager_Z");
     if (!elements) {
-        Say("OpenBF : no memory for the id table of %d objects", (int)live);
+        ConsoleReport("OpenBF : no memory for the id table of %d objects", (int)live);
         return;
     }
     m_IdElements.Add(elements);
@@ -369,7 +364,7 @@ bool ClassManager_Z::BeginLoadBigFile(const char* path)
     if (!path) path = "";
     if (m_Loading) {
         // NOTE: the end-of-load passes of the new file would run over the first one's objects.
-        Say("OpenBF : %s refused while %s is still loading", path, m_LoadingPath);
+        ConsoleReport("OpenBF : %s refused while %s is still loading", path, m_LoadingPath);
         return false;
     }
     snprintf(m_LoadingPath, sizeof(m_LoadingPath), "%s", path);
@@ -386,7 +381,7 @@ bool ClassManager_Z::LoadBlock(void* block, u32 size)
     LoadBounds_Z bounds(block, size);
     void* cursor = block;
     if (size < 4) {
-        Say("LoadBlock : %s: a block of %u bytes has no record count", m_LoadingPath, size);
+        ConsoleReport("LoadBlock : %s: a block of %u bytes has no record count", m_LoadingPath, size);
         return false;
     }
     u32 count;
@@ -394,7 +389,8 @@ bool ClassManager_Z::LoadBlock(void* block, u32 size)
     for (u32 i = 0; i < count; ++i) {
         FeedSoundStreams();
         if (!LoadResource(&cursor)) {
-            Say("LoadBlock : %s: record %u of %u runs past its block of %u bytes", m_LoadingPath, i + 1, count, size);
+            ConsoleReport("LoadBlock : %s: record %u of %u runs past its block of %u bytes", m_LoadingPath, i + 1,
+                          count, size);
             return false;
         }
     }
@@ -424,7 +420,8 @@ bool ClassManager_Z::LoadResource(void** ppData)
 
     BaseObject_ZHdl h = NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));
     if (!h.IsValid()) {
-        Say("LoadResource : record of class %08X object %08X skipped: no object of that class", classId, objectId);
+        ConsoleReport("LoadResource : record of class %08X object %08X skipped: no object of that class", classId,
+                      objectId);
         *ppData = end;
         return true;
     }
@@ -438,11 +435,11 @@ bool ClassManager_Z::LoadResource(void** ppData)
     if (over || *ppData != end) {
         const u32 payload = size - BigFile_Z::RECORD_HEAD_SIZE;
         if (over)
-            Say("LoadResource : record of class %08X object %08X skipped: its reader went past its %u bytes",
-                classId, objectId, payload);
+            ConsoleReport("LoadResource : record of class %08X object %08X skipped: its reader went past its %u bytes",
+                          classId, objectId, payload);
         else
-            Say("LoadResource : record of class %08X object %08X skipped: its reader took %u of its %u bytes",
-                classId, objectId, (u32)((u8*)*ppData - start) - BigFile_Z::RECORD_HEAD_SIZE, payload);
+            ConsoleReport("LoadResource : record of class %08X object %08X skipped: its reader took %u of its %u bytes",
+                          classId, objectId, (u32)((u8*)*ppData - start) - BigFile_Z::RECORD_HEAD_SIZE, payload);
         DropObjectsFrom(first, &h);
         *ppData = end;
         return true;
@@ -486,7 +483,8 @@ void ClassManager_Z::LoadObject(BaseObject_ZHdl& object, void** ppData)
     if (bounds && bounds->IsFailed()) return;
     if (m_Nesting >= MAX_NESTING) {
         // NOTE: a limit of our own: each level costs stack, and data decides the depth.
-        Say("LoadObject : object %08X of class %08X nested deeper than %d levels", objectId, classId, MAX_NESTING);
+        ConsoleReport("LoadObject : object %08X of class %08X nested deeper than %d levels", objectId, classId,
+                      MAX_NESTING);
         if (bounds) {
             bounds->SetFailed("nested objects too deep");
             *ppData = (void*)bounds->GetEnd();
@@ -496,7 +494,7 @@ void ClassManager_Z::LoadObject(BaseObject_ZHdl& object, void** ppData)
     BaseObject_ZHdl h = NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));
     if (!h.IsValid()) {
         // Without its class the payload cannot be read, nor anything after it.
-        Say("LoadObject : nested object of class %08X object %08X cannot be loaded", classId, objectId);
+        ConsoleReport("LoadObject : nested object of class %08X object %08X cannot be loaded", classId, objectId);
         if (bounds) {
             bounds->SetFailed("nested object of no class");
             *ppData = (void*)bounds->GetEnd();
@@ -519,7 +517,7 @@ void ClassManager_Z::EndLoadBigFile()
         if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
     for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i)
         if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->AfterEndLoad();
-    Say("OpenBF : %s loaded, %d objects", m_LoadingPath, (int)(m_LoadedList.GetSize() - m_LoadStart));
+    ConsoleReport("OpenBF : %s loaded, %d objects", m_LoadingPath, (int)(m_LoadedList.GetSize() - m_LoadStart));
     m_Loading = 0;
 }
 
@@ -562,7 +560,7 @@ BaseObject_ZHdl ClassManager_Z::GetResourceObject(const char* name)
     if (!name) return BaseObject_ZHdl();
     char path[NAME_BUFFER];
     if (strlen(name) >= sizeof(path)) {
-        Say("GetResourceObject : name too long: %.64s...", name);
+        ConsoleReport("GetResourceObject : name too long: %.64s...", name);
         return BaseObject_ZHdl();
     }
     if (!gData.m_szDBPath[0] || !strstr(name, gData.m_szDBPath)) {
@@ -585,7 +583,7 @@ void ClassManager_Z::OpenBigFile(const char* name, Name_Z agentClass)
     char path[NAME_BUFFER];
     int n = snprintf(path, sizeof(path), "%s%s.DBR", m_BFPathRead, name);
     if (n < 0 || n >= (int)sizeof(path)) {
-        Say("OpenBF : %s%s.DBR is longer than %d characters; refused", m_BFPathRead, name, NAME_BUFFER - 1);
+        ConsoleReport("OpenBF : %s%s.DBR is longer than %d characters; refused", m_BFPathRead, name, NAME_BUFFER - 1);
         return;
     }
     if (!BeginLoadBigFile(path)) return;
@@ -600,7 +598,7 @@ void ClassManager_Z::OpenBigFile(const char* name, Name_Z agentClass)
         const ABC_AgentHdl& current = runtime->GetStreamAgent();
         // NOTE: an agent class that is no stream agent could not take the file.
         if (current && GetClassName(current) != plain && !IsObjectInherit(GetClassName(current), plain)) {
-            Say("OpenBF : %08X is no stream agent class; StreamAgent_Z reads %s", agentClass.m_ID, path);
+            ConsoleReport("OpenBF : %08X is no stream agent class; StreamAgent_Z reads %s", agentClass.m_ID, path);
             runtime->SetStreamAgent(plain);
         } else if (!current) {
             runtime->SetStreamAgent(plain);
@@ -609,7 +607,7 @@ void ClassManager_Z::OpenBigFile(const char* name, Name_Z agentClass)
     }
     if (agent) agent->OpenBigFile(path);
     if (!agent || !agent->GetStreamFile()) {
-        Say("OpenBF : no stream to read %s", path);
+        ConsoleReport("OpenBF : no stream to read %s", path);
         AbortedBigFile();
         return;
     }
@@ -629,7 +627,7 @@ char CmdOpenBF()
     snprintf(name, sizeof(name), "%s", console->GetArgText(1));
     const Name_Z agentClass(console->GetNbArg() > 2 ? console->GetArgText(2) : "StreamAgent_Z");
     if (cm->IsLoadingBigFile()) {
-        Say("OpenBF : %s refused while %s is still loading", name, cm->GetLoadingPath());
+        ConsoleReport("OpenBF : %s refused while %s is still loading", name, cm->GetLoadingPath());
         return 1;
     }
     cm->OpenBigFile(name, agentClass);

@@ -7,11 +7,6 @@ namespace {
 
 const char szDelimiter[] = "\n\r";
 
-template <class... Args> void Say(const char* format, Args... args)
-{
-    if (gData.m_pConsole) gData.m_pConsole->MessageBold(format, args...);
-}
-
 } // namespace
 
 ConsoleInterp_Z::ConsoleInterp_Z() { MakeScrambledDelimiter(); }
@@ -38,12 +33,12 @@ bool ConsoleInterp_Z::Start(const char* path)
 {
     m_nLinesRead = 0;
     if (!path || !*path) {
-        Say("ConsoleInterp_Z : no script to run");
+        ConsoleReportBold("ConsoleInterp_Z : no script to run");
         return false;
     }
     // NOTE: the original let a ninth nested script through; it is refused.
     if (m_Files.GetSize() >= MAX_SCRIPTS) {
-        Say("ConsoleInterp_Z : %d scripts are open already; %s is not run", MAX_SCRIPTS, path);
+        ConsoleReportBold("ConsoleInterp_Z : %d scripts are open already; %s is not run", MAX_SCRIPTS, path);
         return false;
     }
     // The key is a setting: take its current value.
@@ -67,7 +62,7 @@ bool ConsoleInterp_Z::Start(const char* path)
     if (!opened) {
         m_Files.SetSize(i, 1);
         // NOTE: a missing script was ignored silently; it is now said.
-        Say("ConsoleInterp_Z : %s cannot be opened, neither as it is nor as .csc", path);
+        ConsoleReportBold("ConsoleInterp_Z : %s cannot be opened, neither as it is nor as .csc", path);
         return false;
     }
     m_nCurrent = m_Files.GetSize() - 1;

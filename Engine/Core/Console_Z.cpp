@@ -578,13 +578,30 @@ void RVLConsole_Z::MessageBold(const char* format, ...)
 
 void RVLConsole_Z::FatalMessage(const char*, ...) {}
 
-void ConsoleReport(const char* format, ...)
+namespace {
+void Report(bool bold, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+void Report(bool bold, const char* format, va_list args)
 {
     if (!gData.m_pConsole) return;
-    char text[Console_Z::MESSAGE_SIZE];
+    char text[Console_Z::MESSAGE_SIZE + 1];   // one more than a message keeps: a longer one is still told cut
+    vsnprintf(text, sizeof(text), format, args);
+    if (bold) gData.m_pConsole->MessageBold("%s", text);
+    else gData.m_pConsole->Message("%s", text);
+}
+} // namespace
+
+void ConsoleReport(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    Report(false, format, args);
     va_end(args);
-    gData.m_pConsole->Message("%s", text);
+}
+
+void ConsoleReportBold(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Report(true, format, args);
+    va_end(args);
 }

@@ -13,11 +13,6 @@ std::atomic<u32> DVDHandler::m_nBusyTime{0};
 
 namespace {
 
-bool HomeMenuOpen()
-{
-    return gData.m_pHomeButtonManager && gData.m_pHomeButtonManager->m_nMenuState == 1;
-}
-
 bool IsShownState(s32 state)
 {
     return state == DVD_STATE_NO_DISK || state == DVD_STATE_WRONG_DISK || state == DVD_STATE_RETRY ||

@@ -16,9 +16,7 @@ BFReadMode_Z gBFReadMode = nullptr;
 
 void Refuse(const char* what, const char* path, char* out)
 {
-    if (gData.m_pConsole)
-        gData.m_pConsole->Message("%s : %.60s... would be longer than %d characters; refused", what, path,
-                                  File_Z::PATH_SIZE - 1);
+    ConsoleReport("%s : %.60s... would be longer than %d characters; refused", what, path, File_Z::PATH_SIZE - 1);
     out[0] = 0;
 }
 
@@ -112,8 +110,7 @@ bool PathSysToDB(const char* sysPath, char* dataPath)
     const size_t rootLen = strlen(gData.m_szDBPath);
     if (strlen(work) < rootLen) {
         // The path is expected to begin with the root; this one is shorter than it.
-        if (gData.m_pConsole)
-            gData.m_pConsole->Message("PathSysToDB : %s does not lie under the DB root %s", sysPath, gData.m_szDBPath);
+        ConsoleReport("PathSysToDB : %s does not lie under the DB root %s", sysPath, gData.m_szDBPath);
         dataPath[0] = 0;
         return false;
     }

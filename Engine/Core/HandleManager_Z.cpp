@@ -26,10 +26,6 @@ void InitRecords(HandleRec_Z* recs, s32 from, s32 to)
     }
 }
 
-void ConsoleMessage(const char* text)
-{
-    if (gData.m_pConsole) gData.m_pConsole->Message("%s", text);
-}
 
 } // namespace
 
@@ -39,7 +35,7 @@ HandleManager_Z::HandleManager_Z()
                                                       __FILE__, __LINE__, 4);
     m_pFreeIndices = (s32*)AllocL_Z(START_RECORDS * sizeof(s32), "HandleManager_Z");
     if (!m_pRecords || !m_pFreeIndices) {
-        ConsoleMessage("HandleManager_Z : no memory for the handle table");
+        ConsoleReport("HandleManager_Z : no memory for the handle table");
         if (m_pRecords) GetMem1Manager().Free(m_pRecords);
         if (m_pFreeIndices) Free_Z(m_pFreeIndices);
         m_pRecords = nullptr;
@@ -101,7 +97,7 @@ BaseObject_ZHdl HandleManager_Z::CreateNewHandle(BaseObject_Z* obj, const Name_Z
 {
     if (!obj) return BaseObject_ZHdl();
     if (m_FreeCount == 0 && !Grow()) {
-        ConsoleMessage("HandleManager_Z : the handle table is full");
+        ConsoleReport("HandleManager_Z : the handle table is full");
         return BaseObject_ZHdl();
     }
     s32 index = m_pFreeIndices[--m_FreeCount];

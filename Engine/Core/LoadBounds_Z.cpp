@@ -14,8 +14,6 @@ LoadBounds_Z::~LoadBounds_Z() { s_pCurrent = m_pPrevious; }
 
 void LoadBounds_Z::SetFailed(const char* why)
 {
-    if (!m_Failed && gData.m_pConsole)
-        gData.m_pConsole->Message("Load : malformed record of %lu bytes: %s",
-                                  (unsigned long)(m_pEnd - m_pBegin), why);
+    if (!m_Failed) ConsoleReport("Load : malformed record of %lu bytes: %s", (unsigned long)(m_pEnd - m_pBegin), why);
     m_Failed = true;
 }

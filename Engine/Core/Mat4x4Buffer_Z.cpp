@@ -25,13 +25,12 @@ Mat4x4Buffer_Z::~Mat4x4Buffer_Z()
 s16 Mat4x4Buffer_Z::GetNewMatrix()
 {
     if (!m_pBuffer[0] || !m_pBuffer[1]) {
-        if (gData.m_pConsole) gData.m_pConsole->Message("Mat4x4Buffer_Z : no matrix buffers");
+        ConsoleReport("Mat4x4Buffer_Z : no matrix buffers");
         return -1;
     }
     s32 slot = m_Used.FindFirstBit(0, 0);
     if (slot < 0) {
-        if (gData.m_pConsole)
-            gData.m_pConsole->Message("Mat4x4Buffer_Z : all %d matrix slots are taken", (int)NB_MATRIX);
+        ConsoleReport("Mat4x4Buffer_Z : all %d matrix slots are taken", (int)NB_MATRIX);
         return -1;
     }
     m_Used.SetBit(slot);

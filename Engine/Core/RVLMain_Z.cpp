@@ -162,7 +162,7 @@ bool EndFrame()
     HostEndFrame();
 
     u32 request = sResetRequest;
-    if (request == RESET_REQUEST_RESET && gData.m_pHomeButtonManager && gData.m_pHomeButtonManager->m_nMenuState == 1) {
+    if (request == RESET_REQUEST_RESET && HomeMenuOpen()) {
         // The open menu takes the reset.
         HBMStartBlackOut();
         sResetRequest = RESET_REQUEST_NONE;

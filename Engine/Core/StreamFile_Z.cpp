@@ -38,9 +38,7 @@ s32 Stream_Z::Init(const char* path)
 {
     Close();
     if (!path || strlen(path) >= sizeof(m_szPath)) {
-        if (gData.m_pConsole)
-            gData.m_pConsole->Message("StreamFile : path %.64s... is longer than %d characters", path ? path : "",
-                                      PATH_SIZE - 1);
+        ConsoleReport("StreamFile : path %.64s... is longer than %d characters", path ? path : "", PATH_SIZE - 1);
         m_szPath[0] = 0;
         return m_nStatus = STATUS_ERROR;
     }
@@ -159,14 +157,6 @@ void Stream_Z::Close()
 
 // ---------------------------------------------------------------- StreamFile_Z
 
-namespace {
-
-template <class... Args> void Say(const char* format, Args... args)
-{
-    if (gData.m_pConsole) gData.m_pConsole->Message(format, args...);
-}
-
-} // namespace
 
 StreamFile_Z::StreamFile_Z() { Activate(); }
 
@@ -221,7 +211,8 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     }
     if (m_Stream.GetTotalSectors() < 1) {
         // NOTE: not even a header: nothing to read (the read would be refused every update).
-        if (!restart) Say("StreamFile : %s is no big file: it is shorter than its header", m_Stream.GetPath());
+        if (!restart)
+            ConsoleReport("StreamFile : %s is no big file: it is shorter than its header", m_Stream.GetPath());
         m_Stream.Close();
         m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
         m_bResume = m_bActive = 1;
@@ -240,7 +231,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     GetMem1Manager().Free(header);
     m_nTotalSectors = m_Stream.GetTotalSectors();
     if (!good) {
-        if (!restart) Say("StreamFile : %s is no big file: %s", m_Stream.GetPath(), why);
+        if (!restart) ConsoleReport("StreamFile : %s is no big file: %s", m_Stream.GetPath(), why);
         m_Stream.Close();
         m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
         m_bResume = m_bActive = 1;
@@ -253,7 +244,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     // Only whole blocks are read; a padded or cut file is said once, and still loads.
     const u32 unread = BigFile_Z::GetUnreadBytes(m_Stream.GetLength(), blockSize);
     if (unread && !restart)
-        Say("StreamFile : %s: %u bytes after its last whole block are left unread", m_Stream.GetPath(), unread);
+        ConsoleReport("StreamFile : %s: %u bytes after its last whole block are left unread", m_Stream.GetPath(), unread);
     if (blockSize == 0 || m_nBlockCount == 0) {
         // NOTE: a header without blocks ends as block size 0 does; no read is made.
         m_Stream.Close();
@@ -278,7 +269,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
 
 void StreamFile_Z::Fail(const char* why)
 {
-    Say("StreamFile : %s: %s; the load has failed", m_Stream.GetPath(), why);
+    ConsoleReport("StreamFile : %s: %s; the load has failed", m_Stream.GetPath(), why);
     m_bFailed = 1;
     ReleaseBuffers(false);
     Report(MSG_STREAM_ERROR);

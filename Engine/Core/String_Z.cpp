@@ -4,8 +4,7 @@
 
 void StringCutMessage(int capacity, const char* text)
 {
-    if (gData.m_pConsole)
-        gData.m_pConsole->Message("String_Z : text cut to %d characters: \"%s\"", capacity - 1, text);
+    ConsoleReport("String_Z : text cut to %d characters: \"%s\"", capacity - 1, text);
 }
 
 namespace {

@@ -87,9 +87,8 @@ static bool StoreResult(char* result, const char* head, size_t headLen, const ch
     char out[Sys_Z::PATH_SIZE];
     int n = snprintf(out, sizeof(out), "%.*s%s", (int)headLen, head, tail);
     if (n < 0 || n >= Sys_Z::PATH_SIZE) {
-        if (gData.m_pConsole)
-            gData.m_pConsole->Message("GetAbsoluteFromPath : %.*s%s is longer than %d characters; refused",
-                                      (int)headLen, head, tail, Sys_Z::PATH_SIZE - 1);
+        ConsoleReport("GetAbsoluteFromPath : %.*s%s is longer than %d characters; refused",
+                      (int)headLen, head, tail, Sys_Z::PATH_SIZE - 1);
         result[0] = 0;
         return false;
     }

@@ -23,7 +23,7 @@ bool LoadSizedText_Z(void** ppData, char*& buffer, u32& size, const char* classN
     }
     buffer = (char*)AllocL_Z((unsigned long)stored + TEXT_PADDING, className);
     if (!buffer) {
-        if (gData.m_pConsole) gData.m_pConsole->Message("%s : no memory for %u bytes", className, stored);
+        ConsoleReport("%s : no memory for %u bytes", className, stored);
         Sys_Z::Skip(ppData, stored);
         return false;
     }

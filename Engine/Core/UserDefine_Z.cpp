@@ -37,14 +37,14 @@ void UserDefine_Z::Load(void** ppData)
     }
     if (length > 0x7FFFFFFFu || stored > available) {
         if (LoadBounds_Z* b = LoadBounds_Z::GetCurrent()) b->SetFailed("UserDefine text longer than its record");
-        else if (gData.m_pConsole) gData.m_pConsole->Message("UserDefine : text of %u bytes refused", length);
+        else ConsoleReport("UserDefine : text of %u bytes refused", length);
         Sys_Z::Skip(ppData, available < stored ? available : stored);
         return;
     }
     if (length) {
         m_pText = (char*)AllocL_Z(length, "UserDefine_Z");
         if (!m_pText) {
-            if (gData.m_pConsole) gData.m_pConsole->Message("UserDefine : no memory for %u bytes", length);
+            ConsoleReport("UserDefine : no memory for %u bytes", length);
             Sys_Z::Skip(ppData, stored);
             return;
         }
@@ -66,7 +66,7 @@ void UserDefine_Z::MakeCommandList()
     }
     char* out = (char*)AllocL_Z((unsigned long)size + 1, "UserDefine_Z");
     if (!out) {
-        if (gData.m_pConsole) gData.m_pConsole->Message("UserDefine : no memory for the command list");
+        ConsoleReport("UserDefine : no memory for the command list");
         return;
     }
     s32 n = 0;

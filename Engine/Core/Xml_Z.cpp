@@ -8,11 +8,6 @@
 
 namespace {
 
-template <class... Args> void Say(const char* format, Args... args)
-{
-    if (gData.m_pConsole) gData.m_pConsole->Message(format, args...);
-}
-
 // Deepest element nesting of the text (tags, comments, declarations and quoted
 // attribute values scanned as the parser does), stopping once it passes limit.
 int NestingDepth(const char* s, int limit)
@@ -46,7 +41,7 @@ void CopyValue(const char* text, Xml_Z::Value& value, const char* what)
 {
     size_t len = strlen(text);
     if (len >= (size_t)Xml_Z::VALUE_SIZE) {
-        Say("Xml : %s of %u characters cut to %d", what, (unsigned)len, Xml_Z::VALUE_SIZE - 1);
+        ConsoleReport("Xml : %s of %u characters cut to %d", what, (unsigned)len, Xml_Z::VALUE_SIZE - 1);
         len = Xml_Z::VALUE_SIZE - 1;
     }
     memcpy(value, text, len);
@@ -86,12 +81,13 @@ char Xml_Z::Parse()
     m_Document.Clear();
     if (!m_pBuffer) return 0;
     if (NestingDepth(m_pBuffer, MAX_DEPTH) > MAX_DEPTH) {
-        Say("Xml : elements nested deeper than %d, not parsed", MAX_DEPTH);
+        ConsoleReport("Xml : elements nested deeper than %d, not parsed", MAX_DEPTH);
         return 0;
     }
     m_Document.Parse(m_pBuffer, nullptr, TIXML_ENCODING_UTF8);
     if (m_Document.Error()) {
-        Say("Xml : %s (row %d, column %d)", m_Document.ErrorDesc(), m_Document.ErrorRow(), m_Document.ErrorCol());
+        ConsoleReport("Xml : %s (row %d, column %d)", m_Document.ErrorDesc(), m_Document.ErrorRow(),
+                      m_Document.ErrorCol());
         m_Document.Clear();
         return 0;
     }

@@ -18,11 +18,6 @@ namespace {
 // below the one nearest to 1e-8.
 constexpr f32 TRANSLATION_THRESHOLD = 9.999999e-9f;
 
-template <class... Args> void Say(const char* format, Args... args)
-{
-    if (gData.m_pConsole) gData.m_pConsole->Message(format, args...);
-}
-
 f32 RowLength(const Mat4x4& m, int row)
 {
     return Vec3f(m.m[row][0], m.m[row][1], m.m[row][2]).GetNorm();
@@ -170,7 +165,7 @@ void Node_Z::EndLoad()
     // NOTE: a node linked to itself in the tree would make every walk endless.
     for (Node_ZHdl* link : {&m_Father, &m_HeadSon, &m_PrevBrother, &m_NextBrother}) {
         if ((Node_Z*)*link != this) continue;
-        SceneLoadSay_Z("Node %08X: linked to itself; link ignored", m_Name.m_ID);
+        ConsoleReport("Node %08X: linked to itself; link ignored", m_Name.m_ID);
         *link = Node_ZHdl();
     }
 }
@@ -433,7 +428,7 @@ void Node_Z::AddSon(Node_ZHdl sonHdl, char keepWorld)
     if (!son) return;
     for (Node_Z* n = this; n; n = n->m_Father) {
         if (n == son) {
-            Say("Node %08X: AddSon of %08X refused: it would make a loop", m_Name.m_ID, son->m_Name.m_ID);
+            ConsoleReport("Node %08X: AddSon of %08X refused: it would make a loop", m_Name.m_ID, son->m_Name.m_ID);
             return;
         }
     }

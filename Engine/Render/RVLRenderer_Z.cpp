@@ -48,16 +48,6 @@ void FreeMem1(void*& p)
     p = nullptr;
 }
 
-bool HomeMenuShowing()
-{
-    return gData.m_pHomeButtonManager && gData.m_pHomeButtonManager->m_nMenuState == 1;
-}
-
-void Say(const char* text)
-{
-    if (gData.m_pConsole) gData.m_pConsole->Message("%s", text);
-}
-
 // NOTE: the debug font's palette and texture are loaded on texture map 0 here once the text
 // drawer exists.
 void LoadDebugFont() {}
@@ -86,7 +76,7 @@ long RVLRenderer_Z::Init(long width, long height)
     // NOTE: the host has no data cache to invalidate before handing buffers to the processor.
     m_pFifoBuffer = AllocMem1(FIFO_SIZE, "FifoPtr");
     if (!m_pFifoBuffer) {
-        Say("RVLRenderer_Z::Init : no memory for the graphics FIFO");
+        ConsoleReport("RVLRenderer_Z::Init : no memory for the graphics FIFO");
         return 0;
     }
     m_pFifo = GXInit(m_pFifoBuffer, FIFO_SIZE);
@@ -111,7 +101,7 @@ long RVLRenderer_Z::Init(long width, long height)
     m_pBufferB = AllocMem1(m_nXfbSize, "BufferB");
     m_pGarbageBuffer = AllocMem1((u32(m_RenderMode.fbWidth) * efbHeight * 4 + 31) & ~31u, "GarbageBuffer");
     if (!m_pBufferA || !m_pBufferB || !m_pGarbageBuffer) {
-        Say("RVLRenderer_Z::Init : no memory for the video buffers");
+        ConsoleReport("RVLRenderer_Z::Init : no memory for the video buffers");
         return 0;
     }
 
@@ -135,7 +125,7 @@ long RVLRenderer_Z::Init(long width, long height)
     m_pShadowRequests =
         (ShadowRequest_Z*)AllocAlignL_Z(sizeof(ShadowRequest_Z) * NB_SHADOW_REQUESTS, 32, "ShadowRequests");
     if (!m_pTransLists || !m_pTransPrims || !m_pShadowRequests) {
-        Say("RVLRenderer_Z::Init : no memory for the transparent pools");
+        ConsoleReport("RVLRenderer_Z::Init : no memory for the transparent pools");
         return 0;
     }
     m_nNbTransLists = 0;
@@ -208,7 +198,7 @@ void RVLRenderer_Z::InitDisplayLists()
         const u32 size = u32(((k + 1) * 10 + 3) * k + 95) & ~31u;
         list.m_pBuffer = AllocAlignL_Z(size, 32, "GridDisplayList");
         if (!list.m_pBuffer) {
-            Say("RVLRenderer_Z::InitDisplayLists : no memory for a grid list");
+            ConsoleReport("RVLRenderer_Z::InitDisplayLists : no memory for a grid list");
             continue;
         }
         list.m_nCapacity = size;
@@ -299,7 +289,7 @@ void RVLRenderer_Z::BeginRender()
 
 void RVLRenderer_Z::Draw()
 {
-    if (HomeMenuShowing()) return;
+    if (HomeMenuOpen()) return;
     Renderer_Z::Draw();
 }
 
@@ -366,7 +356,7 @@ void RVLRenderer_Z::CopyToVideoBuffer()
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
     // The colour buffer is normally not cleared between frames: only depth is.
-    GXSetColorUpdate((HomeMenuShowing() || m_bClearFrame) ? GX_TRUE : GX_FALSE);
+    GXSetColorUpdate((HomeMenuOpen() || m_bClearFrame) ? GX_TRUE : GX_FALSE);
     GXSetAlphaUpdate(GX_TRUE);
     GXCopyDisp(m_pCurrentBuffer, GX_TRUE);
     GXDrawDone();
@@ -539,7 +529,7 @@ void RVLRenderer_Z::ClearZBufferArea(long x, long y, long w, long h)
     const u64 bytes = (w > 0 && h > 0) ? u64(w) * u64(h) * 4 : 0;
     const u64 room = (u64(m_RenderMode.fbWidth) * m_RenderMode.efbHeight * 4 + 31) & ~31ull;
     if (!m_pGarbageBuffer || bytes == 0 || bytes > room || x < 0 || y < 0) {
-        Say("ClearZBufferArea : region refused");
+        ConsoleReport("ClearZBufferArea : region refused");
         return;
     }
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);

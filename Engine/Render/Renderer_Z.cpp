@@ -24,7 +24,7 @@ void MarkRenderer()
 
 void SayNoViewport(const char* what, long index)
 {
-    if (gData.m_pConsole) gData.m_pConsole->Message("%s : no viewport %ld", what, index);
+    ConsoleReport("%s : no viewport %ld", what, index);
 }
 
 // NOTE: the cursor manager recomputes its screen values here once it has cursors.

@@ -4,12 +4,11 @@
 #include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include <cstdarg>
 #include <cstdio>
 
 void SceneLoadFail_Z(void** ppData, const char* who, const char* why)
 {
-    if (gData.m_pConsole) gData.m_pConsole->Message("%s : malformed record: %s", who, why);
+    ConsoleReport("%s : malformed record: %s", who, why);
     if (LoadBounds_Z* b = LoadBounds_Z::GetCurrent()) {
         b->SetFailed(why);
         *ppData = (void*)b->GetEnd();
@@ -65,13 +64,3 @@ bool LoadNestedObject_Z(BaseObject_ZHdl& object, void** ppData, const Name_Z& ba
     return !SceneLoadFailed_Z();
 }
 
-void SceneLoadSay_Z(const char* format, ...)
-{
-    if (!gData.m_pConsole) return;
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    gData.m_pConsole->Message("%s", text);
-}

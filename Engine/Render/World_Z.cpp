@@ -152,8 +152,8 @@ void World_Z::DropForeignEntries(SeadHandle_Z& grid)
         }
     }
     if (dropped)
-        SceneLoadSay_Z("World %08X: %d grid entries name nodes outside its node list; ignored", m_Name.m_ID,
-                       int(dropped));
+        ConsoleReport("World %08X: %d grid entries name nodes outside its node list; ignored", m_Name.m_ID,
+                      int(dropped));
 }
 
 void World_Z::EndLoad()
@@ -171,7 +171,7 @@ void World_Z::EndLoad()
     ResolveLink_Z<Warp_Z>(m_Warp, WHO, m_Name, "warp");
     ResolveLink_Z<GameObj_Z>(m_GameObj, WHO, m_Name, "game object");
     if (m_bLoadFailed) {
-        SceneLoadSay_Z("World %08X: its record was malformed; the world is not loaded", m_Name.m_ID);
+        ConsoleReport("World %08X: its record was malformed; the world is not loaded", m_Name.m_ID);
         m_DisplayGrid.Flush();
         m_OmniGrid.Flush();
         m_CollisionGrid.Flush();
@@ -233,7 +233,7 @@ void World_Z::AfterEndLoad()
     if (!CheckTree()) {
         // NOTE: a tree whose links loop or disagree would hang every walk: the world keeps
         // its lists but no root, so nothing walks it.
-        SceneLoadSay_Z("World %08X: its node links do not form a tree; the world is left empty", m_Name.m_ID);
+        ConsoleReport("World %08X: its node links do not form a tree; the world is left empty", m_Name.m_ID);
         m_Root = Node_ZHdl();
         m_bLoadFailed = true;
         return;

@@ -1,4 +1,5 @@
 #include "Services/HomeButtonManager_Z.h"
+#include "Core/RVLGlobals.h"
 
 HomeButtonManager_Z::HomeButtonManager_Z() {}
 HomeButtonManager_Z::~HomeButtonManager_Z() {}
@@ -6,3 +7,5 @@ void HomeButtonManager_Z::Init() {}
 void HomeButtonManager_Z::Update(f32, char) {}
 void HomeButtonManager_Z::SpecialCall() {}
 void HomeButtonManager_Z::Deactivate() { m_nMenuState = 0; }
+
+bool HomeMenuOpen() { return gData.m_pHomeButtonManager && gData.m_pHomeButtonManager->m_nMenuState == 1; }

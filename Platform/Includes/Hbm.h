@@ -1,5 +1,5 @@
 // Hbm.h: the home-button menu library calls the engine makes, by the library's names.
-// Least stand-in: only the black-out that a reset during the open menu asks for.
+// Least form: only the black-out that a reset during the open menu asks for.
 #pragma once
 #include "Types.h"
 

@@ -1,6 +1,6 @@
-// ObjectsGame_Z: the per-game object driver (update group 4). So far it knows its game,
-// the viewports the game uses, and keeps the manipulators the game's agents declare; its
-// per-frame work on them comes with the object driver itself.
+// ObjectsGame_Z: the per-game object driver (update group 4).
+// Least form: it knows its game, the viewports the game uses, and keeps the manipulators the
+// game's agents declare; its per-frame work on them comes with the object driver itself.
 // Created by the class registry ("ObjectsGame"), allocated in the main heap.
 #pragma once
 #include "Agents/Manipulator_Z.h"

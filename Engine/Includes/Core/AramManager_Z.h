@@ -1,4 +1,5 @@
-// AramManager_Z: the auxiliary memory (gData.m_pAramManager). Least form: Init does nothing.
+// AramManager_Z: the auxiliary memory (gData.m_pAramManager).
+// Least form: Init does nothing.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"

@@ -148,5 +148,6 @@ char CmdClear();
 char CmdHelp();
 
 // A message on gData's console, when there is one (code that may run before the console
-// exists, or in tests without one).
+// exists, or in tests without one); the bold form for what must stand out.
 void ConsoleReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ConsoleReportBold(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,6 +1,7 @@
 // DataManager_Z<T>: a named pool of T elements with a running time, base of the two
-// particle managers. Least form: the name, the running time and the constant 2.0; the
-// element pool comes with the particles.
+// particle managers.
+// Least form: the name, the running time and the constant 2.0; the element pool comes with
+// the particles.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"

@@ -1,5 +1,6 @@
 // ParticlesManager_Z: the particle element pool "ParticlesManager" (gData.m_pParticlesManager).
-// Start-up creates it; the frame loop updates its running time. Least form: no element yet.
+// Start-up creates it; the frame loop updates its running time.
+// Least form: no element yet.
 #pragma once
 #include "Geometry/DataManager_Z.h"
 

@@ -1,5 +1,6 @@
 // RVLParticlesManager_Z: the particle display-list pool "ParticlesRVLManager"
-// (gData.m_pParticlesRVLManager). Least form: no element and no display list yet.
+// (gData.m_pParticlesRVLManager).
+// Least form: no element and no display list yet.
 #pragma once
 #include "Geometry/DataManager_Z.h"
 

@@ -1,4 +1,4 @@
-// GraphDummy_Z: a navigation graph placeholder.
+// GraphDummy_Z: a point of a navigation graph (object kind 19).
 // Least form for now: constructs and loads only its base; the class's own fields come later.
 // Created by the class registry, allocated in the main heap.
 #pragma once

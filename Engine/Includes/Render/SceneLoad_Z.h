@@ -5,6 +5,7 @@
 #include "Core/BaseObject_Z.h"
 #include "Core/Name_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 
 // Reports a malformed record (console message naming who and why), marks the load bounds
@@ -22,8 +23,6 @@ bool SceneLoadFailed_Z();
 // reader offers it, so the object also joins the loaded list.
 bool LoadNestedObject_Z(BaseObject_ZHdl& object, void** ppData, const Name_Z& baseClass, const char* who);
 
-void SceneLoadSay_Z(const char* format, ...) __attribute__((format(printf, 1, 2)));   // console, when there is one
-
 // Resolves a link read by ClassManager_Z::LoadLink (EndLoad). NOTE: a name that resolves
 // to an object of another class than T is kept null, with a message: every user of the
 // field casts it to T.
@@ -34,8 +33,7 @@ template <class T> void ResolveLink_Z(BaseObject_ZHdl& link, const char* who, co
     const u32 id = link.GetValue();
     cm->UpdateLink(link);
     if (link.IsValid() && !dynamic_cast<T*>(link.GetPtr())) {
-        SceneLoadSay_Z("%s %08X: its %s link %08X names an object of another class; ignored", who, owner.m_ID,
-                       what, id);
+        ConsoleReport("%s %08X: its %s link %08X names an object of another class; ignored", who, owner.m_ID, what, id);
         link = BaseObject_ZHdl();
     }
 }

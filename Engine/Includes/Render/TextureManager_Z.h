@@ -1,4 +1,5 @@
-// TextureManager_Z: the textures (gData.m_pTextureManager). Least form: Init does nothing.
+// TextureManager_Z: the textures (gData.m_pTextureManager).
+// Least form: Init does nothing.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"

@@ -1,4 +1,5 @@
-// CursorManager_Z: the players' pointer cursors (gData.m_pCursorManager). Least form: no cursor yet.
+// CursorManager_Z: the players' pointer cursors (gData.m_pCursorManager).
+// Least form: no cursor yet.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"

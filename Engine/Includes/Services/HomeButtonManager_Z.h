@@ -1,5 +1,6 @@
 // HomeButtonManager_Z: the HOME-button menu (gData.m_pHomeButtonManager). Constructed with the console
-// managers, initialised as the very last start-up step. Least form: the menu never opens.
+// managers, initialised as the very last start-up step.
+// Least form: the menu never opens.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"
@@ -10,9 +11,11 @@ public:
     virtual         ~HomeButtonManager_Z();
     void            Init();
     void            Update(f32 dt, char force);    // once a frame, through LowLevelUpdateProgram
-    // Keeps the HOME button alive during blocking disc waits (least form: nothing to show).
+    // Keeps the HOME button alive during blocking disc waits (nothing to show yet).
     void            SpecialCall();
     void            Deactivate();                  // closes the menu state
     s32             m_nMenuState = 0;              // 1 while the menu is open
     u8              m_bSpecialCall = 0;            // disc waits call SpecialCall instead of reading the remotes
 };
+
+bool HomeMenuOpen();   // gData's HOME-button menu is there and open

@@ -1,4 +1,5 @@
-// LipSyncManager_Z: lip-sync of speaking characters (gData.m_pLipSyncManager). Least form: idle.
+// LipSyncManager_Z: lip-sync of speaking characters (gData.m_pLipSyncManager).
+// Least form: idle.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"

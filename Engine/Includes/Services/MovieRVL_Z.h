@@ -1,4 +1,5 @@
-// MovieRVL_Z: the console movie player (gData.m_pMovie). Least form: plays nothing.
+// MovieRVL_Z: the console movie player (gData.m_pMovie).
+// Least form: plays nothing.
 #pragma once
 #include "Types.h"
 #include "Services/Movie_Z.h"

@@ -1,4 +1,5 @@
-// PackManager_Z: the sound packs (gData.m_pPackManager). Least form: no pack yet.
+// PackManager_Z: the sound packs (gData.m_pPackManager).
+// Least form: no pack yet.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"

@@ -1,4 +1,5 @@
-// RVLInput_Z: the console input service (gData.m_pInput). Least form: no remote yet.
+// RVLInput_Z: the console input service (gData.m_pInput).
+// Least form: no remote yet.
 #pragma once
 #include "Types.h"
 #include "Services/InputPlatForm_Z.h"

@@ -1,4 +1,5 @@
-// RVLSaveManager_Z: the save service (gData.m_pSaveManager). Least form: Init allocates nothing yet.
+// RVLSaveManager_Z: the save service (gData.m_pSaveManager).
+// Least form: Init allocates nothing yet.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"

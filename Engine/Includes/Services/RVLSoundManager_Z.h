@@ -1,4 +1,5 @@
-// RVLSoundManager_Z: the console sound service (gData.m_pSoundManager). Least form: silent.
+// RVLSoundManager_Z: the console sound service (gData.m_pSoundManager).
+// Least form: silent.
 #pragma once
 #include "Types.h"
 #include "Services/SoundManager_Z.h"
@@ -10,7 +11,7 @@ public:
     void            Init() override;
     void            Update(f32 dt) override;
     void            Shut() override;
-    // Big-file parsing feeds the sound-streaming thread between records (least form: no stream plays).
+    // Big-file parsing feeds the sound-streaming thread between records (no stream plays yet).
     bool            IsAnyStreamPlaying() override;
     void            StreamUpdate() override;
 };

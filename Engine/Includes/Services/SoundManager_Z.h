@@ -1,6 +1,7 @@
 // SoundManager_Z: the sound service (gData.m_pSoundManager holds its console class
-// RVLSoundManager_Z). Least form: silent; only the effects' pause state and, from its
-// base, the sound tables of skinned and level-of-detail objects.
+// RVLSoundManager_Z).
+// Least form: silent; only the effects' pause state and, from its base, the sound tables of
+// skinned and level-of-detail objects.
 #pragma once
 #include "Types.h"
 #include "Core/ClassNameResManager_Z.h"

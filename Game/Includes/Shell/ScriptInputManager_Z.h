@@ -1,7 +1,8 @@
 // ScriptInputManager_Z: routes remote input to the agents' script input contexts
 // (gData.m_pScriptInputManager, a slot the engine only holds). Created by the game's
 // GameProgramInit, updated every frame through the game's UpdateScriptInput hook and
-// deleted by GameProgramClose. Least form: no context yet.
+// deleted by GameProgramClose.
+// Least form: no context yet.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"

@@ -1,7 +1,7 @@
 // ScriptManager_Z: the game's agent runtime (gData.m_pScriptManager). Created by the game
-// hook GameProgramInit, deleted by GameProgramClose. Boots the two start-up scripts and
-// reads the game's symbol headers after the engine's; the level agent and the HUD-side
-// managers come later.
+// hook GameProgramInit, deleted by GameProgramClose.
+// Least form: boots the two start-up scripts and reads the game's symbol headers after the
+// engine's; the level agent and the HUD-side managers come later.
 #pragma once
 #include "Agents/ABC_ScriptManager.h"
 

@@ -185,7 +185,7 @@ TEST_F(ABC_ScriptManagerTest, NewAgentMakesOnlyAgents)
     ABC_AgentHdl a = rt.NewAgent(Name_Z("LodAgent_Z"), "Bob");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetName(), Name_Z("LodAgent_Z"));      // its own name field: the class
-    EXPECT_EQ(env.classes.Manager().GetHandleName(a), Name_Z("Bob"));
+    EXPECT_EQ(env.Manager().GetHandleName(a), Name_Z("Bob"));
     EXPECT_EQ(rt.GetNbAgents(), 1);
     EXPECT_EQ(rt.GetAgent(0), (ABC_Agent*)a);
     EXPECT_EQ(a->GetRunState(), ABC_Agent::AGENT_NEW);
@@ -199,7 +199,7 @@ TEST_F(ABC_ScriptManagerTest, NewAgentMakesOnlyAgents)
         {"CameraAgent_Z", "Agent_Z"}, {"RtcAgent_Z", "AnimatedMsgAgent_Z"}, {"VolumeAgent_Z", "Agent_Z"},
         {"ParticlesAgent_Z", "Agent_Z"}, {"GraphDummyAgent_Z", "Agent_Z"},
     };
-    ClassManager_Z& cm = env.classes.Manager();
+    ClassManager_Z& cm = env.Manager();
     s32 previous = -1;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -228,7 +228,7 @@ TEST_F(ABC_ScriptManagerTest, AgentsLeaveTheListWhenCollected)
         ABC_ScriptManager* sm = gData.m_pScriptManager;
         sm->GetAgent(0)->MarkHandles();         // `kept`, first in the list
     });
-    env.classes.Manager().CheckHandles();
+    env.Manager().CheckHandles();
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_GAME_MANAGER, nullptr);
     ASSERT_EQ(rt.GetNbAgents(), 2);
     EXPECT_EQ(rt.GetAgent(0), kept);
@@ -366,7 +366,7 @@ TEST_F(ABC_ScriptManagerTest, EngineParameterSetsByCommand)
         PayloadWriter w;
         WriteEngineParameters(w, s.object, s.name, values);
         std::vector<uint8_t> bytes = w.Data();
-        loaded.push_back(env.classes.Manager().NewObject(Name_Z("EngineParameters"), Name_Z(s.object)));
+        loaded.push_back(env.Manager().NewObject(Name_Z("EngineParameters"), Name_Z(s.object)));
         void* cursor = bytes.data();
         loaded.back()->Load(&cursor);
     }
@@ -391,7 +391,7 @@ TEST_F(ABC_ScriptManagerTest, EngineParameterSetsByCommand)
         console.InterpCommand(c.line);
         EXPECT_EQ(rt.GetCurrentEngineParameters()->GetParam(0), c.current);
     }
-    env.console.m_Text.clear();
+    env.console.Clear();
     console.InterpCommand("SetCurrentEngine");  // no argument: the help
     console.InterpCommand("AddParametersForEngine");
     EXPECT_EQ(env.TimesSaid("No Comment"), 2);

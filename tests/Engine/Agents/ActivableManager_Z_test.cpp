@@ -1,6 +1,6 @@
 #include "Agents/ActivableManager_Z.h"
 #include "Agents/Manipulator_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -57,7 +57,7 @@ protected:
         return s;
     }
 
-    ClassManagerTestEnv env;
+    TestEngine<> env;
     ActivableManager_Z manager;
     std::vector<Manipulator_ZHdl> made;
 };

@@ -54,7 +54,7 @@ public:
     RECORDER_BODY("camera")
 };
 
-// Scene objects of a chosen kind (the least geometry classes do not set theirs yet).
+// Scene objects of a chosen kind (the geometry classes do not set theirs yet).
 class KindObject_Z : public Object_Z {
     REGISTRY_CLASS_Z(KindObject_Z, Object_Z)
 public:
@@ -84,17 +84,14 @@ public:
 
 class GameTestEnv : public RuntimeTestEnv {
 public:
-    GameTestEnv()
+    GameTestEnv() : RuntimeTestEnv({.scene = true})
     {
         ReceiptLog().clear();
         RegisterAgent<RecOther_Z>("RecOther_Z", "Agent_Z");
         RegisterAgent<RecPlayer_Z>("RecPlayer_Z", "LodAgent_Z");
         RegisterAgent<RecCamera_Z>("RecCamera_Z", "CameraAgent_Z");
-        classes.Manager().Register<KindObject_Z>("KindObject", "Object");
-        classes.Manager().Register<KindLod_Z>("KindLod", "Lod");
-        gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
-        gData.m_pWorldManager = new WorldManager_Z;
-        gData.m_pSystemDatas = new SystemDatas_Z;
+        Manager().Register<KindObject_Z>("KindObject", "Object");
+        Manager().Register<KindLod_Z>("KindLod", "Lod");
         gData.m_pRenderer = new GameTestRenderer;
         gData.m_pRenderer->Init(640, 480);
         gData.m_pRenderer->InitViewport(1);
@@ -106,24 +103,16 @@ public:
     {
         delete gData.m_pGameManager;
         gData.m_pGameManager = nullptr;
-        delete gData.m_pWorldManager;
-        gData.m_pWorldManager = nullptr;
-        delete gData.m_pSystemDatas;
-        gData.m_pSystemDatas = nullptr;
         delete gData.m_pSoundManager;
         gData.m_pSoundManager = nullptr;
         delete gData.m_pRenderer;
         gData.m_pRenderer = nullptr;
-        for (int r = 0; r < HANDLE_ROOT_COUNT; ++r) HandleManager_Z::SetRootMarker(HandleRoot_Z(r), nullptr);
-        gData.m_pClassManager->CheckHandles();     // nodes give back their slots before the pool goes
-        delete gData.m_pMatrixBuffer;
-        gData.m_pMatrixBuffer = nullptr;
         ReceiptLog().clear();
     }
     GameManager_Z& gm() { return *gData.m_pGameManager; }
     Renderer_Z& renderer() { return *gData.m_pRenderer; }
     Viewport_Z& vp(long i) { return *gData.m_pRenderer->GetViewport(i); }
-    ClassManager_Z& cm() { return classes.Manager(); }
+    ClassManager_Z& cm() { return Manager(); }
     template <class H> H New(const char* cls, const char* name) { return H(cm().NewObject(Name_Z(cls), Name_Z(name))); }
 
     World_ZHdl NewWorld(const char* name)
@@ -167,7 +156,7 @@ public:
     }
     bool Run(const char* line) { return gData.m_pConsole->InterpCommand(line); }
     bool SaidHelp(const char* help) { return Said(help); }
-    void ClearText() { console.m_Text.clear(); }
+    void ClearText() { console.Clear(); }
 
     GameObj_ZHdl m_Lib;
 };

@@ -1,11 +1,9 @@
-// Test set-up of the agent suites: a class registry with the engine's classes, a console
-// that keeps every message, and an agent runtime in gData.m_pScriptManager. Everything is
-// put back, and every object collected, when it goes.
+// Test set-up of the agent suites: the test engine (a class registry with the engine's classes,
+// a console that keeps every message) and an agent runtime in gData.m_pScriptManager.
+// Everything is put back, and every object collected, when it goes.
 #pragma once
 #include "Agents/ABC_ScriptManager.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
-#include "Engine/Core/ConsoleCapture.h"
-#include <string>
+#include "Support/TestEngine.h"
 #include <vector>
 
 // The runtime with the game's two script hooks doing nothing.
@@ -15,9 +13,9 @@ public:
     void InterpStart() override {}
 };
 
-class RuntimeTestEnv {
+class RuntimeTestEnv : public TestEngine<> {
 public:
-    RuntimeTestEnv()
+    explicit RuntimeTestEnv(const TestEngineOptions& options = {}) : TestEngine(options)
     {
         m_pPrevious = gData.m_pScriptManager;
         runtime = new TestRuntime;
@@ -34,19 +32,10 @@ public:
     template <class A> void RegisterAgent(const char* name, const char* base)
     {
         A::InitClass();
-        classes.Manager().Register<A>(name, base);
+        Manager().Register<A>(name, base);
         m_Cleaners.push_back(&A::CleanClass);
     }
-    bool Said(const std::string& part) const { return console.m_Text.find(part) != std::string::npos; }
-    int TimesSaid(const std::string& part) const
-    {
-        int n = 0;
-        for (size_t at = console.m_Text.find(part); at != std::string::npos; at = console.m_Text.find(part, at + 1)) ++n;
-        return n;
-    }
 
-    ClassManagerTestEnv classes;
-    ConsoleCapture console;
     TestRuntime* runtime = nullptr;
 
 private:

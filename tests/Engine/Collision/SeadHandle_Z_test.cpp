@@ -135,7 +135,7 @@ TEST(SeadHandle_Z, ZoneListStopsAtItsCapacity)
         grid->Ref(nodes.back(), Rect_Z{0, 0, 1, 1});
     }
     EXPECT_EQ(grid->SetZone(Vec2f(0.0f, 0.0f), Vec2f(1.0f, 1.0f)), SeadHandle_Z::MAX_ZONE_NODES);
-    EXPECT_TRUE(env.m_Console.Saw("more than 4096 nodes"));
+    EXPECT_TRUE(env.Said("more than 4096 nodes"));
     for (Node_ZHdl& n : nodes) ASSERT_EQ(n->GetFlags() & NODE_ZONE_MARK, 0u);
 }
 
@@ -206,10 +206,10 @@ TEST(SeadHandle_Z, MalformedRecordsAreRefusedWithAMessage)
         SCOPED_TRACE(c.name);
         GridRecord rec = TwoNodeGrid();
         c.spoil(rec);
-        env.m_Console.m_Lines.clear();
+        env.console.m_Lines.clear();
         auto grid = std::make_unique<SeadHandle_Z>();
         EXPECT_FALSE(LoadGrid(*grid, rec));
-        EXPECT_TRUE(env.m_Console.Saw(c.says));
+        EXPECT_TRUE(env.Said(c.says));
         EXPECT_EQ(grid->GetNbEntries(), 0);
         EXPECT_EQ(grid->GetNbColumns(), 0);
         EXPECT_EQ(grid->SetZone(Vec2f(0.0f, 0.0f), Vec2f(4.0f, 4.0f)), 0);

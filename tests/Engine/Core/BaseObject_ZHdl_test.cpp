@@ -1,12 +1,12 @@
 #include "Core/BaseObject_ZHdl.h"
 #include "Render/Node_Z.h"
 #include "Render/World_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 
 TEST(BaseObject_ZHdl, TypedHandleCountsLikeItsBaseAndReturnsItsClass)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     BaseObject_ZHdl plain = cm.NewObject(Name_Z("Node"), Name_Z("Root"));
     Node_ZHdl node = plain;                     // from the base handle: one more reference
@@ -34,7 +34,7 @@ TEST(BaseObject_ZHdl, StaleTypedHandleIsNullAndHandlesDieQuietlyAfterTheManager)
 {
     Node_ZHdl survivor;
     {
-        ClassManagerTestEnv env;
+        TestEngine env;
         Node_ZHdl node = env.Manager().NewObject("Node");
         World_ZHdl world = env.Manager().NewObject("World");
         survivor = node;

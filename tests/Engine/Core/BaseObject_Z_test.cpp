@@ -1,12 +1,12 @@
 #include "Core/BaseObject_Z.h"
 #include "Core/Sys_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include "PayloadWriter.h"
 #include <gtest/gtest.h>
 
 TEST(BaseObject_Z, MarkHandlesMarksOncePerPass)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     BaseObject_ZHdl h = env.Manager().NewObject("Node");
     BaseObject_Z* o = h;
     env.Manager().MarkHandle(h, 0);
@@ -17,7 +17,7 @@ TEST(BaseObject_Z, MarkHandlesMarksOncePerPass)
 
 TEST(BaseObject_Z, SetNameUpdatesTheRecordOnlyWhenAsked)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     BaseObject_ZHdl h = cm.NewObject(Name_Z("Node"), Name_Z("First"));
     BaseObject_Z* o = h;
@@ -37,7 +37,7 @@ TEST(BaseObject_Z, SetNameUpdatesTheRecordOnlyWhenAsked)
 
 TEST(BaseObject_Z, LoadReadsTheBigEndianNameIdAndAdvancesFourBytes)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     BaseObject_ZHdl h = env.Manager().NewObject("Fog");     // a payload of the name alone
     PayloadWriter w;
     w.Name("Fog01");

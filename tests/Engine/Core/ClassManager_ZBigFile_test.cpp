@@ -8,7 +8,7 @@
 #include "Core/Sys_Z.h"
 #include "Services/SoundManager_Z.h"
 #include "BigFileWriter.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -101,7 +101,7 @@ protected:
         return static_cast<BFProbe_Z*>(h.GetPtr());
     }
 
-    ClassManagerTestEnv env;
+    TestEngine<> env;
 };
 
 TEST_F(ClassManager_ZBigFile, ThreeBlocksLoadInOrderAndEveryEndLoadComesBeforeAnyAfterEndLoad)
@@ -244,7 +244,7 @@ TEST_F(ClassManager_ZBigFile, RecordsThatCannotBeLoadedAreSkippedBySizeAndTheRes
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         gLog.clear();
-        env.m_Console.m_Lines.clear();
+        env.console.m_Lines.clear();
         BigFileWriter bf(4096);
         ASSERT_TRUE(bf.Add("BFProbe", "Before", Probe("Before", "Bad", 1)));
         ASSERT_TRUE(bf.Add(c.className, "Bad", c.payload));
@@ -253,8 +253,8 @@ TEST_F(ClassManager_ZBigFile, RecordsThatCannotBeLoadedAreSkippedBySizeAndTheRes
         const char* classText = c.className == "NoSuchClass" ? "NoSuchClass" : c.className.c_str();
         char classHex[16];
         snprintf(classHex, sizeof(classHex), "%08X", NameId(classText));
-        EXPECT_TRUE(env.m_Console.Saw(std::string("record of class ") + classHex + " object " + hex + " skipped"));
-        EXPECT_TRUE(env.m_Console.Saw(c.said));
+        EXPECT_TRUE(env.Said(std::string("record of class ") + classHex + " object " + hex + " skipped"));
+        EXPECT_TRUE(env.Said(c.said));
         EXPECT_EQ(Find("Bad"), nullptr);
         EXPECT_EQ(Find("InnerOk"), nullptr);
         ASSERT_NE(Find("After"), nullptr);
@@ -293,7 +293,7 @@ TEST_F(ClassManager_ZBigFile, MalformedBlocksFailWithoutReadingPastThem)
         for (auto [at, v] : c.patch) block[at] = v;
         ASSERT_TRUE(cm().BeginLoadBigFile("BAD.DBR"));
         EXPECT_FALSE(cm().LoadBlock(block.data(), (u32)block.size()));
-        EXPECT_TRUE(env.m_Console.Saw("BAD.DBR"));
+        EXPECT_TRUE(env.Said("BAD.DBR"));
         cm().AbortedBigFile();
         EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
     }
@@ -384,7 +384,7 @@ TEST_F(ClassManager_ZBigFile, LinksResolveAgainstAGivenList)
 
 TEST_F(ClassManager_ZBigFile, PathCommandsAndOpenBFWithoutAStreamAgent)
 {
-    CaptureConsole& console = env.m_Console;
+    CaptureConsole& console = env.console;
     console.AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
     console.AddCommand("EnableBF", CmdEnableBF, " [Read/Write]");
     ASSERT_TRUE(console.InterpCommand("SetBFPath DATA\\LOAD\\"));
@@ -401,11 +401,11 @@ TEST_F(ClassManager_ZBigFile, PathCommandsAndOpenBFWithoutAStreamAgent)
 
     // Without an agent runtime no stream takes the file: the load ends at once, no wait.
     ASSERT_TRUE(console.InterpCommand("OpenBF Level"));
-    EXPECT_TRUE(console.Saw("OpenBF : no stream to read \\DATA\\LOAD\\Level.DBR"));
+    EXPECT_TRUE(env.Said("OpenBF : no stream to read \\DATA\\LOAD\\Level.DBR"));
     EXPECT_FALSE(cm().IsLoadingBigFile());
     EXPECT_EQ(console.GetFlags() & CONSOLE_FLAG_WAIT, 0u);
     ASSERT_TRUE(console.InterpCommand(("OpenBF " + std::string(120, 'x')).c_str()));
-    EXPECT_TRUE(console.Saw("is longer than 127 characters; refused"));
+    EXPECT_TRUE(env.Said("is longer than 127 characters; refused"));
 }
 
 TEST(BigFile_Z, HeadersAndBlockCounts)

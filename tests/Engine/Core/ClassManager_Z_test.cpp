@@ -4,15 +4,15 @@
 #include "Render/MaterialRVL_Z.h"
 #include "Render/Node_Z.h"
 #include "Core/File_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
 #include "Support/TempDisc.h"
 #include <cstring>
+#include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 #include <iterator>
 
 TEST(ClassManager_Z, EngineTableRowsAndTheirObjects)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     // The whole engine table, rows 0 to 77 in registration order. Many rows register a base
     // other than the C++ parent of their class (the registry keeps the names it is given),
@@ -75,7 +75,7 @@ TEST(ClassManager_Z, EngineTableRowsAndTheirObjects)
 
 TEST(ClassManager_Z, GenericNamesCreateTheConsoleClasses)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     BaseObject_ZHdl mesh = cm.NewObject("Mesh");
     EXPECT_NE(dynamic_cast<MeshRVL_Z*>((BaseObject_Z*)mesh), nullptr);
@@ -88,7 +88,7 @@ TEST(ClassManager_Z, GenericNamesCreateTheConsoleClasses)
 
 TEST(ClassManager_Z, GeneratedNamesCountEveryObjectOfTheRow)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     struct Step { const char* explicitName; bool byText; const char* expected; };
     const Step kSteps[] = {
@@ -115,7 +115,7 @@ TEST(ClassManager_Z, GeneratedNamesCountEveryObjectOfTheRow)
 
 TEST(ClassManager_Z, IsObjectInheritWalksRegisteredBasesUpToRowZero)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     struct Case { const char* cls; const char* ancestor; char expected; };
     const Case kCases[] = {
@@ -137,23 +137,23 @@ TEST(ClassManager_Z, IsObjectInheritWalksRegisteredBasesUpToRowZero)
 
 TEST(ClassManager_Z, UnknownOrAbstractClassGivesANullHandleAndNoRecord)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     for (const char* name : {"NoSuchClass", "Object", "Manipulator", "CameraEngine"}) {
         SCOPED_TRACE(name);
-        env.m_Console.m_Lines.clear();
+        env.console.m_Lines.clear();
         BaseObject_ZHdl h = cm.NewObject(name);
         EXPECT_FALSE(h.IsValid());
         EXPECT_EQ(h.GetValue(), 0u);
         EXPECT_EQ(cm.GetFreeCount(), 16384);
-        EXPECT_EQ(env.m_Console.m_Lines.size(), 1u);
+        EXPECT_EQ(env.console.m_Lines.size(), 1u);
     }
-    EXPECT_TRUE(env.m_Console.Saw("abstract"));
+    EXPECT_TRUE(env.Said("abstract"));
 }
 
 TEST(ClassManager_Z, GetObjectByNameComparesObjectNameAndExactClass)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     BaseObject_ZHdl spline = cm.NewObject(Name_Z("SplineZone"), Name_Z("Shared"));
     BaseObject_ZHdl occluder = cm.NewObject(Name_Z("Occluder"), Name_Z("Shared"));
@@ -167,7 +167,7 @@ TEST(ClassManager_Z, GetObjectByNameComparesObjectNameAndExactClass)
 
 TEST(ClassManager_Z, ExternalFileNamesAreInternedUpperCase)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     EXPECT_EQ(cm.AddExtFileNameId("Anim\\Walk.rtc"), 0);
     EXPECT_EQ(cm.AddExtFileNameId("other"), 1);
@@ -179,29 +179,29 @@ TEST(ClassManager_Z, ExternalFileNamesAreInternedUpperCase)
 
     std::string tooLong(128, 'x');
     EXPECT_EQ(cm.AddExtFileNameId(tooLong.c_str()), -1);
-    EXPECT_TRUE(env.m_Console.Saw("too long"));
+    EXPECT_TRUE(env.Said("too long"));
     EXPECT_EQ(cm.AddExtFileNameId(std::string(127, 'y').c_str()), 42);
 }
 
 TEST(ClassManager_Z, OverlongNamesAndPathsAreRefused)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     cm.SetBFPath("DATA\\LEVELS\\", "ignored");
     EXPECT_STREQ(cm.GetBFPathRead(), "DATA\\LEVELS\\");
     EXPECT_EQ(cm.GetBFPathWrite(), nullptr);
     cm.SetBFPath(std::string(128, 'p').c_str(), nullptr);
     EXPECT_STREQ(cm.GetBFPathRead(), "DATA\\LEVELS\\");   // kept
-    EXPECT_TRUE(env.m_Console.Saw("too long"));
+    EXPECT_TRUE(env.Said("too long"));
     cm.SetBFPath(nullptr, "x");
     EXPECT_STREQ(cm.GetBFPathRead(), "");
 
     // "%s#%04d" of a class name must fit the 128-character name buffer.
     std::string longClass(123, 'C');
     cm.Register<Node_Z>(longClass.c_str(), "Object");
-    env.m_Console.m_Lines.clear();
+    env.console.m_Lines.clear();
     EXPECT_FALSE(cm.NewObject(longClass.c_str()).IsValid());
-    EXPECT_TRUE(env.m_Console.Saw("too long"));
+    EXPECT_TRUE(env.Said("too long"));
     longClass.pop_back();
     cm.Register<Node_Z>(longClass.c_str(), "Object");
     EXPECT_TRUE(cm.NewObject(longClass.c_str()).IsValid());   // 122 + "#0000" fits
@@ -209,7 +209,7 @@ TEST(ClassManager_Z, OverlongNamesAndPathsAreRefused)
 
 TEST(ClassManager_Z, LinksHoldAnIdUntilResolved)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassManager_Z& cm = env.Manager();
     BaseObject_ZHdl target = cm.NewObject(Name_Z("Node"), Name_Z("Target"));
     u8 payload[8] = {};
@@ -231,17 +231,17 @@ TEST(ClassManager_Z, LinksHoldAnIdUntilResolved)
 
 TEST(ClassManager_Z, CheckHandlesCommandRunsTheCollector)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     AddCheckHandlesCommand();
     BaseObject_ZHdl local = env.Manager().NewObject("Node");   // no root reaches it
-    EXPECT_TRUE(env.m_Console.InterpCommand("CheckHandles extra"));
+    EXPECT_TRUE(env.console.InterpCommand("CheckHandles extra"));
     EXPECT_FALSE(local.IsValid());
-    EXPECT_FALSE(env.m_Console.Saw("No Comment"));             // the handler returned 1
+    EXPECT_FALSE(env.Said("No Comment"));             // the handler returned 1
 }
 
 TEST(ClassManager_Z, GetFileReadsADataFileWholeOrSaysWhyNot)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     TempDisc disc;
     disc.Put("data/hud/menu.txt", "menu");
     disc.Put("data/hud/empty.txt", "");
@@ -253,7 +253,7 @@ TEST(ClassManager_Z, GetFileReadsADataFileWholeOrSaysWhyNot)
     File_Z file;
     ASSERT_TRUE(cm.GetFile("DB:>HUD>MENU.TXT", file));
     EXPECT_EQ(std::string((char*)file.GetBuffer(), file.GetSize()), "menu");
-    EXPECT_FALSE(env.m_Console.Saw("GetFile"));
+    EXPECT_FALSE(env.Said("GetFile"));
 
     const struct { const char* name; std::string path; } refused[] = {
         {"missing", "DB:>HUD>NONE.TXT"},
@@ -262,11 +262,11 @@ TEST(ClassManager_Z, GetFileReadsADataFileWholeOrSaysWhyNot)
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
-        env.m_Console.m_Lines.clear();
+        env.console.Clear();
         File_Z other;
         EXPECT_FALSE(cm.GetFile(c.path.c_str(), other));
         EXPECT_EQ(other.GetBuffer() != nullptr && other.GetSize() > 0, false);
-        EXPECT_TRUE(env.m_Console.Saw("GetFile : ")) << c.path;
+        EXPECT_TRUE(env.Said("GetFile : ")) << c.path;
     }
     EXPECT_FALSE(cm.GetFile(nullptr, file));
     memcpy(gData.m_szDBPath, savedRoot, sizeof(savedRoot));

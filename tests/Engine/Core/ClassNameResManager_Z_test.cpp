@@ -3,7 +3,7 @@
 #include "Core/Sys_Z.h"
 #include "BigFileWriter.h"
 #include "ResourceTableWriter.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -26,7 +26,7 @@ protected:
         if (resolve) mgr.UpdateLinks(first, second);
     }
 
-    ClassManagerTestEnv env;
+    TestEngine<> env;
     ClassNameResManager_Z mgr;
 };
 

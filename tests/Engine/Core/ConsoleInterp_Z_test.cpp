@@ -1,7 +1,6 @@
 #include "Core/ConsoleInterp_Z.h"
 #include "Agents/ActivableManager_Z.h"
-#include "ClassManagerTestEnv.h"
-#include "ConsoleCapture.h"
+#include "Support/TestEngine.h"
 #include "ScriptWriter.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
@@ -21,9 +20,7 @@ class ConsoleInterpTest : public ::testing::Test {
 protected:
     ConsoleInterpTest()
     {
-        savedFlags = gData.m_nFlags;
         savedKey = gData.m_pszDataKey;
-        gData.m_nFlags = 0;
         gData.m_pActivableManager = &activables;
         console.AddCommand("SouRCe", CmdSource, "No Comment");
         console.AddCommand("Pause", CmdPause, "No Comment");
@@ -33,7 +30,6 @@ protected:
     ~ConsoleInterpTest() override
     {
         gData.m_pActivableManager = nullptr;
-        gData.m_nFlags = savedFlags;
         gData.m_pszDataKey = savedKey;
     }
     ConsoleInterp_Z* Interp() { return console.m_pInterp; }
@@ -42,13 +38,13 @@ protected:
         console.DisableFlag(CONSOLE_FLAG_WAIT);
         activables.Update(1.0f / 60.0f);
     }
-    bool Said(const std::string& part) const { return console.m_Text.find(part) != std::string::npos; }
+    bool Said(const std::string& part) const { return env.Said(part); }
 
-    ClassManagerTestEnv env;
-    ConsoleCapture console;
+    TestEngine<> env;   // its console keeps every message
+    CaptureConsole& console = env.console;
     TempDisc disc;
     ActivableManager_Z activables;
-    u32 savedFlags = 0, savedKey = 0;
+    u32 savedKey = 0;
 };
 
 } // namespace

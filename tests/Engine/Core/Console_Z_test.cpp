@@ -1,6 +1,7 @@
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Os.h"
+#include "Support/TestConsoles.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -58,39 +59,21 @@ public:
     std::string lastStatus;
 };
 
-// Makes a fresh console the one of gData for one test, and puts gData back after it.
-class ConsoleScope {
+// A fresh status console as gData's for one test, with the "Record" command.
+class RecordScope : public ConsoleScope<StatusConsole> {
 public:
-    ConsoleScope()
+    RecordScope()
     {
-        savedConsole = gData.m_pConsole;
-        savedFlags = gData.m_nFlags;
-        savedDebug = gData.m_nDebugFlags;
-        gData.m_nFlags = 0;
-        gData.m_nDebugFlags = 0;
-        console.Init();
-        gData.m_pConsole = &console;
         console.AddCommand("Record", Record, "No Comment");
         gSeen = Seen();
         gOtherRuns = 0;
     }
-    ~ConsoleScope()
-    {
-        gData.m_pConsole = savedConsole;
-        gData.m_nFlags = savedFlags;
-        gData.m_nDebugFlags = savedDebug;
-    }
-    std::string Text() const { return console.m_pTextBuffer ? console.m_pTextBuffer : ""; }
     bool Printed(const std::string& line) const { return Text().find(line + "\r\n") != std::string::npos; }
-
-    StatusConsole console;
-    Console_Z* savedConsole = nullptr;
-    u32 savedFlags = 0, savedDebug = 0;
 };
 
 TEST(Console_Z, AliasesAreTheCapitalsAndDigitsOfTheName)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     const struct { const char* name; const char* alias; } cases[] = {
         {"SouRCe", "SRC"}, {"CLeaR", "CLR"}, {"SetDBPathAlias", "SDBPA"}, {"OpenBF", "OBF"},
@@ -109,7 +92,7 @@ TEST(Console_Z, AliasesAreTheCapitalsAndDigitsOfTheName)
 
 TEST(Console_Z, SecondCommandWithTheSameAliasIsRefused)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.AddCommand("SetDBPath", Record, "No Comment");
     console.AddCommand("SomeDBPrint", Other, "No Comment");   // alias SDBP as well
@@ -127,7 +110,7 @@ TEST(Console_Z, SecondCommandWithTheSameAliasIsRefused)
 
 TEST(Console_Z, TokensNumbersAndBooleanWords)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     ASSERT_TRUE(console.InterpCommand("  Record 1\t2   3  "));
     EXPECT_EQ(gSeen.count, 4);
@@ -151,7 +134,7 @@ TEST(Console_Z, TokensNumbersAndBooleanWords)
 
 TEST(Console_Z, IntegerArgumentsStayInRange)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     const std::string nines(60, '9');
     const struct { const char* token; s32 value; } cases[] = {
@@ -167,7 +150,7 @@ TEST(Console_Z, IntegerArgumentsStayInRange)
 
 TEST(Console_Z, SixteenTokensAtMost)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     std::string line = "Record";
     for (int i = 1; i < 20; ++i) line += " " + std::to_string(i);
@@ -178,7 +161,7 @@ TEST(Console_Z, SixteenTokensAtMost)
 
 TEST(Console_Z, QuotesKeepBlanksAndMaySitInsideAToken)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     const struct { const char* line; std::vector<std::string> tokens; } cases[] = {
         {"Record \"a b\" c", {"Record", "a b", "c"}},
@@ -196,7 +179,7 @@ TEST(Console_Z, QuotesKeepBlanksAndMaySitInsideAToken)
 
 TEST(Console_Z, SemicolonsSplitACommandLine)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     EXPECT_TRUE(console.InterpCommandLine("Record 1;Record 2;"));
     EXPECT_EQ(gSeen.runs, 2);
@@ -215,7 +198,7 @@ TEST(Console_Z, SemicolonsSplitACommandLine)
 
 TEST(Console_Z, EmptyCommandsDoNothing)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     ASSERT_TRUE(console.InterpCommand("Record a b"));
     EXPECT_FALSE(console.InterpCommand(""));
@@ -227,7 +210,7 @@ TEST(Console_Z, EmptyCommandsDoNothing)
 
 TEST(Console_Z, ArgumentTextsDoNotOutliveTheirCommand)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.AddCommand("Outer", Outer, "No Comment");
     ASSERT_TRUE(console.InterpCommand("Outer mine"));
@@ -241,7 +224,7 @@ TEST(Console_Z, ArgumentTextsDoNotOutliveTheirCommand)
 
 TEST(Console_Z, HandlerReturningZeroHasItsHelpPrinted)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.AddCommand("NeedsArgs", Refuse, " [Target] [Source]");
     EXPECT_TRUE(console.InterpCommand("NeedsArgs"));
@@ -251,7 +234,7 @@ TEST(Console_Z, HandlerReturningZeroHasItsHelpPrinted)
 
 TEST(Console_Z, SetAndIfRunTheBlockUnsetSkipsIt)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     const char* block[] = {"#if x", "Record", "#endif"};
     EXPECT_TRUE(console.InterpCommand("#set X"));
@@ -265,7 +248,7 @@ TEST(Console_Z, SetAndIfRunTheBlockUnsetSkipsIt)
 
 TEST(Console_Z, NestedConditions)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     // Each case runs its lines; "Record N" records which ones were executed.
     const struct { const char* name; std::vector<const char*> lines; std::vector<std::string> ran; } cases[] = {
@@ -293,7 +276,7 @@ TEST(Console_Z, NestedConditions)
 
 TEST(Console_Z, DirectiveWithoutItsNameIsAnUnknownCommand)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     EXPECT_FALSE(console.InterpCommand("#set"));
     EXPECT_TRUE(scope.Printed("#set : Unknown command..."));
@@ -304,7 +287,7 @@ TEST(Console_Z, DirectiveWithoutItsNameIsAnUnknownCommand)
 
 TEST(Console_Z, ConditionsDeeperThanEightStayBalanced)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.InterpCommand("#set A");
     for (int i = 0; i < 10; ++i) console.InterpCommand("#if A");
@@ -321,7 +304,7 @@ TEST(Console_Z, ConditionsDeeperThanEightStayBalanced)
 
 TEST(Console_Z, SymbolTableLimits)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     for (int i = 0; i < 16; ++i) EXPECT_TRUE(console.InterpCommand(("#set S" + std::to_string(i)).c_str()));
     EXPECT_TRUE(console.InterpCommand("#set s3"));   // already there
@@ -339,7 +322,7 @@ TEST(Console_Z, SymbolTableLimits)
 
 TEST(Console_Z, OverLongInputIsRefusedOrCut)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     // A token of 128 characters refuses the whole command.
     EXPECT_FALSE(console.InterpCommand(("Record " + std::string(128, 't')).c_str()));
@@ -367,7 +350,7 @@ TEST(Console_Z, OverLongInputIsRefusedOrCut)
 
 TEST(Console_Z, HistoryKeepsSixteenDistinctNewestFirst)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.NewCommand("Record 1");
     console.NewCommand("Record 1");
@@ -384,7 +367,7 @@ TEST(Console_Z, HistoryKeepsSixteenDistinctNewestFirst)
 
 TEST(Console_Z, MessagesKindsAndStatus)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.Message("plain %d", 1);
     console.MessageBold("bold %s", "two");
@@ -400,7 +383,7 @@ TEST(Console_Z, MessagesKindsAndStatus)
 
 TEST(Console_Z, OutputOffSilencesEveryMessage)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     for (u32* word : {&gData.m_nFlags, &gData.m_nDebugFlags}) {
         SCOPED_TRACE(word == &gData.m_nFlags ? "option bit 0x80000" : "debug bit 64");
@@ -437,7 +420,7 @@ TEST(Console_Z, NothingBeforeInit)
 
 TEST(Console_Z, FullBufferDropsTheOldestLinesAndTheirBoldSpans)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.MessageBold("first bold");
     const std::string filler(1000, 'f');
@@ -456,7 +439,7 @@ TEST(Console_Z, FullBufferDropsTheOldestLinesAndTheirBoldSpans)
 
 TEST(Console_Z, FlagsAndFolders)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.m_nFlags = 1 | 4;
     console.EnableFlag(CONSOLE_FLAG_WAIT);
@@ -470,7 +453,7 @@ TEST(Console_Z, FlagsAndFolders)
 
 TEST(Console_Z, ClearAndHelpCommands)
 {
-    ConsoleScope scope;
+    RecordScope scope;
     StatusConsole& console = scope.console;
     console.AddCommand("CLeaR", CmdClear, "No Comment");
     console.AddCommand("Help", CmdHelp, "No Comment");

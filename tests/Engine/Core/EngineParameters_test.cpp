@@ -1,12 +1,12 @@
 #include "Core/EngineParameters.h"
 #include "Core/Sys_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include "SmallResourceWriters.h"
 #include <gtest/gtest.h>
 
 TEST(EngineParameters, RoundTripOfNameAndFifteenValues)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     std::array<float, 15> values;
     for (int i = 0; i < 15; ++i) values[i] = i * 0.5f - 2.0f;
     values[10] = ENGINE_PARAM_NOT_SET;
@@ -31,7 +31,7 @@ TEST(EngineParameters, RoundTripOfNameAndFifteenValues)
 
 TEST(EngineParameters, SixteenCharacterNameHasNoTerminator)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     std::array<float, 15> values{};
     PayloadWriter w;
     WriteEngineParameters(w, "P", "ABCDEFGHIJKLMNOPQRST", values);   // cut to 16

@@ -1,5 +1,5 @@
 #include "Core/File_Z.h"
-#include "Support/ConsoleScope.h"
+#include "Support/TestConsoles.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
 #include <string>

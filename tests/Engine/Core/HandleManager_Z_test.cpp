@@ -1,6 +1,6 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/BaseObject_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -47,9 +47,9 @@ public:
 std::vector<BaseObject_Z*> gRoots;
 void MarkRoots() { for (BaseObject_Z* o : gRoots) o->MarkHandles(); }
 
-class HandleEnv : public ClassManagerTestEnv {
+class HandleEnv : public TestEngine<> {
 public:
-    HandleEnv() : ClassManagerTestEnv(false)
+    HandleEnv() : TestEngine({.classes = false})
     {
         gDestroyed = 0;
         gRoots.clear();

@@ -1,6 +1,6 @@
 #include "Core/LanguageManager_Z.h"
 #include "Sc.h"
-#include "Support/ConsoleScope.h"
+#include "Support/TestConsoles.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ public:
         gData.m_pLanguageManager = saved_;
         SCHostSetLanguage(savedSystem_);
     }
-    ConsoleScope scope;
+    ConsoleScope<> scope;
     LanguageManager_Z manager;
 
 private:

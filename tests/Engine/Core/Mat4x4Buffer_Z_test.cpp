@@ -1,5 +1,5 @@
 #include "Core/Mat4x4Buffer_Z.h"
-#include "Engine/Core/ConsoleCapture.h"
+#include "Support/TestConsoles.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,13 +42,13 @@ TEST(Mat4x4Buffer_Z, NodesTakeTheLowestSlotPairs)
 
 TEST(Mat4x4Buffer_Z, FullPoolRefusesWithAMessage)
 {
-    ConsoleCapture console;
+    ConsoleScope<CaptureConsole> scope;
     std::unique_ptr<Mat4x4Buffer_Z> pool(new Mat4x4Buffer_Z);
     for (s32 i = 0; i < Mat4x4Buffer_Z::NB_MATRIX; ++i) ASSERT_EQ(pool->GetNewMatrix(), i);
-    EXPECT_TRUE(console.m_Text.empty());
+    EXPECT_TRUE(scope.console.m_Lines.empty());
 
     EXPECT_EQ(pool->GetNewMatrix(), -1);   // what the 15,001st node would ask for
-    EXPECT_NE(console.m_Text.find("30000"), std::string::npos);
+    EXPECT_TRUE(scope.Said("30000"));
     pool->RemoveMatrix(-1);                // giving back the failure is harmless
     pool->RemoveMatrix(30000);
     EXPECT_EQ(pool->GetNbUsed(), Mat4x4Buffer_Z::NB_MATRIX);

@@ -1,5 +1,5 @@
 #include "Core/MathTools_Z.h"
-#include "Engine/Core/ConsoleCapture.h"
+#include "Support/TestConsoles.h"
 #include <gtest/gtest.h>
 #include <climits>
 #include <cmath>
@@ -187,8 +187,8 @@ TEST(MathTools_Z, AleaCoversItsRangeAndNoMore)
 
 TEST(MathTools_Z, InitRandomSeedCommand)
 {
-    ConsoleCapture console;
-    console.Init();
+    ConsoleScope<CaptureConsole> scope;
+    CaptureConsole& console = scope.console;
     console.AddCommand("InitRandomSeed", InitRandomSeed, "No Comment");
 
     InitRandom(7);
@@ -196,7 +196,7 @@ TEST(MathTools_Z, InitRandomSeedCommand)
     InitRandom(1);
     ASSERT_TRUE(console.InterpCommand("InitRandomSeed 7"));
     EXPECT_EQ(Draws(10), ref);
-    EXPECT_EQ(console.m_Text.find("No Comment"), std::string::npos);   // no help: it succeeded
+    EXPECT_FALSE(scope.Said("No Comment"));   // no help: it succeeded
 
     InitRandom(1);
     ASSERT_TRUE(console.InterpCommand("InitRandomSeed 7.9"));   // truncated to 7
@@ -204,9 +204,9 @@ TEST(MathTools_Z, InitRandomSeedCommand)
 
     s32 seed = SEED;
     ASSERT_TRUE(console.InterpCommand("InitRandomSeed"));
-    EXPECT_NE(console.m_Text.find("No Comment"), std::string::npos);
-    console.m_Text.clear();
+    EXPECT_TRUE(scope.Said("No Comment"));
+    console.Clear();
     ASSERT_TRUE(console.InterpCommand("InitRandomSeed seven"));
-    EXPECT_NE(console.m_Text.find("No Comment"), std::string::npos);
+    EXPECT_TRUE(scope.Said("No Comment"));
     EXPECT_EQ(SEED, seed);   // nothing reseeded
 }

@@ -242,7 +242,7 @@ protected:
         cm().CloseBigFile();
         HostResetForTests();
     }
-    ClassManager_Z& cm() { return env.classes.Manager(); }
+    ClassManager_Z& cm() { return env.Manager(); }
     StreamAgent_Z* Agent() { return static_cast<StreamAgent_Z*>(env.runtime->GetStreamAgent().GetPtr()); }
     StreamFile_Z* File() { return Agent() ? (StreamFile_Z*)Agent()->GetStreamFile() : nullptr; }
     bool Waiting() const { return (env.console.GetFlags() & CONSOLE_FLAG_WAIT) != 0; }
@@ -365,7 +365,7 @@ TEST_F(StreamFile_ZTest, ABadHeaderOrAMissingFileGivesNinetyOneAndTheScriptWaits
         ASSERT_TRUE(env.console.InterpCommand(c.line));
         EXPECT_TRUE(Waiting());
         EXPECT_TRUE(cm().IsLoadingBigFile());
-        if (c.said) EXPECT_TRUE(env.Said(c.said)) << env.console.m_Text;
+        if (c.said) EXPECT_TRUE(env.Said(c.said)) << env.console.Text();
         for (int i = 0; i < 3; ++i) Frame(1.0f / 60.0f);
         if (c.said) EXPECT_EQ(env.TimesSaid(c.said), 1);      // restarts do not repeat it
         ASSERT_FALSE(Events("Error").empty()) << Joined();

@@ -1,5 +1,5 @@
 #include "Core/String_Z.h"
-#include "Engine/Core/ConsoleCapture.h"
+#include "Support/TestConsoles.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -18,7 +18,7 @@ TEST(String_Z, DefaultIsEmptyAndCopiesText)
 
 TEST(String_Z, LongTextIsCutAtCapacityAndReported)
 {
-    ConsoleCapture console;
+    ConsoleScope<CaptureConsole> scope;
     struct Guarded {
         String_Z<16> s;
         char after[8];
@@ -28,19 +28,19 @@ TEST(String_Z, LongTextIsCutAtCapacityAndReported)
 
     EXPECT_EQ(g.s.Sprintf("%s", longText.c_str()), 15);
     EXPECT_EQ(g.s.StrLen(), 15);
-    EXPECT_NE(console.m_Text.find("cut"), std::string::npos);
+    EXPECT_TRUE(scope.Said("cut"));
 
-    console.m_Text.clear();
+    scope.console.Clear();
     EXPECT_FALSE(g.s.Set(longText.c_str()));
     EXPECT_EQ(g.s.StrLen(), 15);
-    EXPECT_NE(console.m_Text.find("cut"), std::string::npos);
+    EXPECT_TRUE(scope.Said("cut"));
 
     for (char c : g.after) EXPECT_EQ(c, 'Z');
 
-    console.m_Text.clear();
+    scope.console.Clear();
     EXPECT_TRUE(g.s.Set("exactly15chars!"));
     EXPECT_EQ(g.s.Sprintf("%d", 123456789), 9);
-    EXPECT_TRUE(console.m_Text.empty());
+    EXPECT_TRUE(scope.console.m_Lines.empty());
 }
 
 TEST(String_Z, CaseBlindComparisonsFoldOnlyAsciiLetters)

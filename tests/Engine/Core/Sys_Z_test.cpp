@@ -1,6 +1,6 @@
 #include "Core/Sys_Z.h"
 #include "Core/Name_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include "PayloadWriter.h"
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(Sys_Z, ReadersTakeBigEndianFieldsInOrder)
 
 TEST(Sys_Z, ReadPastTheRecordEndIsRefusedWithAMessage)
 {
-    ClassManagerTestEnv env(false);
+    TestEngine env({.classes = false});
     u8 record[6] = {0, 0, 0, 7, 0xFF, 0xFF};
     void* cursor = record;
     LoadBounds_Z bounds(record, sizeof(record));
@@ -57,8 +57,8 @@ TEST(Sys_Z, ReadPastTheRecordEndIsRefusedWithAMessage)
     char text[8] = "xxxxxxx";
     Sys_Z::ReadBytes(&cursor, text, 3);
     EXPECT_EQ(text[0], 0);
-    EXPECT_EQ(env.m_Console.m_Lines.size(), 1u);   // said once per record
-    EXPECT_TRUE(env.m_Console.Saw("malformed record of 6 bytes"));
+    EXPECT_EQ(env.console.m_Lines.size(), 1u);   // said once per record
+    EXPECT_TRUE(env.Said("malformed record of 6 bytes"));
 }
 
 TEST(Sys_Z, NestedBoundsComeBackInOrder)

@@ -1,12 +1,12 @@
 #include "Core/Txt_Z.h"
 #include "Core/Sys_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include "SmallResourceWriters.h"
 #include <gtest/gtest.h>
 
 TEST(Txt_Z, RoundTripKeepsTheBytesAndConsumesTheRecord)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     const std::string contents("line 1\r\nline 2\0binary\xFF", 22);
     for (const std::string& text : {std::string(), contents}) {
         SCOPED_TRACE(text.size());
@@ -28,7 +28,7 @@ TEST(Txt_Z, RoundTripKeepsTheBytesAndConsumesTheRecord)
 
 TEST(Txt_Z, SizePastTheRecordIsRefused)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     PayloadWriter w;
     w.Name("T");
     w.U32(0xFFFFFFFFu);

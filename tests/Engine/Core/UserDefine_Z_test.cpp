@@ -1,6 +1,6 @@
 #include "Core/UserDefine_Z.h"
 #include "Core/Sys_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include "SmallResourceWriters.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -25,7 +25,7 @@ std::string Command(const char* p, u32 length) { return p ? std::string(p, lengt
 
 TEST(UserDefine_Z, BracketsAndSemicolonsBecomeCommandLines)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     PayloadWriter w;
     WriteUserDefine(w, "Props", "[A;B]");
     UserDefine_ZHdl u;
@@ -45,7 +45,7 @@ TEST(UserDefine_Z, BracketsAndSemicolonsBecomeCommandLines)
 
 TEST(UserDefine_Z, CommandSplittingCases)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     struct Case { const char* name; std::string text; std::vector<std::string> commands; };
     const Case kCases[] = {
         {"leading line feed", "\nX Y", {"", "X Y"}},
@@ -69,7 +69,7 @@ TEST(UserDefine_Z, CommandSplittingCases)
 
 TEST(UserDefine_Z, EmptyAndTerminatedTexts)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     UserDefine_ZHdl u;
     PayloadWriter empty;
     WriteUserDefine(empty, "U", "");
@@ -86,19 +86,19 @@ TEST(UserDefine_Z, EmptyAndTerminatedTexts)
 
 TEST(UserDefine_Z, TextLongerThanItsRecordIsRefused)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     struct Case { const char* name; PayloadWriter w; };
     Case cases[2] = {{"length past the end", {}}, {"no zero byte", {}}};
     cases[0].w.Name("U"); cases[0].w.U32(100); cases[0].w.Text("short");
     cases[1].w.Name("U"); cases[1].w.U32(0xFFFFFFFFu); cases[1].w.Text("unterminated");
     for (Case& k : cases) {
         SCOPED_TRACE(k.name);
-        env.m_Console.m_Lines.clear();
+        env.console.m_Lines.clear();
         UserDefine_ZHdl u;
         bool failed = false;
         EXPECT_EQ(LoadUserDefine(env.Manager(), k.w, u, &failed), k.w.Size());   // stops at the record's end
         EXPECT_TRUE(failed);
         EXPECT_EQ(u->GetText(), nullptr);
-        EXPECT_TRUE(env.m_Console.Saw("malformed record"));
+        EXPECT_TRUE(env.Said("malformed record"));
     }
 }

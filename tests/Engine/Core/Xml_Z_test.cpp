@@ -1,6 +1,6 @@
 #include "Core/Xml_Z.h"
 #include "Core/Sys_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include "SmallResourceWriters.h"
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ const char* kDoc =
 
 TEST(Xml_Z, NothingIsCurrentUntilTheTextIsParsed)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     Xml_ZHdl x = LoadXml(env.Manager(), kDoc);
     EXPECT_EQ(x->GetSize(), strlen(kDoc));
     Xml_Z::Value v;
@@ -50,7 +50,7 @@ TEST(Xml_Z, NothingIsCurrentUntilTheTextIsParsed)
 
 TEST(Xml_Z, NavigatesElementsAndReadsAttributesAndTexts)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     Xml_ZHdl x = LoadXml(env.Manager(), kDoc);
     ASSERT_EQ(x->Parse(), 1);
     Xml_Z::Value v;
@@ -86,7 +86,7 @@ TEST(Xml_Z, NavigatesElementsAndReadsAttributesAndTexts)
 
 TEST(Xml_Z, BadOrTooDeepTextIsRefusedWithAMessage)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     std::string deep;
     for (int i = 0; i < 300; ++i) deep += "<a x=\"/>\">";
     for (int i = 0; i < 300; ++i) deep += "</a>";
@@ -98,17 +98,17 @@ TEST(Xml_Z, BadOrTooDeepTextIsRefusedWithAMessage)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        env.m_Console.m_Lines.clear();
+        env.console.m_Lines.clear();
         Xml_ZHdl x = LoadXml(env.Manager(), c.text);
         EXPECT_EQ(x->Parse(), 0);
         EXPECT_EQ(x->FirstChild(), 0);
-        EXPECT_TRUE(env.m_Console.Saw(c.message));
+        EXPECT_TRUE(env.Said(c.message));
     }
 }
 
 TEST(Xml_Z, OverlongValuesAreCutToTheBuffer)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     std::string big(2000, 'v');
     Xml_ZHdl x = LoadXml(env.Manager(), "<r a=\"" + big + "\">" + big + "</r>");
     ASSERT_EQ(x->Parse(), 1);
@@ -117,16 +117,16 @@ TEST(Xml_Z, OverlongValuesAreCutToTheBuffer)
     EXPECT_EQ(strlen(v), 1023u);
     EXPECT_EQ(x->GetStringValue(v), 1);
     EXPECT_EQ(strlen(v), 1023u);
-    EXPECT_TRUE(env.m_Console.Saw("cut to 1023"));
+    EXPECT_TRUE(env.Said("cut to 1023"));
 }
 
 TEST(Xml_Z, TruncatedUtf8SequenceAtTheEndIsRefused)
 {
-    ClassManagerTestEnv env;
+    TestEngine env;
     // A 4-byte lead byte as the last character of element text: the parser steps 4 bytes
     // from it, past the text's zero byte, into the zero padding kept after the text.
     Xml_ZHdl x = LoadXml(env.Manager(), "<a>bbbbbbbbbbb\xF4");
     ASSERT_EQ(x->GetSize(), 15u);
     EXPECT_EQ(x->Parse(), 0);
-    EXPECT_TRUE(env.m_Console.Saw("Xml : "));
+    EXPECT_TRUE(env.Said("Xml : "));
 }

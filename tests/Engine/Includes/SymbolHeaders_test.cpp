@@ -250,8 +250,7 @@ TEST(SymbolHeaders, TheGameRuntimeReadsTheEngineAndGameHeadersFromTheDisc)
     };
     for (const auto& [from, to] : copies) disc.Put(to, TempDisc::Slurp(src / from));
 
-    ClassManagerTestEnv classes;
-    ConsoleCapture console;
+    TestEngine engine;
     ScriptManager_Z* game = new ScriptManager_Z;
     game->ReadEnumFromFiles();
     ExpectReaderAgrees(game->GetMessageSymbols(), kMessages);

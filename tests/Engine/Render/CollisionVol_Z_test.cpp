@@ -120,5 +120,5 @@ TEST(CollisionVol_Z, CountsBeyondTheRecordRefuseIt)
     EXPECT_EQ(SceneTestEnv::LoadInto(vol, w, &failed), w.Size());
     EXPECT_TRUE(failed);
     EXPECT_EQ(vol->GetNbBoxes(), 0);
-    EXPECT_TRUE(env.m_Console.Saw("box count 1000"));
+    EXPECT_TRUE(env.Said("box count 1000"));
 }

@@ -100,7 +100,7 @@ TEST(Node_Z, AddSonRefusesALoopAndMovesASonFromItsOldFather)
     a->AddSon(b, 0);
     b->AddSon(c, 0);
     c->AddSon(a, 0);
-    EXPECT_TRUE(env.m_Console.Saw("loop"));
+    EXPECT_TRUE(env.Said("loop"));
     EXPECT_FALSE(a->GetFather().IsValid());
     c->AddSon(c, 0);
     EXPECT_TRUE(Sons(c).empty());
@@ -596,7 +596,7 @@ TEST(Node_Z, LoadReadsEveryFieldAndEndLoadResolvesLinksOfTheirClass)
     EXPECT_EQ((Node_Z*)n->GetFather(), (Node_Z*)dad);
     EXPECT_EQ((Node_Z*)n->GetHeadSon(), (Node_Z*)kid);
     EXPECT_FALSE(n->GetNextBrother().IsValid());
-    EXPECT_TRUE(env.m_Console.Saw("next brother link"));
+    EXPECT_TRUE(env.Said("next brother link"));
     EXPECT_FALSE(n->GetPrevBrother().IsValid());
     EXPECT_EQ((Object_Z*)n->GetObject(), (Object_Z*)shape);
     EXPECT_EQ((Light_Z*)n->GetLight(), (Light_Z*)sun);
@@ -636,7 +636,7 @@ TEST(Node_Z, NestedObjectDataOfAnotherClassRefusesTheRecord)
         bool failed = false;
         EXPECT_EQ(SceneTestEnv::LoadInto(n, w, &failed), w.Size());   // the cursor goes to the end
         EXPECT_TRUE(failed);
-        EXPECT_TRUE(env.m_Console.Saw("cannot stand here"));
+        EXPECT_TRUE(env.Said("cannot stand here"));
         EXPECT_FALSE(n->GetObjectDatas().IsValid());
     }
 }

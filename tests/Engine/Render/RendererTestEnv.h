@@ -19,7 +19,6 @@ public:
     {
         HostResetForTests();
         VIHostSetVirtualRetrace(true);
-        MathInitTables();
         gData.m_nFlags = 0;
         m_pEnv = new SceneTestEnv;
     }

@@ -215,12 +215,12 @@ TEST(Renderer_Z, CommandsOfTheRenderer)
     struct Fit { const char* line; bool help; };
     const Fit fits[] = {{"FitOnObject", true}, {"FitOnObject Box 1", true}, {"FitOnObject Box -1", true},
                         {"FitOnObject Box 0", false}, {"FitOnObject Box", false}};
-    std::vector<std::string>& lines = env.Scene().m_Console.m_Lines;
+    std::vector<std::string>& lines = env.Scene().console.m_Lines;
     for (const Fit& f : fits) {
         SCOPED_TRACE(f.line);
         lines.clear();
         EXPECT_TRUE(console.InterpCommand(f.line));
-        EXPECT_EQ(env.Scene().m_Console.Saw("\t [ObjectName] [VpId=0]"), f.help);
+        EXPECT_EQ(env.Scene().Said("\t [ObjectName] [VpId=0]"), f.help);
     }
 
     // SetWorldToSplit: a world by name, a viewport in use.

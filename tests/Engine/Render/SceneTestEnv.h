@@ -1,9 +1,9 @@
-// Test set-up of the scene suites: the class registry with the engine's classes, the matrix
-// pool, the world manager and the system data (its "DefaultLight"), and small helpers to
-// make nodes and objects and to load payloads written by the data kit. Everything is put
-// back and collected when it goes.
+// Test set-up of the scene suites: the test engine with its scene managers (the matrix pool,
+// the world manager and the system data with its "DefaultLight"), two test classes, and small
+// helpers to make nodes and objects and to load payloads written by the data kit. Everything
+// is put back and collected when it goes.
 #pragma once
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include "Core/LoadBounds_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Core/SystemDatas_Z.h"
@@ -50,31 +50,12 @@ public:
 };
 HANDLE_CLASS_Z(TestData_Z)
 
-class SceneTestEnv : public ClassManagerTestEnv {
+class SceneTestEnv : public TestEngine<> {
 public:
-    SceneTestEnv()
+    SceneTestEnv() : TestEngine({.scene = true})
     {
         Manager().Register<TestObject_Z>("TestObject", "Object");
         Manager().Register<TestData_Z>("TestData", "ObjectData");
-        gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
-        gData.m_pWorldManager = new WorldManager_Z;
-        gData.m_pSystemDatas = new SystemDatas_Z;
-    }
-    ~SceneTestEnv()
-    {
-        delete gData.m_pWorldManager;
-        gData.m_pWorldManager = nullptr;
-        delete gData.m_pSystemDatas;
-        gData.m_pSystemDatas = nullptr;
-        // The base collects every object (nodes give back their slots) before the pool goes.
-        Collect();
-        delete gData.m_pMatrixBuffer;
-        gData.m_pMatrixBuffer = nullptr;
-    }
-    void Collect()
-    {
-        for (int r = 0; r < HANDLE_ROOT_COUNT; ++r) HandleManager_Z::SetRootMarker(HandleRoot_Z(r), nullptr);
-        gData.m_pClassManager->CheckHandles();
     }
 
     Node_ZHdl NewNode(const char* name) { return Node_ZHdl(Manager().NewObject(Name_Z("Node"), Name_Z(name))); }

@@ -152,8 +152,8 @@ TEST(World_Z, MalformedRecordsAreRefusedAndNotEntered)
         World_ZHdl w = LoadWorld(env, "Bad", rec, &failed);
         EXPECT_TRUE(failed);
         EXPECT_TRUE(w->IsLoadFailed());
-        EXPECT_TRUE(env.m_Console.Saw(c.says));
-        EXPECT_TRUE(env.m_Console.Saw("the world is not loaded"));
+        EXPECT_TRUE(env.Said(c.says));
+        EXPECT_TRUE(env.Said("the world is not loaded"));
         EXPECT_EQ(w->GetWorldId(), -1);
         EXPECT_EQ(gData.m_pWorldManager->GetNbWorlds(), 0);
         EXPECT_LE(w->GetNbCameraZones(), World_Z::MAX_CAMERA_ZONES);
@@ -170,7 +170,7 @@ TEST(World_Z, MalformedRecordsAreRefusedAndNotEntered)
     EXPECT_EQ(SceneTestEnv::LoadInto(world, w, &failed), w.Size());
     EXPECT_TRUE(failed);
     EXPECT_EQ(world->GetNodeList().GetSize(), 0);
-    EXPECT_TRUE(env.m_Console.Saw("node count"));
+    EXPECT_TRUE(env.Said("node count"));
 }
 
 TEST(World_Z, NodeLinksThatLoopLeaveTheWorldWithoutRoot)
@@ -194,7 +194,7 @@ TEST(World_Z, NodeLinksThatLoopLeaveTheWorldWithoutRoot)
         rec.root = "A";
         World_ZHdl w = LoadWorld(env, "Loopy", rec);
         EXPECT_EQ(w->GetRoot().IsValid(), c.tree);
-        EXPECT_EQ(env.m_Console.Saw("do not form a tree"), !c.tree);
+        EXPECT_EQ(env.Said("do not form a tree"), !c.tree);
         for (Node_Z* x : {(Node_Z*)a, (Node_Z*)b, (Node_Z*)n}) EXPECT_EQ(x->GetFlags() & NODE_ZONE_MARK, 0u);
         w->Update(0.0f);
         // Break the rings so that the nodes can go.

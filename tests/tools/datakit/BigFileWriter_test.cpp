@@ -12,7 +12,7 @@
 #include "Core/Txt_Z.h"
 #include "Core/UserDefine_Z.h"
 #include "Core/Xml_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
+#include "Support/TestEngine.h"
 #include "Support/TempDisc.h"
 #include "Host.h"
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST(BigFileText, EveryStatementReadsBackThroughTheEngine)
     EXPECT_EQ(result.records, 5u);
     EXPECT_EQ(result.blocks, 2u);
 
-    ClassManagerTestEnv env;
+    TestEngine env;
     ClassNameResManager_Z tables;
     KitProbe_Z::sTables = &tables;
     ClassManager_Z& cm = env.Manager();
@@ -178,8 +178,8 @@ TEST(BigFileText, EveryStatementReadsBackThroughTheEngine)
     for (s32 i = 0; i < blocks; ++i)
         ASSERT_TRUE(cm.LoadBlock(result.bytes.data() + 2048 + i * blockSize, blockSize));
     cm.EndLoadBigFile();
-    ASSERT_EQ(env.m_Console.m_Lines.size(), 1u);
-    EXPECT_EQ(env.m_Console.m_Lines[0], "OpenBF : KIT.DBR loaded, 6 objects");
+    ASSERT_EQ(env.console.m_Lines.size(), 1u);
+    EXPECT_EQ(env.console.m_Lines[0], "OpenBF : KIT.DBR loaded, 6 objects");
 
     UserDefine_Z* props = static_cast<UserDefine_Z*>(cm.GetResourceObject("Props").GetPtr());
     ASSERT_NE(props, nullptr);
@@ -351,8 +351,7 @@ TEST(BigFileWriter, FuzzSeedCorpusIsWhatTheWriterWrites)
         seeds.emplace_back("no_blocks", r.bytes);
     }
     const std::filesystem::path dir =
-        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" /
-        "bigfile";
+        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "bigfile";
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
     for (const auto& [file, bytes] : seeds) {
         SCOPED_TRACE(file);

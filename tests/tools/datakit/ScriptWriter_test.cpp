@@ -1,7 +1,6 @@
 #include "ScriptWriter.h"
 #include "Core/ConsoleInterp_Z.h"
-#include "Engine/Core/ClassManagerTestEnv.h"
-#include "Engine/Core/ConsoleCapture.h"
+#include "Support/TestEngine.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -35,8 +34,8 @@ TEST(ScriptWriter, TheInterpreterReadsWhatItWrites)
     // Keys whose byte turns a line end into 0 are among them.
     const uint32_t keys[] = {0, 0x0A, 0x0D, 0x5A, 0x1FF};
     const char* ends[] = {"\r\n", "\n", "\r"};
-    ClassManagerTestEnv env;
-    ConsoleCapture console;
+    TestEngine env;
+    CaptureConsole& console = env.console;
     console.AddCommand("SouRCe", CmdSource, "No Comment");
     console.AddCommand("Ran", Ran, "No Comment");
     TempDisc disc;
@@ -67,8 +66,7 @@ TEST(ScriptWriter, FuzzSeedCorpusIsWhatTheWriterWrites)
         {"scrambled_only", 3, 0x0A, ScrambleScript(ScriptText({"Pause", std::string(140, 'L')}, "\n"), 0x0A)},
     };
     const std::filesystem::path dir =
-        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" /
-        "console_script";
+        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "console_script";
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
     for (const Seed& s : seeds) {
         SCOPED_TRACE(s.file);
