@@ -12,6 +12,6 @@ public:
                     AnimFrame_Z();
     void            Load(void** ppData) override;
     // Starts the animation after delay seconds (0: at once) at time, with previous as the
-    // previous time when not negative; least form: nothing.
+    // previous time when not negative; does nothing yet.
     void            DoStart(f32 delay, f32 time, f32 previous);
 };

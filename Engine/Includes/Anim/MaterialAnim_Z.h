@@ -11,5 +11,5 @@ class MaterialAnim_Z : public BaseObject_Z {
 public:
                     MaterialAnim_Z();
     void            Load(void** ppData) override;
-    void            DoStart();                      // starts the animation; least form: nothing
+    void            DoStart();                      // starts the animation; does nothing yet
 };
