@@ -565,7 +565,7 @@ TEST_F(StreamFile_ZTest, OnlyWholeBlocksLoadAndTheRestIsSaidOnceAsUnread)
         gEvents.clear();
         ASSERT_TRUE(env.console.InterpCommand((std::string("OpenBF ") + c.name + " TestStreamAgent_Z").c_str()));
         EXPECT_TRUE(Waiting());
-        EXPECT_TRUE(env.Said(c.said)) << env.console.m_Text;
+        EXPECT_TRUE(env.Said(c.said)) << env.console.Text();
         for (int i = 0; i < 20 && (cm().IsLoadingBigFile() || Waiting()); ++i) {
             while (File()->GetStream().IsTransferring()) {}
             Frame(1.0f / 60.0f);
