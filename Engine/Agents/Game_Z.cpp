@@ -229,7 +229,7 @@ bool Game_Z::AddGamePlayerUnlocated(long id, const Name_Z& model, const Name_Z& 
     m->Clone(clone, 1);
     Node_Z* c = clone;
     if (!c) return false;
-    char name[16];
+    char name[24];                  // "PLAYER" and any int
     snprintf(name, sizeof(name), "PLAYER%02d", int(id));
     c->SetName(Name_Z(name), 1);
     root->AddSon(clone, 0);
