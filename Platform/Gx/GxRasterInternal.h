@@ -78,6 +78,7 @@ void ShadeBatch(const DrawState& d, Batch& b);   // GxRasterShade.cpp
 void InitConstTable();
 void SampleTexture(const DrawState& d, Batch& b, u32 use);   // GxRasterSample.cpp: b.tex[use]
 
+// The depth and alpha compare functions (GX_NEVER .. GX_ALWAYS).
 inline bool Compare(u32 func, u32 a, u32 b)
 {
     switch (func) {
@@ -92,6 +93,7 @@ inline bool Compare(u32 func, u32 a, u32 b)
     }
 }
 
+// Shades what the batch holds and empties it.
 inline void FlushBatch(const DrawState& d, Batch& b)
 {
     if (b.n) ShadeBatch(d, b);
