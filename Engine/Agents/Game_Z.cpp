@@ -117,7 +117,7 @@ void Game_Z::SetGamePlayerNb(long nb, char oneViewport, const Name_Z& cameraClas
             agent = NewAgent(Name_Z("CameraAgent_Z"), "CameraAgent");
         }
         if (agent.IsValid()) DeclareCameraAgent(CameraAgent_ZHdl(agent));
-        char name[NAME_SIZE + 16];
+        char name[NAME_SIZE + 24];      // the game's name, "_CAMERA_VP_" and any int
         snprintf(name, sizeof(name), "%s_CAMERA_VP_%d", m_szName, int(i));
         Node_ZHdl node(cm->NewObject(Name_Z("Node"), Name_Z(name)));
         m_CameraNodes[i] = node;
@@ -232,7 +232,7 @@ bool Game_Z::AddGamePlayerUnlocated(long id, const Name_Z& model, const Name_Z& 
     m->Clone(clone, 1);
     Node_Z* c = clone;
     if (!c) return false;
-    char name[16];
+    char name[24];                  // "PLAYER" and any int
     snprintf(name, sizeof(name), "PLAYER%02d", int(id));
     c->SetName(Name_Z(name), 1);
     root->AddSon(clone, 0);

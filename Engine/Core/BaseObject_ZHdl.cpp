@@ -39,3 +39,32 @@ BaseObject_Z* BaseObject_ZHdl::GetPtr() const
     HandleManager_Z* m = Manager();
     return m ? m->GetPtr(m_Handle) : nullptr;
 }
+
+#ifdef POMMET_CHECK_HANDLES
+#include <cxxabi.h>
+#include <cstdio>
+#include <cstdlib>
+
+void CheckHandleType_Z(const BaseObject_ZHdl& h, const void* typeTag, bool isCxx, const char* typeName)
+{
+    ClassManager_Z* cm = gData.m_pClassManager;
+    if (!cm || !h.IsValid()) return;
+    const Name_Z& cls = cm->GetClassName(h);
+    // The registry's answer: is the object's class, or one of its bases, a row of this type?
+    // None for an object made outside the registry (no class row) or a type without a row.
+    int registry = -1;
+    for (s32 r = 0; !cls.IsNull() && r < cm->GetNbClass() && registry != 1; ++r) {
+        const ClassDesc_Z& d = cm->GetClassDesc(r);
+        if (d.m_pTypeTag != typeTag) continue;
+        registry = (d.m_ClassName == cls || cm->IsObjectInherit(cls, d.m_ClassName)) ? 1 : 0;
+    }
+    if (isCxx && registry != 0) return;
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+    std::fprintf(stderr, "Handle : object %08X of class %08X converted to %s: C++ says %s, registry says %s\n",
+                 unsigned(h.GetValue()), unsigned(cls.m_ID), status == 0 && readable ? readable : typeName,
+                 isCxx ? "yes" : "no", registry < 0 ? "nothing" : (registry ? "yes" : "no"));
+    std::free(readable);
+    std::abort();
+}
+#endif

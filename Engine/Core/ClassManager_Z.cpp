@@ -57,7 +57,8 @@ ClassManager_Z::~ClassManager_Z()
 
 // ---------------------------------------------------------------- registry
 
-void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory)
+void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory,
+                                   const void* typeTag)
 {
     if (m_NbClass >= MAX_CLASSES) {
         ConsoleReport("RegisterClass : class table full, %s refused", name ? name : "");
@@ -78,6 +79,7 @@ void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewOb
     row.m_BaseName = Name_Z(baseName);
     row.m_pNewObject = factory;
     row.m_Counter = 0;
+    row.m_pTypeTag = typeTag;
 }
 
 s32 ClassManager_Z::GetClassIndex(const Name_Z& className) const

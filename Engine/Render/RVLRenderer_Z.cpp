@@ -644,20 +644,10 @@ void Descriptions(std::initializer_list<GXAttr> attrs, GXAttrType type)
     for (GXAttr a : attrs) GXSetVtxDesc(a, type);
 }
 
-} // namespace
-
-GXTexCoordID RVLRenderer_Z::GetNextTexCoorID(GXTexCoordID id)
+// Render contexts, in the order SetRenderContext applies them.
+// 1. Blend, alpha test and depth: of 0x4, 0x1, 0x2 the first set one wins.
+void ApplyBlendAndDepth(u32 rc, Material_Z* material)
 {
-    return (id >= GX_TEXCOORD0 && id <= GX_TEXCOORD6) ? GXTexCoordID(id + 1) : GX_TEXCOORD_NULL;
-}
-
-u8 RVLRenderer_Z::SetRenderContext()
-{
-    const u32 rc = m_nRenderContext;
-    if (rc == m_nAppliedRenderContext) return m_nTexGenCount;
-    m_nAppliedRenderContext = rc;
-
-    // 1. Blend, alpha test and depth: of 0x4, 0x1, 0x2 the first set one wins.
     GXTevKAlphaSel stage1Alpha = GX_TEV_KASEL_1;
     if (rc & RC_ADDITIVE) {
         GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
@@ -669,7 +659,7 @@ u8 RVLRenderer_Z::SetRenderContext()
         GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_LEQUAL, 255);
         GXSetZCompLoc(GX_TRUE);
         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
-        GXSetTevKColor(GX_KCOLOR3, GXColor{255, 255, 255, ColorByte(MaterialOpacity(m_pCurrentMaterial))});
+        GXSetTevKColor(GX_KCOLOR3, GXColor{255, 255, 255, ColorByte(MaterialOpacity(material))});
         stage1Alpha = GX_TEV_KASEL_K3_A;
     } else if (rc & RC_ALPHA_TEST) {
         GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR);
@@ -683,25 +673,36 @@ u8 RVLRenderer_Z::SetRenderContext()
         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     }
     GXSetTevKAlphaSel(GX_TEVSTAGE1, stage1Alpha);
+}
 
-    // 2. Texture coordinates.
-    const bool textured = (rc & RC_TEXTURE) != 0;
-    u8 count = 0;
-    GXTexCoordID envCoord = GX_TEXCOORD_NULL, lightMapCoord = GX_TEXCOORD_NULL;
-    if (textured) {
+struct TexCoords {
+    u8 count = 0;                                   // coordinates generated
+    GXTexCoordID env = GX_TEXCOORD_NULL, lightMap = GX_TEXCOORD_NULL;
+};
+
+// 2. Texture coordinates.
+TexCoords ApplyTexCoords(u32 rc)
+{
+    TexCoords tc;
+    if (rc & RC_TEXTURE) {
         GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEX0, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
-        ++count;
+        ++tc.count;
     }
     if (rc & RC_ENVMAP) {
-        envCoord = GXTexCoordID(count++);
-        GXSetTexCoordGen2(envCoord, GX_TG_MTX2x4, GX_TG_NRM, GX_TEXMTX1, GX_FALSE, GX_PTIDENTITY);
+        tc.env = GXTexCoordID(tc.count++);
+        GXSetTexCoordGen2(tc.env, GX_TG_MTX2x4, GX_TG_NRM, GX_TEXMTX1, GX_FALSE, GX_PTIDENTITY);
     }
     if (rc & RC_LIGHTMAP) {
-        lightMapCoord = GXTexCoordID(count++);
-        GXSetTexCoordGen2(lightMapCoord, GX_TG_MTX3x4, GX_TG_TEX1, GX_TEXMTX2, GX_FALSE, GX_PTIDENTITY);
+        tc.lightMap = GXTexCoordID(tc.count++);
+        GXSetTexCoordGen2(tc.lightMap, GX_TG_MTX3x4, GX_TG_TEX1, GX_TEXMTX2, GX_FALSE, GX_PTIDENTITY);
     }
+    return tc;
+}
 
-    // 3. Vertex layout, channels and stages: the first layout bit wins; none keeps them.
+// 3. Vertex layout, channels and stages: the first layout bit wins; none keeps them.
+void ApplyLayout(u32 rc, const TexCoords& tc)
+{
+    const bool textured = (rc & RC_TEXTURE) != 0;
     const u32 lightMask = (rc & RC_OMNI1) ? 3u : (rc & RC_OMNI2) ? 7u : (rc & RC_OMNI3) ? 15u : 1u;
     const bool fog = (rc & RC_VERTEX_FOG) != 0;
     int stage = 0;
@@ -718,7 +719,7 @@ u8 RVLRenderer_Z::SetRenderContext()
         TextureStage(next(), textured, GX_CS_SCALE_2);
         if (rc & RC_LIGHTMAP) {
             const GXTevStageID s = next();
-            GXSetTevOrder(s, lightMapCoord, GX_TEXMAP2, GX_COLOR_NULL);
+            GXSetTevOrder(s, tc.lightMap, GX_TEXMAP2, GX_COLOR_NULL);
             GXSetTevColorIn(s, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
             GXSetTevAlphaIn(s, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
             TevOps(s, GX_CS_SCALE_1, GX_CS_SCALE_1);
@@ -731,7 +732,7 @@ u8 RVLRenderer_Z::SetRenderContext()
         TextureStage(next(), textured, GX_CS_SCALE_2);
         if (rc & RC_ENVMAP) {
             const GXTevStageID s = next();
-            GXSetTevOrder(s, envCoord, GX_TEXMAP2, GX_COLOR_NULL);
+            GXSetTevOrder(s, tc.env, GX_TEXMAP2, GX_COLOR_NULL);
             GXSetTevColorIn(s, GX_CC_TEXC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
             GXSetTevAlphaIn(s, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
             TevOps(s, GX_CS_SCALE_1, GX_CS_SCALE_1);
@@ -777,11 +778,27 @@ u8 RVLRenderer_Z::SetRenderContext()
         TevOps(s0, GX_CS_SCALE_1, GX_CS_SCALE_1);
     }
     if (stage) GXSetNumTevStages(u8(stage));
+}
 
+} // namespace
+
+GXTexCoordID RVLRenderer_Z::GetNextTexCoorID(GXTexCoordID id)
+{
+    return (id >= GX_TEXCOORD0 && id <= GX_TEXCOORD6) ? GXTexCoordID(id + 1) : GX_TEXCOORD_NULL;
+}
+
+u8 RVLRenderer_Z::SetRenderContext()
+{
+    const u32 rc = m_nRenderContext;
+    if (rc == m_nAppliedRenderContext) return m_nTexGenCount;
+    m_nAppliedRenderContext = rc;
+    ApplyBlendAndDepth(rc, m_pCurrentMaterial);
+    const TexCoords tc = ApplyTexCoords(rc);
+    ApplyLayout(rc, tc);
     // 4. The coordinates generated.
-    GXSetNumTexGens(count);
-    m_nTexGenCount = count;
-    return count;
+    GXSetNumTexGens(tc.count);
+    m_nTexGenCount = tc.count;
+    return tc.count;
 }
 
 // ---------------------------------------------------------------- hardware lights

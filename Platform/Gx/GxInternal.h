@@ -138,7 +138,7 @@ void DecodeTexture(const u8* src, u32 fmt, s32 w, s32 h, const u32* tlut, u32* o
 u32 TextureLevelSize(u32 fmt, u32 w, u32 h);
 u32 DecodeTlutEntry(u32 fmt, u16 v);
 
-// ---- rasteriser (GxRaster.cpp)
+// ---- rasteriser (GxRaster*.cpp; their shared parts in GxRasterInternal.h)
 struct ScreenVtx { f32 x, y, z, iw; f32 a[kMaxAttr]; };   // a[] already multiplied by iw
 struct AttrLayout {
     u8 nColor;              // colour channels rasterised (0..2), 4 floats each at 0, 4

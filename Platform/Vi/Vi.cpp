@@ -1,6 +1,6 @@
 // Vi.cpp: the video interface: latching of the next frame buffer and blanking at VIFlush,
 // retrace pacing on the host's real clock (or none under a virtual retrace), the frame count,
-// screenshots and the capture seam. The presenter is chosen through HostGx.h.
+// screenshots and the capture seam. The presenter (ViInternal.h) is chosen through HostGx.h.
 #include "Vi.h"
 #include "Gx.h"
 #include "HostGx.h"
@@ -25,7 +25,7 @@ static u32 fbWidth = 640, xfbHeight = 480, tvMode = 0;
 static u32 frameCount = 0, retraceCount = 0;
 static u32 tvFormat = VI_NTSC, dtvStatus = 0;
 static bool immediateRetrace = false, wide = false;
-static VIHostPresenter presenter = VI_HOST_HEADLESS;
+static std::unique_ptr<Presenter> presenter = OpenNullPresenter();
 static std::vector<Request> requests;
 static Picture shown;
 static s64 nextRetrace = 0;                  // ns of the host's real clock
@@ -145,7 +145,7 @@ extern "C" void VIWaitForRetrace(void)
         LatchPicture();
         latchedChanged = false;
     }
-    if (presenter == VI_HOST_WINDOW && WindowIsOpen()) WindowPresent(shown, wide);
+    presenter->Present(shown, wide);
     ServeRequests();
 }
 
@@ -155,16 +155,12 @@ extern "C" u32 VIGetNextField(void) { return (retraceCount + 1) & 1; }
 extern "C" u32 VIGetRetraceCount(void) { return retraceCount; }
 
 // ---- Host seams --------------------------------------------------------------------------------
-VIHostPresenter VIHostSetPresenter(VIHostPresenter p)
+VIHostPresenter VIHostSetPresenter(VIHostPresenter kind)
 {
-    if (p == VI_HOST_WINDOW) {
-        if (WindowOpen()) { presenter = VI_HOST_WINDOW; return presenter; }
-        std::fprintf(stderr, "VI: no display available, running headless\n");
-    } else {
-        WindowClose();
-    }
-    presenter = VI_HOST_HEADLESS;
-    return presenter;
+    if (presenter->Kind() == kind) return kind;     // an open window stays open
+    presenter.reset();                              // the old device goes before the new opens
+    presenter = OpenPresenter(kind);
+    return presenter->Kind();
 }
 
 void VIHostSetAspect(bool isWide) { wide = isWide; }
@@ -198,8 +194,7 @@ bool VIHostCapture(u8* rgb, size_t size, u32* width, u32* height)
 
 void VIHostReset(void)
 {
-    WindowClose();
-    presenter = VI_HOST_HEADLESS;
+    presenter = OpenNullPresenter();
     wide = false;
     tvFormat = VI_NTSC;
     dtvStatus = 0;

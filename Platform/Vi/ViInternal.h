@@ -1,6 +1,10 @@
-// ViInternal.h: the video interface's picture presenters (window or none).
+// ViInternal.h: the video interface's picture and its presenters. Vi.cpp keeps one
+// presenter and hands it the picture at every retrace; screenshots and captures read the
+// picture themselves, so they work the same whichever presenter is in use.
 #pragma once
+#include "HostGx.h"
 #include "Types.h"
+#include <memory>
 #include <vector>
 
 namespace vi {
@@ -15,10 +19,18 @@ struct Picture {
 
 void YuvToRgb(const Picture& pic, u8* rgb);      // width x height x 3; black when blanked
 
-// The window presenter (SDL2); all return false when no window can be used.
-bool WindowOpen();
-void WindowClose();
-bool WindowIsOpen();
-void WindowPresent(const Picture& pic, bool wide);
+// Where pictures go. Main thread only; destroying a presenter releases its device.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual VIHostPresenter Kind() const = 0;
+    virtual void Present(const Picture& pic, bool wide) = 0;   // once per retrace
+};
+
+std::unique_ptr<Presenter> OpenNullPresenter();      // shows nothing (headless)
+std::unique_ptr<Presenter> OpenWindowPresenter();    // SDL2 window; null when none can open
+// The presenter of that kind; a window that cannot open gives the null presenter and one
+// line on stderr.
+std::unique_ptr<Presenter> OpenPresenter(VIHostPresenter kind);
 
 } // namespace vi

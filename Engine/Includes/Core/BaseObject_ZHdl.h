@@ -11,6 +11,9 @@
 //     class Node_Z : public BaseObject_Z { ... World_ZHdl m_World; };
 #pragma once
 #include <cstddef>
+#ifdef POMMET_CHECK_HANDLES
+#include <typeinfo>
+#endif
 #include "Types.h"
 
 class BaseObject_Z;
@@ -46,19 +49,40 @@ protected:
     friend class ClassManager_Z;
 };
 
-// Typed handle: the same single value; only the pointer it returns differs.
-// No class check is made when it is built from another handle.
+// The tag of a C++ class: an address told apart from every other class's, usable while
+// the class is still incomplete. The registry keeps it beside each row registered with a type.
+template <class T> inline constexpr char HandleTypeTag_Z = 0;
+
+#ifdef POMMET_CHECK_HANDLES
+// Test builds: the object behind a typed handle must be of the handle's class, by C++
+// (isCxx) and by the registry's is-a (against the rows registered with that class's tag,
+// when there are any). Otherwise the class names go to stderr and the program aborts.
+// Nothing is checked for a null or stale handle.
+void CheckHandleType_Z(const BaseObject_ZHdl& h, const void* typeTag, bool isCxx, const char* typeName);
+template <class T, class Base> bool IsHandleOfType_Z(Base* p) { return dynamic_cast<T*>(p) != nullptr; }
+#endif
+
+// Typed handle: the same single value; only the pointer it returns differs. Built from
+// another handle, it checks the object's class in test builds only (POMMET_CHECK_HANDLES).
 template <class T> class Hdl_Z : public BaseObject_ZHdl {
 public:
                         Hdl_Z() = default;
                         Hdl_Z(int value) : BaseObject_ZHdl(u32(value), NoRef_Z{}) {}  // no reference: used with 0
-                        Hdl_Z(const BaseObject_ZHdl& h) : BaseObject_ZHdl(h) {}
+                        Hdl_Z(const BaseObject_ZHdl& h) : BaseObject_ZHdl(h)    { CheckType(); }
                         Hdl_Z(const Hdl_Z& h) = default;
     Hdl_Z&              operator=(const Hdl_Z& h) = default;
-    Hdl_Z&              operator=(const BaseObject_ZHdl& h)     { BaseObject_ZHdl::operator=(h); return *this; }
+    Hdl_Z&              operator=(const BaseObject_ZHdl& h)     { BaseObject_ZHdl::operator=(h); CheckType(); return *this; }
 
                         operator T*() const                     { return static_cast<T*>(GetPtr()); }
     T*                  operator->() const                      { return static_cast<T*>(GetPtr()); }
+
+private:
+    void                CheckType() const
+    {
+#ifdef POMMET_CHECK_HANDLES
+        if (auto* p = GetPtr()) CheckHandleType_Z(*this, &HandleTypeTag_Z<T>, IsHandleOfType_Z<T>(p), typeid(T).name());
+#endif
+    }
 };
 
 #define HANDLE_CLASS_Z(Class)                                               \

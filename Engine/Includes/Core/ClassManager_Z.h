@@ -35,6 +35,7 @@ struct ClassDesc_Z {
     Name_Z          m_BaseName;     // need not be registered
     NewObjectFunc_Z m_pNewObject;   // null: abstract
     u16             m_Counter;      // objects created for this row (wraps at 65,536)
+    const void*     m_pTypeTag;     // HandleTypeTag_Z of the C++ class (Register), else null
 };
 
 struct ExtFileName_Z {
@@ -87,16 +88,17 @@ public:
     const HashTable_Z* GetIdTable() const                               { return m_pIdTable; }
 
     // Registry.
-    void            RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory);
+    void            RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory,
+                                  const void* typeTag = nullptr);
     template <class T> void Register(const char* name, const char* baseName)
     {
         CheckRegistryLine<T>();
-        RegisterClass(name, baseName, &T::template NewObject<T>);
+        RegisterClass(name, baseName, &T::template NewObject<T>, &HandleTypeTag_Z<T>);
     }
     template <class T> void RegisterAbstract(const char* name, const char* baseName)
     {
         CheckRegistryLine<T>();
-        RegisterClass(name, baseName, nullptr);
+        RegisterClass(name, baseName, nullptr, &HandleTypeTag_Z<T>);
     }
 
     // Creation: first row of that class name; null handle (and a console message) for an

@@ -46,3 +46,46 @@ TEST(BaseObject_ZHdl, StaleTypedHandleIsNullAndHandlesDieQuietlyAfterTheManager)
     EXPECT_EQ(gData.m_pClassManager, nullptr);
     EXPECT_FALSE(survivor.IsValid());           // no manager: nothing to resolve or release
 }
+
+#ifdef POMMET_CHECK_HANDLES
+namespace {
+
+HANDLE_CLASS_Z(Probe_Z)
+class Probe_Z : public BaseObject_Z {
+    REGISTRY_CLASS_Z(Probe_Z, BaseObject_Z)
+};
+HANDLE_CLASS_Z(Other_Z)
+class Other_Z : public BaseObject_Z {
+    REGISTRY_CLASS_Z(Other_Z, BaseObject_Z)
+};
+// A Probe_Z by C++, but registered under the other base: the two views disagree.
+HANDLE_CLASS_Z(Stray_Z)
+class Stray_Z : public Probe_Z {
+    REGISTRY_CLASS_Z(Stray_Z, Probe_Z)
+};
+
+} // namespace
+
+TEST(BaseObject_ZHdlDeathTest, ConversionChecksTheClassByCxxAndByTheRegistry)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ClassManagerTestEnv env(false);
+    ClassManager_Z& cm = env.Manager();
+    cm.Register<Probe_Z>("Probe", "BaseObject");
+    cm.Register<Other_Z>("Other", "BaseObject");
+    cm.Register<Stray_Z>("Stray", "Other");
+    const BaseObject_ZHdl probe = cm.NewObject("Probe"), stray = cm.NewObject("Stray");
+
+    // Its own class, a C++ base the registry agrees with, and null pass, by both ways in.
+    Probe_ZHdl p(probe);
+    Stray_ZHdl s;
+    s = stray;
+    Other_ZHdl none((BaseObject_ZHdl()));
+    EXPECT_TRUE(p && s && !none);
+
+    EXPECT_DEATH({ Other_ZHdl o(probe); }, "Handle : .*Other_Z: C\\+\\+ says no, registry says no");
+    EXPECT_DEATH({ Other_ZHdl o; o = probe; }, "Other_Z: C\\+\\+ says no");
+    EXPECT_DEATH({ Probe_ZHdl q(stray); }, "Probe_Z: C\\+\\+ says yes, registry says no");
+    EXPECT_DEATH({ Other_ZHdl o(stray); }, "Other_Z: C\\+\\+ says no, registry says yes");
+}
+#endif

@@ -365,9 +365,9 @@ TEST_F(StreamFile_ZTest, ABadHeaderOrAMissingFileGivesNinetyOneAndTheScriptWaits
         ASSERT_TRUE(env.console.InterpCommand(c.line));
         EXPECT_TRUE(Waiting());
         EXPECT_TRUE(cm().IsLoadingBigFile());
-        if (c.said) EXPECT_TRUE(env.Said(c.said)) << env.console.Text();
+        if (c.said) { EXPECT_TRUE(env.Said(c.said)) << env.console.Text(); }
         for (int i = 0; i < 3; ++i) Frame(1.0f / 60.0f);
-        if (c.said) EXPECT_EQ(env.TimesSaid(c.said), 1);      // restarts do not repeat it
+        if (c.said) { EXPECT_EQ(env.TimesSaid(c.said), 1); }    // restarts do not repeat it
         ASSERT_FALSE(Events("Error").empty()) << Joined();
         EXPECT_TRUE(Events("Load").empty());
         EXPECT_TRUE(Waiting());

@@ -35,7 +35,7 @@ TEST(BigFileWriter, LayoutByHand)
     ASSERT_EQ(file.size(), 4096u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 19), "Bigfile Data v1.76 ");
     for (size_t i = 19; i < 2048; ++i)
-        if (i < 256 || i >= 260) ASSERT_EQ(file[i], 0) << i;
+        if (i < 256 || i >= 260) { ASSERT_EQ(file[i], 0) << i; }
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 256, file.begin() + 260), U32(2048));
     std::vector<uint8_t> block;
     for (auto part : {U32(1), U32(16), U32(Name_Z::GetID("CLS")), U32(Name_Z::GetID("obj")), U32(0x01020304)})

@@ -1,0 +1,104 @@
+// GxRasterInternal.h: what the rasteriser's files share: the per-draw snapshot of the pixel
+// state, the batch of pixels waiting to be shaded, and the entry points between the steps.
+// Steps and files: GxRasterSetup.cpp (snapshots, triangle setup) -> GxRaster.cpp (binning
+// into bands, the flush) -> GxRasterSpan.cpp (per band: triangle rows, early depth, batching)
+// -> GxRasterShade.cpp (per batch: interpolation, combiner stages, alpha test, blending),
+// which calls GxRasterSample.cpp (texture sampling); GxRasterPool.cpp runs the work on the
+// rasteriser's threads. Pixels of one triangle are shaded in batches of up to 64, each step
+// a tight loop over the batch, so the per-draw configuration is decoded once per batch
+// rather than once per pixel.
+#pragma once
+#include "GxInternal.h"
+#include <atomic>
+#include <type_traits>
+#include <vector>
+
+namespace gx {
+
+constexpr int kBatch = 64;
+constexpr int kBandH = 16;
+constexpr int kBands = (kEfbHeight + kBandH - 1) / kBandH;
+inline const bool hasAvx2 = __builtin_cpu_supports("avx2");
+
+// ---- the per-draw snapshot (GxRasterSetup.cpp) ------------------------------------------
+struct TexUse { u8 map, coord; Sampler s; };
+struct DrawState {
+    AttrLayout layout;
+    u32 nAttr;
+    u32 numStages;
+    TevStage st[16];
+    s16 reg[4][4];
+    s16 konstC[16][3];
+    s16 konstA[16];
+    s8 stageTex[16];          // texture use of each stage, -1 none
+    s8 stageRas[16];          // colour channel of each stage, -1 zero
+    u8 rasSwz[16][4], texSwz[16][4];   // swap tables folded in: source component per output
+    TexUse tex[16];
+    u32 numTex;
+    u32 coordsUsed;           // bit per texture coordinate read
+    u32 chansUsed;            // bit per colour channel read
+    u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1, alphaTrivial;
+    u8 zEnable, zFunc, zUpdate, zEarly;
+    u8 blendType, blendSrc, blendDst, logicOp;
+    u8 colorUpdate, alphaUpdate, dstAlphaEnable, dstAlpha;
+    u8 rgba6, fastWrite, pad[2];   // fastWrite: no test, blend or mask after the combiner
+    u8 alphaPass[256];             // the alpha test's answer for each alpha
+};
+
+// Snapshots are compared and copied as bytes: plain data, zero-filled before use.
+static_assert(std::is_trivially_copyable_v<DrawState>);
+static_assert(std::is_trivially_copyable_v<Tri>);
+extern std::vector<DrawState> states;     // indexed by Tri::state
+void KeepOnlyCurrentDrawState();           // after a flush: the current snapshot becomes 0
+
+// ---- pixel pipeline ----------------------------------------------------------------------
+// Pixels waiting to be shaded: consecutive triangles of one snapshot share a batch, each
+// contributing a segment (its pixels keep submission order, so writes stay in order).
+struct Batch {
+    int n, nseg;
+    s16 segStart[kBatch + 1];
+    const Tri* segTri[kBatch];
+    s16 x[kBatch], y[kBatch];
+    u32 z[kBatch];
+    f32 fx[kBatch], fy[kBatch], w[kBatch];
+    f32 s[kBatch], t[kBatch], rq[kBatch];
+    s32 ras[2][4][kBatch];
+    s32 tex[16][4][kBatch];
+    s32 reg[4][4][kBatch];
+    s32 tmp[3][kBatch];
+};
+
+// ---- bands (GxRaster.cpp) -----------------------------------------------------------------
+extern std::vector<const Tri*> bands[kBands];   // each band's triangles in submission order
+extern std::atomic<u64> testedTotal;            // pixels tested by the bands of this flush
+
+// ---- steps -----------------------------------------------------------------------------------
+void RasterBand(int band, void*);                // GxRasterSpan.cpp: one band, any thread
+void ShadeBatch(const DrawState& d, Batch& b);   // GxRasterShade.cpp
+void InitConstTable();
+void SampleTexture(const DrawState& d, Batch& b, u32 use);   // GxRasterSample.cpp: b.tex[use]
+
+// The depth and alpha compare functions (GX_NEVER .. GX_ALWAYS).
+inline bool Compare(u32 func, u32 a, u32 b)
+{
+    switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    default: return true;
+    }
+}
+
+// Shades what the batch holds and empties it.
+inline void FlushBatch(const DrawState& d, Batch& b)
+{
+    if (b.n) ShadeBatch(d, b);
+    b.n = 0;
+    b.nseg = 0;
+}
+
+} // namespace gx

@@ -1,0 +1,191 @@
+// GxRasterSetup.cpp: the per-draw snapshot of the pixel state (taken when the state changed
+// since the last primitive) and triangle setup: snapped positions, the exact edge steppers,
+// the bounding box inside the scissor and the attribute planes.
+#include "GxRasterInternal.h"
+#include <algorithm>
+#include <cstring>
+
+namespace gx {
+
+std::vector<DrawState> states;
+static bool stateDirty = true;
+static AttrLayout curLayout;
+static u32 curState = 0;
+
+void MarkPixelStateDirty() { stateDirty = true; }
+u32 CurrentDrawState() { return curState; }
+
+static s16 KonstValue(u32 sel, u32 comp)
+{
+    static const s16 frac[8] = {255, 223, 191, 159, 127, 95, 63, 31};
+    if (sel < 8) return frac[sel];
+    if (sel >= 0x0C && sel <= 0x0F) return g.kColor[sel - 0x0C][comp];
+    if (sel >= 0x10) return g.kColor[sel & 3][(sel - 0x10) >> 2];
+    return 0;
+}
+
+void BeginDrawState(const AttrLayout& layout)
+{
+    if (!stateDirty && !states.empty() && std::memcmp(&layout, &curLayout, sizeof layout) == 0) return;
+    stateDirty = false;
+    curLayout = layout;
+    TrimTextureCache();
+    DrawState d;
+    std::memset(&d, 0, sizeof d);
+    d.layout = layout;
+    d.nAttr = 8 + 3u * layout.nCoord;
+    d.numStages = g.numTevStages ? g.numTevStages : 1;    // before GXInit the state is all zero
+    std::memcpy(d.reg, g.tevReg, sizeof d.reg);
+    for (u32 s = 0; s < d.numStages; ++s) {
+        TevStage t = g.tev[s];
+        // swaps are folded into per-stage component orders below
+        d.st[s] = t;
+        for (u32 k = 0; k < 3; ++k) d.konstC[s][k] = KonstValue(t.kcsel, k);
+        d.konstA[s] = t.kasel < 8 ? KonstValue(t.kasel, 3) : (t.kasel >= 0x10 ? s16(g.kColor[t.kasel & 3][(t.kasel - 0x10) >> 2]) : 0);
+        for (u32 k = 0; k < 4; ++k) {
+            d.rasSwz[s][k] = g.swapTable[t.rasSwap][k];
+            d.texSwz[s][k] = g.swapTable[t.texSwap][k];
+        }
+        d.stageRas[s] = -1;
+        if ((t.chan == GX_COLOR0A0 || t.chan == GX_COLOR1A1) && u32(t.chan - GX_COLOR0A0) < layout.nColor) {
+            d.stageRas[s] = s8(t.chan - GX_COLOR0A0);
+            d.chansUsed |= 1u << (t.chan - GX_COLOR0A0);
+        }
+        d.stageTex[s] = -1;
+        if (t.texEnabled && t.texCoord < layout.nCoord) {
+            int found = -1;
+            for (u32 i = 0; i < d.numTex; ++i)
+                if (d.tex[i].map == t.texMap && d.tex[i].coord == t.texCoord) found = int(i);
+            if (found < 0) {
+                TexUse u{t.texMap, t.texCoord, {}};
+                if (PrepareSampler(t.texMap, &u.s)) {
+                    found = int(d.numTex);
+                    d.tex[d.numTex++] = u;
+                    d.coordsUsed |= 1u << t.texCoord;
+                }
+            }
+            d.stageTex[s] = s8(found);
+        }
+    }
+    d.alphaComp0 = g.alphaComp0; d.alphaRef0 = g.alphaRef0; d.alphaOp = g.alphaOp;
+    d.alphaComp1 = g.alphaComp1; d.alphaRef1 = g.alphaRef1;
+    d.alphaTrivial = (g.alphaComp0 == GX_ALWAYS && g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_AND) ||
+                     (g.alphaComp0 == GX_ALWAYS && g.alphaOp == GX_AOP_OR) ||
+                     (g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_OR);
+    for (u32 a = 0; a < 256; ++a) {
+        const bool r0 = Compare(g.alphaComp0, a, g.alphaRef0), r1 = Compare(g.alphaComp1, a, g.alphaRef1);
+        bool pass;
+        switch (g.alphaOp) {
+        case GX_AOP_AND: pass = r0 && r1; break;
+        case GX_AOP_OR: pass = r0 || r1; break;
+        case GX_AOP_XOR: pass = r0 != r1; break;
+        default: pass = r0 == r1; break;
+        }
+        d.alphaPass[a] = pass;
+    }
+    d.zEnable = g.zEnable; d.zFunc = g.zFunc; d.zUpdate = g.zUpdate;
+    d.zEarly = g.zBeforeTex || d.alphaTrivial;
+    d.blendType = g.blendType; d.blendSrc = g.blendSrc; d.blendDst = g.blendDst; d.logicOp = g.logicOp;
+    d.colorUpdate = g.colorUpdate; d.alphaUpdate = g.alphaUpdate;
+    d.dstAlphaEnable = g.dstAlphaEnable; d.dstAlpha = g.dstAlpha;
+    d.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
+    d.fastWrite = d.zEarly && d.blendType == GX_BM_NONE && d.colorUpdate && d.alphaUpdate &&
+                  !d.dstAlphaEnable && !d.rgba6;
+    if (!states.empty() && std::memcmp(&states.back(), &d, sizeof d) == 0) { curState = u32(states.size() - 1); return; }
+    states.push_back(d);
+    curState = u32(states.size() - 1);
+}
+
+void KeepOnlyCurrentDrawState()
+{
+    // Keep the current snapshot for the triangles that follow.
+    if (!states.empty()) {
+        const DrawState keep = states[curState];
+        states.clear();
+        states.push_back(keep);
+        curState = 0;
+    }
+}
+
+// ---- triangle setup ------------------------------------------------------------------------
+static inline s64 Snap(f32 v)
+{
+    // screen positions stay within the guard band, far inside the s64 range
+    const f32 t = v * 16.0f + 0.5f;
+    const s64 i = s64(t);
+    return i - (t < f32(i) ? 1 : 0);
+}
+
+static inline void Plane(f32 a0, f32 a1, f32 a2, f32 dx1, f32 dy1, f32 dx2, f32 dy2, f32 inv, f32* out)
+{
+    const f32 d1 = a1 - a0, d2 = a2 - a0;
+    out[0] = a0;
+    out[1] = (d1 * dy2 - d2 * dy1) * inv;
+    out[2] = (d2 * dx1 - d1 * dx2) * inv;
+}
+
+// floor(a / b) for b > 0: a double estimate (the operands are far below 2^53), then an exact
+// correction, cheaper than a 64-bit division
+static s64 FloorDivPos(s64 a, s64 b)
+{
+    const double t = double(a) / double(b);
+    s64 q = s64(t);
+    if (double(q) > t) --q;
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
+}
+
+void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const ScreenVtx& c0)
+{
+    const ScreenVtx* v[3] = {&a, &b0, &c0};
+    s64 X[3], Y[3];
+    for (int i = 0; i < 3; ++i) { X[i] = Snap(v[i]->x); Y[i] = Snap(v[i]->y); }
+    s64 area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return;
+    if (area < 0) { std::swap(v[1], v[2]); std::swap(X[1], X[2]); std::swap(Y[1], Y[2]); area = -area; }
+    Tri t;
+    // bounding box in pixels whose centres may be covered, clipped to the scissor and the EFB
+    const s64 minXs = std::min({X[0], X[1], X[2]}), maxXs = std::max({X[0], X[1], X[2]});
+    const s64 minYs = std::min({Y[0], Y[1], Y[2]}), maxYs = std::max({Y[0], Y[1], Y[2]});
+    s64 bx0 = (minXs - 8 + 15) >> 4, bx1 = (maxXs - 8) >> 4, by0 = (minYs - 8 + 15) >> 4, by1 = (maxYs - 8) >> 4;
+    bx0 = std::max<s64>(bx0, std::max(0, out.scissor[0]));
+    by0 = std::max<s64>(by0, std::max(0, out.scissor[1]));
+    bx1 = std::min<s64>(bx1, std::min(kEfbWidth - 1, out.scissor[2]));
+    by1 = std::min<s64>(by1, std::min(kEfbHeight - 1, out.scissor[3]));
+    if (bx0 > bx1 || by0 > by1) return;
+    t.minX = s32(bx0); t.maxX = s32(bx1); t.minY = s32(by0); t.maxY = s32(by1);
+    for (int e = 0; e < 3; ++e) {
+        const int i = e, j = (e + 1) % 3;
+        const s64 A = -(Y[j] - Y[i]), B = X[j] - X[i];
+        const s64 C = (Y[j] - Y[i]) * X[i] - (X[j] - X[i]) * Y[i];
+        const bool topLeft = A > 0 || (A == 0 && B > 0);
+        // E(x, y) = ea x + eb y + ec >= 0 over pixel coordinates (centres at +1/2)
+        const s64 ea = 16 * A, eb = 16 * B, ec = 8 * A + 8 * B + C - (topLeft ? 0 : 1);
+        const s64 n = eb * t.minY + ec;     // E = ea x + n on the first row
+        EdgeStep& st = t.edge[e];
+        st.pad = 0;
+        if (ea > 0) { st.kind = 1; st.d = ea; }           // x >= -floor(n / ea)
+        else if (ea < 0) { st.kind = 2; st.d = -ea; }     // x <= floor(n / -ea)
+        else { st.kind = 0; st.d = 1; st.q = 0; st.r = n; st.dq = 0; st.dr = eb; continue; }
+        st.q = FloorDivPos(n, st.d); st.r = n - st.q * st.d;
+        st.dq = FloorDivPos(eb, st.d); st.dr = eb - st.dq * st.d;
+    }
+    // attribute planes, relative to vertex 0
+    const f32 fx0 = f32(X[0]) / 16.0f, fy0 = f32(Y[0]) / 16.0f;
+    const f32 dx1 = f32(X[1] - X[0]) / 16.0f, dy1 = f32(Y[1] - Y[0]) / 16.0f;
+    const f32 dx2 = f32(X[2] - X[0]) / 16.0f, dy2 = f32(Y[2] - Y[0]) / 16.0f;
+    const f32 inv = 1.0f / (dx1 * dy2 - dx2 * dy1);
+    t.ox = fx0; t.oy = fy0;
+    t.state = out.state;
+    t.planes = nullptr;
+    t.planeOff = u32(out.planes.size());
+    out.planes.resize(out.planes.size() + 3 * (2 + out.nAttr));
+    f32* p = out.planes.data() + t.planeOff;
+    Plane(v[0]->z, v[1]->z, v[2]->z, dx1, dy1, dx2, dy2, inv, p);
+    Plane(v[0]->iw, v[1]->iw, v[2]->iw, dx1, dy1, dx2, dy2, inv, p + 3);
+    for (u32 k = 0; k < out.nAttr; ++k) Plane(v[0]->a[k], v[1]->a[k], v[2]->a[k], dx1, dy1, dx2, dy2, inv, p + 6 + 3 * k);
+    out.tris.push_back(t);
+}
+
+} // namespace gx
