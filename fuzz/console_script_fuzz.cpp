@@ -20,20 +20,11 @@ void RegisterGameClasses();
 namespace {
 
 std::filesystem::path gDir;
-int gSources = 0;
 
 void RemoveDir()
 {
     std::error_code ec;
     std::filesystem::remove_all(gDir, ec);
-}
-
-// "SouRCe" with a budget: a script that runs itself on many lines would otherwise fan out
-// eight levels deep.
-char BudgetedSource()
-{
-    if (++gSources > 64) return 1;
-    return CmdSource();
 }
 
 }
@@ -65,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gData.m_pszDataKey = data[1];
     gData.m_pClassManager = new ClassManager_Z;
     RegisterClasses();
-    console.AddCommand("SouRCe", BudgetedSource, "No Comment");
+    console.AddCommand("SouRCe", CmdSource, "No Comment");
     console.AddCommand("Pause", CmdPause, "No Comment");
-    gSources = 0;
 
     console.InterpFile("FUZZ.tsc");
     for (int i = 0; i < 16 && console.m_pInterp && console.m_pInterp->GetNbScripts() > 0; ++i) {

@@ -1,5 +1,6 @@
 #include "Core/ConsoleInterp_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include <cstring>
 
@@ -70,6 +71,18 @@ bool ConsoleInterp_Z::Start(const char* path)
         Say("ConsoleInterp_Z : %s cannot be opened, neither as it is nor as .csc", path);
         return false;
     }
+    // NOTE: a script that runs a script already open (itself, or one around it) would fan
+    // out up to the nesting limit, every level running every line: it is refused.
+    const s32 entry = m_Files[i].m_File.m_nEntryNum;
+    for (int k = 0; k < i && entry >= 0; ++k) {
+        if (m_Files[k].m_File.m_nEntryNum != entry) continue;
+        m_Files.SetSize(i, 1);
+        // Said once per open script: ten such lines give one message.
+        if (!m_Files[k].m_bRerunSaid)
+            Say("ConsoleInterp_Z : %s is open already; a script does not run itself again", path);
+        m_Files[k].m_bRerunSaid = 1;
+        return false;
+    }
     m_nCurrent = m_Files.GetSize() - 1;
     Activate();
     Update(0.0f);
@@ -128,7 +141,12 @@ void ConsoleInterp_Z::Update(f32)
         size_t n = strlen(line);
         if (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
         if (strncmp(line, "/*", 2) == 0) ++depth;
-        if (depth == 0 && line[0] != '/' && (line[0] == 0 || line[1] != '/')) console->NewCommand(line);
+        if (depth == 0 && line[0] != '/' && (line[0] == 0 || line[1] != '/')) {
+            console->NewCommand(line);
+            // NOTE: the boot scripts run before the first frame's end: a power-off (the
+            // button, SIGINT or SIGTERM) is taken after the command, not after the script.
+            if (HonourPowerOff()) return;
+        }
         if (strncmp(line, "*/", 2) == 0 && depth > 0) --depth;
         ++m_nLinesRead;
         if (console->GetFlags() & CONSOLE_FLAG_WAIT) return;

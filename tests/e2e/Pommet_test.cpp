@@ -1,4 +1,6 @@
 // End-to-end runs of the pommet binary, each under a time-out.
+#include "BigFileWriter.h"
+#include "SceneWriters.h"
 #include "ScriptWriter.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,4 +160,62 @@ TEST(PommetE2E, TheSampleStartScriptGoesOnOnceItsBigFileIsLoaded)
     EXPECT_LT(open, exec);
     EXPECT_LT(exec, loaded);
     EXPECT_LT(loaded, next);
+}
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+    return n;
+}
+
+// A data folder made of the sample's boot script and a start script, plus what a case adds.
+struct HostileFolder {
+    const char* name;
+    std::vector<std::string> boot, start;
+    void (*extra)(const std::filesystem::path& dir);
+    const char* says;       // the one message expected (once)
+    const char* goesOn;     // a line that runs after the fault
+};
+
+void LoopWorldBigFile(const std::filesystem::path& dir)
+{
+    BigFileWriter bf;
+    for (const SceneRecord& r : MakeFatherLoopWorld()) ASSERT_TRUE(bf.Add(r.className, r.objectName, r.payload));
+    std::filesystem::create_directories(dir / "BigFiles");
+    ASSERT_TRUE(bf.Save((dir / "BigFiles" / "LOOP.DBR").string())) << bf.Error();
+}
+
+} // namespace
+
+TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
+{
+    const std::vector<std::string> boot = {"SetBFPath BigFiles\\", "EnableBF Read"};
+    std::vector<std::string> selfBoot(10, "Source Boot.tsc");
+    selfBoot.insert(selfBoot.end(), boot.begin(), boot.end());
+    selfBoot.push_back("PrintMemStatus");
+    const HostileFolder cases[] = {
+        {"a boot script that runs itself on ten lines", selfBoot, {"PrintSoundStats"}, nullptr,
+         "ConsoleInterp_Z : Boot.tsc is open already", "> PrintMemStatus"},
+        {"a world whose nodes are each other's father", boot, {"OpenBF Loop", "PrintSoundStats"}, LoopWorldBigFile,
+         "its node links do not form a tree", "> PrintSoundStats"},
+    };
+    for (const HostileFolder& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir = testing::TempDir() + "pommet_hostile_" + std::to_string(getpid());
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(WriteScript(dir / "Boot.tsc", ScriptText(c.boot)));
+        ASSERT_TRUE(WriteScript(dir / "Script" / "Startup" / "Start.tsc", ScriptText(c.start)));
+        if (c.extra) c.extra(dir);
+        RunResult r = RunPommet("--headless --frames 60 --console --data " + dir.string());
+        std::filesystem::remove_all(dir);
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, 0) << all;
+        EXPECT_EQ(Count(all, c.says), 1u) << all;
+        const size_t said = all.find(c.says), after = all.rfind(c.goesOn);
+        ASSERT_NE(after, std::string::npos) << all;
+        EXPECT_LT(said, after) << all;
+    }
 }

@@ -35,6 +35,10 @@ bool NewManager(S*& slot, const char* what, A... args)
 u32     ProgramMain();                      // start-up, boot scripts, then frames; 1 if the loop ends
 void    _CoreMainLoop();                    // one frame
 bool    EndFrame();                         // acts on a pending request; false: keep going
+// Between console commands: acts at once on a pending power-off, as EndFrame would, so a
+// long script (boot scripts run before the first frame) cannot hold back SIGINT/SIGTERM.
+// True when one was pending (the call returns only under a test exit hook).
+bool    HonourPowerOff();
 void    LowLevelUpdateProgram(f32 dt);      // home-button menu, then asynchronous reads
 void    LowLevelUpdateStream(f32 dt, char force);   // nothing
 f32     GetAbsoluteTime();                  // tick counter in seconds; wraps with it
