@@ -8,6 +8,12 @@ namespace {
 
 const char szDelimiter[] = "\n\r";
 
+// After a failed Open: the disc has the file, and it holds no byte.
+bool IsEmptyFile(const File_Z& file)
+{
+    return file.m_nEntryNum >= 0 && file.m_FileInfo.length == 0;
+}
+
 template <class... Args> void Say(const char* format, Args... args)
 {
     if (gData.m_pConsole) gData.m_pConsole->MessageBold(format, args...);
@@ -51,19 +57,30 @@ bool ConsoleInterp_Z::Start(const char* path)
     MakeScrambledDelimiter();
 
     const int i = m_Files.Add();
-    bool opened = false;
-    if (!(gData.m_nFlags & FLAG_SCRAMBLED_SCRIPTS)) opened = m_Files[i].m_File.Open(path, FILE_READ);
-    if (!opened) {
+    bool opened = false, empty = false;
+    if (!(gData.m_nFlags & FLAG_SCRAMBLED_SCRIPTS)) {
+        opened = m_Files[i].m_File.Open(path, FILE_READ);
+        empty = !opened && IsEmptyFile(m_Files[i].m_File);
+    }
+    if (!opened && !empty) {
         if (const char* dot = strrchr(path, '.')) {
             char scrambled[File_Z::PATH_SIZE];
             const size_t stem = (size_t)(dot - path);
             if (stem + sizeof(".csc") <= sizeof(scrambled)) {
                 memcpy(scrambled, path, stem);
                 memcpy(scrambled + stem, ".csc", sizeof(".csc"));
+                m_Files[i].m_File.m_nEntryNum = -1;
                 opened = m_Files[i].m_File.Open(scrambled, FILE_READ);
+                empty = !opened && IsEmptyFile(m_Files[i].m_File);
                 m_Files[i].m_bScrambled = 1;
             }
         }
+    }
+    if (empty) {
+        // NOTE: a file of 0 bytes does not open (File_Z::Open); as a script it is simply
+        // one without lines, not a missing one.
+        m_Files.SetSize(i, 1);
+        return true;
     }
     if (!opened) {
         m_Files.SetSize(i, 1);

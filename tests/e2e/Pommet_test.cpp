@@ -176,9 +176,22 @@ struct HostileFolder {
     const char* name;
     std::vector<std::string> boot, start;
     void (*extra)(const std::filesystem::path& dir);
-    const char* says;       // the one message expected (once)
+    const char* says;       // the one message expected (once); null: none
+    const char* notSaid;    // never in the output; null: nothing
     const char* goesOn;     // a line that runs after the fault
 };
+
+void EmptyScript(const std::filesystem::path& dir)
+{
+    std::ofstream(dir / "Empty.tsc").close();
+}
+
+void ScriptLinkedOut(const std::filesystem::path& dir)
+{
+    const std::filesystem::path outside = dir.string() + "_outside.tsc";
+    ASSERT_TRUE(WriteScript(outside, ScriptText({"PrintMemBlocs"})));
+    std::filesystem::create_symlink(outside, dir / "Out.tsc");
+}
 
 void LoopWorldBigFile(const std::filesystem::path& dir)
 {
@@ -196,11 +209,21 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
     std::vector<std::string> selfBoot(10, "Source Boot.tsc");
     selfBoot.insert(selfBoot.end(), boot.begin(), boot.end());
     selfBoot.push_back("PrintMemStatus");
+    auto bootThen = [&boot](std::vector<std::string> more) {
+        more.insert(more.begin(), boot.begin(), boot.end());
+        return more;
+    };
     const HostileFolder cases[] = {
         {"a boot script that runs itself on ten lines", selfBoot, {"PrintSoundStats"}, nullptr,
-         "ConsoleInterp_Z : Boot.tsc is open already", "> PrintMemStatus"},
+         "ConsoleInterp_Z : Boot.tsc is open already", nullptr, "> PrintMemStatus"},
         {"a world whose nodes are each other's father", boot, {"OpenBF Loop", "PrintSoundStats"}, LoopWorldBigFile,
-         "its node links do not form a tree", "> PrintSoundStats"},
+         "its node links do not form a tree", nullptr, "> PrintSoundStats"},
+        {"an empty script", bootThen({"Source Empty.tsc", "PrintMemStatus"}), {}, EmptyScript, nullptr,
+         "cannot be opened", "> PrintMemStatus"},
+        {"control bytes in a script line", bootThen({"PrintMemStatus \x1b]0:owned\x07\x1b[2J", "PrintSoundStats"}), {},
+         nullptr, "> PrintMemStatus \\x1B]0:owned\\x07\\x1B[2J", "\x1b", "> PrintSoundStats"},
+        {"a script linked to a file outside the folder", bootThen({"Source Out.tsc", "PrintSoundStats"}), {},
+         ScriptLinkedOut, "refused OUT.TSC (a link leads out of the root)", "> PrintMemBlocs", "> PrintSoundStats"},
     };
     for (const HostileFolder& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,11 +234,15 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
         if (c.extra) c.extra(dir);
         RunResult r = RunPommet("--headless --frames 60 --console --data " + dir.string());
         std::filesystem::remove_all(dir);
+        std::filesystem::remove(dir.string() + "_outside.tsc");
         const std::string all = r.out + r.err;
         EXPECT_EQ(r.code, 0) << all;
-        EXPECT_EQ(Count(all, c.says), 1u) << all;
-        const size_t said = all.find(c.says), after = all.rfind(c.goesOn);
+        const size_t after = all.rfind(c.goesOn);
         ASSERT_NE(after, std::string::npos) << all;
-        EXPECT_LT(said, after) << all;
+        if (c.says) {
+            EXPECT_EQ(Count(all, c.says), 1u) << all;
+            EXPECT_LT(all.find(c.says), after) << all;
+        }
+        if (c.notSaid) EXPECT_EQ(all.find(c.notSaid), std::string::npos) << all;
     }
 }

@@ -190,6 +190,20 @@ TEST_F(ConsoleInterpTest, AScriptAlreadyOpenIsNotRunAgain)
     EXPECT_EQ(gMarks, (std::vector<std::string>{"boot", "other", "end"}));
 }
 
+TEST_F(ConsoleInterpTest, AnEmptyFileIsAnEmptyScript)
+{
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Empty.tsc", ""));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Empty.csc", ScriptText({"Mark scrambled"})));   // not taken
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Outer.tsc", ScriptText({"Mark before", "SouRCe Empty.tsc", "Mark after"})));
+    ASSERT_TRUE(WriteScrambledScript(disc.Disc() / "OnlyEmpty.csc", "", 0));
+    console.InterpFile("Outer.tsc");
+    console.InterpFile("OnlyEmpty.tsc");
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"before", "after"}));
+    EXPECT_FALSE(Said("cannot be opened"));
+    EXPECT_EQ(Interp()->GetNbScripts(), 0);
+    EXPECT_FALSE(Interp()->IsActive());
+}
+
 TEST_F(ConsoleInterpTest, AbortEndsTheInnermostScript)
 {
     ASSERT_TRUE(WriteScript(disc.Disc() / "Outer.tsc", ScriptText({"SouRCe Inner.tsc", "Mark outer"})));
