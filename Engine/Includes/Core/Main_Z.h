@@ -66,6 +66,7 @@ void    ReturnToMainMenuCallback();         // 3
 // --- Console commands of main -----------------------------------------------------------------
 char    CmdExit();                          // "Exit": power-off
 char    CmdSetFrame();                      // "SetFrame" n: fixed step n/60 s; 0 real time
+constexpr f32 MAX_FIXED_FRAME = 240000000.0f;   // greatest n: n/60 s in ms fits 32 bits
 
 // --- Game-layer hooks (Game/Shell) ----------------------------------------------------------------
 void    GetFlagsFromGame();                 // stores the game's option word
