@@ -79,6 +79,32 @@ TEST(PommetE2E, BadOptionsPrintUsageAndExitTwo)
     }
 }
 
+TEST(PommetE2E, ScreenshotsThatCannotBeTakenAreRefusedAtStart)
+{
+    const std::string dir = testing::TempDir() + "pommet_shots_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir + "/folder.png");
+    struct Case { std::string args; std::string says; bool usage; };
+    const Case cases[] = {
+        {"--screenshot 1:" + dir + "/missing/x.png", "cannot be written: No such file or directory", false},
+        {"--screenshot 1:" + dir + "/folder.png", "cannot be written: it is a folder", false},
+        // Start-up shows picture 1; frame 5 ends with picture 6.
+        {"--screenshot 7:" + dir + "/late.png", "--screenshot 7:" + dir + "/late.png lies beyond --frames 5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunPommet("--headless --frames 5 " + c.args);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("usage: pommet") != std::string::npos, c.usage) << r.err;
+    }
+    // A picture that can be written is, and nothing is left behind by the check.
+    RunResult r = RunPommet("--headless --frames 2 --screenshot 3:" + dir + "/ok.png");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/ok.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/late.png"));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(PommetE2E, HelpPrintsOneLinePerOption)
 {
     RunResult r = RunPommet("--help");
