@@ -13,6 +13,14 @@
 #include <type_traits>
 #include <immintrin.h>
 
+// The hot loops are cloned for AVX2. ThreadSanitizer builds (POMMET_NO_TARGET_CLONES) take
+// the plain ones: the clones' resolvers run before the sanitizer is set up and crash.
+#ifdef POMMET_NO_TARGET_CLONES
+#define POMMET_TARGET_CLONES
+#else
+#define POMMET_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace gx {
 
 constexpr int kBatch = 64;
@@ -480,7 +488,7 @@ static void SampleTexture(const DrawState& d, Batch& b, u32 use)
 }
 
 // One combiner operation over the batch: out = clamp(((d << 8) +- lerp(a, b, c) + bias) * scale).
-__attribute__((target_clones("avx2", "default")))
+POMMET_TARGET_CLONES
 static void TevOp(int n, const s32* a, const s32* b, const s32* c, const s32* d, s32* out,
                   u32 op, u32 bias, u32 scale, u32 clamp)
 {
@@ -579,7 +587,7 @@ static inline u32 LogicOp(u32 op, u32 s, u32 d)
     }
 }
 
-__attribute__((target_clones("avx2", "default")))
+POMMET_TARGET_CLONES
 static void ShadeBatch(const DrawState& d, Batch& b)
 {
     const int n = b.n;

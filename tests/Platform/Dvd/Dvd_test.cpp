@@ -1,5 +1,7 @@
 #include "Dvd.h"
 #include "HostDisc.h"
+#include "ScriptWriter.h"
+#include "Support/FuzzCorpus.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -341,6 +343,21 @@ TEST(HostDisc, HostFilesStayInsideTheirRoots)
     EXPECT_FALSE(std::filesystem::exists(disc.Outside() / "victim"));
     EXPECT_FALSE(std::filesystem::exists(disc.Outside() / "escape.bin"));
     HostDiscSetWriteRoot(nullptr);
+}
+
+// The seed corpus of fuzz/disc_path: one path a line, as the data kit writes script lines;
+// the names are those of the target's own disc.
+TEST(Dvd, FuzzSeedCorpusIsWhatTheDataKitWrites)
+{
+    auto lines = [](const std::vector<std::string>& paths) {
+        const std::string text = ScriptText(paths, "\n");
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    ExpectCorpusIsWritten(
+        "disc_path",
+        {{"spellings", lines({"/A.TXT", "a.txt", "\\Sub\\deep\\c.bin", "/Sub/./Deep/../Deep/C.BIN", "In.txt", "Sub"})},
+         {"outside", lines({"/../SECRET.TXT", "Link.txt", "Up/A.TXT", "Rel.txt", "C:/x", "Pipe", "Empty/"})},
+         {"writes", lines({"Out/new.bin", "Trap.bin", "UpW/A.TXT", "/Out/../../x.bin", "out/NEW.BIN"})}});
 }
 
 }
