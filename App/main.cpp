@@ -7,8 +7,34 @@
 #include "HostGx.h"
 #include "Vi.h"
 #include "Sc.h"
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// True when path can be created or written; a file made for the test is removed again,
+// an existing one keeps its bytes.
+static bool CanWrite(const std::string& path, std::string& why)
+{
+    struct stat st;
+    const bool existed = stat(path.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) {
+        why = "it is a folder";
+        return false;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        why = strerror(errno);
+        return false;
+    }
+    close(fd);
+    if (!existed) unlink(path.c_str());
+    return true;
+}
 
 // The disc root and the console language come from the options; the default disc is
 // the sample data set built beside the binary.
@@ -40,8 +66,18 @@ static bool ApplyHostConfig(HostConfig_Z& config)
     SCHostSetProgressiveMode(progressive ? 1 : 0);
     VIHostSetVirtualRetrace(config.virtualClock);
     for (const HostScreenshot_Z& shot : config.screenshots) {
-        if (!VIHostRequestScreenshot(shot.frame, shot.file.c_str()))
+        // NOTE: a picture that cannot be written was only reported when its frame came, and
+        // the run still ended well: it is a bad option, refused before the engine starts.
+        std::string why;
+        if (!CanWrite(shot.file, why)) {
+            fprintf(stderr, "pommet: --screenshot %u:%s cannot be written: %s\n", shot.frame, shot.file.c_str(),
+                    why.c_str());
+            return false;
+        }
+        if (!VIHostRequestScreenshot(shot.frame, shot.file.c_str())) {
             fprintf(stderr, "pommet: --screenshot %u:%s cannot be kept\n", shot.frame, shot.file.c_str());
+            return false;
+        }
     }
     return true;
 }

@@ -18,20 +18,11 @@
 namespace {
 
 std::filesystem::path gDir;
-int gSources = 0;
 
 void RemoveDir()
 {
     std::error_code ec;
     std::filesystem::remove_all(gDir, ec);
-}
-
-// "SouRCe" with a budget: a script that runs itself on many lines would otherwise fan out
-// eight levels deep.
-char BudgetedSource()
-{
-    if (++gSources > 64) return 1;
-    return CmdSource();
 }
 
 }
@@ -57,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Console_Z& console = engine.console;
     gData.m_nFlags = (data[0] & 2) ? u32(FLAG_SCRAMBLED_SCRIPTS) : 0u;
     gData.m_pszDataKey = data[1];
-    console.AddCommand("SouRCe", BudgetedSource, "No Comment");
+    console.AddCommand("SouRCe", CmdSource, "No Comment");
     console.AddCommand("Pause", CmdPause, "No Comment");
-    gSources = 0;
 
     console.InterpFile("FUZZ.tsc");
     for (int i = 0; i < 16 && console.m_pInterp && console.m_pInterp->GetNbScripts() > 0; ++i) {

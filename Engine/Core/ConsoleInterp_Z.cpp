@@ -1,11 +1,18 @@
 #include "Core/ConsoleInterp_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include <cstring>
 
 namespace {
 
 const char szDelimiter[] = "\n\r";
+
+// After a failed Open: the disc has the file, and it holds no byte.
+bool IsEmptyFile(const File_Z& file)
+{
+    return file.m_nEntryNum >= 0 && file.m_FileInfo.length == 0;
+}
 
 } // namespace
 
@@ -45,24 +52,47 @@ bool ConsoleInterp_Z::Start(const char* path)
     MakeScrambledDelimiter();
 
     const int i = m_Files.Add();
-    bool opened = false;
-    if (!(gData.m_nFlags & FLAG_SCRAMBLED_SCRIPTS)) opened = m_Files[i].m_File.Open(path, FILE_READ);
-    if (!opened) {
+    bool opened = false, empty = false;
+    if (!(gData.m_nFlags & FLAG_SCRAMBLED_SCRIPTS)) {
+        opened = m_Files[i].m_File.Open(path, FILE_READ);
+        empty = !opened && IsEmptyFile(m_Files[i].m_File);
+    }
+    if (!opened && !empty) {
         if (const char* dot = strrchr(path, '.')) {
             char scrambled[File_Z::PATH_SIZE];
             const size_t stem = (size_t)(dot - path);
             if (stem + sizeof(".csc") <= sizeof(scrambled)) {
                 memcpy(scrambled, path, stem);
                 memcpy(scrambled + stem, ".csc", sizeof(".csc"));
+                m_Files[i].m_File.m_nEntryNum = -1;
                 opened = m_Files[i].m_File.Open(scrambled, FILE_READ);
+                empty = !opened && IsEmptyFile(m_Files[i].m_File);
                 m_Files[i].m_bScrambled = 1;
             }
         }
+    }
+    if (empty) {
+        // NOTE: a file of 0 bytes does not open (File_Z::Open); as a script it is simply
+        // one without lines, not a missing one.
+        m_Files.SetSize(i, 1);
+        return true;
     }
     if (!opened) {
         m_Files.SetSize(i, 1);
         // NOTE: a missing script was ignored silently; it is now said.
         ConsoleReportBold("ConsoleInterp_Z : %s cannot be opened, neither as it is nor as .csc", path);
+        return false;
+    }
+    // NOTE: a script that runs a script already open (itself, or one around it) would fan
+    // out up to the nesting limit, every level running every line: it is refused.
+    const s32 entry = m_Files[i].m_File.m_nEntryNum;
+    for (int k = 0; k < i && entry >= 0; ++k) {
+        if (m_Files[k].m_File.m_nEntryNum != entry) continue;
+        m_Files.SetSize(i, 1);
+        // Said once per open script: ten such lines give one message.
+        if (!m_Files[k].m_bRerunSaid)
+            ConsoleReportBold("ConsoleInterp_Z : %s is open already; a script does not run itself again", path);
+        m_Files[k].m_bRerunSaid = 1;
         return false;
     }
     m_nCurrent = m_Files.GetSize() - 1;
@@ -123,7 +153,12 @@ void ConsoleInterp_Z::Update(f32)
         size_t n = strlen(line);
         if (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
         if (strncmp(line, "/*", 2) == 0) ++depth;
-        if (depth == 0 && line[0] != '/' && (line[0] == 0 || line[1] != '/')) console->NewCommand(line);
+        if (depth == 0 && line[0] != '/' && (line[0] == 0 || line[1] != '/')) {
+            console->NewCommand(line);
+            // NOTE: the boot scripts run before the first frame's end: a power-off (the
+            // button, SIGINT or SIGTERM) is taken after the command, not after the script.
+            if (HonourPowerOff()) return;
+        }
         if (strncmp(line, "*/", 2) == 0 && depth > 0) --depth;
         ++m_nLinesRead;
         if (console->GetFlags() & CONSOLE_FLAG_WAIT) return;

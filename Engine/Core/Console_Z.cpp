@@ -535,13 +535,28 @@ bool RVLConsole_Z::InitConsole()
 void RVLConsole_Z::Flush()
 {
     if (!m_pTextBuffer) return;
-    size_t n = strlen(m_pTextBuffer);
+    const size_t n = strlen(m_pTextBuffer);
     if (n == 0) return;
-    if (n >= 2) {
-        m_pTextBuffer[n - 2] = '\n';
-        m_pTextBuffer[n - 1] = 0;
+    // Line ends "\r\n" become "\n". NOTE: other control bytes come from data (a script
+    // line echoed by "> %s", a word of it, a name): raw, they would drive the terminal, so
+    // they are shown escaped.
+    char out[512];
+    size_t o = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const u8 c = u8(m_pTextBuffer[i]);
+        if (o + 5 > sizeof(out)) {
+            out[o] = 0;
+            OSReport("%s", out);
+            o = 0;
+        }
+        if (c == '\r' && m_pTextBuffer[i + 1] == '\n') continue;
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+            o += (size_t)snprintf(out + o, 5, "\\x%02X", c);
+        else
+            out[o++] = char(c);
     }
-    OSReport("%s", m_pTextBuffer);
+    out[o] = 0;
+    OSReport("%s", out);
     memset(m_pTextBuffer, 0, TEXT_BUFFER_SIZE);
     m_nBoldSpans = 0;   // they pointed into the cleared text
 }

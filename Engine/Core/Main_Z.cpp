@@ -235,7 +235,15 @@ void StreamUnPause()
 char CmdSetFrame()
 {
     Console_Z* console = gData.m_pConsole;
-    if (console->GetNbArg() == 2 && console->IsArgNumber(1) && console->GetArgValue(1) >= 0.0f)
+    if (console->GetNbArg() == 2 && console->IsArgNumber(1) && console->GetArgValue(1) >= 0.0f) {
+        // NOTE: n/60 s in whole milliseconds must fit the 32-bit clock; a greater n (up to
+        // an infinity from a long number) made the float conversion undefined: refused.
+        if (!(console->GetArgValue(1) <= MAX_FIXED_FRAME)) {
+            console->MessageBold("SetFrame : %s is beyond %.0f frames; the step stays", console->GetArgText(1),
+                                 (double)MAX_FIXED_FRAME);
+            return 0;
+        }
         gData.m_fFixedFrame = console->GetArgValue(1);
+    }
     return 1;
 }

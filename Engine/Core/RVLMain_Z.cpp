@@ -36,6 +36,10 @@ void DeleteSlot(T*& slot)
     delete slot;
     slot = nullptr;
 }
+
+// Shuts sound and input, blackens the screen, then reboots, powers off or leaves for the
+// menu (returns only under a test exit hook).
+void ActOnRequest(u32 request);
 }
 
 u32 GetResetRequest() { return sResetRequest; }
@@ -169,7 +173,20 @@ bool EndFrame()
         return false;
     }
     if (request == RESET_REQUEST_NONE) return false;
+    ActOnRequest(request);
+    return false;
+}
 
+bool HonourPowerOff()
+{
+    if (sResetRequest != RESET_REQUEST_POWER_OFF) return false;
+    ActOnRequest(RESET_REQUEST_POWER_OFF);
+    return true;
+}
+
+namespace {
+void ActOnRequest(u32 request)
+{
     if (gData.m_pSoundManager) gData.m_pSoundManager->Shut();
     if (gData.m_pInput) gData.m_pInput->Shut();
     VISetBlack(1);
@@ -191,7 +208,7 @@ bool EndFrame()
     default:
         break;
     }
-    return false;
+}
 }
 
 char CmdExit()

@@ -49,6 +49,52 @@ template <class M> void ReadMatrix(void** ppData, M& m)
         for (f32& v : row) Sys_Z::Read(ppData, v);
 }
 
+// Longest sound father or brother chain: each step meets another live object.
+s32 ChainBound()
+{
+    ClassManager_Z* cm = gData.m_pClassManager;
+    return cm ? cm->GetTableSize() : (1 << 24);
+}
+
+// The nodes from first along next-brother links (Up: along father links). A chain that
+// loops (only a corrupt record makes one, and World_Z::CheckTree refuses its world) is cut
+// after ChainBound() nodes instead of hanging the walk.
+template <bool Up> class NodeChain {
+public:
+    explicit NodeChain(Node_Z* first) : m_pFirst(first) {}
+    struct Iter {
+        Node_Z* node;
+        s32     left;
+        Node_Z* operator*() const { return node; }
+        Iter& operator++()
+        {
+            node = --left > 0 ? (Node_Z*)(Up ? node->GetFather() : node->GetNextBrother()) : nullptr;
+            return *this;
+        }
+        bool operator!=(const Iter& other) const { return node != other.node; }
+    };
+    Iter begin() const { return {m_pFirst, ChainBound()}; }
+    Iter end() const { return {nullptr, 0}; }
+
+private:
+    Node_Z* m_pFirst;
+};
+using Brothers = NodeChain<false>;
+using Fathers = NodeChain<true>;
+
+// The last node of the father chain from n; cut reports a chain that loops.
+Node_Z* TopOf(Node_Z* n, bool& cut)
+{
+    Node_Z* top = n;
+    s32 steps = 0;
+    for (Node_Z* f : Fathers(n)) {
+        top = f;
+        ++steps;
+    }
+    cut = steps >= ChainBound() && top->GetFather().IsValid();
+    return top;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- life cycle
@@ -259,13 +305,16 @@ void Node_Z::SkelUpdate(Node_Z* father)
     DeriveMatrixPointers();
     if (father) UpdateTM(father);
     else UpdateRootTM();
-    for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) son->SkelUpdate(this);
+    for (Node_Z* son : Brothers(m_HeadSon)) son->SkelUpdate(this);
 }
 
 void Node_Z::Changed(long bits)
 {
     m_Flags |= u32(bits);
-    for (Node_Z* p = m_Father; p && !(p->m_Flags & NODE_SON_CHANGED); p = p->m_Father) p->m_Flags |= NODE_SON_CHANGED;
+    for (Node_Z* p : Fathers(m_Father)) {
+        if (p->m_Flags & NODE_SON_CHANGED) break;
+        p->m_Flags |= NODE_SON_CHANGED;
+    }
 }
 
 World_Z* Node_Z::WorldOf(s32 id)
@@ -296,7 +345,7 @@ void Node_Z::Update(World_Z* world, Node_Z* father)
             if (data) data->UpdateObject(this);
             object->UpdateObject(this, data);
         }
-        for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) {
+        for (Node_Z* son : Brothers(m_HeadSon)) {
             if (moved) son->m_Flags |= NODE_CHANGED;
             son->Update(world, this);
         }
@@ -305,7 +354,7 @@ void Node_Z::Update(World_Z* world, Node_Z* father)
         return;
     }
     if (f & NODE_SON_CHANGED) {
-        for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) son->Update(world, this);
+        for (Node_Z* son : Brothers(m_HeadSon)) son->Update(world, this);
         m_Flags &= ~NODE_SON_CHANGED;
     }
 }
@@ -373,7 +422,7 @@ void Node_Z::SetWorldId(long id, char recurse)
 {
     m_WorldId = s32(id);
     if (!recurse) return;
-    for (Node_Z* n = this; n; n = n->m_NextBrother) {
+    for (Node_Z* n : Brothers(this)) {
         n->m_WorldId = s32(id);
         if (Node_Z* son = n->m_HeadSon) son->SetWorldId(id, recurse);
     }
@@ -381,19 +430,20 @@ void Node_Z::SetWorldId(long id, char recurse)
 
 Node_ZHdl Node_Z::GetRoot()
 {
-    Node_Z* n = this;
-    while (Node_Z* f = n->m_Father) n = f;
-    return Node_ZHdl(n->GetHandle());
+    bool cut;
+    Node_Z* n = TopOf(this, cut);
+    if (cut) Say("Node %08X: its father links loop; no root is found", m_Name.m_ID);
+    return cut ? Node_ZHdl() : Node_ZHdl(n->GetHandle());
 }
 
 void Node_Z::GetAllSons(NodeArray_Z& out) const
 {
-    for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) out.Add(Node_ZHdl(son->GetHandle()));
+    for (Node_Z* son : Brothers(m_HeadSon)) out.Add(Node_ZHdl(son->GetHandle()));
 }
 
 void Node_Z::GetAllNodes(NodeArray_Z& out) const
 {
-    for (const Node_Z* n = this; n; n = n->m_NextBrother) {
+    for (const Node_Z* n : Brothers(const_cast<Node_Z*>(this))) {
         out.Add(Node_ZHdl(n->GetHandle()));
         if (Node_Z* son = n->m_HeadSon) son->GetAllNodes(out);
     }
@@ -426,7 +476,7 @@ void Node_Z::AddSon(Node_ZHdl sonHdl, char keepWorld)
 {
     Node_Z* son = sonHdl;
     if (!son) return;
-    for (Node_Z* n = this; n; n = n->m_Father) {
+    for (Node_Z* n : Fathers(this)) {
         if (n == son) {
             ConsoleReport("Node %08X: AddSon of %08X refused: it would make a loop", m_Name.m_ID, son->m_Name.m_ID);
             return;
@@ -459,7 +509,9 @@ void Node_Z::Remove(char keepSons)
     Node_ZHdl self(GetHandle());
     NodeArray_Z sons;
     if (!keepSons) {
+        // A son that does not name this node as its father would never leave the list.
         while (Node_Z* son = m_HeadSon) {
+            if ((Node_Z*)son->m_Father != this) break;
             sons.Add(Node_ZHdl(son->GetHandle()));
             son->Remove(1);
         }
@@ -499,7 +551,7 @@ void Node_Z::Clone(Node_ZHdl& clone, char withSons)
         c->m_ObjectDatas = copy;
     }
     if (!withSons) return;
-    for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) {
+    for (Node_Z* son : Brothers(m_HeadSon)) {
         Node_ZHdl copy;
         son->Clone(copy, withSons);
         c->AddSon(copy, 0);
@@ -508,7 +560,7 @@ void Node_Z::Clone(Node_ZHdl& clone, char withSons)
 
 void Node_Z::InitNode()
 {
-    for (Node_Z* n = this; n; n = n->m_NextBrother) {
+    for (Node_Z* n : Brothers(this)) {
         n->DeriveMatrixPointers();
         if (Node_Z* father = n->m_Father) {
             n->UpdateTM(father);
@@ -590,7 +642,7 @@ void Node_Z::SetLightning(const Light_ZHdl& lightIn, const HFog_ZHdl& fogIn)
 {
     const Light_ZHdl light = lightIn;   // copies: the arguments may be fields of these nodes
     const HFog_ZHdl fog = fogIn;
-    for (Node_Z* n = this; n; n = n->m_NextBrother) {
+    for (Node_Z* n : Brothers(this)) {
         n->m_Light = light;
         n->m_Fog = fog;
         Node_Z* son = n->m_HeadSon;
@@ -613,8 +665,12 @@ void Node_Z::SetLightning(const Light_ZHdl& lightIn, const HFog_ZHdl& fogIn)
 
 void Node_Z::LightningChanged()
 {
-    Node_Z* n = this;
-    while (Node_Z* f = n->m_Father) n = f;
+    bool cut;
+    Node_Z* n = TopOf(this, cut);
+    if (cut) {
+        Say("Node %08X: its father links loop; no root takes the lighting change", m_Name.m_ID);
+        return;
+    }
     n->m_Flags |= NODE_LIGHTING_CHANGED;
 }
 
@@ -623,7 +679,7 @@ void Node_Z::SetFadeValue(float value, char recurse)
     if (Object_Z* o = m_Object) o->SetFadeValue(value);
     if (ObjectDatas_Z* d = m_ObjectDatas) d->SetFadeValue(value);
     if (!recurse) return;
-    for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) son->SetFadeValue(value, recurse);
+    for (Node_Z* son : Brothers(m_HeadSon)) son->SetFadeValue(value, recurse);
 }
 
 float Node_Z::GetFadeValue(char recurse) const
@@ -634,7 +690,7 @@ float Node_Z::GetFadeValue(char recurse) const
         if (ObjectDatas_Z* d = m_ObjectDatas) v = d->GetFadeValue();
     if (v >= 0.0f) return v;
     if (!recurse) return 1.0f;
-    for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) {
+    for (Node_Z* son : Brothers(m_HeadSon)) {
         const f32 s = son->GetFadeValue(recurse);
         if (s >= 0.0f) return s;
     }
@@ -645,14 +701,14 @@ void Node_Z::EnableFlag(unsigned long bits, char recurse)
 {
     m_Flags |= u32(bits);
     if (!recurse) return;
-    for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) son->EnableFlag(bits, 1);
+    for (Node_Z* son : Brothers(m_HeadSon)) son->EnableFlag(bits, 1);
 }
 
 void Node_Z::DisableFlag(unsigned long bits, char recurse)
 {
     m_Flags &= ~u32(bits);
     if (!recurse) return;
-    for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) son->DisableFlag(bits, 1);
+    for (Node_Z* son : Brothers(m_HeadSon)) son->DisableFlag(bits, 1);
 }
 
 void Node_Z::Optim(char unused)
@@ -661,5 +717,5 @@ void Node_Z::Optim(char unused)
         if (o->GetGeometryType() == OBJECT_OMNI)
             if (Omni_Z* omni = dynamic_cast<Omni_Z*>(o)) omni->SetEnabled(0);
     m_Flags |= NODE_NOT_DRAWN | NODE_FROZEN;
-    for (Node_Z* son = m_HeadSon; son; son = son->m_NextBrother) son->Optim(unused);
+    for (Node_Z* son : Brothers(m_HeadSon)) son->Optim(unused);
 }

@@ -172,13 +172,7 @@ void World_Z::EndLoad()
     ResolveLink_Z<GameObj_Z>(m_GameObj, WHO, m_Name, "game object");
     if (m_bLoadFailed) {
         ConsoleReport("World %08X: its record was malformed; the world is not loaded", m_Name.m_ID);
-        m_DisplayGrid.Flush();
-        m_OmniGrid.Flush();
-        m_CollisionGrid.Flush();
-        m_NodeList.Flush();
-        m_RemovedNodes.Flush();
-        m_OmniList.Flush();
-        m_Root = Node_ZHdl();
+        Refuse();
         m_GameObj = GameObj_ZHdl();
         return;
     }
@@ -192,21 +186,24 @@ void World_Z::EndLoad()
     DropForeignEntries(m_CollisionGrid);
 }
 
-bool World_Z::CheckTree()
+bool World_Z::CheckTree(u32* offender)
 {
+    u32 dummy;
+    u32& bad = offender ? *offender : dummy;
+    bad = 0;
     Node_Z* root = m_Root;
-    if (!root) return true;
-    if (root->GetFather().IsValid()) return false;
     // The zone mark (clear between zone queries) marks the nodes met; the step bound holds
     // even if a link were missed.
     const s32 bound = gData.m_pClassManager ? gData.m_pClassManager->GetTableSize() : 0;
     DynArray_Z<Node_Z*, 64, 1, 0> stack, met;
-    stack.Add(root);
-    bool ok = true;
+    bool ok = !root || !root->GetFather().IsValid();
+    if (root && ok) stack.Add(root);
+    if (!ok) bad = root->GetName().m_ID;
     while (ok && stack.GetSize()) {
         Node_Z* n = stack.Last();
         stack.SetSize(stack.GetSize() - 1, 1);
         if ((n->GetFlags() & NODE_ZONE_MARK) || met.GetSize() >= bound) {
+            bad = n->GetName().m_ID;
             ok = false;
             break;
         }
@@ -216,6 +213,7 @@ bool World_Z::CheckTree()
         for (Node_Z* son = n->GetHeadSon(); son; son = son->GetNextBrother()) {
             if ((Node_Z*)son->GetFather() != n || (Node_Z*)son->GetPrevBrother() != prev ||
                 (son->GetFlags() & NODE_ZONE_MARK) || stack.GetSize() >= bound) {
+                bad = son->GetName().m_ID;
                 ok = false;
                 break;
             }
@@ -223,19 +221,55 @@ bool World_Z::CheckTree()
             prev = son;
         }
     }
+    // NOTE: the walk from the root alone let a listed node hang outside it (nodes that are
+    // each other's father, with no root at all): every node of the node and omni lists must
+    // be one the walk met, so its father links lead to the root without a loop.
+    for (const NodeArray_Z* list : {&m_NodeList, &m_OmniList}) {
+        for (s32 i = 0; ok && i < list->GetSize(); ++i) {
+            Node_Z* n = (*list)[i];
+            if (n && !(n->GetFlags() & NODE_ZONE_MARK)) {
+                bad = n->GetName().m_ID;
+                ok = false;
+            }
+        }
+    }
+    // A removed node hangs from nothing: its father chain, if any, must end.
+    for (s32 i = 0; ok && i < m_RemovedNodes.GetSize(); ++i) {
+        s32 steps = 0;
+        Node_Z* n = m_RemovedNodes[i];
+        for (Node_Z* f = n; f && ok; f = f->GetFather()) {
+            if (++steps > bound) {
+                bad = n->GetName().m_ID;
+                ok = false;
+            }
+        }
+    }
     for (Node_Z* n : met) n->SetFlags(n->GetFlags() & ~NODE_ZONE_MARK);
     return ok;
+}
+
+void World_Z::Refuse()
+{
+    m_DisplayGrid.Flush();
+    m_OmniGrid.Flush();
+    m_CollisionGrid.Flush();
+    m_NodeList.Flush();
+    m_RemovedNodes.Flush();
+    m_OmniList.Flush();
+    m_Root = Node_ZHdl();
+    m_bLoadFailed = true;
 }
 
 void World_Z::AfterEndLoad()
 {
     if (m_bLoadFailed) return;
-    if (!CheckTree()) {
+    u32 offender = 0;
+    if (!CheckTree(&offender)) {
         // NOTE: a tree whose links loop or disagree would hang every walk: the world keeps
-        // its lists but no root, so nothing walks it.
-        ConsoleReport("World %08X: its node links do not form a tree; the world is left empty", m_Name.m_ID);
-        m_Root = Node_ZHdl();
-        m_bLoadFailed = true;
+        // no node, so nothing walks them through it.
+        ConsoleReport("World %08X: its node links do not form a tree (node %08X); the world is refused",
+                      m_Name.m_ID, offender);
+        Refuse();
         return;
     }
     // The script manager's world preparation: agents for the nodes, the game's own set-up.

@@ -45,6 +45,34 @@ bool MatchEntry(const fs::path& dir, const std::string& comp, std::string& found
     return !found.empty();
 }
 
+// Where an open descriptor really leads, as the kernel resolved it.
+bool RealPathOf(int fd, std::string& out)
+{
+    char link[64], target[4096];
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof(target) - 1);
+    if (n <= 0) return false;
+    target[n] = 0;
+    out = target;
+    return true;
+}
+
+// Keeps fd when it lies below root; else closes it and says so.
+int KeepWithin(int fd, const std::string& root, const std::string& hostPath, const char* who,
+               std::string* realOut = nullptr)
+{
+    std::string real;
+    if (fd < 0) return -1;
+    if (RealPathOf(fd, real) && Within(real, root)) {
+        if (realOut) *realOut = real;
+        return fd;
+    }
+    close(fd);
+    OSReport("%s: refused %s (a link leads out of the root)\n", who, hostPath.c_str());
+    errno = EPERM;
+    return -1;
+}
+
 bool CanonicalFolder(const char* dir, std::string& out)
 {
     std::error_code ec;
@@ -136,6 +164,28 @@ Lookup Resolve(const std::string& root, const char* path, bool lastMayBeMissing,
     return Lookup::Found;
 }
 
+int OpenReadWithin(const std::string& root, const std::string& hostPath, const char* who, std::string* real)
+{
+    // O_NONBLOCK: a pipe swapped in would otherwise hold the open for ever.
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (KeepWithin(fd, root, hostPath, who, real) < 0) return -1;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int OpenWriteWithin(const std::string& root, const std::string& hostPath, int extraFlags, const char* who)
+{
+    const fs::path p(hostPath);
+    const int dir = KeepWithin(open(p.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), root, hostPath, who);
+    if (dir < 0) return -1;
+    // O_NOFOLLOW: a link planted as the last component is never written through.
+    const int fd = openat(dir, p.filename().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | extraFlags, 0644);
+    const int error = errno;
+    close(dir);
+    errno = error;
+    return fd;
+}
+
 }
 
 extern "C" BOOL HostDiscSetRoot(const char* dir)
@@ -204,16 +254,19 @@ extern "C" HostFile_Z* HostFileOpen(const char* path, const char* mode)
     }
 
     if (!write) {
-        std::error_code ec;
-        if (!fs::is_regular_file(hostPath, ec)) {
+        const int fd = discroot::OpenReadWithin(root, hostPath, "HostFileOpen");
+        if (fd < 0) return nullptr;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
             errno = ENOENT;
             return nullptr;
         }
-        return WrapHostFile(fopen(hostPath.c_str(), "rb"));
+        FILE* f = fdopen(fd, "rb");
+        if (!f) close(fd);
+        return WrapHostFile(f);
     }
-    // O_NOFOLLOW: a link planted as the last component is never written through.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
-    int fd = open(hostPath.c_str(), flags, 0644);
+    int fd = discroot::OpenWriteWithin(root, hostPath, mode[0] == 'a' ? O_APPEND : O_TRUNC, "HostFileOpen");
     if (fd < 0) {
         if (errno == ELOOP) {
             OSReport("HostFileOpen: refused %s (a link)\n", path);

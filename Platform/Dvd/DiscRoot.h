@@ -17,4 +17,15 @@ std::string WriteRoot();   // the write root, else the disc root
 Lookup Resolve(const std::string& root, const char* path, bool lastMayBeMissing,
                std::string& hostPath, const char* who);
 
+// Opens hostPath (from Resolve) for reading and keeps the descriptor only when the object
+// opened really lies below root: a link swapped in after Resolve is caught here instead
+// of being followed out. Never blocks on a pipe or device. -1 (errno EPERM, with a line
+// on stderr under who, or the error of open) otherwise. real, when given, receives the
+// path the descriptor really leads to (links inside the root followed).
+int OpenReadWithin(const std::string& root, const std::string& hostPath, const char* who,
+                   std::string* real = nullptr);
+// Opens hostPath for writing (O_CREAT plus extraFlags): its folder is opened first and
+// must lie below root, then the name is opened inside it without following a link.
+int OpenWriteWithin(const std::string& root, const std::string& hostPath, int extraFlags, const char* who);
+
 }

@@ -37,6 +37,7 @@ struct Condition {
 
 struct Entry {
     std::string hostPath;
+    std::string root;       // the disc root it was found below: every open is checked against it
     bool        folder;
 };
 
@@ -52,7 +53,7 @@ struct Drive {
 
     std::vector<Entry>           entries;    // entry number = index
     std::map<std::string, s32>   bySpelling; // root + '|' + the upper-cased disc path
-    std::map<std::string, s32>   byHost;     // one entry per host file
+    std::map<std::string, s32>   byHost;     // one entry per host file (its real path)
 
     std::deque<Condition>        conditions;  // the front one holds the drive
     u32                          failTransfers = 0;
@@ -119,9 +120,9 @@ bool RemoveQueued(Drive& d, DVDCommandBlock* block)
 }
 
 // Reads length bytes at offset; bytes past the end of the host file read as zero.
-s32 HostRead(const std::string& hostPath, void* addr, u32 length, u32 offset)
+s32 HostRead(const Entry& entry, void* addr, u32 length, u32 offset)
 {
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = discroot::OpenReadWithin(entry.root, entry.hostPath, "DVD");
     if (fd < 0) return DVD_RESULT_FATAL_ERROR;
     u8* dst = static_cast<u8*>(addr);
     u32 done = 0;
@@ -167,14 +168,14 @@ void WorkerLoop(Drive* d)
         const s32 command = block->command;
         void* addr = block->addr;
         const u32 length = block->length, offset = block->offset;
-        const std::string hostPath = info->startAddr < d->entries.size() ? d->entries[info->startAddr].hostPath : "";
+        const Entry entry = info->startAddr < d->entries.size() ? d->entries[info->startAddr] : Entry{};
         DVDCallback fileCb = info->callback;
         DVDCBCallback blockCb = block->callback;
         g.unlock();
 
         s32 result = DVD_RESULT_GOOD;
         if (fail) result = DVD_RESULT_FATAL_ERROR;
-        else if (command == CMD_READ) result = hostPath.empty() ? DVD_RESULT_FATAL_ERROR : HostRead(hostPath, addr, length, offset);
+        else if (command == CMD_READ) result = entry.hostPath.empty() ? DVD_RESULT_FATAL_ERROR : HostRead(entry, addr, length, offset);
 
         g.lock();
         block->transferredSize = result > 0 ? (u32)result : 0;
@@ -319,18 +320,25 @@ extern "C" s32 DVDConvertPathToEntrynum(const char* path)
     }
     std::string hostPath;
     if (discroot::Resolve(root, disc.c_str(), false, hostPath, "DVD") != discroot::Lookup::Found) return -1;
+    // What the path leads to now, checked on the opened object itself.
     struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0) return -1;
+    std::string file;
+    const int fd = discroot::OpenReadWithin(root, hostPath, "DVD", &file);
+    if (fd < 0) return -1;
+    const bool known = fstat(fd, &st) == 0;
+    close(fd);
+    if (!known) return -1;
 
+    // One entry per file, however it is reached (spellings, links inside the disc).
     std::lock_guard<std::mutex> g(d.lock);
     s32 entry;
-    auto it = d.byHost.find(hostPath);
+    auto it = d.byHost.find(file);
     if (it != d.byHost.end()) {
         entry = it->second;
     } else {
         entry = (s32)d.entries.size();
-        d.entries.push_back({hostPath, S_ISDIR(st.st_mode)});
-        d.byHost.emplace(hostPath, entry);
+        d.entries.push_back({file, root, S_ISDIR(st.st_mode)});
+        d.byHost.emplace(file, entry);
     }
     d.bySpelling.emplace(key, entry);
     return entry;
@@ -340,16 +348,21 @@ extern "C" BOOL DVDFastOpen(s32 entrynum, DVDFileInfo* fileInfo)
 {
     if (!fileInfo || entrynum < 0) return 0;
     Drive& d = TheDrive();
-    std::string hostPath;
+    Entry e;
     {
         std::lock_guard<std::mutex> g(d.lock);
         if ((size_t)entrynum >= d.entries.size() || d.entries[entrynum].folder) return 0;
-        hostPath = d.entries[entrynum].hostPath;
+        e = d.entries[entrynum];
     }
+    // NOTE: the entry was checked when it was made; a link swapped in since is caught here.
     struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    const int fd = discroot::OpenReadWithin(e.root, e.hostPath, "DVD");
+    if (fd < 0) return 0;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    if (!regular) return 0;
     if ((u64)st.st_size > 0xFFFFFFE0ull) {
-        OSReport("DVD: %s is too big for a disc file\n", hostPath.c_str());
+        OSReport("DVD: %s is too big for a disc file\n", e.hostPath.c_str());
         return 0;
     }
     std::unique_lock<std::mutex> g(d.lock);

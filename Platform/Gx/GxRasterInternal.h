@@ -8,6 +8,14 @@
 // a tight loop over the batch, so the per-draw configuration is decoded once per batch
 // rather than once per pixel.
 #pragma once
+
+// The hot loops are cloned for AVX2. ThreadSanitizer builds (POMMET_NO_TARGET_CLONES) take
+// the plain ones: the clones' resolvers run before the sanitizer is set up and crash.
+#ifdef POMMET_NO_TARGET_CLONES
+#define POMMET_TARGET_CLONES
+#else
+#define POMMET_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 #include "GxInternal.h"
 #include <atomic>
 #include <type_traits>

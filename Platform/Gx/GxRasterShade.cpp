@@ -22,7 +22,7 @@ void InitConstTable()
 }
 
 // One combiner operation over the batch: out = clamp(((d << 8) +- lerp(a, b, c) + bias) * scale).
-__attribute__((target_clones("avx2", "default")))
+POMMET_TARGET_CLONES
 static void TevOp(int n, const s32* a, const s32* b, const s32* c, const s32* d, s32* out,
                   u32 op, u32 bias, u32 scale, u32 clamp)
 {
@@ -108,7 +108,7 @@ static inline u32 LogicOp(u32 op, u32 s, u32 d)
     }
 }
 
-__attribute__((target_clones("avx2", "default")))
+POMMET_TARGET_CLONES
 void ShadeBatch(const DrawState& d, Batch& b)
 {
     const int n = b.n;

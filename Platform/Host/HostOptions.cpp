@@ -167,5 +167,15 @@ HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config
             return HOST_OPTIONS_ERROR;
         }
     }
+    // A picture the run ends before is never taken: said at start, not silently dropped.
+    // Pictures count from the one start-up shows, so --frames N ends after picture N + 1.
+    for (const HostScreenshot_Z& shot : config.screenshots) {
+        if (config.frames && shot.frame > config.frames + 1ull) {
+            error = "--screenshot " + std::to_string(shot.frame) + ":" + shot.file + " lies beyond --frames " +
+                    std::to_string(config.frames) + " (its last picture is " + std::to_string(config.frames + 1ull) +
+                    ")";
+            return HOST_OPTIONS_ERROR;
+        }
+    }
     return HOST_OPTIONS_RUN;
 }

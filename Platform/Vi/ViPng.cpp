@@ -46,6 +46,15 @@ bool VIHostReadPng(const char* path, std::vector<u8>* rgb, u32* width, u32* heig
         std::fprintf(stderr, "VI: cannot read \"%s\": %s\n", path, image.message);
         return false;
     }
+    // NOTE: the header's size is believed only up to a picture far larger than the screen;
+    // a file claiming more would have the whole size allocated before a row is read.
+    constexpr png_uint_32 kMaxSide = 8192;
+    if (image.width > kMaxSide || image.height > kMaxSide) {
+        std::fprintf(stderr, "VI: cannot read \"%s\": %ux%u is larger than %ux%u\n", path, (unsigned)image.width,
+                     (unsigned)image.height, (unsigned)kMaxSide, (unsigned)kMaxSide);
+        png_image_free(&image);
+        return false;
+    }
     image.format = PNG_FORMAT_RGB;
     rgb->resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr)) {

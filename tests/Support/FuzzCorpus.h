@@ -14,8 +14,8 @@
 inline void ExpectCorpusIsWritten(const char* name,
                                   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& seeds)
 {
-    const std::filesystem::path dir =
-        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / name;
+    // Not __FILE__: with ccache's base_dir it is relative to the build folder, not to the test's.
+    const std::filesystem::path dir = std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / name;
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
     for (const auto& [file, bytes] : seeds) {
         SCOPED_TRACE(file);

@@ -1,4 +1,6 @@
 // End-to-end runs of the pommet binary, each under a time-out.
+#include "BigFileWriter.h"
+#include "SceneWriters.h"
 #include "ScriptWriter.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +77,32 @@ TEST(PommetE2E, BadOptionsPrintUsageAndExitTwo)
         EXPECT_NE(r.err.find("usage: pommet"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(PommetE2E, ScreenshotsThatCannotBeTakenAreRefusedAtStart)
+{
+    const std::string dir = testing::TempDir() + "pommet_shots_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir + "/folder.png");
+    struct Case { std::string args; std::string says; bool usage; };
+    const Case cases[] = {
+        {"--screenshot 1:" + dir + "/missing/x.png", "cannot be written: No such file or directory", false},
+        {"--screenshot 1:" + dir + "/folder.png", "cannot be written: it is a folder", false},
+        // Start-up shows picture 1; frame 5 ends with picture 6.
+        {"--screenshot 7:" + dir + "/late.png", "--screenshot 7:" + dir + "/late.png lies beyond --frames 5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunPommet("--headless --frames 5 " + c.args);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("usage: pommet") != std::string::npos, c.usage) << r.err;
+    }
+    // A picture that can be written is, and nothing is left behind by the check.
+    RunResult r = RunPommet("--headless --frames 2 --screenshot 3:" + dir + "/ok.png");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/ok.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/late.png"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PommetE2E, HelpPrintsOneLinePerOption)
@@ -157,4 +186,89 @@ TEST(PommetE2E, TheSampleStartScriptGoesOnOnceItsBigFileIsLoaded)
     EXPECT_LT(open, exec);
     EXPECT_LT(exec, loaded);
     EXPECT_LT(loaded, next);
+}
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+    return n;
+}
+
+// A data folder made of the sample's boot script and a start script, plus what a case adds.
+struct HostileFolder {
+    const char* name;
+    std::vector<std::string> boot, start;
+    void (*extra)(const std::filesystem::path& dir);
+    const char* says;       // the one message expected (once); null: none
+    const char* notSaid;    // never in the output; null: nothing
+    const char* goesOn;     // a line that runs after the fault
+};
+
+void EmptyScript(const std::filesystem::path& dir)
+{
+    std::ofstream(dir / "Empty.tsc").close();
+}
+
+void ScriptLinkedOut(const std::filesystem::path& dir)
+{
+    const std::filesystem::path outside = dir.string() + "_outside.tsc";
+    ASSERT_TRUE(WriteScript(outside, ScriptText({"PrintMemBlocs"})));
+    std::filesystem::create_symlink(outside, dir / "Out.tsc");
+}
+
+void LoopWorldBigFile(const std::filesystem::path& dir)
+{
+    BigFileWriter bf;
+    for (const SceneRecord& r : MakeFatherLoopWorld()) ASSERT_TRUE(bf.Add(r.className, r.objectName, r.payload));
+    std::filesystem::create_directories(dir / "BigFiles");
+    ASSERT_TRUE(bf.Save((dir / "BigFiles" / "LOOP.DBR").string())) << bf.Error();
+}
+
+} // namespace
+
+TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
+{
+    const std::vector<std::string> boot = {"SetBFPath BigFiles\\", "EnableBF Read"};
+    std::vector<std::string> selfBoot(10, "Source Boot.tsc");
+    selfBoot.insert(selfBoot.end(), boot.begin(), boot.end());
+    selfBoot.push_back("PrintMemStatus");
+    auto bootThen = [&boot](std::vector<std::string> more) {
+        more.insert(more.begin(), boot.begin(), boot.end());
+        return more;
+    };
+    const HostileFolder cases[] = {
+        {"a boot script that runs itself on ten lines", selfBoot, {"PrintSoundStats"}, nullptr,
+         "ConsoleInterp_Z : Boot.tsc is open already", nullptr, "> PrintMemStatus"},
+        {"a world whose nodes are each other's father", boot, {"OpenBF Loop", "PrintSoundStats"}, LoopWorldBigFile,
+         "its node links do not form a tree", nullptr, "> PrintSoundStats"},
+        {"an empty script", bootThen({"Source Empty.tsc", "PrintMemStatus"}), {}, EmptyScript, nullptr,
+         "cannot be opened", "> PrintMemStatus"},
+        {"control bytes in a script line", bootThen({"PrintMemStatus \x1b]0:owned\x07\x1b[2J", "PrintSoundStats"}), {},
+         nullptr, "> PrintMemStatus \\x1B]0:owned\\x07\\x1B[2J", "\x1b", "> PrintSoundStats"},
+        {"a script linked to a file outside the folder", bootThen({"Source Out.tsc", "PrintSoundStats"}), {},
+         ScriptLinkedOut, "refused OUT.TSC (a link leads out of the root)", "> PrintMemBlocs", "> PrintSoundStats"},
+    };
+    for (const HostileFolder& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir = testing::TempDir() + "pommet_hostile_" + std::to_string(getpid());
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(WriteScript(dir / "Boot.tsc", ScriptText(c.boot)));
+        ASSERT_TRUE(WriteScript(dir / "Script" / "Startup" / "Start.tsc", ScriptText(c.start)));
+        if (c.extra) c.extra(dir);
+        RunResult r = RunPommet("--headless --frames 60 --console --data " + dir.string());
+        std::filesystem::remove_all(dir);
+        std::filesystem::remove(dir.string() + "_outside.tsc");
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.code, 0) << all;
+        const size_t after = all.rfind(c.goesOn);
+        ASSERT_NE(after, std::string::npos) << all;
+        if (c.says) {
+            EXPECT_EQ(Count(all, c.says), 1u) << all;
+            EXPECT_LT(all.find(c.says), after) << all;
+        }
+        if (c.notSaid) EXPECT_EQ(all.find(c.notSaid), std::string::npos) << all;
+    }
 }

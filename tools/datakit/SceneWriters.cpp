@@ -388,3 +388,23 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteWorld(record("World", "SampleWorld"), "SampleWorld", world);
     return records;
 }
+
+std::vector<SceneRecord> MakeFatherLoopWorld()
+{
+    std::vector<SceneRecord> records(3);
+    NodeRecord a, b;
+    a.father = "LoopB";
+    b.father = "LoopA";
+    a.flags = b.flags = NODE_LIGHTING_CHANGED;
+    records[0] = {"Node", "LoopA", {}};
+    WriteNode(records[0].payload, "LoopA", a);
+    records[1] = {"Node", "LoopB", {}};
+    WriteNode(records[1].payload, "LoopB", b);
+    WorldRecord world;
+    world.nodes = {"LoopA", "LoopB"};
+    GridBuilder grid(-8.0f, -8.0f, 16.0f, 16.0f, 2, 2);
+    world.displayGrid = world.omniGrid = world.collisionGrid = grid.Record();
+    records[2] = {"World", "LoopWorld", {}};
+    WriteWorld(records[2].payload, "LoopWorld", world);
+    return records;
+}

@@ -159,3 +159,8 @@ struct SceneRecord {
 // "SampleTrigger" (volume "SampleTriggerVol") and a plain node "SampleMarker" under the
 // trigger, filed in 4 x 4 grids over [-8, 8] x [-8, 8]. Records in loading order, the world last.
 std::vector<SceneRecord> MakeSampleWorld();
+
+// A hostile world "LoopWorld" for tests: its listed nodes "LoopA" and "LoopB" are each
+// other's father and it has no root, so no listed node reaches a root. Loading order, the
+// world last; the engine refuses the world.
+std::vector<SceneRecord> MakeFatherLoopWorld();

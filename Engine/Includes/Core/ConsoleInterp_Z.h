@@ -3,7 +3,7 @@
 // XORed with the data key's low byte; one command per line, lines ending with CR, LF or
 // CR LF; a line whose first or second character is '/' is a comment, and lines beginning
 // with "/*" and "*/" open and close block comments. A script may run scripts ("SouRCe"),
-// at most 8 open at once; "Pause" (the console wait flag) stops reading until the flag is
+// at most 8 open at once and never one already open (same disc file); "Pause" (the console wait flag) stops reading until the flag is
 // cleared, and the innermost script goes on first.
 // One interpreter per console: made by its first script (Console_Z::InterpFile) through
 // the class registry, kept by an extra reference and by the console's MarkHandles.
@@ -19,6 +19,7 @@ HANDLE_CLASS_Z(ConsoleInterp_Z)
 struct SScriptFile {
     File_Z          m_File;
     u8              m_bScrambled = 0;
+    u8              m_bRerunSaid = 0;   // a run of it from inside was refused and said
 };
 
 class ConsoleInterp_Z : public Manipulator_Z {

@@ -38,6 +38,10 @@ bool NewManager(S*& slot, const char* what, A... args)
 u32     ProgramMain();                      // start-up, boot scripts, then frames; 1 if the loop ends
 void    _CoreMainLoop();                    // one frame
 bool    EndFrame();                         // acts on a pending request; false: keep going
+// Between console commands: acts at once on a pending power-off, as EndFrame would, so a
+// long script (boot scripts run before the first frame) cannot hold back SIGINT/SIGTERM.
+// True when one was pending (the call returns only under a test exit hook).
+bool    HonourPowerOff();
 void    LowLevelUpdateProgram(f32 dt);      // home-button menu, then asynchronous reads
 void    LowLevelUpdateStream(f32 dt, char force);   // nothing
 f32     GetAbsoluteTime();                  // tick counter in seconds; wraps with it
@@ -65,3 +69,5 @@ void    ReturnToMainMenuCallback();         // 3
 // --- Console commands of main -----------------------------------------------------------------
 char    CmdExit();                          // "Exit": power-off
 char    CmdSetFrame();                      // "SetFrame" n: fixed step n/60 s; 0 real time
+constexpr f32 MAX_FIXED_FRAME = 240000000.0f;   // greatest n: n/60 s in ms fits 32 bits
+

@@ -49,9 +49,12 @@ public:
     // record was refused is not entered.
     void            EndLoad() override;
     // Checks the node tree (no loop, links that agree), then hands the world to the script
-    // manager. A broken tree leaves the world without root, with a message.
+    // manager. A broken tree refuses the world, with a message: it keeps no node and no root.
     void            AfterEndLoad() override;
-    bool            CheckTree();                    // true when the links under the root form a tree
+    // True when the links under the root form a tree that holds every node of the node and
+    // omni lists, and every removed node's father chain ends; else the name id of a node
+    // at fault goes to offender.
+    bool            CheckTree(u32* offender = nullptr);
     int             MarkHandles() override;
 
     // Per frame.
@@ -109,6 +112,7 @@ private:
     template <class H, int S> bool LoadIds(void** ppData, DynArray_Z<H, S, 1, 0>& list, const char* what);
     bool            Fail(void** ppData, const char* why);
     void            DropForeignEntries(SeadHandle_Z& grid);
+    void            Refuse();                       // keeps no node, no grid entry and no root
 
     NodeArray_Z     m_NodeList;
     NodeArray_Z     m_OmniList;

@@ -4,6 +4,7 @@
 #include "BigFileWriter.h"
 #include "ResourceTableWriter.h"
 #include "Support/TestEngine.h"
+#include "Support/FuzzCorpus.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -136,3 +137,23 @@ TEST_F(ClassNameResManager_ZTest, ATableLongerThanItsRecordReadsNothing)
 }
 
 } // namespace
+
+// The seed corpus of fuzz/class_name_res: the owner pair byte, the count of payloads, then
+// the payloads one after the other, as the writer makes them.
+TEST(ClassNameResManager_Z, FuzzSeedCorpusIsWhatTheWriterWrites)
+{
+    auto seed = [](uint8_t pair, const std::vector<PayloadWriter>& payloads) {
+        std::vector<uint8_t> bytes = {pair, uint8_t(payloads.size() - 1)};
+        for (const PayloadWriter& w : payloads) bytes.insert(bytes.end(), w.Data().begin(), w.Data().end());
+        return bytes;
+    };
+    PayloadWriter anims, again, sounds, claims;
+    WriteResourceTable(anims, {{AnimKey(5, 2), "Walk"}, {AnimKey(5, 1), "Run"}, {AnimKey(5, 2), "Bark"}});
+    WriteResourceTable(again, {{0, "Sit"}, {1, "Nobody"}});
+    WriteResourceTable(sounds, {{7, "Bark"}, {8, "Sit"}});   // as long as again: the target splits evenly
+    claims.U32(0x40000000u);   // a count the payload cannot hold
+    claims.S32(1);
+    ExpectCorpusIsWritten("class_name_res", {{"one_table", seed(0, {anims})},
+                                             {"loaded_twice", seed(2, {sounds, again})},
+                                             {"count_too_big", seed(1, {claims})}});
+}

@@ -130,7 +130,9 @@ TEST_F(ConsoleInterpTest, FaultsAreRefusedWithAMessage)
 {
     std::string longLine = "Mark " + std::string(200, 'x');
     ASSERT_TRUE(WriteScript(disc.Disc() / "Long.tsc", ScriptText({"Mark before", longLine, "Mark after"})));
-    ASSERT_TRUE(WriteScript(disc.Disc() / "Self.tsc", ScriptText({"Mark in", "SouRCe Self.tsc"})));
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(WriteScript(disc.Disc() / ("Deep" + std::to_string(i) + ".tsc"),
+                                ScriptText({"Mark in", "SouRCe Deep" + std::to_string(i + 1) + ".tsc"})));
     ASSERT_TRUE(WriteScript(disc.Disc() / "NoArg.tsc", ScriptText({"SouRCe", "Mark went_on"})));
 
     console.InterpFile("Missing.tsc");
@@ -140,15 +142,62 @@ TEST_F(ConsoleInterpTest, FaultsAreRefusedWithAMessage)
     EXPECT_TRUE(Said("longer than 127 characters"));
 
     gMarks.clear();
-    console.InterpFile("Self.tsc");             // runs itself: eight deep, then refused
+    console.InterpFile("Deep0.tsc");            // nine different scripts, each running the next
     EXPECT_EQ(gMarks.size(), (size_t)ConsoleInterp_Z::MAX_SCRIPTS);
-    EXPECT_TRUE(Said("8 scripts are open already"));
+    EXPECT_TRUE(Said("8 scripts are open already; Deep8.tsc is not run"));
     EXPECT_EQ(Interp()->GetNbScripts(), 0);
 
     gMarks.clear();
     console.InterpFile("NoArg.tsc");
     EXPECT_TRUE(Said("The path is missing"));
     EXPECT_EQ(gMarks, (std::vector<std::string>{"went_on"}));
+}
+
+TEST_F(ConsoleInterpTest, AScriptAlreadyOpenIsNotRunAgain)
+{
+    // Ten lines that each run the script itself would fan out to 10^8 commands eight deep;
+    // the spellings differ, the file is the same.
+    std::vector<std::string> lines = {"Mark boot"};
+    for (const char* spelling : {"Boot.tsc", "BOOT.TSC", "boot.tsc", "Sub\\..\\Boot.tsc"})
+        for (int i = 0; i < 2; ++i) lines.push_back(std::string("SouRCe ") + spelling);
+    lines.push_back("SouRCe Other.tsc");
+    lines.push_back("Mark end");
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Boot.tsc", ScriptText(lines)));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Other.tsc", ScriptText({"Mark other", "SouRCe Boot.tsc"})));
+    // A script whose plain form is missing is known by its scrambled file.
+    gData.m_pszDataKey = 0x21;
+    ASSERT_TRUE(WriteScrambledScript(disc.Disc() / "Only.csc", ScriptText({"Mark only", "SouRCe Only.tsc"}), 0x21));
+
+    console.InterpFile("Boot.tsc");
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"boot", "other", "end"}));
+    size_t refusals = 0;
+    for (size_t at = 0; (at = console.m_Text.find("is open already", at)) != std::string::npos; ++at) ++refusals;
+    EXPECT_EQ(refusals, 1u);   // once for Boot.tsc however spelt, and from inside Other.tsc
+    EXPECT_TRUE(Said("ConsoleInterp_Z : Boot.tsc is open already"));
+    EXPECT_EQ(Interp()->GetNbScripts(), 0);
+
+    gMarks.clear();
+    console.InterpFile("Only.tsc");
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"only"}));
+    EXPECT_TRUE(Said("Only.tsc is open already"));
+
+    gMarks.clear();
+    console.InterpFile("Boot.tsc");             // once closed, a script runs again
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"boot", "other", "end"}));
+}
+
+TEST_F(ConsoleInterpTest, AnEmptyFileIsAnEmptyScript)
+{
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Empty.tsc", ""));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Empty.csc", ScriptText({"Mark scrambled"})));   // not taken
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Outer.tsc", ScriptText({"Mark before", "SouRCe Empty.tsc", "Mark after"})));
+    ASSERT_TRUE(WriteScrambledScript(disc.Disc() / "OnlyEmpty.csc", "", 0));
+    console.InterpFile("Outer.tsc");
+    console.InterpFile("OnlyEmpty.tsc");
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"before", "after"}));
+    EXPECT_FALSE(Said("cannot be opened"));
+    EXPECT_EQ(Interp()->GetNbScripts(), 0);
+    EXPECT_FALSE(Interp()->IsActive());
 }
 
 TEST_F(ConsoleInterpTest, AbortEndsTheInnermostScript)

@@ -504,6 +504,21 @@ TEST(RVLConsole_Z, PrintsEachMessageAsOneReportLine)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "WORD : Unknown command...\n");
     EXPECT_EQ(console.GetNbBoldSpans(), 0);   // its text is gone with the flush
 
+    // Control bytes from data reach the terminal escaped: the echo of a script line, its word.
+    console.AddCommand("Count", Other, "No Comment");
+    testing::internal::CaptureStderr();
+    console.InterpCommand("Count \x1b]0;title\x07\x1b[2J\r\x7f\tend");
+    console.InterpCommand("\x1b[31mRed");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "> Count \\x1B]0;title\\x07\\x1B[2J\\x0D\\x7F\tend\n"
+              "> \\x1B[31mRed\n\\x1B[31mRed : Unknown command...\n");
+    std::string longLine(400, '\x01');   // four bytes each when shown
+    testing::internal::CaptureStderr();
+    console.Message("%s", longLine.c_str());
+    std::string shown;
+    for (int i = 0; i < 400; ++i) shown += "\\x01";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), shown + "\n");
+
     gData.m_nFlags = FLAG_CONSOLE_OFF;
     testing::internal::CaptureStderr();
     console.Message("silent");

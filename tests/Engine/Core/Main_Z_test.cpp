@@ -223,23 +223,35 @@ TEST_F(Main_Z, FrameCallsRunInOrderWithThePreviousStep)
 
 TEST_F(Main_Z, SetFrameCommandFixesTheStep)
 {
-    struct Case { const char* line; f32 fixedBefore; f32 fixedAfter; };
+    struct Case { std::string line; f32 fixedBefore; f32 fixedAfter; bool help; };
     const Case cases[] = {
-        {"SetFrame 1", 0.0f, 1.0f},
-        {"SetFrame 2", 0.0f, 2.0f},
-        {"SetFrame 0", 2.0f, 0.0f},
-        {"SetFrame -1", 2.0f, 2.0f},
-        {"SetFrame fast", 2.0f, 2.0f},
-        {"SetFrame", 2.0f, 2.0f},
-        {"SetFrame 1 2", 2.0f, 2.0f},
+        {"SetFrame 1", 0.0f, 1.0f, false},
+        {"SetFrame 2", 0.0f, 2.0f, false},
+        {"SetFrame 0", 2.0f, 0.0f, false},
+        {"SetFrame -1", 2.0f, 2.0f, false},
+        {"SetFrame fast", 2.0f, 2.0f, false},
+        {"SetFrame", 2.0f, 2.0f, false},
+        {"SetFrame 1 2", 2.0f, 2.0f, false},
+        {"SetFrame 240000000", 2.0f, 240000000.0f, false},
+        // Beyond the clock's range (up to an infinity): refused with the help text.
+        {"SetFrame 240000100", 2.0f, 2.0f, true},
+        {"SetFrame 5000000000", 2.0f, 2.0f, true},
+        {"SetFrame " + std::string(60, '9'), 2.0f, 2.0f, true},
     };
+    HostConfig().console = true;
     ASSERT_TRUE(StartProgram());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         gData.m_fFixedFrame = c.fixedBefore;
-        EXPECT_TRUE(gData.m_pConsole->InterpCommand(c.line));
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(gData.m_pConsole->InterpCommand(c.line.c_str()));
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_FLOAT_EQ(gData.m_fFixedFrame, c.fixedAfter);
+        EXPECT_EQ(said.find("\tNo Comment") != std::string::npos, c.help) << said;
+        EXPECT_EQ(said.find("the step stays") != std::string::npos, c.help) << said;
+        gData.GetDeltaTime();
     }
+    gData.m_fFixedFrame = 0.0f;
     // SetFrame 1 then 2: every step is 16 ms, then 33 ms, whatever the clock.
     gData.m_pConsole->InterpCommand("SetFrame 1");
     _CoreMainLoop();

@@ -1,10 +1,14 @@
 #include "ProgramFixture.h"
 #include "Shell/MainGame_Z.h"
+#include "Agents/ABC_ScriptManager.h"
+#include "ScriptWriter.h"
+#include "Support/TempDisc.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "Services/RVLInput_Z.h"
 #include "Services/RVLSoundManager_Z.h"
 #include "Os.h"
 #include "Vi.h"
+#include <csignal>
 #include <string>
 
 namespace {
@@ -17,6 +21,18 @@ struct ShutSound : RVLSoundManager_Z {
 struct ShutInput : RVLInput_Z {
     void Shut() override { gEvents.push_back(HostVIIsBlack() ? "input shut (black)" : "input shut"); }
 };
+
+int gRan = 0;
+char Ran()
+{
+    ++gRan;
+    return 1;
+}
+char Terminate()
+{
+    raise(SIGTERM);
+    return 1;
+}
 
 } // namespace
 
@@ -156,4 +172,34 @@ TEST_F(RVLMain_Z, AbsoluteTimeIsTheTickCounterInSeconds)
     // It wraps with the 32-bit counter.
     HostSetTime(0x100000000ull + OS_TIMER_CLOCK);
     EXPECT_FLOAT_EQ(GetAbsoluteTime(), 1.0f);
+}
+
+TEST_F(RVLMain_Z, ASignalIsTakenAfterTheCommandEvenInTheBootScripts)
+{
+    // A boot script of many lines runs before the first frame ends: the signal cannot wait
+    // for EndFrame, it ends the program after the command that was running.
+    TempDisc disc;
+    std::vector<std::string> lines = {"Ran", "Ran", "Terminate"};
+    lines.insert(lines.end(), 5000, "Ran");
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Boot.tsc", ScriptText(lines)));
+    ASSERT_TRUE(StartProgram());
+    gData.m_pConsole->AddCommand("Ran", Ran, "No Comment");
+    gData.m_pConsole->AddCommand("Terminate", Terminate, "No Comment");
+    Replace(gData.m_pSoundManager, new ShutSound);
+    Replace(gData.m_pInput, new ShutInput);
+    VISetBlack(0);
+    VIFlush();
+    gEvents.clear();
+    gRan = 0;
+    HostInstallSignals();
+
+    gData.m_pScriptManager->InterpBoot();
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    EXPECT_EQ(gRan, 2);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"sound shut", "input shut"}));
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0].kind, HOST_EXIT_KIND_EXIT);
+    EXPECT_EQ(exits[0].code, HOST_EXIT_POWER_OFF);
+    EXPECT_TRUE(exits[0].screenBlack);
 }

@@ -1,5 +1,7 @@
 #include "Dvd.h"
 #include "HostDisc.h"
+#include "ScriptWriter.h"
+#include "Support/FuzzCorpus.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -72,6 +74,52 @@ TEST(Dvd, PathsLeavingTheRootAreRefusedWithAMessage)
         EXPECT_NE(said.find(c.why), std::string::npos) << said;
     }
     EXPECT_GE(DVDConvertPathToEntrynum("/INSIDE.TXT"), 0);   // a link inside the root is fine
+}
+
+TEST(Dvd, ALinkSwappedInAfterTheCheckReadsNothingOutside)
+{
+    // The disc checks a path once and keeps its entry; whatever is swapped in below the
+    // root afterwards, a file or a folder becoming a link out, is refused at the open.
+    namespace fs = std::filesystem;
+    struct Case { const char* name; const char* path; const char* swapped; bool folder; bool openFirst; };
+    const Case cases[] = {
+        {"file swapped before the open", "/IN.TXT", "IN.TXT", false, false},
+        {"folder swapped before the open", "/DIR/IN.TXT", "DIR", true, false},
+        {"folder swapped between the open and the read", "/DIR/IN.TXT", "DIR", true, true},
+        {"file swapped between the open and the read", "/IN.TXT", "IN.TXT", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDisc disc;
+        disc.Put("IN.TXT", std::string(32, 'i'));
+        disc.Put("DIR/IN.TXT", std::string(32, 'i'));
+        fs::create_directories(disc.Outside() / "out");
+        std::ofstream(disc.Outside() / "out" / "IN.TXT") << std::string(32, 's');
+        const s32 entry = DVDConvertPathToEntrynum(c.path);
+        ASSERT_GE(entry, 0);
+        DVDFileInfo info;
+        if (c.openFirst) ASSERT_TRUE(DVDFastOpen(entry, &info));
+
+        fs::remove_all(disc.Disc() / c.swapped);
+        if (c.folder) fs::create_directory_symlink(disc.Outside() / "out", disc.Disc() / c.swapped);
+        else fs::create_symlink(disc.Outside() / "out" / "IN.TXT", disc.Disc() / c.swapped);
+
+        testing::internal::CaptureStderr();
+        if (c.openFirst) {
+            Block block;
+            memset(block.bytes, 0, sizeof(block.bytes));
+            EXPECT_LT(DVDReadPrio(&info, block.bytes, 32, 0, 2), 0);
+            EXPECT_EQ(std::string((char*)block.bytes, 32).find('s'), std::string::npos);
+            DVDClose(&info);
+        } else {
+            EXPECT_FALSE(DVDFastOpen(entry, &info));
+        }
+        EXPECT_EQ(DVDConvertPathToEntrynum(c.path), entry);   // the spelling is still known...
+        EXPECT_FALSE(DVDOpen(c.path, &info));                   // ...and still refused
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("refused"), std::string::npos) << said;
+        EXPECT_NE(said.find("a link leads out of the root"), std::string::npos) << said;
+    }
 }
 
 TEST(Dvd, SynchronousReadsFollowTheDriveRules)
@@ -334,6 +382,20 @@ TEST(HostDisc, HostFilesReadWriteSeekAndTellTheirSize)
     HostFileClose(f);
     EXPECT_EQ(TempDisc::Slurp(disc.Disc() / "Out.bin"), "abcde");
     HostFileClose(nullptr);                             // nothing
+
+// The seed corpus of fuzz/disc_path: one path a line, as the data kit writes script lines;
+// the names are those of the target's own disc.
+TEST(Dvd, FuzzSeedCorpusIsWhatTheDataKitWrites)
+{
+    auto lines = [](const std::vector<std::string>& paths) {
+        const std::string text = ScriptText(paths, "\n");
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    ExpectCorpusIsWritten(
+        "disc_path",
+        {{"spellings", lines({"/A.TXT", "a.txt", "\\Sub\\deep\\c.bin", "/Sub/./Deep/../Deep/C.BIN", "In.txt", "Sub"})},
+         {"outside", lines({"/../SECRET.TXT", "Link.txt", "Up/A.TXT", "Rel.txt", "C:/x", "Pipe", "Empty/"})},
+         {"writes", lines({"Out/new.bin", "Trap.bin", "UpW/A.TXT", "/Out/../../x.bin", "out/NEW.BIN"})}});
 }
 
 }

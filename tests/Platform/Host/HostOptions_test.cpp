@@ -90,6 +90,10 @@ TEST(HostOptions, RefusesUnknownAndMalformedOptions)
         {{"--screenshot", "12"}, "--screenshot"},
         {{"--screenshot", "x:a.png"}, "--screenshot"},
         {{"--screenshot", "3:"}, "--screenshot"},
+        {{"--frames", "5", "--screenshot", "7:a.png"}, "--screenshot 7:a.png lies beyond --frames 5"},
+        {{"--screenshot", "10:a.png", "--frames=8"}, "--screenshot 10:a.png lies beyond --frames 8"},
+        {{"--frames", "4294967295", "--screenshot", "0:a.png", "--screenshot", "12:c.png", "--frames", "10"},
+         "--screenshot 12:c.png lies beyond --frames 10 (its last picture is 11)"},
         {{"--data", ""}, "--data"},
         {{"--headless=yes"}, "--headless"},
         {{"--help=1"}, "--help"},
@@ -100,6 +104,9 @@ TEST(HostOptions, RefusesUnknownAndMalformedOptions)
         EXPECT_EQ(p.result, HOST_OPTIONS_ERROR);
         EXPECT_NE(p.error.find(c.named), std::string::npos) << p.error;
     }
+    // Start-up shows the first picture: the last frame's is one more than --frames.
+    EXPECT_EQ(Parse({"--frames", "4294967295", "--screenshot", "4294967295:a.png"}).result, HOST_OPTIONS_RUN);
+    EXPECT_EQ(Parse({"--frames", "5", "--screenshot", "6:a.png"}).result, HOST_OPTIONS_RUN);
 }
 
 TEST(HostOptions, HelpListsEveryOptionOnItsOwnLine)

@@ -29,6 +29,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     std::vector<uint8_t> sample;
     for (const SceneRecord& r : MakeSampleWorld()) AppendRecord(sample, r.className, r.payload);
     seeds.push_back({"sample_world", sample});
+    std::vector<uint8_t> loop;   // nodes that father each other: refused, and fast
+    for (const SceneRecord& r : MakeFatherLoopWorld()) AppendRecord(loop, r.className, r.payload);
+    seeds.push_back({"father_loop", loop});
 
     NodeRecord node;
     node.data.className = "MeshData";

@@ -1,6 +1,7 @@
 #include "ScriptWriter.h"
 #include "Core/ConsoleInterp_Z.h"
 #include "Support/TestEngine.h"
+#include "Support/FuzzCorpus.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -64,18 +65,13 @@ TEST(ScriptWriter, FuzzSeedCorpusIsWhatTheWriterWrites)
          "SetDBPath DB:>A\r\nPause\n// c\r/*\nx\n*/\n/* a */\nHelp\n*/ b\r\n\r\nSouRCe FUZZ.tsc\nCLeaR"},
         {"scrambled", 1, 0x5A, ScrambleScript(ScriptText({"SouRCe FUZZ.tsc", "Pause", "SouRCe", "Unknown 1 2"}), 0x5A)},
         {"scrambled_only", 3, 0x0A, ScrambleScript(ScriptText({"Pause", std::string(140, 'L')}, "\n"), 0x0A)},
+        // Ten lines that each run the script itself: refused at once, never fanned out.
+        {"recursive", 0, 0, ScriptText(std::vector<std::string>(10, "SouRCe FUZZ.tsc"))},
     };
-    const std::filesystem::path dir =
-        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "console_script";
-    const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const Seed& s : seeds) {
-        SCOPED_TRACE(s.file);
         std::string bytes = std::string(1, char(s.mode)) + char(s.key) + s.bytes;
-        const std::filesystem::path path = dir / s.file;
-        if (write) {
-            std::filesystem::create_directories(dir);
-            std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
-        }
-        EXPECT_EQ(TempDisc::Slurp(path), bytes);
+        files.push_back({s.file, std::vector<uint8_t>(bytes.begin(), bytes.end())});
     }
+    ExpectCorpusIsWritten("console_script", files);
 }
