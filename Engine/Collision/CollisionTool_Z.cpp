@@ -168,7 +168,15 @@ u8 SegmentNear(const Vec3f& origin, const Vec3f& dir, f32 length, const Vec3f& c
 {
     auto dot = [flat](const Vec3f& p, const Vec3f& q) { return flat ? p.x * q.x + p.z * q.z : p * q; };
     const f32 r2 = r * r;
-    const f32 s = dot(c - origin, dir);
+    f32 s = dot(c - origin, dir);
+    // NOTE: in the horizontal test the direction's x and z part is shorter than 1 for a
+    // slanted segment; s is divided by its squared length so that Q is the closest point
+    // (taken as it is, s would reject a slanted segment that crosses the cylinder). A
+    // vertical segment has s = 0: its origin is the closest point.
+    if (flat) {
+        const f32 h2 = dot(dir, dir);
+        s = h2 > 0.0f ? s / h2 : 0.0f;
+    }
     const Vec3f q = origin + dir * s;
     if (dot(q - c, q - c) > r2) return 0;
     if (s < 0.0f) return dot(origin - c, origin - c) < r2;

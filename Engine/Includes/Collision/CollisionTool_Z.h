@@ -74,7 +74,8 @@ u8 MovingSphereVSFaceInfinyUp(const Capsule_Z& cap, Vec4f& a, Vec4f& b, const Ve
 // ---- Overlap tests without report ----------------------------------------------------------
 u8 SegmentVsSphere(const Segment_Z& seg, const Sphere_Z& sphere);
 u8 SphereVsCapsule(const Sphere_Z& sphere, const Capsule_Z& cap);
-// The sphere as a vertical cylinder of its radius, unbounded in y: x and z only.
+// The sphere as a vertical cylinder of its radius, unbounded in y: x and z only. NOTE: the
+// closest point is found along the segment's own parameter also for a slanted segment.
 u8 CylinderSphereVsSegment(const Sphere_Z& sphere, const Segment_Z& seg);
 u8 CylinderSphereVsCapsule(const Sphere_Z& sphere, const Capsule_Z& cap);
 // Box_Z read as a matrix into box space, where the box is [-1, 1]^3, and radius factors.
