@@ -158,3 +158,15 @@ TEST(PommetE2E, TheSampleStartScriptGoesOnOnceItsBigFileIsLoaded)
     EXPECT_LT(exec, loaded);
     EXPECT_LT(loaded, next);
 }
+
+TEST(PommetE2E, TheSampleRunHasNoMessageFromTheCollisionCode)
+{
+    RunResult r = RunPommet("--headless --frames 30 --console");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_NE(all.find("SampleWorld.DBR loaded"), std::string::npos) << all;
+    for (const char* word : {"World_Z", "SeadHandle_Z", "Collision"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(all.find(word), std::string::npos) << all;
+    }
+}
