@@ -4,7 +4,6 @@
 #include "Render/World_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Object_Z.h"
-#include "Render/ObjectDatas_Z.h"
 
 namespace {
 

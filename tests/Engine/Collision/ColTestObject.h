@@ -50,7 +50,7 @@ public:
         Log(node, "lines", include, exclude);
         if (!Counts(include, exclude)) return 0;
         const Segment_Z local = *node->GetInverseWorldMatrix() * seg;
-        CollisionReport_Z best, one;
+        CollisionReport_Z best{}, one;
         s32 bestTri = -1;
         for (s32 i = 0; i < s32(m_Tris.size()); ++i)
             if (SegmentVsTri(local, m_Tris[i].a, m_Tris[i].b, m_Tris[i].c, one) &&
@@ -69,7 +69,7 @@ public:
         Log(node, "moving", include, exclude).capsule = cap;
         if (!Counts(include, exclude)) return 0;
         const Capsule_Z local = *node->GetInverseWorldMatrix() * cap;
-        CollisionReport_Z best, one;
+        CollisionReport_Z best{}, one;
         s32 bestTri = -1;
         auto take = [&](u8 hit, s32 tri) {
             if (hit && (bestTri < 0 || one.m_Distance < best.m_Distance)) {
