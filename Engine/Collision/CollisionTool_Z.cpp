@@ -72,7 +72,8 @@ u8 SegmentVsFace(const Segment_Z& seg, const Vec3f* corners, int count, const Ve
 
 // ---- Sphere against a face -----------------------------------------------------------------
 // The first edge the projection fails hands the answer to SphereVsLine (face normal kept).
-u8 SphereVsFace(const Sphere_Z& sphere, const Vec4f* corners, int count, const Vec3f& n, f32 nn, f32 tolerance,
+// overNN: the projection divides by n . n (the quad's form).
+u8 SphereVsFace(const Sphere_Z& sphere, const Vec4f* corners, int count, const Vec3f& n, bool overNN, f32 tolerance,
                 CollisionReport_Z& report)
 {
     const Vec3f c = sphere.m_Center;
@@ -80,7 +81,7 @@ u8 SphereVsFace(const Sphere_Z& sphere, const Vec4f* corners, int count, const V
     const f32 d0 = n * (c - a);
     if (!(d0 > 0.0f)) return 0;
     if (d0 > sphere.m_Radius) return 0;
-    const Vec3f p = nn == 1.0f ? c - n * d0 : c - n * (d0 / nn);
+    const Vec3f p = overNN ? c - n * (d0 / (n * n)) : c - n * d0;
     report.m_Point = p;
     for (int i = 0; i < count; ++i) {
         const Vec4f& u = corners[i];
@@ -334,7 +335,7 @@ u8 SphereVsTri(const Sphere_Z& sphere, const Vec4f& a, const Vec4f& b, const Vec
     if (!UnitFaceNormal(V3(a), V3(b), V3(c), 0.0f, n)) return 0;
     report.m_Normal = n;
     const Vec4f corners[3] = {a, b, c};
-    return SphereVsFace(sphere, corners, 3, n, 1.0f, 0.0f, report);
+    return SphereVsFace(sphere, corners, 3, n, false, 0.0f, report);
 }
 
 u8 SphereVsTriAndNormal(const Sphere_Z& sphere, const Vec4f& a, const Vec4f& b, const Vec4f& c, const Vec4f& normal,
@@ -343,7 +344,7 @@ u8 SphereVsTriAndNormal(const Sphere_Z& sphere, const Vec4f& a, const Vec4f& b, 
     const Vec3f n = V3(normal);
     report.m_Normal = n;
     const Vec4f corners[3] = {a, b, c};
-    return SphereVsFace(sphere, corners, 3, n, 1.0f, 0.0f, report);
+    return SphereVsFace(sphere, corners, 3, n, false, 0.0f, report);
 }
 
 u8 SphereVsQuad(const Sphere_Z& sphere, const Vec4f& a, const Vec4f& b, const Vec4f& c, const Vec4f& d,
@@ -353,7 +354,7 @@ u8 SphereVsQuad(const Sphere_Z& sphere, const Vec4f& a, const Vec4f& b, const Ve
     if (!UnitFaceNormal(V3(a), V3(b), V3(c), COLTOOL_DEGENERATE, n)) return 0;
     report.m_Normal = n;
     const Vec4f corners[4] = {a, b, c, d};
-    return SphereVsFace(sphere, corners, 4, n, n * n, COLTOOL_QUAD_TOLERANCE, report);
+    return SphereVsFace(sphere, corners, 4, n, true, COLTOOL_QUAD_TOLERANCE, report);
 }
 
 u8 SphereVsLine(const Sphere_Z& sphere, const Vec4f& a4, const Vec4f& b4, CollisionReport_Z& report)
