@@ -270,5 +270,15 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
             EXPECT_LT(all.find(c.says), after) << all;
         }
         if (c.notSaid) EXPECT_EQ(all.find(c.notSaid), std::string::npos) << all;
+
+TEST(PommetE2E, TheSampleRunHasNoMessageFromTheCollisionCode)
+{
+    RunResult r = RunPommet("--headless --frames 30 --console");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_NE(all.find("SampleWorld.DBR loaded"), std::string::npos) << all;
+    for (const char* word : {"World_Z", "SeadHandle_Z", "Collision"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(all.find(word), std::string::npos) << all;
     }
 }

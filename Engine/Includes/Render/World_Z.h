@@ -83,6 +83,33 @@ public:
     CameraZone_ZHdl GetCameraZoneSphere(Sphere_Z& sphere);
     Graph_ZHdl      GetIndGraph(long index) const   { return m_Graphs[index]; }
 
+    // Collision queries (WorldCollision_Z.cpp). Candidates come from the collision grid in
+    // grid order; a node counts when its flags share a bit with nodeInclude and none with
+    // nodeExclude, and is asked through its object's collision slot with the masks as given.
+    // Not reentrant: the grid's node list is the query's scratch state. Nothing allocates.
+    // The nearest hit over all candidates (ties to the first met); the result's has-hit.
+    u8              GetCollisionLines(const Segment_Z& seg, ColLineResult_Z& result, u64 include, u64 exclude,
+                                      u32 nodeInclude, u32 nodeExclude);
+    // A sphere of radius moving from -> to: the nearest first contact. NOTE: a sphere that
+    // does not move (from == to) meets nothing on its way: no candidate is asked, 0.
+    u8              GetCollisionMovingSphere(const Vec3f& from, const Vec3f& to, f32 radius, ColLineResult_Z& result,
+                                             u64 include, u64 exclude, u32 nodeInclude, u32 nodeExclude);
+    // Every contact of the sphere (128 at most, the last slot holding the last one written),
+    // merged and filtered with COLFLAG_HI_MERGE_CONTACTS in the include mask; 1 when any.
+    u8              GetCollisionSphere(const Sphere_Z& sphere, ColSphereResultArray_Z& contacts, u64 include,
+                                       u64 exclude, u32 nodeInclude, u32 nodeExclude);
+    // The sphere swept along dir for length, over trigger-like objects: each candidate fills
+    // slots from the first free one; stops once nbSlots are written. 1 when any was written.
+    u8              GetCollisions(const Sphere_Z& sphere, const Vec3f& dir, f32 length, ColLineResult_Z* results,
+                                  s32 nbSlots, u64 include, u64 exclude, u32 nodeInclude, u32 nodeExclude);
+    // Characters never cling: always 0, nothing written, no object asked.
+    u8              GetClingLines(Segment_Z* segs, u32 nbSegs, ClingLineResult_Z* results, u32 nodeInclude,
+                                  u32 nodeExclude);
+    // Nearest first: contacts closer than 1e-4 become one with their normals summed and made
+    // unit; a contact on or behind the tangent plane of a kept one is dropped. raw's distances
+    // are overwritten (10000 marks a used contact).
+    static void     FilterSphereResult(ColSphereResultArray_Z& raw, ColSphereResultArray_Z& out);
+
     // Contents.
     Node_ZHdl&      GetRoot()                       { return m_Root; }
     void            SetRoot(const Node_ZHdl& root)  { m_Root = root; }
