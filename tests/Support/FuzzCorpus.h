@@ -14,8 +14,8 @@
 inline void ExpectCorpusIsWritten(const char* name,
                                   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& seeds)
 {
-    const std::filesystem::path dir =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / name;
+    // The source root given by the build: __FILE__ may be relative (ccache's base_dir).
+    const std::filesystem::path dir = std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / name;
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
     for (const auto& [file, bytes] : seeds) {
         SCOPED_TRACE(file);
