@@ -1,5 +1,6 @@
 // End-to-end runs of the pommet binary, each under a time-out.
 #include "ScriptWriter.h"
+#include "SceneWriters.h"
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
@@ -157,4 +158,17 @@ TEST(PommetE2E, TheSampleStartScriptGoesOnOnceItsBigFileIsLoaded)
     EXPECT_LT(open, exec);
     EXPECT_LT(exec, loaded);
     EXPECT_LT(loaded, next);
+}
+
+TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
+{
+    RunResult r = RunPommet("--headless --frames 30 --console");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    // Every record of the sample world made an object (its skeleton and animation among them).
+    const std::string loaded =
+        "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " + std::to_string(MakeSampleWorld().size()) + " objects";
+    EXPECT_NE(all.find(loaded), std::string::npos) << all;
+    EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
+    EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
 }
