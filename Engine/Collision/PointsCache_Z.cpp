@@ -12,6 +12,8 @@ PointsCache_Z::PointsCache_Z()
 
 PointsCache_Z::~PointsCache_Z()
 {
+    // The owners let go while the cache is whole: one may die and give its slot back here.
+    for (Entry& e : m_Entries) e.m_Owner = BaseObject_ZHdl();
     delete[] m_pData;
     m_pData = nullptr;
 }
