@@ -183,7 +183,7 @@ TEST(GxPicture, LitTexturedFoggedScene)
     RenderScene(rgb, w, h);
     ASSERT_EQ(w, 640u);
     ASSERT_EQ(h, 480u);
-    const std::filesystem::path ref = std::filesystem::path(__FILE__).parent_path() / "ref" / "lit_scene.png";
+    const std::filesystem::path ref = std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "Platform" / "Gx" / "ref" / "lit_scene.png";
     if (std::getenv("POMMET_WRITE_REFERENCE")) {
         ASSERT_TRUE(VIHostWritePng(ref.c_str(), rgb.data(), w, h));
         GTEST_SKIP() << "reference written to " << ref;

@@ -351,8 +351,7 @@ TEST(BigFileWriter, FuzzSeedCorpusIsWhatTheWriterWrites)
         seeds.emplace_back("no_blocks", r.bytes);
     }
     const std::filesystem::path dir =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-        "bigfile";
+        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "bigfile";
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
     for (const auto& [file, bytes] : seeds) {
         SCOPED_TRACE(file);

@@ -67,8 +67,7 @@ TEST(ScriptWriter, FuzzSeedCorpusIsWhatTheWriterWrites)
         {"scrambled_only", 3, 0x0A, ScrambleScript(ScriptText({"Pause", std::string(140, 'L')}, "\n"), 0x0A)},
     };
     const std::filesystem::path dir =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-        "console_script";
+        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "console_script";
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
     for (const Seed& s : seeds) {
         SCOPED_TRACE(s.file);

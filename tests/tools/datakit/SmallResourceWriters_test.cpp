@@ -37,8 +37,7 @@ std::vector<Seed> MakeSeeds()
 TEST(SmallResourceWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
 {
     const std::filesystem::path dir =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-        "small_resources";
+        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "small_resources";
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
     for (const Seed& s : MakeSeeds()) {
         SCOPED_TRACE(s.file);
