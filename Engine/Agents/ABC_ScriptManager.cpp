@@ -1,5 +1,6 @@
 // The agent runtime: pools, the timed queue, the cycle and the agent list.
 #include "Agents/ABC_ScriptManager.h"
+#include "Anim/AnimationManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
@@ -305,7 +306,8 @@ void ABC_ScriptManager::Cycle(f32 dt)
         if (receiver) receiver->Receive(message);
         else ReleaseMessage(message);
     }
-    // NOTE: the animation manager's message buffers swap here once it keeps them.
+    // The animation messages written during the last frame become readable now.
+    if (gData.m_pAnimationManager) gData.m_pAnimationManager->SwapMsgArray();
 
     m_nCursor = 0;
     for (int i = 0; i < m_Agents.GetSize(); ++i) {

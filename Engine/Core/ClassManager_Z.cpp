@@ -182,29 +182,64 @@ s32 ClassManager_Z::AddExtFileNameId(const char* fileName)
     char upper[ExtFileName_Z::MAX_LEN];
     for (size_t i = 0; i <= len; ++i) upper[i] = (char)toupper((unsigned char)fileName[i]);
 
-    for (s32 i = 0; i < m_NbExtFileNames; ++i)
-        if (strcmp(m_pExtFileNames[i].m_Name, upper) == 0) return i;
-
-    if (m_NbExtFileNames == m_ExtFileCapacity) {
-        s32 capacity = m_ExtFileCapacity + EXT_FILE_GROWTH;
-        ExtFileName_Z* slots = (ExtFileName_Z*)ReallocL_Z(m_pExtFileNames, capacity * sizeof(ExtFileName_Z),
-                                                          "ClassManager_Z");
-        if (!slots) {
-            ConsoleReport("AddExtFileNameId : no memory for %s", upper);
-            return -1;
+    s32 freeEntry = -1;
+    for (s32 i = 0; i < m_NbExtFileNames; ++i) {
+        ExtFileName_Z& e = m_pExtFileNames[i];
+        if (!e.m_Used) {
+            if (freeEntry < 0) freeEntry = i;
+        } else if (strcmp(e.m_Name, upper) == 0) {
+            ++e.m_Users;
+            return i;
         }
-        m_pExtFileNames = slots;
-        m_ExtFileCapacity = capacity;
     }
-    ExtFileName_Z& slot = m_pExtFileNames[m_NbExtFileNames];
+    if (freeEntry < 0) {
+        if (m_NbExtFileNames == m_ExtFileCapacity) {
+            s32 capacity = m_ExtFileCapacity + EXT_FILE_GROWTH;
+            ExtFileName_Z* slots = (ExtFileName_Z*)ReallocL_Z(m_pExtFileNames, capacity * sizeof(ExtFileName_Z),
+                                                              "ClassManager_Z");
+            if (!slots) {
+                ConsoleReport("AddExtFileNameId : no memory for %s", upper);
+                return -1;
+            }
+            m_pExtFileNames = slots;
+            m_ExtFileCapacity = capacity;
+        }
+        freeEntry = m_NbExtFileNames++;
+    }
+    ExtFileName_Z& slot = m_pExtFileNames[freeEntry];
     memcpy(slot.m_Name, upper, len + 1);
     slot.m_Mark = 0;
-    return m_NbExtFileNames++;
+    slot.m_Used = 1;
+    slot.m_Users = 1;
+    return freeEntry;
+}
+
+void ClassManager_Z::ReleaseExtFileNameId(s32 index)
+{
+    if (index < 0 || index >= m_NbExtFileNames) return;
+    ExtFileName_Z& e = m_pExtFileNames[index];
+    if (!e.m_Used) return;
+    if (e.m_Users > 0) --e.m_Users;
+    if (e.m_Users) return;
+    e.m_Used = 0;
+    e.m_Mark = 0;
+    e.m_Name[0] = 0;
+}
+
+void ClassManager_Z::MarkExtFileName(s32 index)
+{
+    if (index >= 0 && index < m_NbExtFileNames && m_pExtFileNames[index].m_Used) m_pExtFileNames[index].m_Mark = 1;
+}
+
+u8 ClassManager_Z::IsExtFileNameMarked(s32 index) const
+{
+    return (index >= 0 && index < m_NbExtFileNames) ? m_pExtFileNames[index].m_Mark : 0;
 }
 
 const char* ClassManager_Z::GetExtFileName(s32 index) const
 {
-    return (index >= 0 && index < m_NbExtFileNames) ? m_pExtFileNames[index].m_Name : nullptr;
+    return (index >= 0 && index < m_NbExtFileNames && m_pExtFileNames[index].m_Used) ? m_pExtFileNames[index].m_Name
+                                                                                     : nullptr;
 }
 
 void ClassManager_Z::ClearMark()

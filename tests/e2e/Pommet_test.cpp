@@ -2,6 +2,7 @@
 #include "BigFileWriter.h"
 #include "SceneWriters.h"
 #include "ScriptWriter.h"
+#include "SceneWriters.h"
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
@@ -271,6 +272,9 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
         }
         if (c.notSaid) EXPECT_EQ(all.find(c.notSaid), std::string::npos) << all;
 
+    }
+}
+
 TEST(PommetE2E, TheSampleRunHasNoMessageFromTheCollisionCode)
 {
     RunResult r = RunPommet("--headless --frames 30 --console");
@@ -281,4 +285,17 @@ TEST(PommetE2E, TheSampleRunHasNoMessageFromTheCollisionCode)
         SCOPED_TRACE(word);
         EXPECT_EQ(all.find(word), std::string::npos) << all;
     }
+}
+
+TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
+{
+    RunResult r = RunPommet("--headless --frames 30 --console");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    // Every record of the sample world made an object (its skeleton and animation among them).
+    const std::string loaded =
+        "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " + std::to_string(MakeSampleWorld().size()) + " objects";
+    EXPECT_NE(all.find(loaded), std::string::npos) << all;
+    EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
+    EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
 }

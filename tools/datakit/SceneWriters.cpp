@@ -1,4 +1,5 @@
 #include "SceneWriters.h"
+#include "AnimWriters.h"
 #include <cmath>
 
 SceneMat3 SceneIdentity3() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
@@ -377,6 +378,10 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteNode(record("Node", "SampleLamp"), "SampleLamp", lampNode);
     WriteNode(record("Node", "SampleTrigger"), "SampleTrigger", trigNode);
     WriteNode(record("Node", "SampleMarker"), "SampleMarker", markNode);
+
+    // The dog's skeleton and its idle animation (its skin comes with the meshes).
+    WriteSkel(record("Skel", "SampleDogSkel"), "SampleDogSkel", MakeSampleDogSkel());
+    WriteAnimation(record("Animation", "SampleDogIdle"), "SampleDogIdle", MakeSampleDogIdle());
 
     WorldRecord world;
     world.nodes = {"SampleRoot", "SampleSun", "SampleLamp", "SampleTrigger", "SampleMarker"};

@@ -91,8 +91,8 @@ public:
     void            ReportBehaviorPoolEmpty();
 
     // Symbols: a name id -> its number, the count of names the table held when it came.
-    // NOTE: the animation and sound tables stay here until the animation and sound
-    // managers keep their own.
+    // NOTE: the animation symbols are kept here only (the animation manager keeps none);
+    // the sound table stays here until the sound manager keeps its own.
     void            ReadEnumFromFile(const char* path, const char* prefix, HashTable_Z& table);
     // The first path of a header, or its second when the first does not exist.
     void            ReadEnumFromFirstOf(const char* path, const char* otherPath, const char* prefix,

@@ -41,7 +41,9 @@ struct ClassDesc_Z {
 struct ExtFileName_Z {
     static constexpr int MAX_LEN = 128;
     char            m_Name[MAX_LEN];  // upper case, zero-terminated
-    u8              m_Mark;           // cleared by every collection
+    u8              m_Mark;           // cleared by every collection, set by the holders' MarkHandles
+    u8              m_Used;           // 0: a free entry, reused by the next new name
+    u32             m_Users;          // AddExtFileNameId calls not yet released
 };
 
 class ClassManager_Z : public HandleManager_Z {
@@ -118,9 +120,16 @@ public:
     // then the whole file read into file. False, with a message, when it cannot be read.
     bool            GetFile(const char* dataPath, File_Z& file);
 
-    // Interned file names: slot index of the name (upper-cased), -1 when refused.
+    // Interned file names: slot index of the name (upper-cased), -1 when refused. Each call
+    // counts one more user of the entry.
     s32             AddExtFileNameId(const char* fileName);
-    const char*     GetExtFileName(s32 index) const;                    // null when out of range
+    const char*     GetExtFileName(s32 index) const;                    // null when out of range or free
+    // One user fewer; the entry is freed when none is left.
+    // NOTE: the original freed an unmarked entry at once, under every other holder of the
+    // same name; the entry now lives while any holder does.
+    void            ReleaseExtFileNameId(s32 index);
+    void            MarkExtFileName(s32 index);                         // the keep mark
+    u8              IsExtFileNameMarked(s32 index) const;
 
     long            CheckHandles(char unused = 0);                      // the collector
     void            CheckRemainingObjects();                            // nothing (called at shutdown)

@@ -11,4 +11,6 @@ class Skin_Z : public Object_Z {
 public:
                     Skin_Z();
     void            Load(void** ppData) override;
+    // The handle of object i of the skin (skeleton clones read it); a null handle here.
+    Object_ZHdl&    GetObject(int i);
 };

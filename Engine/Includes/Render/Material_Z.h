@@ -11,4 +11,5 @@ class Material_Z : public BaseObject_Z {
 public:
                     Material_Z();
     void            Load(void** ppData) override;
+    virtual void    Clone(Material_ZHdl& out);      // a copy in out; out null here
 };

@@ -15,10 +15,11 @@ TEST(Object_Z, RecordHeadIsReadAndReplacesTheConstructorsKindAndFlags)
     PayloadWriter w;
     WriteObjectHead(w, "Shape", head);
     EXPECT_EQ(w.Size(), size_t(Object_Z::HEAD_SIZE));
+    w.U32(0);   // a point array of no point follows the head
     BaseObject_ZHdl h = env.Manager().NewObject(Name_Z("Points"), Name_Z("Shape"));
     Object_Z* o = dynamic_cast<Object_Z*>(h.GetPtr());
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(SceneTestEnv::LoadInto(o, w), size_t(Object_Z::HEAD_SIZE));
+    EXPECT_EQ(SceneTestEnv::LoadInto(o, w), size_t(Object_Z::HEAD_SIZE) + 4);
     EXPECT_EQ(o->GetName(), Name_Z("Shape"));
     ExpectVec(o->GetBSphere().m_Center, 1.0f, 2.0f, 3.0f);
     EXPECT_FLOAT_EQ(o->GetBSphere().m_Radius, 4.0f);

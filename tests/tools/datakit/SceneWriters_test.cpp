@@ -27,7 +27,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     std::vector<uint8_t> sample;
-    for (const SceneRecord& r : MakeSampleWorld()) AppendRecord(sample, r.className, r.payload);
+    for (const SceneRecord& r : MakeSampleWorld())
+        if (kSelectors.count(r.className)) AppendRecord(sample, r.className, r.payload);   // the scene records
     seeds.push_back({"sample_world", sample});
     std::vector<uint8_t> loop;   // nodes that father each other: refused, and fast
     for (const SceneRecord& r : MakeFatherLoopWorld()) AppendRecord(loop, r.className, r.payload);
