@@ -3,6 +3,7 @@
 #include "Render/Bitmap_Z.h"
 #include "Render/Renderer_Z.h"
 #include "Render/SceneLoad_Z.h"
+#include "Render/TextureManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/File_Z.h"
 #include "Core/RVLGlobals.h"
@@ -98,7 +99,9 @@ Bitmap_Z::Bitmap_Z(long w, long h, unsigned char format)
 
 Bitmap_Z::~Bitmap_Z()
 {
+    // NOTE: without a renderer the cache is told directly, so no entry keeps a dead owner.
     if (gData.m_pRenderer && m_TextureId != -1) gData.m_pRenderer->FreeTexture(m_TextureId);
+    else if (gData.m_pTextureManager && m_TextureId != -1) gData.m_pTextureManager->RemoveTexture(u32(m_TextureId));
     m_TextureId = -1;
     FreeMemory();
     Init();
