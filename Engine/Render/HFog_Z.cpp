@@ -93,7 +93,9 @@ void GetFogPlane(const DrawInfo_Z& info, Vec4f& plane)
         plane.Set(0.0f, 0.0f, 0.0f, 255.0f);
         return;
     }
-    const Vec3f p = n * (256.0f / n2);
+    // 256 n first, then divided: 256 x 10 / 100 is 25.6 to the float, so half the height
+    // gives 128 exactly.
+    const Vec3f p(256.0f * n.x / n2, 256.0f * n.y / n2, 256.0f * n.z / n2);
     plane.Set(p.x, p.y, p.z, -(p * o));
 }
 
