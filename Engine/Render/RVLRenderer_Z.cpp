@@ -476,7 +476,9 @@ void RVLRenderer_Z::LoadProjection(long index)
     }
     C_MTXPerspective(m_Perspective, fov / 1.3333334f,
                      SCGetAspectRatio() == SC_ASPECT_RATIO_16x9 ? ASPECT_16_9 : ASPECT_4_3, NEAR_PLANE, FAR_PLANE);
-    C_MTXOrtho(m_Ortho, y, h, x, w, NEAR_PLANE, FAR_PLANE);
+    // The rectangle's own screen pixels: a viewport away from the origin (split screen) draws
+    // its 2D quads, offset by its corner, where they belong.
+    C_MTXOrtho(m_Ortho, y, y + h, x, x + w, NEAR_PLANE, FAR_PLANE);
     GXSetProjection(m_Perspective, GX_PERSPECTIVE);
     SetHardwareViewport(x, y, w, h);
 }
