@@ -41,7 +41,9 @@ enum : u8 {
 class Bitmap_Z : public BaseObject_Z {
     REGISTRY_CLASS_Z(Bitmap_Z, BaseObject_Z)
 public:
-    static constexpr s32 MAX_SIDE = 8192;           // NOTE: larger sides are refused (see Load)
+    // NOTE: larger sides are refused (Load, InitBmap): the processor's textures stop at 1,024
+    // and the screen is smaller; a record cannot make the engine allocate more than 4 MB.
+    static constexpr s32 MAX_SIDE = 1024;
 
                     Bitmap_Z();                     // Init: no pixel memory
                     Bitmap_Z(long w, long h, unsigned char format);   // Init, then InitBmap(w, h, format, 0)
