@@ -167,3 +167,39 @@ TEST(RVLRenderer_ZPrim, ImagesAreWrittenIntoTheFrameBufferDarkenedByTheFade)
     EXPECT_EQ(s.r->GetFrameCounter(), frames + 1);
     EXPECT_EQ(s.r->IsInFrame(), 0);
 }
+
+TEST(RVLRenderer_ZPrim, FrozenPictureShowsTheCopiedFrame)
+{
+    PrimScene s;
+    GXHostClearEfb(0xFF30A050u, 0xFFFFFF);
+    s.r->ScreenCopy_DoCopy();
+    Bitmap_Z* bitmap = s.r->GetFrozenBitmap();
+    Material_Z* material = s.r->GetFrozenMaterial();
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(bitmap->GetFormat(), BM_FORMAT_ARGB8);
+    EXPECT_EQ(bitmap->GetWidth(), 640);
+    EXPECT_EQ(bitmap->GetHeight(), 480);
+    EXPECT_EQ((Bitmap_Z*)material->GetBitmap(0), bitmap);
+    EXPECT_EQ(material->GetOpacity(), 1.0f);
+    EXPECT_EQ(material->GetRenderFlags(), 0x6u);
+    // The live picture changes; the frozen one is drawn over the active viewport.
+    GXHostClearEfb(0xFFFF0000u, 0xFFFFFF);
+    s.r->ScreenCopy_Display();
+    for (u32 p : {0u, 320u, 479u}) EXPECT_TRUE(EfbNear(p, p, 0x30A050, 3)) << std::hex << EfbRgb(p, p);
+}
+
+TEST(RVLRenderer_ZPrim, BlendingTakesTheBoundMaterialsOpacity)
+{
+    PrimScene s;
+    Material_ZHdl m = s.env.NewMaterial("Half");
+    m->SetOpacity(0.5f);
+    s.r->SetRenderContext(0u);
+    s.r->SetActiveMaterial(m, GX_COLOR0A0);
+    s.r->ResetAppliedRenderContext();
+    GXHostTraceEnable(true);
+    GXHostTraceClear();
+    s.r->SetRenderContext();
+    EXPECT_TRUE(RendererTestEnv::Traced("GXSetTevKColor(3, 255, 255, 255, 127)"));
+    GXHostTraceEnable(false);
+}
