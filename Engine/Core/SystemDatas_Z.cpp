@@ -78,8 +78,7 @@ void SystemDatas_Z::RemoveExtGameObj(const GameObj_ZHdl& obj)
     }
 }
 
-// NOTE: the libraries are asked first, as the system data is specified; the landed version
-// asked the worlds' game objects first.
+// Libraries first: a loaded library overrides what a world happens to hold under that name.
 BaseObject_ZHdl SystemDatas_Z::GetObjectByName(const Name_Z& name) const
 {
     for (const GameObj_ZHdl& h : m_ObjectLibs)
