@@ -1,4 +1,5 @@
 #include "Agents/GameManager_Z.h"
+#include "Render/MaterialManager_Z.h"
 #include "Agents/LodAgent_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Core/ClassManager_Z.h"
@@ -37,6 +38,7 @@ GameManager_Z::~GameManager_Z()
 void GameManager_Z::Update(f32 dt)
 {
     if (m_bPaused) return;
+    if (gData.m_pMaterialManager) gData.m_pMaterialManager->Update(dt);   // material animations first
     for (s32 i = 0; i < m_Games.GetSize(); ++i) {
         Game_ZHdl game = m_Games[i];
         if (Game_Z* g = game) g->Update(dt);

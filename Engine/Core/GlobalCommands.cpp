@@ -10,6 +10,7 @@
 #include "Core/File_Z.h"
 #include "Core/LanguageManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Core/SystemDatas_Z.h"
 
 void RegisterGlobalCommands()
 {
@@ -23,7 +24,10 @@ void RegisterGlobalCommands()
     console->AddCommand("SetDFPath", CmdSetDFPath, "No Comment");
     console->AddCommand("SetMainDBPath", CmdSetMainDBPath, "No Comment");
     console->AddCommand("SetDBPathAlias", CmdSetDBPathAlias, "No Comment");
+    console->AddCommand("LoadObjectLib", CmdLoadObjectLib, "No Comment");
+    console->AddCommand("RemoveObjectLib", CmdRemoveObjectLib, "No Comment");
     AddCheckHandlesCommand();
+    console->AddCommand("LoadMaterialLib", CmdLoadMaterialLib, "No Comment");
     console->AddCommand("InitRandomSeed", InitRandomSeed, "No Comment");
     console->AddCommand("SetBFPath", CmdSetBFPath, " [Target] [Source]");
     console->AddCommand("EnableBF", CmdEnableBF, " [Read/Write]");

@@ -2,4 +2,6 @@
 
 MaterialRVL_Z::MaterialRVL_Z() = default;
 
-void MaterialRVL_Z::Load(void** ppData) { Material_Z::Load(ppData); }
+void MaterialRVL_Z::EndLoad() { Material_Z::EndLoad(); }
+
+void MaterialRVL_Z::Clone(Material_ZHdl& out) { Material_Z::Clone(out); }

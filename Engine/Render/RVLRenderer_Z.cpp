@@ -12,6 +12,7 @@
 #include "Mtx.h"
 #include "Sc.h"
 #include "Vi.h"
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -52,8 +53,10 @@ void FreeMem1(void*& p)
 // drawer exists.
 void LoadDebugFont() {}
 
-// NOTE: the texture manager's end-of-frame clean-up goes here once it keeps textures.
-void CleanTextures() {}
+void CleanTextures()
+{
+    if (gData.m_pTextureManager) gData.m_pTextureManager->Clean();
+}
 
 bool Overlap(const Viewport_Z& a, const Viewport_Z& b)
 {
@@ -255,8 +258,6 @@ void RVLRenderer_Z::Shut()
     if (m_pShadowRequests) Free_Z(m_pShadowRequests);
     m_pShadowRequests = nullptr;
     m_nNbShadowRequests = 0;
-    if (m_pFrozenPixels) Free_Z(m_pFrozenPixels);
-    m_pFrozenPixels = nullptr;
 }
 
 // ---------------------------------------------------------------- frame
@@ -408,18 +409,25 @@ void RVLRenderer_Z::MarkHandles()
 void RVLRenderer_Z::ScreenCopy_DoCopy()
 {
     ClassManager_Z* cm = gData.m_pClassManager;
-    // NOTE: the bitmap gets its size and format 12, and the material that bitmap, opacity 1.0
-    // and flags 0x6, once the bitmap and material classes have those fields.
-    if (cm && !m_FrozenBitmap.IsValid()) m_FrozenBitmap = cm->NewObject(Name_Z("Bitmap"), Name_Z("EFBCopyBitmap"));
-    if (cm && !m_FrozenMaterial.IsValid())
-        m_FrozenMaterial = cm->NewObject(Name_Z("Material"), Name_Z("EFBCopyMaterial"));
     const u16 w = (u16)m_nScreenWidth, h = (u16)m_nScreenHeight;
-    if (!m_pFrozenPixels && w && h) m_pFrozenPixels = AllocAlignL_Z(u32(w) * h * 4, 32, "EFBCopyPixels");
-    if (!m_pFrozenPixels) return;
+    if (cm && !m_FrozenBitmap.IsValid()) {
+        m_FrozenBitmap = cm->NewObject(Name_Z("Bitmap"), Name_Z("EFBCopyBitmap"));
+        if (Bitmap_Z* b = m_FrozenBitmap) b->InitBmap(w, h, BM_FORMAT_ARGB8, 0);
+    }
+    if (cm && !m_FrozenMaterial.IsValid()) {
+        m_FrozenMaterial = cm->NewObject(Name_Z("Material"), Name_Z("EFBCopyMaterial"));
+        if (Material_Z* m = m_FrozenMaterial) {
+            m->SetBitmap(0, m_FrozenBitmap);
+            m->SetOpacity(1.0f);
+            m->EnableRenderFlag(MAT_RFLAG_CLAMP_U | MAT_RFLAG_CLAMP_V);
+        }
+    }
+    Bitmap_Z* b = m_FrozenBitmap;
+    if (!b || !b->GetPixels() || b->GetWidth() != w || b->GetHeight() != h) return;
     GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
     GXSetTexCopySrc(0, 0, w, h);
     GXSetTexCopyDst(w, h, GX_TF_RGBA8, GX_FALSE);
-    GXCopyTex(m_pFrozenPixels, GX_FALSE);
+    GXCopyTex(b->GetPixels(), GX_FALSE);
     GXPixModeSync();
 }
 
@@ -458,7 +466,9 @@ void RVLRenderer_Z::LoadProjection(long index)
     }
     C_MTXPerspective(m_Perspective, fov / 1.3333334f,
                      SCGetAspectRatio() == SC_ASPECT_RATIO_16x9 ? ASPECT_16_9 : ASPECT_4_3, NEAR_PLANE, FAR_PLANE);
-    C_MTXOrtho(m_Ortho, y, h, x, w, NEAR_PLANE, FAR_PLANE);
+    // The rectangle's own screen pixels: a viewport away from the origin (split screen) draws
+    // its 2D quads, offset by its corner, where they belong.
+    C_MTXOrtho(m_Ortho, y, y + h, x, x + w, NEAR_PLANE, FAR_PLANE);
     GXSetProjection(m_Perspective, GX_PERSPECTIVE);
     SetHardwareViewport(x, y, w, h);
 }
@@ -549,6 +559,8 @@ void RVLRenderer_Z::GetTransPrim(Primitive_Z** out)
         return;
     }
     Primitive_Z* p = &m_pTransPrims[m_nNbTransPrim];
+    // NOTE: handed out cleared, so a field its caller leaves is null rather than last frame's.
+    std::memset((void*)p, 0, sizeof(*p));
     p->m_nNext = u16(m_nNbTransPrim + 1);
     ++m_nNbTransPrim;
     *out = p;
@@ -584,8 +596,7 @@ u8 ColorByte(f32 c)
     return (u8)v;
 }
 
-// NOTE: the current material's opacity, once the material class has one; 1.0 until then.
-f32 MaterialOpacity(Material_Z*) { return 1.0f; }
+f32 MaterialOpacity(Material_Z* m) { return m ? m->GetOpacity() : 1.0f; }
 
 void TevOps(GXTevStageID stage, GXTevScale colorScale, GXTevScale alphaScale)
 {

@@ -9,6 +9,7 @@
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Agents/ManipulatorDraw_Z.h"
+#include <cmath>
 
 namespace {
 
@@ -33,12 +34,26 @@ void Viewport_Z::Init()
     if (m_HFog.IsValid()) SetUpHeightFog();
 }
 
-// The viewport's own fog: kept out of the display grid.
-// NOTE: the height fog's frame (enabled, rotation of -90 degrees about x, unit scale, black,
-// its sphere and box) is set here once the height-fog class has those fields.
+// The viewport's own fog: enabled, turned -90 degrees about x (its height axis along the
+// camera's view), black, kept out of the display grid.
 void Viewport_Z::SetUpHeightFog()
 {
-    m_HFog->EnableFlag(OBJFLAG_NO_DISPLAY_GRID);
+    HFog_Z* fog = m_HFog;
+    fog->SetEnabled(1);
+    const f32 half = -0.7853982f;
+    fog->SetRotation(Quat(std::cos(half), std::sin(half), 0.0f, 0.0f));
+    fog->SetTranslation(Vec3f(0.0f, 0.0f, 0.0f));
+    fog->SetScale(Vec3f(1.0f, 1.0f, 1.0f));
+    fog->SetColor(Vec3f(0.0f, 0.0f, 0.0f));
+    Mat4x4 inverse;
+    Inverse2(fog->GetLocalMatrix(), inverse);
+    ConcatMat4x4(&fog->GetWorldMatrix(), &inverse, &fog->GetWorldMatrix());
+    fog->UpdateLocalMatrix();
+    ConcatMat4x4(&fog->GetWorldMatrix(), &fog->GetLocalMatrix(), &fog->GetWorldMatrix());
+    const Mat4x4& local = fog->GetLocalMatrix();
+    const Vec3f up(0.0f, 0.8f, 0.0f);
+    fog->GetBSphere() = Sphere_Z(local * up, local.MulWithoutTrans(up).GetNorm());
+    fog->EnableFlag(OBJFLAG_NO_DISPLAY_GRID);
 }
 
 int Viewport_Z::MarkHandles()
@@ -187,8 +202,9 @@ void Viewport_Z::ComputeHFogFromCamera(DrawInfo_Z& info)
     Camera_Z* camera = GetCameraObject(node);
     const f32 v = GetCameraFog(camera);
     if (v > 0.0f && v <= 10.0f) {
-        // NOTE: the fog is also placed at the far distance and scaled by v x far once the
-        // height-fog class has its frame.
+        const f32 far = GetCameraFar(camera);
+        fog->SetTranslation(Vec3f(0.0f, 0.0f, far));
+        fog->SetScale(Vec3f(v * far, v * far, v * far));
         fog->SetColor(GetCameraFogColor(camera));
         fog->UpdateObject(node, nullptr);
         info.m_pFog = fog;

@@ -17,11 +17,11 @@ namespace {
 CullMaskUpdate_Z sCullMaskUpdate = nullptr;
 CullMaskTest_Z sCullMaskTest = nullptr;
 
-// NOTE: the sky warp draws itself first once the warp class can draw; nothing until then.
-void DrawSky(World_Z& world, Viewport_Z*)
+// The sky warp first, around the camera, without depth.
+void DrawSky(World_Z& world, Viewport_Z* viewport)
 {
     Warp_ZHdl warp = world.GetWarp();
-    (void)warp;
+    if (Warp_Z* w = warp) w->Draw(viewport);
 }
 
 EngineParameters* CurrentParameters()

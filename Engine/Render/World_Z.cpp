@@ -5,6 +5,7 @@
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Core/SystemDatas_Z.h"
+#include "Render/MaterialManager_Z.h"
 #include "Render/SceneLoad_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "Anim/AnimFrame_Z.h"
@@ -311,7 +312,7 @@ void World_Z::Reset()
 {
     RestoreCollectable();
     ResetAnimFrames();
-    // NOTE: the material manager's reset joins here once materials animate.
+    if (gData.m_pMaterialManager) gData.m_pMaterialManager->Reset();
 }
 
 void World_Z::UpdateAnims(float dt)

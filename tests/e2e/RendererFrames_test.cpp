@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -30,8 +31,9 @@ TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_frames_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string args = "--headless --virtual-clock --frames 6";
+    std::filesystem::create_directories(dir / "data");
+    // An empty data folder: no script loads a world, so nothing is drawn.
+    std::string args = "--headless --virtual-clock --frames 6 --data " + (dir / "data").string();
     for (int f = 1; f <= 7; ++f) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
     ASSERT_EQ(RunPommetQuiet(args), 0);
     for (int f = 1; f <= 7; ++f) {
@@ -47,6 +49,48 @@ TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
         for (u8 v : rgb) lit += v > 24;
         EXPECT_EQ(lit, 0u);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// The sample world's sky: frame 20 shows its texture instead of the cleared picture, the same
+// picture as the reference our own run wrote (POMMET_WRITE_REFERENCE=1 writes it again).
+TEST(PommetE2E, SampleSkyShowsItsTexture)
+{
+    const std::filesystem::path dir = testing::TempDir() + "pommet_sky_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string shot = (dir / "sky.png").string();
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --screenshot 20:" + shot), 0);
+    std::vector<u8> rgb;
+    u32 w = 0, h = 0;
+    ASSERT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));
+    ASSERT_EQ(w, 640u);
+    ASSERT_EQ(h, 480u);
+    // Sky colours everywhere: blue dominates or the pixel is a white cloud; nothing is black.
+    size_t skyish = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) skyish += (rgb[i + 2] > rgb[i] && rgb[i + 2] > 150) || rgb[i] > 200;
+    EXPECT_EQ(skyish, size_t(w) * h);
+
+    const std::filesystem::path ref = std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "e2e" / "ref" / "sky.png";
+    if (std::getenv("POMMET_WRITE_REFERENCE")) {
+        std::filesystem::create_directories(ref.parent_path());
+        ASSERT_TRUE(VIHostWritePng(ref.c_str(), rgb.data(), w, h));
+        GTEST_SKIP() << "reference written to " << ref;
+    }
+    std::vector<u8> expected;
+    u32 ew = 0, eh = 0;
+    ASSERT_TRUE(VIHostReadPng(ref.c_str(), &expected, &ew, &eh));
+    ASSERT_EQ(ew, w);
+    ASSERT_EQ(eh, h);
+    size_t off = 0;
+    int worst = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const int d = std::abs(int(rgb[i]) - int(expected[i]));
+        worst = std::max(worst, d);
+        off += d > 0;
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_LT(off, rgb.size() / 200);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,6 @@
 #include "SceneWriters.h"
 #include "AnimWriters.h"
+#include "RenderWriters.h"
 #include <cmath>
 
 SceneMat3 SceneIdentity3() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
@@ -291,7 +292,8 @@ SceneVec3 Add(const SceneVec3& a, const SceneVec3& b) { return {a.x + b.x, a.y +
 
 std::vector<SceneRecord> MakeSampleWorld()
 {
-    std::vector<SceneRecord> records;
+    // The sky, the materials, their textures and the sample picture come first.
+    std::vector<SceneRecord> records = MakeSampleRender();
     auto record = [&records](const std::string& cls, const std::string& name) -> PayloadWriter& {
         records.push_back({cls, name, {}});
         return records.back().payload;
@@ -390,6 +392,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     world.displayGrid = display.Record();
     world.omniGrid = omni.Record();
     world.collisionGrid = collision.Record();
+    world.warp = "SampleSky";
     WriteWorld(record("World", "SampleWorld"), "SampleWorld", world);
     return records;
 }

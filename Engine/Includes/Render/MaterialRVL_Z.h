@@ -1,5 +1,5 @@
-// MaterialRVL_Z: the console material, created for the class name "Material".
-// Least form for now: constructs and loads only its base; the class's own fields come later.
+// MaterialRVL_Z: the console material, the class created for the name "Material". It adds no
+// field; EndLoad and Clone are Material_Z's.
 // Created by the class registry, allocated in the main heap.
 #pragma once
 #include "Render/Material_Z.h"
@@ -10,5 +10,6 @@ class MaterialRVL_Z : public Material_Z {
     REGISTRY_CLASS_Z(MaterialRVL_Z, Material_Z)
 public:
                     MaterialRVL_Z();
-    void            Load(void** ppData) override;
+    void            EndLoad() override;
+    void            Clone(Material_ZHdl& out) override;
 };

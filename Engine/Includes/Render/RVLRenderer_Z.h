@@ -92,6 +92,53 @@ public:
     void            ClearFrameBuffer(long, long, long, long) override;   // the next copy clears colour
     virtual void    InitRenderStates();
 
+    // ---- Materials and textures (RVLRendererMaterial_Z.cpp) -------------------------------
+    // Keeps the handle and binds its material on channel 0.
+    void            SetActiveMaterial(Material_ZHdl h) override;
+    // Keeps the handle; a bitmap that resolves adds the texture bits and goes to map 0, repeated.
+    void            SetActiveTexture(Bitmap_ZHdl h) override;
+    void            FreeTexture(long slot) override;   // -1 nothing, else the cache's slot
+    long            GetTextureSize() override       { return 0; }
+    // Binds m (null: opaque black, identity texture matrix) and adds its render bits to the
+    // requested context. NOTE: the same material as the last one reloads its texture when map
+    // 0 no longer holds it (the original kept whatever SetActiveTexture had put there).
+    void            SetActiveMaterial(Material_Z* m, GXChannelID channel);
+    void            SetActiveTexture(Bitmap_Z* b, unsigned long wrapS, unsigned long wrapT);   // null ignored
+    void            SetLightMap(Bitmap_Z* b);      // map 2, clamped, identity texture matrix 2
+    void            SetFogColor(const Vec3f& c);   // register 1; nothing within 1e-6 of the last one
+
+    // ---- Transparent primitives (RVLRendererTrans_Z.cpp) ----------------------------------
+    // The next primitive, filled from the renderer and the context; null when 2,048 are queued.
+    Primitive_Z*    AddTransPrim(DrawInfo_Z& di, DisplayList_Z* list, float key);
+    u16             SortTransPrimList();           // the head of the chain, largest key first
+    void            QuickSortTransPrim(unsigned short* idx, long lo, long hi);   // ascending keys
+    // Patch and indexed primitives, then the others, each pass by descending key; then empty.
+    void            DrawTransparent() override;
+    Primitive_Z&    GetTransPrimAt(s32 i)           { return m_pTransPrims[i]; }
+
+    // ---- Post-render effects (RVLRendererShadow_Z.cpp) --------------------------------------
+    // With requests: the corner saved, each caster's shadow drawn, the corner put back.
+    void            DrawPostRenderEffects(DrawInfo_Z& di) override;
+    void            BackupRenderToTargetRegion();
+    void            DrawPostRenderShadows();
+    void            RestoreRenderToTargetRegion();
+    Material_ZHdl&  GetBackupMaterial()             { return m_BackupMaterial; }
+    Bitmap_ZHdl&    GetBackupBitmap()               { return m_BackupBitmap; }
+
+    // ---- 2D and 3D primitives (RVLRendererPrim_Z.cpp) ---------------------------------------
+    void            DrawQuad(Vec2f& p0, Vec2f& p1, Color& c, f32 depth) override;
+    void            DrawQuad(Vec2f& p0, Vec2f& p1, Color& top, Color& bottom, f32 depth) override;
+    void            DrawQuad(Vec2f& p0, Vec2f& p1, Vec2f& uv0, Vec2f& uv1, Vec3f& rgb, f32 depth) override;
+    void            Draw2DQuad(const Vec2f& p0, const Vec2f& p1, const Vec2f& uv0, const Vec2f& uv1,
+                               const Vec3f& top, const Vec3f& bottom, f32 depth) override;
+    void            Draw2DQuad(Vec2f* pos, Vec3f* rgb, Vec2f* uv, f32 depth) override;
+    void            DrawLine(const Vec2f& a, const Vec2f& b, const Color& c) override;
+    // NOTE: the applied context is marked unknown afterwards: the line changes the vertex
+    // description, channels and stages behind it.
+    void            DrawLine(const Vec3f& a, const Vec3f& b, const Color& c, char, char) override;
+    // The bitmap (formats 13 and 8) written into the frame buffer, darkened by fade; null: black.
+    void            DrawImage(Bitmap_ZHdl& image, f32 fade) override;
+
     // ---- Non-virtual ------------------------------------------------------------------------
     void            InitDisplayLists();
     void            RestoreViewport();              // the active viewport's projection, viewport, scissor
@@ -149,6 +196,8 @@ public:
     const f32       (*GetLocal2Cam() const)[4]      { return m_Local2Cam; }
     Material_ZHdl&  GetFrozenMaterial()             { return m_FrozenMaterial; }
     Bitmap_ZHdl&    GetFrozenBitmap()               { return m_FrozenBitmap; }
+    static constexpr s32 SHADOW_SIZE = 128;         // side of the shadow corner and textures
+    static constexpr f32 QUAD_Z = 1.0f;             // depth of the restored corner
 
 private:
     void            ChooseRenderMode();
@@ -158,6 +207,13 @@ private:
     void            PaceFrame();
     void            FreeTransDisplayLists();
     void            LoadProjection(long index);
+    // The quads' common set-up: identity position matrix, orthographic projection, one unlit
+    // channel from the vertex, one stage (texture x colour when textured, colour doubled).
+    void            Begin2D(bool textured);
+    void            End2D();                        // GXDrawDone, perspective again
+    f32             Quad2DAlpha();                  // 255 x opacity of a transparent current material
+    void            ApplyPrimitiveState(Primitive_Z& p, bool& first, u32& lastContext, Material_Z*& lastMaterial,
+                                        bool& changed);
 
     GXFifoObj*      m_pFifo = nullptr;
     void*           m_pFifoBuffer = nullptr;        // MEM1 heap
@@ -196,6 +252,4 @@ private:
     f32             m_fBrightness = 0.0f;
     u8              m_bWholeScreen = 0;             // SetActiveViewport(-1) made the whole screen current
     GXLightObj      m_HardwareLights[4] = {};
-    // NOTE: the frozen picture's pixels; the bitmap keeps them once bitmaps have pixels.
-    void*           m_pFrozenPixels = nullptr;      // main heap, width x height x 4
 };

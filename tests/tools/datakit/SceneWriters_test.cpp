@@ -15,8 +15,10 @@ namespace {
 const std::map<std::string, uint8_t> kSelectors = {{"World", 0}, {"Node", 1},         {"Light", 2}, {"Omni", 3},
                                                    {"Fog", 4},   {"CollisionVol", 5}, {"Emiter", 6}};
 
+// Classes the world target does not load (the sample's bitmaps, materials, sky) are left out.
 void AppendRecord(std::vector<uint8_t>& out, const std::string& cls, const PayloadWriter& payload)
 {
+    if (!kSelectors.count(cls)) return;
     out.push_back(kSelectors.at(cls));
     out.push_back(uint8_t(payload.Size() >> 8));
     out.push_back(uint8_t(payload.Size()));
