@@ -15,6 +15,7 @@
 #include "Core/LoadBounds_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Support/TestEngine.h"
 #include "Core/SystemDatas_Z.h"
 #include "Geometry/Points_Z.h"
 #include "Geometry/Skel_Z.h"
@@ -24,14 +25,7 @@
 #include <memory>
 #include <vector>
 
-void RegisterGameClasses();
-
 namespace {
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
 
 enum Selector : uint8_t {
     SEL_ANIMATION, SEL_SKEL, SEL_POINTS, SEL_FLOAT, SEL_VEC3F, SEL_VEC3F_COMP, SEL_ROT, SEL_FLOAT_LINEAR,
@@ -42,16 +36,7 @@ const float kTimes[] = {0.0f, 0.25f, 0.5f, 1.0f, 0.75f, 3.0f, -1.0f, 0.5f};
 
 void SetUp()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
-    (void)gameHook;
-    InitNameZTable();
-    MathInitTables();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
-    gData.m_pMatrixBuffer = new Mat4x4Buffer_Z;
-    gData.m_pWorldManager = new WorldManager_Z;
-    gData.m_pSystemDatas = new SystemDatas_Z;
+    StartQuietEngine({.scene = true});
     gData.m_pAnimationManager = new AnimationManager_Z;
 }
 

@@ -7,19 +7,12 @@
 #include "Core/Console_Z.h"
 #include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Support/TestEngine.h"
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-void RegisterGameClasses();
-
 namespace {
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-    void MessageBold(const char*, ...) override {}
-};
 
 const char* const kOwners[] = {"Dog", "Cat", "Dog", "Tree"};
 const char* const kRecords[] = {"DogRecord", "CatRecord", "DogOther", "TreeRecord"};
@@ -27,12 +20,7 @@ const char* const kResources[] = {"Walk", "Run", "Bark", "Sit"};
 
 void SetUp()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
-    (void)gameHook;
-    InitNameZTable();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
+    StartQuietEngine();
 }
 
 } // namespace

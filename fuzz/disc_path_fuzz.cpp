@@ -85,14 +85,14 @@ void Use(const std::string& path)
         }
         DVDClose(&info);
     }
-    if (FILE* f = HostFileOpen(path.c_str(), "rb")) {
-        const size_t n = fread(buffer, 1, sizeof(buffer), f);
-        fclose(f);
+    if (HostFile_Z* f = HostFileOpen(path.c_str(), "rb")) {
+        const size_t n = HostFileRead(f, buffer, sizeof(buffer));
+        HostFileClose(f);
         if (Outside(buffer, n)) abort();
     }
-    if (FILE* f = HostFileOpen(path.c_str(), (path.size() & 1) ? "wb" : "ab")) {
-        fputs("w", f);
-        fclose(f);
+    if (HostFile_Z* f = HostFileOpen(path.c_str(), (path.size() & 1) ? "wb" : "ab")) {
+        HostFileWrite(f, "w", 1);
+        HostFileClose(f);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Core/LoadBounds_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Support/TestEngine.h"
 #include "Render/Bitmap_Z.h"
 #include "Render/DrawInfo_Z.h"
 #include "Render/Frustrum_Z.h"
@@ -27,27 +28,14 @@
 #include <cstdlib>
 #include <vector>
 
-void RegisterGameClasses();
-
 namespace {
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-};
 
 const char* const kClasses[] = {"Bitmap", "Material", "MaterialObj", "HFog", "Warp", "MaterialAnim"};
 constexpr size_t kMaxRecords = 16;
 
 void SetUp()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
-    (void)gameHook;
-    InitNameZTable();
-    MathInitTables();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
+    StartQuietEngine();
     gData.m_pTextureManager = new TextureManager_Z;
     gData.m_pMaterialManager = new MaterialManager_Z;
     GXInit(nullptr, 0x100000);

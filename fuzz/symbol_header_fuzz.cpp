@@ -5,6 +5,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Support/TestEngine.h"
 #include "HostDisc.h"
 #include <cstdint>
 #include <cstdlib>
@@ -13,15 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-void RegisterGameClasses();
-
 namespace {
-
-class QuietConsole : public RVLConsole_Z {
-public:
-    void Message(const char*, ...) override {}
-    void MessageBold(const char*, ...) override {}
-};
 
 class Runtime : public ABC_ScriptManager {
 public:
@@ -40,12 +33,7 @@ void RemoveDir()
 
 void SetUp()
 {
-    void (*volatile gameHook)() = &RegisterGameClasses;   // link the game's hook (see the tests' env)
-    (void)gameHook;
-    InitNameZTable();
-    gData.m_pConsole = new QuietConsole;
-    gData.m_pClassManager = new ClassManager_Z;
-    RegisterClasses();
+    StartQuietEngine();
     gRuntime = new Runtime;
     gData.m_pScriptManager = gRuntime;
     gDir = std::filesystem::temp_directory_path() / ("pommet_fuzz_enum_" + std::to_string(getpid()));

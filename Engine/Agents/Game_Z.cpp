@@ -9,6 +9,7 @@
 #include "Core/SystemDatas_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/Lod_Z.h"
+#include "Move/ObjectMove_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "Render/Renderer_Z.h"
 #include "ABC_Message_Engine.h"

@@ -41,8 +41,8 @@ BaseObject_Z* BaseObject_ZHdl::GetPtr() const
 }
 
 #ifdef POMMET_CHECK_HANDLES
+#include "Os.h"
 #include <cxxabi.h>
-#include <cstdio>
 #include <cstdlib>
 
 void CheckHandleType_Z(const BaseObject_ZHdl& h, const void* typeTag, bool isCxx, const char* typeName)
@@ -61,9 +61,9 @@ void CheckHandleType_Z(const BaseObject_ZHdl& h, const void* typeTag, bool isCxx
     if (isCxx && registry != 0) return;
     int status = 0;
     char* readable = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
-    std::fprintf(stderr, "Handle : object %08X of class %08X converted to %s: C++ says %s, registry says %s\n",
-                 unsigned(h.GetValue()), unsigned(cls.m_ID), status == 0 && readable ? readable : typeName,
-                 isCxx ? "yes" : "no", registry < 0 ? "nothing" : (registry ? "yes" : "no"));
+    OSReport("Handle : object %08X of class %08X converted to %s: C++ says %s, registry says %s\n",
+             unsigned(h.GetValue()), unsigned(cls.m_ID), status == 0 && readable ? readable : typeName,
+             isCxx ? "yes" : "no", registry < 0 ? "nothing" : (registry ? "yes" : "no"));
     std::free(readable);
     std::abort();
 }

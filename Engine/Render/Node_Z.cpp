@@ -432,7 +432,7 @@ Node_ZHdl Node_Z::GetRoot()
 {
     bool cut;
     Node_Z* n = TopOf(this, cut);
-    if (cut) Say("Node %08X: its father links loop; no root is found", m_Name.m_ID);
+    if (cut) ConsoleReport("Node %08X: its father links loop; no root is found", m_Name.m_ID);
     return cut ? Node_ZHdl() : Node_ZHdl(n->GetHandle());
 }
 
@@ -668,7 +668,7 @@ void Node_Z::LightningChanged()
     bool cut;
     Node_Z* n = TopOf(this, cut);
     if (cut) {
-        Say("Node %08X: its father links loop; no root takes the lighting change", m_Name.m_ID);
+        ConsoleReport("Node %08X: its father links loop; no root takes the lighting change", m_Name.m_ID);
         return;
     }
     n->m_Flags |= NODE_LIGHTING_CHANGED;

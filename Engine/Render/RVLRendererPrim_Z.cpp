@@ -85,7 +85,7 @@ void RVLRenderer_Z::DrawQuad(Vec2f& p0, Vec2f& p1, Color& c, f32 depth)
     GXSetCullMode(GX_CULL_NONE);
     SetActiveMaterial(Material_ZHdl());
     const GXColor col = ToGX(c);
-    m_nRenderContext = col.a < 255 ? RC_BLEND : 0;
+    m_nRenderContext = col.a < 255 ? u32(RC_BLEND) : 0u;
     m_nAppliedRenderContext = 0xFFFFFFFFu;
     SetRenderContext();
     Begin2D(false);
@@ -104,7 +104,7 @@ void RVLRenderer_Z::DrawQuad(Vec2f& p0, Vec2f& p1, Color& top, Color& bottom, f3
 {
     SetActiveMaterial(Material_ZHdl());
     const GXColor t = ToGX(top), b = ToGX(bottom);
-    m_nRenderContext = (t.a < 255 || b.a < 255) ? RC_BLEND : 0;
+    m_nRenderContext = (t.a < 255 || b.a < 255) ? u32(RC_BLEND) : 0u;
     m_nAppliedRenderContext = 0xFFFFFFFFu;
     SetRenderContext();
     Begin2D(false);
@@ -187,7 +187,7 @@ void RVLRenderer_Z::DrawLine(const Vec2f& a, const Vec2f& b, const Color& c)
 {
     SetActiveMaterial(Material_ZHdl());
     const GXColor col = ToGX(c);
-    m_nRenderContext = col.a < 255 ? RC_BLEND : 0;
+    m_nRenderContext = col.a < 255 ? u32(RC_BLEND) : 0u;
     m_nAppliedRenderContext = 0xFFFFFFFFu;
     SetRenderContext();
     // NOTE: the line sets its own layout and stage (position and colour, the colour passed

@@ -270,7 +270,7 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
             EXPECT_EQ(Count(all, c.says), 1u) << all;
             EXPECT_LT(all.find(c.says), after) << all;
         }
-        if (c.notSaid) EXPECT_EQ(all.find(c.notSaid), std::string::npos) << all;
+        if (c.notSaid) { EXPECT_EQ(all.find(c.notSaid), std::string::npos) << all; }
 
     }
 }

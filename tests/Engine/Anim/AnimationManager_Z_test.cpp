@@ -86,7 +86,7 @@ TEST(AnimationManager_Z, ABufferRefusesItsTwoHundredFiftySeventhRecord)
     EXPECT_EQ(am.NewRegMessage(handle), nullptr);
     EXPECT_EQ(am.GetNbRegMessage(0), 256);
     int said = 0;
-    for (const std::string& line : env.m_Console.m_Lines)
+    for (const std::string& line : env.console.m_Lines)
         said += line.find("AnimationManager : more than 256 animation messages") != std::string::npos;
     EXPECT_EQ(said, 1);
     am.SwapMsgArray();
@@ -177,5 +177,5 @@ TEST(AnimationManager_Z, AnimationClassesGiveAnimationsAndSpeedsByKey)
     LoadBounds_Z bounds(bytes.data(), bytes.size());
     am.Load(Name_Z("Other"), set, &cursor);
     EXPECT_TRUE(bounds.IsFailed());
-    EXPECT_TRUE(env.m_Console.Saw("speed count 100 exceeds the record"));
+    EXPECT_TRUE(env.Said("speed count 100 exceeds the record"));
 }

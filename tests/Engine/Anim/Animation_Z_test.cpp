@@ -115,7 +115,7 @@ TEST(Animation_Z, MalformedTrackCountsAreRefused)
     LoadResult r = LoadBytes(*(Animation_Z*)a, bytes);
     EXPECT_TRUE(r.failed);
     EXPECT_TRUE(a->IsLoadFailed());
-    EXPECT_TRUE(env.m_Console.Saw("Animation: malformed record: node track count 1 exceeds the record"));
+    EXPECT_TRUE(env.Said("Animation : malformed record: node track count 1 exceeds the record"));
     EXPECT_EQ(a->GetNodeTracks().GetSize(), 0);
     a->AfterEndLoad();   // nothing is registered for a refused record
     EXPECT_EQ(env.Anim().GetNbNodes(), 60);

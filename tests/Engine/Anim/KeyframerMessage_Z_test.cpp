@@ -112,12 +112,12 @@ TEST(KeyframerMessage_Z, BadFileNamesAndCountsAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.m_Console.m_Lines.clear();
+        env.console.Clear();
         LoadResult r;
         auto t = LoadTrack(c.rec, &r);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.failed);
-        EXPECT_TRUE(env.m_Console.Saw(c.said));
+        EXPECT_TRUE(env.Said(c.said));
     }
     // 127 characters fit.
     MessageRecord fits = Msg(20, 0);
@@ -136,7 +136,7 @@ TEST(KeyframerMessage_Z, BadFileNamesAndCountsAreRefused)
     KeyframerMessage_Z bad;
     r = LoadBytes(bad, w);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(env.m_Console.Saw("message count 1000 exceeds the record"));
+    EXPECT_TRUE(env.Said("message count 1000 exceeds the record"));
 }
 
 TEST(KeyframerMessage_Z, SharedFileNamesLiveWhileAnyTrackUsesThem)

@@ -340,7 +340,7 @@ TEST(Keyframer_Z, ACountBeyondTheRecordIsRefused)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(k.GetNbKeys(), 0);
-    EXPECT_TRUE(console.Saw("Keyframer: malformed record: key count 2 exceeds the record"));
+    EXPECT_NE(console.Text().find("Keyframer : malformed record: key count 2 exceeds the record"), std::string::npos);
     gData.m_pConsole = previous;
 }
 

@@ -69,7 +69,7 @@ class Stray_Z : public Probe_Z {
 TEST(BaseObject_ZHdlDeathTest, ConversionChecksTheClassByCxxAndByTheRegistry)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ClassManagerTestEnv env(false);
+    TestEngine env({.classes = false});
     ClassManager_Z& cm = env.Manager();
     cm.Register<Probe_Z>("Probe", "BaseObject");
     cm.Register<Other_Z>("Other", "BaseObject");

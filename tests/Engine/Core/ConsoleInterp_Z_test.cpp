@@ -171,7 +171,7 @@ TEST_F(ConsoleInterpTest, AScriptAlreadyOpenIsNotRunAgain)
     console.InterpFile("Boot.tsc");
     EXPECT_EQ(gMarks, (std::vector<std::string>{"boot", "other", "end"}));
     size_t refusals = 0;
-    for (size_t at = 0; (at = console.m_Text.find("is open already", at)) != std::string::npos; ++at) ++refusals;
+    for (size_t at = 0; (at = console.Text().find("is open already", at)) != std::string::npos; ++at) ++refusals;
     EXPECT_EQ(refusals, 1u);   // once for Boot.tsc however spelt, and from inside Other.tsc
     EXPECT_TRUE(Said("ConsoleInterp_Z : Boot.tsc is open already"));
     EXPECT_EQ(Interp()->GetNbScripts(), 0);

@@ -43,9 +43,9 @@ struct LibScene {
     // Runs a console line; true when its handler did not ask for its help text.
     bool Run(const char* line)
     {
-        env.m_Console.m_Lines.clear();
+        env.console.Clear();
         gData.m_pConsole->InterpCommand(line);
-        return !env.m_Console.Saw("No Comment");
+        return !env.Said("No Comment");
     }
     // A library of nodes with the given names, written as a "GameObj" record.
     static void AddLibrary(BigFileWriter& bf, const std::string& path, const std::vector<std::string>& nodes)

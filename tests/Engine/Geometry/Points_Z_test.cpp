@@ -32,7 +32,7 @@ TEST(Points_Z, RecordRoundTripsPointByPoint)
     Points_ZHdl q = env.New<Points_ZHdl>("Points", "Cut");
     EXPECT_TRUE(LoadBytes(*(Points_Z*)q, cut).failed);
     EXPECT_EQ(q->GetPoints().GetSize(), 0);
-    EXPECT_TRUE(env.m_Console.Saw("Points: malformed record: point count 2 exceeds the record"));
+    EXPECT_TRUE(env.Said("Points : malformed record: point count 2 exceeds the record"));
 }
 
 TEST(Points_Z, GeometrySizeFromTheExtremes)

@@ -215,13 +215,13 @@ TEST(Skel_Z, LoopsInTheBoneLinksAreRefused)
     SkelRecord brothers = MakeSkel({{"A", "", {}}, {"B", "A", {}}, {"C", "A", {}}});
     brothers.bones[2].nextBrother = "B";
     for (const SkelRecord* rec : {&fathers, &sons, &brothers}) {
-        env.m_Console.m_Lines.clear();
+        env.console.Clear();
         LoadResult r;
         Skel_ZHdl s = LoadSkel(env, "Loop", *rec, &r);
         EXPECT_TRUE(r.failed);
         EXPECT_TRUE(s->IsLoadFailed());
         EXPECT_EQ(s->GetSkelId(), -1);
-        EXPECT_TRUE(env.m_Console.Saw("Skel: malformed record: its bone links make a loop"));
+        EXPECT_TRUE(env.Said("Skel : malformed record: its bone links make a loop"));
     }
     // A bone count the record cannot hold.
     PayloadWriter w;
@@ -229,7 +229,7 @@ TEST(Skel_Z, LoopsInTheBoneLinksAreRefused)
     w.U32(3);
     Skel_ZHdl big = env.New<Skel_ZHdl>("Skel", "Big");
     EXPECT_TRUE(LoadBytes(*(Skel_Z*)big, w).failed);
-    EXPECT_TRUE(env.m_Console.Saw("bone count 3 exceeds the record"));
+    EXPECT_TRUE(env.Said("bone count 3 exceeds the record"));
 }
 
 TEST(Skel_Z, PiecesHideAndShowByNameWithTheirLocks)

@@ -82,7 +82,7 @@ TEST(Bitmap_Z, MalformedRecordsAreRefusedWithAMessage)
                           {"stored size larger than the record", lying, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.Scene().m_Console.m_Lines.clear();
+        env.Scene().console.Clear();
         Bitmap_ZHdl b = env.Scene().New<Bitmap_ZHdl>("Bitmap", "Bad");
         PayloadWriter w;
         WriteBitmap(w, "Bad", c.record);
@@ -94,7 +94,7 @@ TEST(Bitmap_Z, MalformedRecordsAreRefusedWithAMessage)
         EXPECT_EQ(SceneTestEnv::LoadInto(b, cut, &failed), bytes.size());   // never past the record
         EXPECT_TRUE(failed);
         EXPECT_EQ(b->GetPixels(), nullptr);
-        EXPECT_TRUE(env.Scene().m_Console.Saw("Bitmap: malformed record"));
+        EXPECT_TRUE(env.Scene().Said("Bitmap : malformed record"));
     }
 }
 

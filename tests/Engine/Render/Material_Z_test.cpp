@@ -61,7 +61,7 @@ TEST(Material_Z, BindingSetsTheTransparencyBitsAndAlpha)
         m->SetRenderFlags(c.flags);
         GXHostTraceClear();
         EXPECT_EQ(s.Bind(m), c.bits);
-        if (c.matColor) EXPECT_TRUE(RendererTestEnv::Traced(c.matColor));
+        if (c.matColor) { EXPECT_TRUE(RendererTestEnv::Traced(c.matColor)); }
     }
 }
 

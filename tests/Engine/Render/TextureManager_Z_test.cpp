@@ -72,13 +72,13 @@ TEST(TextureManager_Z, BitmapsWithoutATextureFormOrDataAreRefused)
     Bitmap_ZHdl b = env.LoadBitmap("Short", cut);
     Bitmap_ZHdl none = env.Scene().New<Bitmap_ZHdl>("Bitmap", "Empty");   // made by name: no pixels
     for (Bitmap_Z* bitmap : {(Bitmap_Z*)a, (Bitmap_Z*)b, (Bitmap_Z*)none}) {
-        env.Scene().m_Console.m_Lines.clear();
+        env.Scene().console.Clear();
         EXPECT_FALSE(tm.LoadTexture(bitmap, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
         EXPECT_EQ(bitmap->GetTextureId(), -1);
-        EXPECT_TRUE(env.Scene().m_Console.Saw("not bound"));
-        env.Scene().m_Console.m_Lines.clear();
+        EXPECT_TRUE(env.Scene().Said("not bound"));
+        env.Scene().console.Clear();
         tm.LoadTexture(bitmap, GX_REPEAT, GX_REPEAT, GX_TEXMAP0);   // said once, not every frame
-        EXPECT_FALSE(env.Scene().m_Console.Saw("not bound"));
+        EXPECT_FALSE(env.Scene().Said("not bound"));
     }
     EXPECT_EQ(tm.GetNbUsed(), 0);
 }

@@ -211,8 +211,8 @@ TEST(World_Z, NodesThatFatherEachOtherOutsideAnyRootRefuseTheWorld)
     std::vector<BaseObject_ZHdl> loaded = LoadRecords(env, MakeFatherLoopWorld());
     World_ZHdl w = loaded.back();
     ASSERT_TRUE(w.IsValid());
-    EXPECT_TRUE(env.m_Console.Saw("do not form a tree"));
-    EXPECT_TRUE(env.m_Console.Saw("the world is refused"));
+    EXPECT_TRUE(env.Said("do not form a tree"));
+    EXPECT_TRUE(env.Said("the world is refused"));
     EXPECT_EQ(w->GetNodeList().GetSize(), 0);
     EXPECT_FALSE(w->GetRoot().IsValid());
     w->Update(1.0f / 60.0f);
@@ -221,7 +221,7 @@ TEST(World_Z, NodesThatFatherEachOtherOutsideAnyRootRefuseTheWorld)
     // The walks up the father links end all the same.
     Node_ZHdl a = loaded[0], b = loaded[1];
     a->LightningChanged();
-    EXPECT_TRUE(env.m_Console.Saw("father links loop"));
+    EXPECT_TRUE(env.Said("father links loop"));
     EXPECT_FALSE(b->GetRoot().IsValid());
     a->Changed();
     a->GetFather() = Node_ZHdl();   // break the ring so that the nodes can go

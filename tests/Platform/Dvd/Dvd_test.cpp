@@ -98,7 +98,7 @@ TEST(Dvd, ALinkSwappedInAfterTheCheckReadsNothingOutside)
         const s32 entry = DVDConvertPathToEntrynum(c.path);
         ASSERT_GE(entry, 0);
         DVDFileInfo info;
-        if (c.openFirst) ASSERT_TRUE(DVDFastOpen(entry, &info));
+        if (c.openFirst) { ASSERT_TRUE(DVDFastOpen(entry, &info)); }
 
         fs::remove_all(disc.Disc() / c.swapped);
         if (c.folder) fs::create_directory_symlink(disc.Outside() / "out", disc.Disc() / c.swapped);
@@ -382,6 +382,7 @@ TEST(HostDisc, HostFilesReadWriteSeekAndTellTheirSize)
     HostFileClose(f);
     EXPECT_EQ(TempDisc::Slurp(disc.Disc() / "Out.bin"), "abcde");
     HostFileClose(nullptr);                             // nothing
+}
 
 // The seed corpus of fuzz/disc_path: one path a line, as the data kit writes script lines;
 // the names are those of the target's own disc.
