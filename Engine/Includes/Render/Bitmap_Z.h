@@ -3,6 +3,7 @@
 // Created by the class registry, allocated in the main heap.
 #pragma once
 #include "Core/BaseObject_Z.h"
+#include "Core/Math_Z.h"
 
 HANDLE_CLASS_Z(Bitmap_Z)
 
@@ -11,4 +12,6 @@ class Bitmap_Z : public BaseObject_Z {
 public:
                     Bitmap_Z();
     void            Load(void** ppData) override;
+    // A line in pixel coordinates; nothing until the class holds pixels.
+    void            DrawLine(const Vec2f& from, const Vec2f& to, const Color& colour);
 };
