@@ -4,22 +4,6 @@
 
 namespace {
 
-Graph_ZHdl LoadGraph(SceneTestEnv& env, const GraphRecord& rec, bool* failed = nullptr)
-{
-    PayloadWriter w;
-    WriteGraph(w, "G", PathHead(KIND_GRAPH), rec);
-    Graph_ZHdl g = LoadPath<Graph_ZHdl>(env, "Graph", "G", w, failed);
-    g->EndLoad();
-    return g;
-}
-
-GraphRecord OneLevel(GraphLevelRecord level)
-{
-    GraphRecord g;
-    g.levels.push_back(std::move(level));
-    return g;
-}
-
 // A row of buckets: cells listed by index, each with its vertices.
 GraphBucketRowRecord Row(uint32_t perSide, std::vector<std::pair<uint32_t, std::vector<uint32_t>>> cells)
 {

@@ -2,6 +2,7 @@
 // data kit writes (inside bounds of their exact size, as a big file hands them over).
 #pragma once
 #include "Engine/Render/SceneTestEnv.h"
+#include "Move/Graph_Z.h"
 #include "Move/Spline_Z.h"
 #include "PathWriters.h"
 #include <initializer_list>
@@ -33,4 +34,21 @@ inline Spline_ZHdl LoadSpline(SceneTestEnv& env, const SplineRecord& rec, bool* 
     PayloadWriter w;
     WriteSpline(w, "S", PathHead(KIND_SPLINE), rec);
     return LoadPath<Spline_ZHdl>(env, "Spline", "S", w, failed);
+}
+
+// A graph loaded and given its weights (EndLoad), as a big file hands it over.
+inline Graph_ZHdl LoadGraph(SceneTestEnv& env, const GraphRecord& rec, bool* failed = nullptr)
+{
+    PayloadWriter w;
+    WriteGraph(w, "G", PathHead(KIND_GRAPH), rec);
+    Graph_ZHdl g = LoadPath<Graph_ZHdl>(env, "Graph", "G", w, failed);
+    g->EndLoad();
+    return g;
+}
+
+inline GraphRecord OneLevel(GraphLevelRecord level)
+{
+    GraphRecord g;
+    g.levels.push_back(std::move(level));
+    return g;
 }
