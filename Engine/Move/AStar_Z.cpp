@@ -36,9 +36,11 @@ void AStar_Z::NODE::Reset()
 {
     m_pVertex = nullptr;
     m_LinkWord = 0;
-    const u32 slots = m_ChildWord >> 16;
+    // Slots past the child count are never read: only the used ones are cleared (all of them
+    // would cost maximum children + 1 writes per node taken from the pool).
+    const u32 used = m_ChildWord & 0xFFFF;
     m_ChildWord &= 0xFFFF0000u;
-    for (u32 i = 0; m_pChildren && i < slots; ++i) m_pChildren[i] = 0;
+    for (u32 i = 0; m_pChildren && i < used; ++i) m_pChildren[i] = 0;
 }
 
 // ---------------------------------------------------------------- search object

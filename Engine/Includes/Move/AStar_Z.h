@@ -35,7 +35,7 @@ public:
         u32             GetChildCount() override    { return m_ChildWord & 0xFFFF; }
         SearchNode_Z*   GetIndChild(u32 i) override { return i < GetChildCount() ? Linked(m_pChildren[i]) : nullptr; }
         void            SetParent(SearchNode_Z* parent) override;
-        void            Reset() override;           // vertex, links, child count and slots cleared
+        void            Reset() override;           // vertex, links, child count and the used slots cleared
 
         NODE*           GetNext()                   { return Linked(s16(m_LinkWord & 0xFFFF)); }
         void            SetNext(NODE* next);
