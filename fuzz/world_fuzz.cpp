@@ -1,11 +1,12 @@
 // Random bytes as a sequence of scene records ("World", "Node", "Light", "Omni", "Fog",
-// "CollisionVol", "Emiter"): each record is a class selector byte, a big-endian u16 length
+// "CollisionVol", "Emiter", and the path objects and meshes a world names): each record is a class selector byte, a big-endian u16 length
 // and that many payload bytes, loaded inside its own bounds. Then every EndLoad and
 // AfterEndLoad runs, as the big-file reader does, and each world that got registered is
 // updated, queried and removed. Must never crash, hang or read past a record.
 #include "Core/ClassManager_Z.h"
 #include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/DrawInfo_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "Support/TestEngine.h"
@@ -15,7 +16,10 @@
 
 namespace {
 
-const char* const kClasses[] = {"World", "Node", "Light", "Omni", "Fog", "CollisionVol", "Emiter"};
+const char* const kClasses[] = {"World",  "Node",       "Light",      "Omni",     "Fog",      "CollisionVol",
+                                "Emiter", "Spline",     "SplineZone", "Graph",    "GraphDummy", "Occluder",
+                                "CullMask", "Mesh"};
+constexpr size_t kNbClasses = sizeof(kClasses) / sizeof(kClasses[0]);
 constexpr size_t kMaxRecords = 16;
 
 void Use(World_Z* w)
@@ -45,6 +49,23 @@ void Use(World_Z* w)
         }
     w->GetAllNodes();
     w->Reset();
+
+    // Occluders by position, graphs by index, and the cull masks as a draw uses them.
+    long zone = -1;
+    for (Vec3f p : {Vec3f(0.0f, 0.0f, 0.0f), Vec3f(3.0f, 1.0f, -2.0f), Vec3f(-1e6f, 0.0f, 1e6f)}) w->GetOccluder(p, zone);
+    for (long i = -1; i <= w->GetNbGraphs(); ++i) w->GetIndGraph(i);
+    DrawInfo_Z info;
+    info.m_WorldToCamera.SetIdentity();
+    w->UpdateCullMasks(info);   // no viewport: no mask comes in view
+    for (s32 i = 0; i < w->GetNbCullMasks(); ++i)
+        if (CullMask_Z* m = w->GetCullMask(i)) {
+            m->SetInView(1);
+            m->CalcFrustrum(info);
+        }
+    for (Sphere_Z s : {Sphere_Z(Vec3f(0.0f, 0.0f, 10.0f), 1.0f), Sphere_Z(Vec3f(0.0f, 0.0f, -10.0f), 0.0f)}) {
+        unsigned long flags = 0;
+        w->SphereVsCullMasks(info, s, flags);
+    }
 }
 
 } // namespace
@@ -58,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<BaseObject_ZHdl> loaded;
     size_t pos = 0;
     while (pos + 3 <= size && loaded.size() < kMaxRecords) {
-        const char* cls = kClasses[data[pos] % 7];
+        const char* cls = kClasses[data[pos] % kNbClasses];
         size_t len = (size_t(data[pos + 1]) << 8) | data[pos + 2];
         pos += 3;
         if (len > size - pos) len = size - pos;

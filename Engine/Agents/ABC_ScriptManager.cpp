@@ -4,6 +4,8 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Agents/GraphDummyAgent_Z.h"
+#include "Render/World_Z.h"
 
 namespace {
 
@@ -54,10 +56,22 @@ void ABC_ScriptManager::RemoveGame(const Game_ZHdl&) {}
 void ABC_ScriptManager::GameRemoved() {}
 void ABC_ScriptManager::ActivateGame(const Game_ZHdl&) {}
 
-// NOTE: the mesh opacity preparation and the graph-point agents need the world's node tree,
-// which worlds do not hold yet; both walks join these defaults with it.
+// NOTE: the mesh opacity preparation needs the meshes' material lists, which meshes do not
+// hold yet; it joins this default with them.
 void ABC_ScriptManager::InitWorld(const World_ZHdl&) {}
-void ABC_ScriptManager::AfterInitWorld(const World_ZHdl&) {}
+
+// A route agent for every graph-point node of the world.
+void ABC_ScriptManager::AfterInitWorld(const World_ZHdl& world)
+{
+    World_Z* w = world;
+    if (!w) return;
+    NodeArray_Z nodes;
+    w->GetNodesByObjectType(nodes, OBJECT_GRAPHDUMMY);
+    for (Node_ZHdl& node : nodes) {
+        ABC_AgentHdl agent = NewAgent(Name_Z("GraphDummyAgent_Z"), nullptr);
+        if (GraphDummyAgent_Z* a = dynamic_cast<GraphDummyAgent_Z*>(agent.GetPtr())) a->UseNode(node);
+    }
+}
 
 void ABC_ScriptManager::UpdateIndependentResources(const World_ZHdl&) {}
 void ABC_ScriptManager::SetPointerAnimIds(long) {}

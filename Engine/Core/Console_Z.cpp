@@ -593,6 +593,17 @@ void RVLConsole_Z::MessageBold(const char* format, ...)
 
 void RVLConsole_Z::FatalMessage(const char*, ...) {}
 
+void RVLConsole_Z::DisplayStatus(u32 channel, const char* text)
+{
+    if (!text || !OutputOn()) return;
+    if (channel < NB_STATUS_CHANNELS) {
+        char* last = m_szStatus[channel];
+        if (strncmp(last, text, STATUS_TEXT_SIZE - 1) == 0) return;
+        snprintf(last, STATUS_TEXT_SIZE, "%s", text);
+    }
+    OSReport("Status %u : %s\n", unsigned(channel), text);
+}
+
 namespace {
 void Report(bool bold, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 void Report(bool bold, const char* format, va_list args)

@@ -1,6 +1,7 @@
 #include "Render/WorldManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/WorldDraw_Z.h"
 
 namespace {
 
@@ -11,7 +12,15 @@ void MarkWorlds()
 
 } // namespace
 
-WorldManager_Z::WorldManager_Z() { HandleManager_Z::SetRootMarker(HANDLE_ROOT_WORLDS, MarkWorlds); }
+WorldManager_Z::WorldManager_Z()
+{
+    HandleManager_Z::SetRootMarker(HANDLE_ROOT_WORLDS, MarkWorlds);
+    // The worlds' cull masks take part in every world draw.
+    WorldDraw_Z::SetCullMaskHooks([](World_Z& w, DrawInfo_Z& info) { w.UpdateCullMasks(info); },
+                                  [](World_Z& w, DrawInfo_Z& info, Sphere_Z& s, unsigned long& flags) -> char {
+                                      return w.SphereVsCullMasks(info, s, flags);
+                                  });
+}
 
 WorldManager_Z::~WorldManager_Z()
 {

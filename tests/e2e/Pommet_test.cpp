@@ -299,3 +299,22 @@ TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
     EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
 }
+
+TEST(PommetE2E, TheSampleCullMaskSpeaksOnStatusChannel17AndThePathObjectsLoadQuietly)
+{
+    // Whether the mask hides "SampleHidden" in this draw is checked inside the program
+    // (PathsProgram); here the run, its picture and its report.
+    const std::string shot = testing::TempDir() + "pommet_cull_" + std::to_string(getpid()) + ".png";
+    RunResult r = RunPommet("--headless --frames 30 --screenshot 20:'" + shot + "' --console");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    const size_t status = all.find("Status 17 : No CullMask");
+    EXPECT_NE(status, std::string::npos) << all;
+    EXPECT_EQ(all.find("Status 17 : No CullMask", status + 1), std::string::npos);   // shown when it changes
+    for (const char* word : {"malformed record", "outline", "GraphDummyAgent_Z", "AStar"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(all.find(word), std::string::npos) << all;
+    }
+    EXPECT_GT(std::filesystem::exists(shot) ? std::filesystem::file_size(shot) : 0u, 0u);
+    std::remove(shot.c_str());
+}

@@ -1,6 +1,7 @@
 #include "SceneWriters.h"
 #include "AnimWriters.h"
 #include "RenderWriters.h"
+#include "PathWriters.h"
 #include <cmath>
 
 SceneMat3 SceneIdentity3() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
@@ -272,7 +273,7 @@ int32_t GridBuilder::Add(const std::string& node, const SceneSphere& worldSphere
 
 namespace {
 
-constexpr uint16_t KIND_LIGHT = 13, KIND_COLLISIONVOL = 15, KIND_OMNI = 17;
+constexpr uint16_t KIND_MESH = 6, KIND_LIGHT = 13, KIND_COLLISIONVOL = 15, KIND_OMNI = 17;
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 constexpr uint32_t NODE_LIGHTING_CHANGED = 0x8;
 
@@ -360,6 +361,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     NodeRecord trigNode;
     trigNode.father = "SampleRoot";
     trigNode.prevBrother = "SampleLamp";
+    trigNode.nextBrother = "SamplePath";
     trigNode.headSon = "SampleMarker";
     trigNode.object = "SampleTriggerVol";
     trigNode.translation = trigAt;
@@ -375,24 +377,81 @@ std::vector<SceneRecord> MakeSampleWorld()
     markNode.world = Translated(markWorld);
     markNode.invWorld = Translated({-markWorld.x, -markWorld.y, -markWorld.z});
 
+    // A walking path over the ground, its node at the origin.
+    const SplineRecord path = SmoothSpline({{-6.0f, 0.0f, 6.0f}, {-2.0f, 0.0f, 5.0f}, {2.0f, 0.0f, 6.0f}, {6.0f, 0.0f, 5.0f}});
+    const SceneSphere pathSphere{{0.0f, 0.0f, 5.5f}, 6.5f};
+    WriteSpline(record("Spline", "SamplePathSpline"), "SamplePathSpline", PathHead(KIND_SPLINE, pathSphere), path);
+    NodeRecord pathNode;
+    pathNode.father = "SampleRoot";
+    pathNode.prevBrother = "SampleTrigger";
+    pathNode.nextBrother = "SampleGraphPoint";
+    pathNode.object = "SamplePathSpline";
+    pathNode.displayEntry = display.Add("SamplePath", pathSphere, pathNode.displayCells);
+
+    // A small graph over the ground: a chain of five points from x = -6 to 6 with a branch
+    // to (0, 0, 7) from the middle; its graph point stands on the middle vertex.
+    GraphRecord graph;
+    graph.levels.push_back(MakeGraphLevel(
+        {{-6.0f, 0.0f, 2.0f}, {-3.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 3.0f}, {3.0f, 0.0f, 2.0f}, {6.0f, 0.0f, 2.0f},
+         {0.0f, 0.0f, 7.0f}},
+        {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {2, 5}}, 2));
+    WriteGraph(record("Graph", "SampleGraph"), "SampleGraph", PathHead(KIND_GRAPH), graph);
+    WriteGraphDummy(record("GraphDummy", "SampleGraphDummy"), "SampleGraphDummy", PathHead(KIND_GRAPHDUMMY), 0);
+    const SceneVec3 graphAt{0.0f, 0.0f, 3.0f};
+    NodeRecord graphNode;
+    graphNode.father = "SampleRoot";
+    graphNode.prevBrother = "SamplePath";
+    graphNode.nextBrother = "SampleHidden";
+    graphNode.object = "SampleGraphDummy";
+    graphNode.translation = graphAt;
+    graphNode.world = Translated(graphAt);
+    graphNode.invWorld = Translated({-graphAt.x, -graphAt.y, -graphAt.z});
+    graphNode.displayEntry = display.Add("SampleGraphPoint", {graphAt, 0.0f}, graphNode.displayCells);
+
+    // A cull mask: a 3 x 3 square standing across the camera's view at z = -6 (the camera of
+    // a game stands at the origin looking along -z), and a small mesh just behind it.
+    const SplineZoneRecord mask = OneZone({{-1.5f, -1.5f, -6.0f}, {1.5f, -1.5f, -6.0f}, {1.5f, 1.5f, -6.0f},
+                                           {-1.5f, 1.5f, -6.0f}}, 0.0f);
+    WriteCullMask(record("CullMask", "SampleCullMask"), "SampleCullMask",
+                  PathHead(KIND_CULLMASK, {{0.0f, 0.0f, -6.0f}, 2.2f}), mask);
+    ObjectHeadRecord hiddenHead;
+    hiddenHead.kind = KIND_MESH;
+    hiddenHead.sphere = {{0.0f, 0.0f, 0.0f}, 0.5f};
+    WriteObjectHead(record("Mesh", "SampleHiddenMesh"), "SampleHiddenMesh", hiddenHead);
+    const SceneVec3 hiddenAt{0.0f, 0.0f, -7.0f};
+    NodeRecord hiddenNode;
+    hiddenNode.father = "SampleRoot";
+    hiddenNode.prevBrother = "SampleGraphPoint";
+    hiddenNode.object = "SampleHiddenMesh";
+    hiddenNode.translation = hiddenAt;
+    hiddenNode.world = Translated(hiddenAt);
+    hiddenNode.invWorld = Translated({-hiddenAt.x, -hiddenAt.y, -hiddenAt.z});
+    hiddenNode.displayEntry = display.Add("SampleHidden", {hiddenAt, 0.5f}, hiddenNode.displayCells);
+
     WriteNode(record("Node", "SampleRoot"), "SampleRoot", root);
     WriteNode(record("Node", "SampleSun"), "SampleSun", sunNode);
     WriteNode(record("Node", "SampleLamp"), "SampleLamp", lampNode);
     WriteNode(record("Node", "SampleTrigger"), "SampleTrigger", trigNode);
     WriteNode(record("Node", "SampleMarker"), "SampleMarker", markNode);
+    WriteNode(record("Node", "SamplePath"), "SamplePath", pathNode);
+    WriteNode(record("Node", "SampleGraphPoint"), "SampleGraphPoint", graphNode);
+    WriteNode(record("Node", "SampleHidden"), "SampleHidden", hiddenNode);
 
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
     WriteSkel(record("Skel", "SampleDogSkel"), "SampleDogSkel", MakeSampleDogSkel());
     WriteAnimation(record("Animation", "SampleDogIdle"), "SampleDogIdle", MakeSampleDogIdle());
 
     WorldRecord world;
-    world.nodes = {"SampleRoot", "SampleSun", "SampleLamp", "SampleTrigger", "SampleMarker"};
+    world.nodes = {"SampleRoot",   "SampleSun",  "SampleLamp",       "SampleTrigger",
+                   "SampleMarker", "SamplePath", "SampleGraphPoint", "SampleHidden"};
     world.omniNodes = {"SampleLamp"};
     world.root = "SampleRoot";
     world.displayGrid = display.Record();
     world.omniGrid = omni.Record();
     world.collisionGrid = collision.Record();
     world.warp = "SampleSky";
+    world.graphs = {"SampleGraph"};
+    world.cullMasks = {"SampleCullMask"};
     WriteWorld(record("World", "SampleWorld"), "SampleWorld", world);
     return records;
 }

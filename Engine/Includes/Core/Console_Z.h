@@ -138,9 +138,18 @@ public:
     void            Message(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void            MessageBold(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void            FatalMessage(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // NOTE: the console shows no status line; with output on (the host's --console) a status
+    // text is reported as "Status N : text" when it differs from the channel's last one, so
+    // the channels can be read from the host's report.
+    void            DisplayStatus(u32 channel, const char* text) override;
+
+    static constexpr u32 NB_STATUS_CHANNELS = 32;
+    static constexpr int STATUS_TEXT_SIZE = 128;
 
 private:
     void            LockedMessage(Kind kind, const char* format, va_list args);
+
+    char            m_szStatus[NB_STATUS_CHANNELS][STATUS_TEXT_SIZE] = {};
 };
 
 // Console commands of the console itself ("CLeaR", "Help"), registered by RegisterGlobalCommands.

@@ -21,6 +21,8 @@
 
 #include "Render/World_ZHdl.h"
 
+class DrawInfo_Z;
+
 // One collected item waiting to come back.
 struct CollectableStack {
     // NOTE: the node is kept as its handle value, without a reference, and resolved when the
@@ -81,7 +83,21 @@ public:
     char            IsRemovedNode(Node_ZHdl& node); // 0 when it took the node out of the tree
     CameraZone_ZHdl GetCameraZone(long index) const { return m_CameraZones[index]; }
     CameraZone_ZHdl GetCameraZoneSphere(Sphere_Z& sphere);
-    Graph_ZHdl      GetIndGraph(long index) const   { return m_Graphs[index]; }
+    // NOTE: an index outside the graph list gives a null handle: graph-point objects name
+    // their graph by an index read from data.
+    Graph_ZHdl      GetIndGraph(long index) const
+    {
+        return index >= 0 && index < m_Graphs.GetSize() ? m_Graphs[s32(index)] : Graph_ZHdl();
+    }
+    // The occluders from the last to the first: the first whose zones hold the position
+    // (zone gets the zone index); null when none.
+    Occluder_Z*     GetOccluder(Vec3f& position, long& zone);
+
+    // Cull masks (WorldCull_Z.cpp), once per draw before the objects: each mask whose bounding
+    // sphere is in the camera's frustum is marked in view and builds its pyramid. Then a
+    // camera-space sphere hidden by a mask in view gets CLIP_CULL_MASK in flags (1); else 0.
+    void            UpdateCullMasks(DrawInfo_Z& info);
+    char            SphereVsCullMasks(DrawInfo_Z& info, Sphere_Z& sphere, unsigned long& flags);
 
     // Collision queries (WorldCollision_Z.cpp). Candidates come from the collision grid in
     // grid order; a node counts when its flags share a bit with nodeInclude and none with

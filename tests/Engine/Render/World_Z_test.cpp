@@ -64,7 +64,8 @@ ColLineResult_Z Hit(Node_Z* node, u32 highFlags, s32 element)
 // The tree under n as indented names (the sample world's names).
 void TreeText(Node_Z* n, int depth, std::string& out)
 {
-    static const char* const names[] = {"SampleRoot", "SampleSun", "SampleLamp", "SampleTrigger", "SampleMarker"};
+    static const char* const names[] = {"SampleRoot",   "SampleSun",  "SampleLamp",       "SampleTrigger",
+                                        "SampleMarker", "SamplePath", "SampleGraphPoint", "SampleHidden"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
         for (const char* name : names)
@@ -415,7 +416,8 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
 
     std::string tree;
     TreeText(w->GetRoot(), 0, tree);
-    EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n");
+    EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n  SamplePath\n"
+                    "  SampleGraphPoint\n  SampleHidden\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
     Node_ZHdl lamp = w->GetNodeByName(Name_Z("SampleLamp"));
@@ -425,10 +427,12 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     Node_ZHdl trigger = w->GetNodeByName(Name_Z("SampleTrigger"));
     ExpectVec(w->GetNodeByName(Name_Z("SampleMarker"))->GetWorldTranslation(), -3.0f, 0.0f, 4.0f);
 
-    // The grids as written: the lamp in the omni grid only, the trigger in display and collision.
+    // The grids as written: the lamp in the omni grid only, the trigger in display and collision;
+    // the sun, the path and the hidden mesh in the display grid too (the graph point, of
+    // radius 0, covers no cell).
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
-    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 2);
+    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 4);
     EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetCollisionGrid().GetZoneNode(0), (Node_Z*)trigger);
 
@@ -449,6 +453,12 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     CollisionVol_Z* vol = dynamic_cast<CollisionVol_Z*>((Object_Z*)trigger->GetObject());
     ASSERT_NE(vol, nullptr);
     EXPECT_EQ(vol->GetNodeParam(0)->GetName(), Name_Z("SampleMarker"));
+
+    // The path objects the world names.
+    ASSERT_EQ(w->GetNbGraphs(), 1);
+    EXPECT_EQ(w->GetIndGraph(0)->GetName(), Name_Z("SampleGraph"));
+    ASSERT_EQ(w->GetNbCullMasks(), 1);
+    EXPECT_EQ(w->GetCullMask(0)->GetName(), Name_Z("SampleCullMask"));
 }
 
 TEST(World_Z, GameObjectJoinsTheSystemDataWhileTheWorldLives)

@@ -12,8 +12,10 @@
 namespace {
 
 // The seed corpus of fuzz/world: records as selector byte, u16 length, payload.
-const std::map<std::string, uint8_t> kSelectors = {{"World", 0}, {"Node", 1},         {"Light", 2}, {"Omni", 3},
-                                                   {"Fog", 4},   {"CollisionVol", 5}, {"Emiter", 6}};
+const std::map<std::string, uint8_t> kSelectors = {
+    {"World", 0},  {"Node", 1},       {"Light", 2}, {"Omni", 3},        {"Fog", 4},
+    {"CollisionVol", 5}, {"Emiter", 6}, {"Spline", 7}, {"SplineZone", 8}, {"Graph", 9},
+    {"GraphDummy", 10},  {"Occluder", 11}, {"CullMask", 12}, {"Mesh", 13}};
 
 // Classes the world target does not load (the sample's bitmaps, materials, sky) are left out.
 void AppendRecord(std::vector<uint8_t>& out, const std::string& cls, const PayloadWriter& payload)
