@@ -58,7 +58,9 @@ void CheckHandleType_Z(const BaseObject_ZHdl& h, const void* typeTag, bool isCxx
         if (d.m_pTypeTag != typeTag) continue;
         registry = (d.m_ClassName == cls || cm->IsObjectInherit(cls, d.m_ClassName)) ? 1 : 0;
     }
-    if (isCxx && registry != 0) return;
+    // The engine's class table names some bases apart from the C++ parents (a mesh's data is
+    // "ObjectDatas" to the registry, PointsDatas_Z to C++): only a C++ mismatch is unsafe.
+    if (isCxx) return;
     int status = 0;
     char* readable = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
     OSReport("Handle : object %08X of class %08X converted to %s: C++ says %s, registry says %s\n",

@@ -2,6 +2,7 @@
 // of SampleWorld, which takes the renderer's screen; removing the game leaves no camera node.
 // In process (the renderer's flags and the handle table are looked at), and through pommet.
 #include "Engine/Core/ProgramFixture.h"
+#include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/StreamAgent_Z.h"
@@ -44,6 +45,7 @@ TEST_F(SampleGame, ActivationTakesTheRenderersScreenAndRemovalLeavesNoCameraNode
 {
     HostConfig().virtualClock = true;
     ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
+    SetGameHooks(GetMainGameHooks());   // the sample's scripts run on the game's agents
     ASSERT_TRUE(StartProgram());
     Renderer_Z* renderer = gData.m_pRenderer;
     renderer->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);   // as a full-screen picture leaves it

@@ -55,8 +55,9 @@ template <class T> inline constexpr char HandleTypeTag_Z = 0;
 
 #ifdef POMMET_CHECK_HANDLES
 // Test builds: the object behind a typed handle must be of the handle's class, by C++
-// (isCxx) and by the registry's is-a (against the rows registered with that class's tag,
-// when there are any). Otherwise the class names go to stderr and the program aborts.
+// (isCxx); the registry's is-a (against the rows registered with that class's tag,
+// when there are any) may name other bases, as the engine table does. A C++ mismatch sends
+// the class names to stderr and aborts.
 // Nothing is checked for a null or stale handle.
 void CheckHandleType_Z(const BaseObject_ZHdl& h, const void* typeTag, bool isCxx, const char* typeName);
 template <class T, class Base> bool IsHandleOfType_Z(Base* p) { return dynamic_cast<T*>(p) != nullptr; }

@@ -7,6 +7,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Engine/Core/ProgramFixture.h"
+#include "Shell/MainGame_Z.h"
 #include "Geometry/Skel_Z.h"
 #include "HostDisc.h"
 
@@ -14,6 +15,7 @@ class SampleDogIdle_Program : public ProgramTest {};
 
 TEST_F(SampleDogIdle_Program, TheIdleAnimationPosesTheLoadedSkeletonWithTheWrittenKeys)
 {
+    SetGameHooks(GetMainGameHooks());   // the sample's scripts run on the game's agents
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
     Console_Z& console = *gData.m_pConsole;

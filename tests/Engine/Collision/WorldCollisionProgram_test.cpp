@@ -1,6 +1,7 @@
 // The world queries in the running program: the sample data boots, Start.tsc streams the
 // sample world in, and a query over it reaches its trigger volume through the collision grid.
 #include "Engine/Core/ProgramFixture.h"
+#include "Shell/MainGame_Z.h"
 #include "Engine/Collision/ColTestObject.h"
 #include "Core/ClassManager_Z.h"
 #include "Render/WorldManager_Z.h"
@@ -31,6 +32,7 @@ TEST_F(WorldCollision_ZProgram, ADownwardSegmentOverTheSampleWorldHandsItsTrigge
     HostConfig().frames = 30;
     HostSetExitHook(ThrowExit);
     ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
+    SetGameHooks(GetMainGameHooks());   // the sample's scripts run on the game's agents
     ASSERT_TRUE(InitProgram(0, nullptr));
     RegisterMainCommands();
     int code = -1;

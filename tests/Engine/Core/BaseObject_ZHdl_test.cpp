@@ -85,7 +85,8 @@ TEST(BaseObject_ZHdlDeathTest, ConversionChecksTheClassByCxxAndByTheRegistry)
 
     EXPECT_DEATH({ Other_ZHdl o(probe); }, "Handle : .*Other_Z: C\\+\\+ says no, registry says no");
     EXPECT_DEATH({ Other_ZHdl o; o = probe; }, "Other_Z: C\\+\\+ says no");
-    EXPECT_DEATH({ Probe_ZHdl q(stray); }, "Probe_Z: C\\+\\+ says yes, registry says no");
+    Probe_ZHdl q(stray);   // the registry names another base, but C++ agrees: safe to use
+    EXPECT_TRUE(q);
     EXPECT_DEATH({ Other_ZHdl o(stray); }, "Other_Z: C\\+\\+ says no, registry says yes");
 }
 #endif

@@ -1,5 +1,6 @@
 #include "Geometry/Skel_Z.h"
 #include "AnimWriters.h"
+#include "RenderWriters.h"
 #include "Engine/Anim/AnimTestEnv.h"
 #include <gtest/gtest.h>
 
@@ -36,12 +37,12 @@ NestedObjectRecord Piece(const char* name)
     return p;
 }
 
-NestedObjectRecord MaterialRecord(const char* name)
+NestedObjectRecord SkelMaterial(const char* name)
 {
     NestedObjectRecord m;
     m.className = "Material";
     m.objectName = name;
-    m.payload.Name(name);
+    WriteMaterial(m.payload, name, MaterialRecord{});
     return m;
 }
 
@@ -94,7 +95,7 @@ TEST(Skel_Z, RegistrationPutsBonesAndMaterialsInGlobalSlots)
 {
     AnimTestEnv env;
     SkelRecord rec = MakeSkel({{"SOL", "", {}}, {"TETE", "SOL", {}}});
-    rec.materials = {MaterialRecord("FACE"), MaterialRecord("FUR"), NestedObjectRecord()};
+    rec.materials = {SkelMaterial("FACE"), SkelMaterial("FUR"), NestedObjectRecord()};
     Skel_ZHdl s = LoadSkel(env, "Small", rec);
     EXPECT_EQ(s->GetNbNodes(), 60);
     EXPECT_EQ(s->GetNode(0)->GetName(), Name_Z("TETE"));
