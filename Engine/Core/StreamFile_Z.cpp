@@ -312,10 +312,13 @@ void StreamFile_Z::GiveUp(const char* why)
 
 void StreamFile_Z::Fail(const char* why)
 {
-    ConsoleReport("StreamFile : %s: %s; the load has failed", m_Stream.GetPath(), why);
+    ConsoleReport("StreamFile : %s: %s; the load is aborted", m_Stream.GetPath(), why);
     m_bFailed = 1;
     ReleaseBuffers(false);
     Report(MSG_STREAM_ERROR);
+    // The bytes on the host disc will not change: waiting for an abort would hold the
+    // script for ever. The next update aborts, dropping what the file has loaded so far.
+    m_bAbort = 1;
 }
 
 void StreamFile_Z::Update(f32)
@@ -327,7 +330,7 @@ void StreamFile_Z::Update(f32)
         return;
     }
     FeedSoundStreams();
-    if (m_bFailed) return;      // only an abort ends a failed load
+    if (m_bFailed) return;      // aborted on the next update
 
     const s32 status = m_Stream.GetStatus();
     if (status == Stream_Z::STATUS_PROBLEM || status == Stream_Z::STATUS_ERROR) {

@@ -100,7 +100,7 @@ private:
     void            Report(int message);            // to the agent, now
     bool            AllocateBuffers(s32 count);
     void            ReleaseBuffers(bool wait);      // without wait, later when a read is in flight
-    void            Fail(const char* why);          // a malformed block: 91, then only an abort ends it
+    void            Fail(const char* why);          // a malformed block: 91, aborted next update
     void            GiveUp(const char* why);        // a lasting failure: said once, 91, aborted next update
 
     Stream_Z        m_Stream;
@@ -121,7 +121,7 @@ private:
     // NOTE: the original reissues a failed read by swapping buffers, and then parses the
     // other buffer; it holds an unparsed block only when the failure was the next read's.
     u8              m_bUnparsed = 0;
-    u8              m_bFailed = 0;                  // a malformed block: the load has failed
+    u8              m_bFailed = 0;                  // a malformed block: the load is aborted
     u8              m_bBuffersPending = 0;          // freed once the read in flight has ended
     u32             m_nBlockSize = 0;
     s32             m_nStarts = 0;                  // restarts do not repeat the console messages

@@ -553,7 +553,7 @@ TEST_F(StreamFile_ZTest, FailedReadsAreIssuedAgainAndNoBlockIsParsedTwice)
     EXPECT_FALSE(Events("Resumed").empty());
 }
 
-TEST_F(StreamFile_ZTest, AMalformedBlockFailsTheLoadWithNinetyOne)
+TEST_F(StreamFile_ZTest, AMalformedBlockIsSaidOnceAndAbortedSoTheScriptGoesOn)
 {
     BigFileWriter bf(2048);
     bf.Add("SFProbe", "A", Record("A", "", 1));
@@ -566,15 +566,16 @@ TEST_F(StreamFile_ZTest, AMalformedBlockFailsTheLoadWithNinetyOne)
     Update();
     Update();
     EXPECT_TRUE(File()->IsFailed());
-    EXPECT_TRUE(env.Said("BAD.DBR: a block is malformed; the load has failed"));
+    EXPECT_TRUE(env.Said("BAD.DBR: a block is malformed; the load is aborted"));
     env.runtime->Cycle(0.0f);
     EXPECT_EQ(Events("Error").size(), 1u);
-    EXPECT_TRUE(Waiting());
-    Agent()->Abort();
-    Frame(1.0f / 60.0f);
-    Frame(1.0f / 60.0f);
+    // No abort from the agent is needed: the file will not mend itself.
+    for (int i = 0; i < 4; ++i) Frame(1.0f / 60.0f);
     EXPECT_FALSE(Waiting());
+    EXPECT_EQ(Events("Aborted").size(), 1u) << Joined();
+    EXPECT_EQ(env.TimesSaid("a block is malformed"), 1);
     EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
+    EXPECT_FALSE(cm().IsLoadingBigFile());
 }
 
 TEST_F(StreamFile_ZTest, TheAgentIsKeptForItsClassAndReplacedForAnother)
