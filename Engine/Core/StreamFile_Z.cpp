@@ -7,6 +7,7 @@
 #include "Core/DVDHandler.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Os.h"
 #include "Services/SoundManager_Z.h"
 #include <cctype>
 #include <cstring>
@@ -28,6 +29,14 @@ u8 ProblemOf(s32 drive)
                                          : Stream_Z::PROBLEM_OTHER;
 }
 
+// The bytes of sectors sectors, computed without overflow; -1 when they do not fit a
+// disc command (a signed 32-bit length or offset).
+s64 SectorBytes(s64 sectors)
+{
+    const s64 bytes = sectors * Stream_Z::SECTOR_SIZE;
+    return sectors < 0 || bytes > 0x7FFFFFFF ? -1 : bytes;
+}
+
 } // namespace
 
 Stream_Z::Stream_Z() { m_szPath[0] = 0; }
@@ -37,6 +46,7 @@ Stream_Z::~Stream_Z() { Close(); }
 s32 Stream_Z::Init(const char* path)
 {
     Close();
+    m_pWhy = nullptr;
     if (!path || strlen(path) >= sizeof(m_szPath)) {
         ConsoleReport("StreamFile : path %.64s... is longer than %d characters", path ? path : "", PATH_SIZE - 1);
         m_szPath[0] = 0;
@@ -47,6 +57,7 @@ s32 Stream_Z::Init(const char* path)
     *o = 0;
     m_nEntry = DVDConvertPathToEntrynum(m_szPath);
     if (m_nEntry < 0 || !DVDFastOpen(m_nEntry, &m_FileInfo)) {
+        m_pWhy = m_nEntry < 0 ? "is not on the disc" : "is no file that can be opened";
         m_nEntry = -1;
         return m_nStatus = STATUS_ERROR;
     }
@@ -75,7 +86,12 @@ s32 Stream_Z::ReadHeader(void* buffer, s32 sectors)
         m_nProblem = ProblemOf(drive);
         return m_nStatus = STATUS_ERROR;
     }
-    if (Reopen() && DVDHandler::ReadProtected(&m_FileInfo, buffer, sectors * SECTOR_SIZE, 0)) {
+    const s64 bytes = SectorBytes(sectors);
+    if (bytes < 0) {
+        ConsoleReport("StreamFile : %s: a header of %d sectors is refused", m_szPath, (int)sectors);
+        return m_nStatus = STATUS_ERROR;
+    }
+    if (Reopen() && DVDHandler::ReadProtected(&m_FileInfo, buffer, (s32)bytes, 0)) {
         m_nPosition += sectors;
         return m_nStatus = STATUS_STARTED;
     }
@@ -93,11 +109,20 @@ s32 Stream_Z::Process(void* buffer, s32 sectors)
         m_nEntry = -1;
         return m_nStatus = STATUS_PROBLEM;
     }
+    // NOTE: sizes from a header reach here: a read that no disc command can express is refused.
+    const s64 bytes = SectorBytes(sectors);
+    const s64 offset = SectorBytes(m_nPosition);
+    if (bytes < 0 || offset < 0) {
+        ConsoleReport("StreamFile : %s: a read of %d sectors at sector %d is refused", m_szPath, (int)sectors,
+                      (int)m_nPosition);
+        m_nProblem = PROBLEM_OTHER;
+        return m_nStatus = STATUS_PROBLEM;
+    }
     m_nRequested = sectors;
     DVDHandler::ClearBusyTimer();
     // NOTE: a read the drive refuses is a problem; taking it as started would end the
     // previous read a second time and parse its block again.
-    if (!Reopen() || !DVDReadAsyncPrio(&m_FileInfo, buffer, sectors * SECTOR_SIZE, m_nPosition * SECTOR_SIZE, nullptr, 2)) {
+    if (!Reopen() || !DVDReadAsyncPrio(&m_FileInfo, buffer, (s32)bytes, (s32)offset, nullptr, 2)) {
         m_nProblem = PROBLEM_OTHER;
         return m_nStatus = STATUS_PROBLEM;
     }
@@ -132,9 +157,11 @@ s32 Stream_Z::Read()
 
 bool Stream_Z::Resume()
 {
+    m_pWhy = nullptr;
     if (DVDGetDriveStatus() != DVD_STATE_END) return false;
     const s32 entry = DVDConvertPathToEntrynum(m_szPath);
     m_bReopen = entry >= 0;
+    m_pWhy = m_bReopen ? nullptr : "is no longer on the disc";
     if (m_bReopen) m_nEntry = entry;
     return m_bReopen != 0;
 }
@@ -204,18 +231,15 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
 
     char own[Stream_Z::PATH_SIZE];
     snprintf(own, sizeof(own), "%s", path ? path : "");
+    // NOTE: the host disc does not change under the game: a file that is missing, no file
+    // or no big file stays so, and waiting for it would hold the script for ever. Only the
+    // drive's own conditions are waited out.
     if (m_Stream.Init(own) != Stream_Z::STATUS_STARTED) {
-        Report(MSG_STREAM_ERROR);
-        m_bResume = m_bActive = 1;
+        GiveUp(m_Stream.GetWhy());
         return;
     }
     if (m_Stream.GetTotalSectors() < 1) {
-        // NOTE: not even a header: nothing to read (the read would be refused every update).
-        if (!restart)
-            ConsoleReport("StreamFile : %s is no big file: it is shorter than its header", m_Stream.GetPath());
-        m_Stream.Close();
-        m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
-        m_bResume = m_bActive = 1;
+        GiveUp("is no big file: it is shorter than its header");
         return;
     }
     void* header = GetMem1Manager().Alloc(BigFile_Z::SECTOR_SIZE, "StreamFile_Z", __FILE__, __LINE__, 32);
@@ -231,10 +255,18 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     GetMem1Manager().Free(header);
     m_nTotalSectors = m_Stream.GetTotalSectors();
     if (!good) {
-        if (!restart) ConsoleReport("StreamFile : %s is no big file: %s", m_Stream.GetPath(), why);
-        m_Stream.Close();
-        m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
-        m_bResume = m_bActive = 1;
+        char text[160];
+        snprintf(text, sizeof(text), "is no big file: %s", why);
+        GiveUp(text);
+        return;
+    }
+    // Two buffers of a block each come from the MEM1 arena: a block it cannot hold is refused.
+    const u64 arena = (u64)((uintptr_t)OSGetMEM1ArenaHi() - (uintptr_t)OSGetMEM1ArenaLo());
+    if ((u64)blockSize + 128 > arena) {
+        char text[160];
+        snprintf(text, sizeof(text), "has blocks of %u bytes, more than the memory arena of %llu bytes holds",
+                 blockSize, (unsigned long long)arena);
+        GiveUp(text);
         return;
     }
     m_nBlockSize = blockSize;
@@ -253,8 +285,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     }
     if (!AllocateBuffers(m_nBlockCount > 1 ? 2 : 1)) {
         ReleaseBuffers(true);
-        m_bActive = 1;
-        Fail("no memory for its block buffers");
+        GiveUp("finds no memory for its block buffers");
         return;
     }
     m_nCurrentBuffer = 0;
@@ -267,12 +298,27 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     }
 }
 
+void StreamFile_Z::GiveUp(const char* why)
+{
+    // A null reason has been said already.
+    if (why) ConsoleReport("StreamFile : %s %s; the load is aborted", m_Stream.GetPath(), why);
+    m_Stream.Close();
+    m_Stream.SetStatus(Stream_Z::STATUS_ERROR);
+    Report(MSG_STREAM_ERROR);
+    // The next update takes the abort path: AbortedBigFile, then 95 releases the script.
+    m_bResume = 0;
+    m_bActive = m_bAbort = 1;
+}
+
 void StreamFile_Z::Fail(const char* why)
 {
-    ConsoleReport("StreamFile : %s: %s; the load has failed", m_Stream.GetPath(), why);
+    ConsoleReport("StreamFile : %s: %s; the load is aborted", m_Stream.GetPath(), why);
     m_bFailed = 1;
     ReleaseBuffers(false);
     Report(MSG_STREAM_ERROR);
+    // The bytes on the host disc will not change: waiting for an abort would hold the
+    // script for ever. The next update aborts, dropping what the file has loaded so far.
+    m_bAbort = 1;
 }
 
 void StreamFile_Z::Update(f32)
@@ -284,11 +330,14 @@ void StreamFile_Z::Update(f32)
         return;
     }
     FeedSoundStreams();
-    if (m_bFailed) return;      // only an abort ends a failed load
+    if (m_bFailed) return;      // aborted on the next update
 
     const s32 status = m_Stream.GetStatus();
     if (status == Stream_Z::STATUS_PROBLEM || status == Stream_Z::STATUS_ERROR) {
-        if (!m_Stream.Resume()) return;     // drive not ready or file not found: next time
+        if (!m_Stream.Resume()) {
+            if (m_Stream.GetWhy()) GiveUp(m_Stream.GetWhy());    // the file has gone from the disc
+            return;     // the drive is not ready: next time
+        }
         if (!m_bResume) {
             Report(MSG_STREAM_RESUME);
             return;
@@ -298,6 +347,7 @@ void StreamFile_Z::Update(f32)
             snprintf(path, sizeof(path), "%s", m_Stream.GetPath());
             const StreamAgent_ZHdl agent = m_Agent;
             Start(path, agent);
+            if (m_bAbort) return;       // given up: said and reported
             Report(m_Stream.GetStatus() == Stream_Z::STATUS_ERROR ? MSG_STREAM_ERROR : MSG_STREAM_RESUMED);
             return;
         }

@@ -228,6 +228,34 @@ void LoopWorldBigFile(const std::filesystem::path& dir)
     ASSERT_TRUE(bf.Save((dir / "BigFiles" / "LOOP.DBR").string())) << bf.Error();
 }
 
+void BigFileFolder(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir / "BigFiles" / "FOLDER.DBR");
+}
+
+void ZeroByteBigFile(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir / "BigFiles");
+    std::ofstream(dir / "BigFiles" / "ZERO.DBR").close();
+}
+
+void OldHeaderBigFile(const std::filesystem::path& dir)
+{
+    BigFileWriter bf;
+    bf.SetHeaderText("Bigfile Data v1.75 ");
+    std::filesystem::create_directories(dir / "BigFiles");
+    ASSERT_TRUE(bf.Save((dir / "BigFiles" / "OLD.DBR").string())) << bf.Error();
+}
+
+void BigFileLinkedOut(const std::filesystem::path& dir)
+{
+    BigFileWriter bf;
+    const std::filesystem::path outside = dir.string() + "_outside.dbr";
+    ASSERT_TRUE(bf.Save(outside.string())) << bf.Error();
+    std::filesystem::create_directories(dir / "BigFiles");
+    std::filesystem::create_symlink(outside, dir / "BigFiles" / "OUT.DBR");
+}
+
 } // namespace
 
 TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
@@ -251,6 +279,16 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
          nullptr, "> PrintMemStatus \\x1B]0:owned\\x07\\x1B[2J", "\x1b", "> PrintSoundStats"},
         {"a script linked to a file outside the folder", bootThen({"Source Out.tsc", "PrintSoundStats"}), {},
          ScriptLinkedOut, "refused OUT.TSC (a link leads out of the root)", "> PrintMemBlocs", "> PrintSoundStats"},
+        {"a missing big file", boot, {"OpenBF Missing", "PrintSoundStats"}, nullptr,
+         "MISSING.DBR is not on the disc; the load is aborted", nullptr, "> PrintSoundStats"},
+        {"a big file that is a folder", boot, {"OpenBF Folder", "PrintSoundStats"}, BigFileFolder,
+         "FOLDER.DBR is no file that can be opened; the load is aborted", nullptr, "> PrintSoundStats"},
+        {"a 0-byte big file", boot, {"OpenBF Zero", "PrintSoundStats"}, ZeroByteBigFile,
+         "ZERO.DBR is no big file: it is shorter than its header", nullptr, "> PrintSoundStats"},
+        {"a big file with a bad header", boot, {"OpenBF Old", "PrintSoundStats"}, OldHeaderBigFile,
+         "OLD.DBR is no big file: the header text", nullptr, "> PrintSoundStats"},
+        {"a big file linked outside the folder", boot, {"OpenBF Out", "PrintSoundStats"}, BigFileLinkedOut,
+         "OUT.DBR (a link leads out of the root)", nullptr, "> PrintSoundStats"},
     };
     for (const HostileFolder& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +300,7 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
         RunResult r = RunPommet("--headless --frames 60 --console --data " + dir.string());
         std::filesystem::remove_all(dir);
         std::filesystem::remove(dir.string() + "_outside.tsc");
+        std::filesystem::remove(dir.string() + "_outside.dbr");
         const std::string all = r.out + r.err;
         EXPECT_EQ(r.code, 0) << all;
         const size_t after = all.rfind(c.goesOn);

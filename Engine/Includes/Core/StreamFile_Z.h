@@ -44,6 +44,9 @@ public:
     const char*     GetPath() const                 { return m_szPath; }
     u8              GetProblem() const              { return m_nProblem; }
     const DVDFileInfo& GetFileInfo() const          { return m_FileInfo; }
+    // Why the last Init or Resume found no file ("is not on the disc" ...); null when
+    // it did, when the drive was not ready, or when the reason has been said already.
+    const char*     GetWhy() const                  { return m_pWhy; }
 
 private:
     bool            Reopen();
@@ -59,6 +62,7 @@ private:
     u8              m_bReopen = 0;                  // open the file again before the next read
     u8              m_nProblem = PROBLEM_NONE;      // the kind of the last drive problem
     u8              m_bOpen = 0;                    // m_FileInfo holds an open file
+    const char*     m_pWhy = nullptr;
 };
 
 HANDLE_CLASS_Z(StreamAgent_Z)
@@ -96,7 +100,8 @@ private:
     void            Report(int message);            // to the agent, now
     bool            AllocateBuffers(s32 count);
     void            ReleaseBuffers(bool wait);      // without wait, later when a read is in flight
-    void            Fail(const char* why);          // a malformed block: 91, then only an abort ends it
+    void            Fail(const char* why);          // a malformed block: 91, aborted next update
+    void            GiveUp(const char* why);        // a lasting failure: said once, 91, aborted next update
 
     Stream_Z        m_Stream;
     s32             m_nTotalSectors = 0;
@@ -116,7 +121,7 @@ private:
     // NOTE: the original reissues a failed read by swapping buffers, and then parses the
     // other buffer; it holds an unparsed block only when the failure was the next read's.
     u8              m_bUnparsed = 0;
-    u8              m_bFailed = 0;                  // a malformed block: the load has failed
+    u8              m_bFailed = 0;                  // a malformed block: the load is aborted
     u8              m_bBuffersPending = 0;          // freed once the read in flight has ended
     u32             m_nBlockSize = 0;
     s32             m_nStarts = 0;                  // restarts do not repeat the console messages

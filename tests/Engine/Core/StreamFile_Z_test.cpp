@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,10 @@ TEST_F(Stream_ZTest, MissingFilesAndShortHeadersAreErrors)
 {
     Stream_Z s;
     EXPECT_EQ(s.Init("BF\\NONE.DBR"), Stream_Z::STATUS_ERROR);
+    EXPECT_STREQ(s.GetWhy(), "is not on the disc");
+    std::filesystem::create_directories(disc.Disc() / "DIR.DBR");
+    EXPECT_EQ(s.Init("DIR.DBR"), Stream_Z::STATUS_ERROR);
+    EXPECT_STREQ(s.GetWhy(), "is no file that can be opened");
     EXPECT_EQ(s.Init(std::string(200, 'x').c_str()), Stream_Z::STATUS_ERROR);
     disc.Put("SHORT.DBR", "Bigfile");
     EXPECT_EQ(s.Init("SHORT.DBR"), Stream_Z::STATUS_STARTED);
@@ -93,6 +99,25 @@ TEST_F(Stream_ZTest, MissingFilesAndShortHeadersAreErrors)
     HostDiscQueueCondition(DVD_STATE_WRONG_DISK, -1.0f);
     EXPECT_EQ(s.ReadHeader(header.get(), 1), Stream_Z::STATUS_ERROR);
     EXPECT_EQ(s.GetProblem(), Stream_Z::PROBLEM_WRONG_DISK);
+}
+
+// Sector counts from a header are turned into bytes in 64 bits: a read no disc command can
+// express is refused, not wrapped round.
+TEST_F(Stream_ZTest, ReadsBeyondThirtyTwoBitsAreRefused)
+{
+    disc.Put("F.DBR", Sectors(3));
+    Stream_Z s;
+    ASSERT_EQ(s.Init("F.DBR"), Stream_Z::STATUS_STARTED);
+    auto block = Buffer(2048);
+    for (s32 sectors : {0x100000, 0x7FFFFFFF, -1}) {
+        SCOPED_TRACE(sectors);
+        EXPECT_EQ(s.Process(block.get(), sectors), Stream_Z::STATUS_PROBLEM);
+        EXPECT_FALSE(s.IsTransferring());
+        EXPECT_EQ(s.ReadHeader(block.get(), sectors), Stream_Z::STATUS_ERROR);
+        ASSERT_EQ(s.Init("F.DBR"), Stream_Z::STATUS_STARTED);
+    }
+    EXPECT_EQ(s.Process(block.get(), 1), Stream_Z::STATUS_STARTED);
+    EXPECT_EQ(Finish(s), Stream_Z::STATUS_BLOCK);
 }
 
 TEST_F(Stream_ZTest, AFailedTransferIsAProblemUntilTheStreamResumes)
@@ -347,40 +372,108 @@ TEST_F(StreamFile_ZTest, OneBlockUsesOneBufferAndEndsInTheUpdateThatParsesIt)
                         "AfterEndLoad 2");
 }
 
-TEST_F(StreamFile_ZTest, ABadHeaderOrAMissingFileGivesNinetyOneAndTheScriptWaitsForAnAbort)
+// On the host disc a missing file, a folder, a short file, a bad header or a refused
+// path stays so: said once, 91, the stream aborted (95) and the script goes on.
+TEST_F(StreamFile_ZTest, LastingFailuresAreSaidOnceAbortedAndTheScriptGoesOn)
 {
     BigFileWriter old(2048);
     old.SetHeaderText("Bigfile Data v1.75 ");
     old.Add("SFProbe", "A", Record("A", "", 1));
     Put("OLD.DBR", old);
     disc.Put("SHORT.DBR", "Bigfile Data v1.76 ");
-    const struct { const char* line; const char* said; } cases[] = {
-        {"OpenBF Missing TestStreamAgent_Z", nullptr},
-        {"OpenBF Old TestStreamAgent_Z", "StreamFile : OLD.DBR is no big file: the header text"},
-        {"OpenBF Short TestStreamAgent_Z", "StreamFile : SHORT.DBR is no big file: it is shorter than its header"},
+    disc.Put("ZERO.DBR", "");
+    std::filesystem::create_directories(disc.Disc() / "FOLDER.DBR");
+    BigFileWriter good(2048);
+    good.Add("SFProbe", "G", Record("G", "", 7));
+    const std::vector<uint8_t> bytes = good.Bytes();
+    std::ofstream(disc.Outside() / "OUT.DBR", std::ios::binary).write((const char*)bytes.data(), bytes.size());
+    std::filesystem::create_symlink(disc.Outside() / "OUT.DBR", disc.Disc() / "LINK.DBR");
+    Put("GOOD.DBR", good);
+    const struct { const char* line; const char* said; bool refused; } cases[] = {
+        {"OpenBF Missing TestStreamAgent_Z", "StreamFile : MISSING.DBR is not on the disc; the load is aborted", false},
+        {"OpenBF Folder TestStreamAgent_Z", "StreamFile : FOLDER.DBR is no file that can be opened; the load is aborted", false},
+        {"OpenBF Zero TestStreamAgent_Z", "StreamFile : ZERO.DBR is no big file: it is shorter than its header", false},
+        {"OpenBF Short TestStreamAgent_Z", "StreamFile : SHORT.DBR is no big file: it is shorter than its header", false},
+        {"OpenBF Old TestStreamAgent_Z", "StreamFile : OLD.DBR is no big file: the header text", false},
+        {"OpenBF ../Out TestStreamAgent_Z", "StreamFile : ../OUT.DBR is not on the disc; the load is aborted", true},
+        {"OpenBF Link TestStreamAgent_Z", "StreamFile : LINK.DBR is not on the disc; the load is aborted", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         gEvents.clear();
+        testing::internal::CaptureStderr();
         ASSERT_TRUE(env.console.InterpCommand(c.line));
         EXPECT_TRUE(Waiting());
-        EXPECT_TRUE(cm().IsLoadingBigFile());
-        if (c.said) { EXPECT_TRUE(env.Said(c.said)) << env.console.Text(); }
-        for (int i = 0; i < 3; ++i) Frame(1.0f / 60.0f);
-        if (c.said) { EXPECT_EQ(env.TimesSaid(c.said), 1); }    // restarts do not repeat it
-        ASSERT_FALSE(Events("Error").empty()) << Joined();
+        for (int i = 0; i < 4; ++i) Frame(1.0f / 60.0f);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(env.TimesSaid(c.said), 1) << env.console.Text();
+        if (c.refused) {
+            // The disc says why once; no retry asks it again every frame.
+            const size_t first = err.find("DVD");
+            ASSERT_NE(first, std::string::npos) << err;
+            EXPECT_EQ(err.find("DVD", first + 3), std::string::npos) << err;
+        }
+        EXPECT_EQ(Events("Error").size(), 1u) << Joined();
+        EXPECT_EQ(Events("Aborted").size(), 1u) << Joined();
         EXPECT_TRUE(Events("Load").empty());
-        EXPECT_TRUE(Waiting());
-        // Nothing else can load meanwhile.
-        ASSERT_TRUE(env.console.InterpCommand("OpenBF Other"));
-        EXPECT_TRUE(env.Said("OpenBF : Other refused while"));
-        // Message 94 asks the agent to abort: the stream stops and 95 releases the script.
-        env.runtime->Send(MSG_STREAM_ABORT, Agent(), MSG_NO_PARAM);
-        for (int i = 0; i < 2; ++i) Frame(1.0f / 60.0f);
-        EXPECT_EQ(Events("Abort").size(), 2u) << Joined();   // Abort, then Aborted
         EXPECT_FALSE(Waiting());
         EXPECT_FALSE(cm().IsLoadingBigFile());
+        // The next big file loads.
+        gEvents.clear();
+        ASSERT_TRUE(env.console.InterpCommand("OpenBF Good TestStreamAgent_Z"));
+        EXPECT_FALSE(env.Said("OpenBF : Good refused"));
+        for (int i = 0; i < 8 && Waiting(); ++i) {
+            while (File()->GetStream().IsTransferring()) {}
+            Frame(1.0f / 30.0f);
+        }
+        EXPECT_EQ(Events("Load"), std::vector<std::string>{"Load 7"}) << Joined();
+        EXPECT_FALSE(Waiting());
+        ASSERT_TRUE(env.console.InterpCommand("CloseBF"));
     }
+}
+
+// A drive condition the host injects passes: the stream waits it out and loads.
+TEST_F(StreamFile_ZTest, InjectedDriveConditionsAreWaitedOutAndTheFileLoads)
+{
+    BigFileWriter good(2048);
+    good.Add("SFProbe", "G", Record("G", "", 7));
+    Put("GOOD.DBR", good);
+    for (s32 state : {DVD_STATE_NO_DISK, DVD_STATE_WRONG_DISK, DVD_STATE_RETRY}) {
+        SCOPED_TRACE(state);
+        gEvents.clear();
+        HostDiscSetCondition(state, -1.0f);
+        ASSERT_TRUE(env.console.InterpCommand("OpenBF Good TestStreamAgent_Z"));
+        for (int i = 0; i < 4; ++i) Frame(1.0f / 60.0f);
+        EXPECT_TRUE(Waiting());
+        EXPECT_TRUE(cm().IsLoadingBigFile());
+        EXPECT_TRUE(Events("Aborted").empty()) << Joined();
+        HostDiscClearConditions();
+        for (int i = 0; i < 8 && Waiting(); ++i) {
+            while (File()->GetStream().IsTransferring()) {}
+            Frame(1.0f / 30.0f);
+        }
+        EXPECT_EQ(Events("Load"), std::vector<std::string>{"Load 7"}) << Joined();
+        EXPECT_TRUE(Events("Aborted").empty()) << Joined();
+        EXPECT_FALSE(Waiting());
+        ASSERT_TRUE(env.console.InterpCommand("CloseBF"));
+    }
+}
+
+// A header whose block size no arena holds is refused before any size is computed from it.
+TEST_F(StreamFile_ZTest, AHugeBlockSizeIsRefusedWithAMessage)
+{
+    BigFileWriter bf(2048);
+    bf.Add("SFProbe", "A", Record("A", "", 1));
+    std::vector<uint8_t> bytes = bf.Bytes();
+    bytes[256] = 0xFF; bytes[257] = 0xFF; bytes[258] = 0xF8; bytes[259] = 0x00;    // 4 GB - 2 KB
+    disc.Put("HUGE.DBR", std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(env.console.InterpCommand("OpenBF Huge TestStreamAgent_Z"));
+    for (int i = 0; i < 3; ++i) Frame(1.0f / 60.0f);
+    EXPECT_EQ(env.TimesSaid("StreamFile : HUGE.DBR has blocks of 4294965248 bytes, more than the memory arena"), 1)
+        << env.console.Text();
+    EXPECT_EQ(Events("Aborted").size(), 1u) << Joined();
+    EXPECT_FALSE(Waiting());
+    EXPECT_FALSE(cm().IsLoadingBigFile());
 }
 
 TEST_F(StreamFile_ZTest, AnAbortLeavesNullLinksNoAfterEndLoadAndAnEmptyList)
@@ -460,7 +553,7 @@ TEST_F(StreamFile_ZTest, FailedReadsAreIssuedAgainAndNoBlockIsParsedTwice)
     EXPECT_FALSE(Events("Resumed").empty());
 }
 
-TEST_F(StreamFile_ZTest, AMalformedBlockFailsTheLoadWithNinetyOne)
+TEST_F(StreamFile_ZTest, AMalformedBlockIsSaidOnceAndAbortedSoTheScriptGoesOn)
 {
     BigFileWriter bf(2048);
     bf.Add("SFProbe", "A", Record("A", "", 1));
@@ -473,15 +566,16 @@ TEST_F(StreamFile_ZTest, AMalformedBlockFailsTheLoadWithNinetyOne)
     Update();
     Update();
     EXPECT_TRUE(File()->IsFailed());
-    EXPECT_TRUE(env.Said("BAD.DBR: a block is malformed; the load has failed"));
+    EXPECT_TRUE(env.Said("BAD.DBR: a block is malformed; the load is aborted"));
     env.runtime->Cycle(0.0f);
     EXPECT_EQ(Events("Error").size(), 1u);
-    EXPECT_TRUE(Waiting());
-    Agent()->Abort();
-    Frame(1.0f / 60.0f);
-    Frame(1.0f / 60.0f);
+    // No abort from the agent is needed: the file will not mend itself.
+    for (int i = 0; i < 4; ++i) Frame(1.0f / 60.0f);
     EXPECT_FALSE(Waiting());
+    EXPECT_EQ(Events("Aborted").size(), 1u) << Joined();
+    EXPECT_EQ(env.TimesSaid("a block is malformed"), 1);
     EXPECT_EQ(cm().GetLoadedList().GetSize(), 0);
+    EXPECT_FALSE(cm().IsLoadingBigFile());
 }
 
 TEST_F(StreamFile_ZTest, TheAgentIsKeptForItsClassAndReplacedForAnother)

@@ -15,6 +15,7 @@
 #include "Support/TestEngine.h"
 #include "Support/TempDisc.h"
 #include "Host.h"
+#include "Support/FuzzCorpus.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
@@ -325,44 +326,56 @@ TEST(Datakit, TheSampleSetHoldsItsBootScriptsAndABigFile)
 
 namespace {
 
-// The seed corpus of fuzz/bigfile: small big files written by the data kit.
+// Small big files written by the data kit: the seeds of fuzz/bigfile, and of fuzz/stream
+// behind a byte choosing the drive's conditions.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BigFileSeeds()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    BigFileTextResult r;
+    std::string error;
+    EXPECT_TRUE(BuildBigFileFromText("blocksize 2048\n"
+                                     "userdefine Props \"[A;B]\"\n"
+                                     "txt Notes \"text\"\n"
+                                     "xml Doc \"<a x='1'><b/></a>\"\n"
+                                     "engineparameters P Default 1 2 3 4 5 6 7 8 9 10 11 12 13 14 -\n",
+                                     r, error));
+    seeds.emplace_back("small_resources", r.bytes);
+    EXPECT_TRUE(BuildBigFileFromText("blocksize 2048\n"
+                                     "record FuzzProbe A\n link B\n object FuzzProbe In\n  link A\n  noobject\n end\nend\n"
+                                     "block\n"
+                                     "record FuzzProbe B\n link A\n noobject\nend\n"
+                                     "record FuzzProbe B\n link In\n noobject\nend\n",
+                                     r, error));
+    seeds.emplace_back("links_nested_blocks", r.bytes);
+    EXPECT_TRUE(BuildBigFileFromText("blocksize 0\n", r, error));
+    seeds.emplace_back("no_blocks", r.bytes);
+    return seeds;
+}
+
 // POMMET_WRITE_CORPUS=1 writes the files; otherwise they are compared.
 TEST(BigFileWriter, FuzzSeedCorpusIsWhatTheWriterWrites)
 {
+    ExpectCorpusIsWritten("bigfile", BigFileSeeds());
+}
+
+// The stream's seeds: each file on a well drive; the resources while the drive is busy,
+// then without a disc, and with a failed transfer; the two blocks behind a wrong disc;
+// and a header cut short.
+TEST(BigFileWriter, StreamFuzzSeedsAreBigFilesBehindDriveConditions)
+{
+    const auto files = BigFileSeeds();
+    ASSERT_EQ(files.size(), 3u);
+    auto behind = [](std::vector<uint8_t> control, std::vector<uint8_t> bytes) {
+        control.insert(control.end(), bytes.begin(), bytes.end());
+        return control;
+    };
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
-    {
-        BigFileTextResult r;
-        std::string error;
-        EXPECT_TRUE(BuildBigFileFromText("blocksize 2048\n"
-                                         "userdefine Props \"[A;B]\"\n"
-                                         "txt Notes \"text\"\n"
-                                         "xml Doc \"<a x='1'><b/></a>\"\n"
-                                         "engineparameters P Default 1 2 3 4 5 6 7 8 9 10 11 12 13 14 -\n",
-                                         r, error));
-        seeds.emplace_back("small_resources", r.bytes);
-        EXPECT_TRUE(BuildBigFileFromText("blocksize 2048\n"
-                                         "record FuzzProbe A\n link B\n object FuzzProbe In\n  link A\n  noobject\n end\nend\n"
-                                         "block\n"
-                                         "record FuzzProbe B\n link A\n noobject\nend\n"
-                                         "record FuzzProbe B\n link In\n noobject\nend\n",
-                                         r, error));
-        seeds.emplace_back("links_nested_blocks", r.bytes);
-        EXPECT_TRUE(BuildBigFileFromText("blocksize 0\n", r, error));
-        seeds.emplace_back("no_blocks", r.bytes);
-    }
-    const std::filesystem::path dir =
-        std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "bigfile";
-    const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
-    for (const auto& [file, bytes] : seeds) {
-        SCOPED_TRACE(file);
-        const std::filesystem::path path = dir / file;
-        if (write) {
-            std::filesystem::create_directories(dir);
-            std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), bytes.size());
-        }
-        const std::string onDisk = TempDisc::Slurp(path);
-        EXPECT_EQ(std::vector<uint8_t>(onDisk.begin(), onDisk.end()), bytes);
-    }
+    for (const auto& [name, bytes] : files) seeds.emplace_back("well_" + name, behind({0x00}, bytes));
+    seeds.emplace_back("busy_nodisc_failed_small_resources", behind({0x06, 0, 20, 1, 5}, files[0].second));
+    seeds.emplace_back("wrongdisc_links_nested_blocks", behind({0x01, 2, 40}, files[1].second));
+    seeds.emplace_back("short_header",
+                       behind({0x00}, std::vector<uint8_t>(files[0].second.begin(), files[0].second.begin() + 100)));
+    ExpectCorpusIsWritten("stream", seeds);
 }
 
 } // namespace
