@@ -4,6 +4,7 @@
 #include "Render/DrawInfo_Z.h"
 #include "Render/Frustrum_Z.h"
 #include "Render/SceneLoad_Z.h"
+#include "Core/Console_Z.h"
 #include <cfloat>
 
 CullMask_Z::CullMask_Z() { m_Type = OBJECT_CULLMASK; }
@@ -23,7 +24,7 @@ void CullMask_Z::Load(void** ppData)
     if (SceneLoadFailed_Z()) return;
     BuildOutline();
     if (HasOutline()) m_Planes.SetSize(NB_PLANES);
-    else SceneLoadSay_Z("CullMask : %08X has no four-point outline; it hides nothing", m_Name.m_ID);
+    else ConsoleReport("CullMask : %08X has no four-point outline; it hides nothing", m_Name.m_ID);
 }
 
 // NOTE: the loaded mask carries no outline of its own; the first zone's border, when it is

@@ -414,10 +414,10 @@ std::vector<SceneRecord> MakeSampleWorld()
                                            {-1.5f, 1.5f, -6.0f}}, 0.0f);
     WriteCullMask(record("CullMask", "SampleCullMask"), "SampleCullMask",
                   PathHead(KIND_CULLMASK, {{0.0f, 0.0f, -6.0f}, 2.2f}), mask);
-    ObjectHeadRecord hiddenHead;
-    hiddenHead.kind = KIND_MESH;
-    hiddenHead.sphere = {{0.0f, 0.0f, 0.0f}, 0.5f};
-    WriteObjectHead(record("Mesh", "SampleHiddenMesh"), "SampleHiddenMesh", hiddenHead);
+    PointsRecord hiddenMesh;
+    hiddenMesh.head.kind = KIND_MESH;
+    hiddenMesh.head.sphere = {{0.0f, 0.0f, 0.0f}, 0.5f};
+    WritePoints(record("Mesh", "SampleHiddenMesh"), "SampleHiddenMesh", hiddenMesh);
     const SceneVec3 hiddenAt{0.0f, 0.0f, -7.0f};
     NodeRecord hiddenNode;
     hiddenNode.father = "SampleRoot";

@@ -24,7 +24,9 @@ H LoadPath(SceneTestEnv& env, const char* cls, const char* name, const PayloadWr
     H h = env.New<H>(cls, name);
     bool f = false;
     const size_t read = SceneTestEnv::LoadInto(h.GetPtr(), w, &f);
-    if (!f) EXPECT_EQ(read, w.Size()) << name;
+    if (!f) {
+        EXPECT_EQ(read, w.Size()) << name;
+    }
     if (failed) *failed = f;
     return h;
 }

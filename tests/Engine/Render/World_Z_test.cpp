@@ -1,6 +1,7 @@
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "Render/CollisionVol_Z.h"
+#include "Move/Graph_Z.h"
 #include "Engine/Render/SceneTestEnv.h"
 #include "SceneWriters.h"
 #include <functional>
