@@ -48,6 +48,12 @@ PlayAnim_Z::PlayAnim_Z()
 
 PlayAnim_Z::~PlayAnim_Z()
 {
+    // Its dynamic bones may outlive it in the activable list: they let go of the skeleton.
+    if (DynamicAnim_Z* d = m_DynAnim) {
+        d->Deactivate();
+        d->SetSkel(nullptr);
+        d->SetNode(nullptr);
+    }
     for (MixAnim_Z& ch : m_Channels) ch.m_Anim = Animation_ZHdl();
     m_Skel = Skel_ZHdl();
     m_Node = Node_ZHdl();

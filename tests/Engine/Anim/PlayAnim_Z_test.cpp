@@ -327,4 +327,13 @@ TEST(PlayAnim_Z, DynamicBonesComeWithTheFirstDynBoneOfTheSkeleton)
     EXPECT_EQ(p->GetDynamicAnim()->GetNbSphericForces(), 1);
     p->Deactivate();
     EXPECT_FALSE(p->GetDynamicAnim()->IsActive());
+
+    // The dynamic bones outliving their player let go of its skeleton.
+    p->Activate();
+    DynamicAnim_ZHdl dyn = p->GetDynamicAnim();
+    p = PlayAnim_ZHdl();
+    withDyn3 = Skel_ZHdl();
+    ASSERT_TRUE(dyn.IsValid());
+    EXPECT_FALSE(dyn->IsActive());
+    dyn->Update(0.05f);
 }
