@@ -24,6 +24,7 @@ EDGES=(
     "Anim>Agents       animation players and frames derive from Manipulator_Z"
     "Anim>Geometry     mesh and message tracks act on skeletons"
     "Anim>Render       animations move nodes and colour materials; their records go through the scene loader's checks"
+    "Anim>Services     animation players play and stop the sounds of their animation messages"
     "Collision>Geometry the points cache takes its slots back from point data"
     "Collision>Render  the grids file world nodes and set their flags"
     "Core>Agents       the console interpreter and big-file stream are manipulators feeding the stream agent; system data keeps game objects"

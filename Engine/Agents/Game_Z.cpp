@@ -4,6 +4,7 @@
 #include "Agents/RtcAgent_Z.h"
 #include "Agents/Camera_Z.h"
 #include "Agents/ABC_ScriptManager.h"
+#include "Anim/AnimationManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/SystemDatas_Z.h"
@@ -376,8 +377,12 @@ Name_Z Game_Z::FallbackClassFor(Node_Z* node)
         if (first->GetGeometryType() == OBJECT_MESH) return Name_Z("Agent_Z");
         if (first->GetGeometryType() == OBJECT_SKIN && (node->GetFlags() & NODE_LOD_AGENT))
             return Name_Z("LodAgent_Z");
-        // NOTE: the animated-agent choice asks the animation manager's class table, which
-        // is not there yet: no agent.
+        // A skinned object whose animation class the animation manager knows.
+        AnimationManager_Z* am = gData.m_pAnimationManager;
+        ClassManager_Z* cm = gData.m_pClassManager;
+        long id = -1;
+        if (am && cm && am->GetClassID(object->GetName(), cm->GetHandleName(node->GetObject()), id, 0))
+            return Name_Z("AnimatedAgent_Z");
         return Name_Z();
     }
     default: return Name_Z();

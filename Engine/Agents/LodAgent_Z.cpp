@@ -4,7 +4,6 @@ LodAgent_Z::LodAgent_Z() = default;
 
 LodAgent_Z::~LodAgent_Z()
 {
-    m_PlayAnim = PlayAnim_ZHdl();
     m_LodMove = LodMove_ZHdl();
 }
 
@@ -17,7 +16,6 @@ void LodAgent_Z::InitClass()
 int LodAgent_Z::MarkHandles()
 {
     if (!Throwable_Z::MarkHandles()) return 0;
-    if (BaseObject_Z* p = m_PlayAnim) p->MarkHandles();
     if (BaseObject_Z* m = m_LodMove) m->MarkHandles();
     return 1;
 }

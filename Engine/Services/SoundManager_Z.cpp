@@ -16,6 +16,9 @@ void SoundManager_Z::PauseSfx() { m_bSfxPaused = 1; }
 void SoundManager_Z::UnPauseSfx() { m_bSfxPaused = 0; }
 bool SoundManager_Z::IsAnyStreamPlaying() { return false; }
 void SoundManager_Z::StreamUpdate() {}
+s32 SoundManager_Z::PlaySound(Sound_ZHdl&, unsigned long, const Node_ZHdl&, Node_ZHdl) { return -1; }
+bool SoundManager_Z::IsSoundPlaying(Sound_ZHdl&, const Node_ZHdl&, Node_ZHdl) { return false; }
+s32 SoundManager_Z::StopSound(Sound_ZHdl&, const Node_ZHdl&, float) { return -1; }
 
 void FeedSoundStreams()
 {

@@ -1,5 +1,6 @@
 // End-to-end runs of the pommet binary, each under a time-out.
 #include "BigFileWriter.h"
+#include "AnimWriters.h"
 #include "SceneWriters.h"
 #include "ScriptWriter.h"
 #include "SceneWriters.h"
@@ -331,9 +332,12 @@ TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
     RunResult r = RunPommet("--headless --frames 30 --console");
     EXPECT_EQ(r.code, 0) << r.err;
     const std::string all = r.out + r.err;
-    // Every record of the sample world made an object (its skeleton and animation among them).
-    const std::string loaded =
-        "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " + std::to_string(MakeSampleWorld().size()) + " objects";
+    // Every record of the sample world made an object (its skeleton and animation among them),
+    // and so did the user texts nested in the skeleton's dynamic bones.
+    size_t nested = 0;
+    for (const BoneRecord& b : MakeSampleDogSkel().bones) nested += !b.userDefine.className.empty();
+    const std::string loaded = "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " +
+                               std::to_string(MakeSampleWorld().size() + nested) + " objects";
     EXPECT_NE(all.find(loaded), std::string::npos) << all;
     EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;

@@ -1,4 +1,5 @@
 #include "AnimWriters.h"
+#include "SmallResourceWriters.h"
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -334,6 +335,30 @@ void WriteSkel(PayloadWriter& w, const std::string& objectName, const SkelRecord
 
 // ---------------------------------------------------------------- the sample dog
 
+std::string DynBoneText(const DynBoneRecord& d)
+{
+    std::string lines;
+    auto line = [&lines](const char* name, const std::optional<int>& v) {
+        if (!v) return;
+        lines += (lines.empty() ? "" : ";") + std::string(name) + " " + std::to_string(*v);
+    };
+    line("DYN_XFILTER", d.xFilter);
+    line("DYN_YFILTER", d.yFilter);
+    line("DYN_TENSION", d.tension);
+    return lines.empty() ? "" : "[" + lines + "]";
+}
+
+NestedObjectRecord DynBoneUserDefine(const std::string& objectName, const DynBoneRecord& d)
+{
+    NestedObjectRecord o;
+    const std::string text = DynBoneText(d);
+    if (text.empty()) return o;
+    o.className = "UserDefine";
+    o.objectName = objectName;
+    WriteUserDefine(o.payload, objectName, text);
+    return o;
+}
+
 SkelRecord MakeSampleDogSkel()
 {
     SkelRecord s;
@@ -348,6 +373,10 @@ SkelRecord MakeSampleDogSkel()
     bone("MOVE", "SOL", {0.0f, 0.5f, 0.0f});
     bone("TETE", "MOVE", {0.0f, 0.3f, 0.6f});
     bone("QUEUE", "MOVE", {0.0f, 0.2f, -0.5f});
+    bone("DYN0", "QUEUE", {0.0f, 0.0f, -0.2f});
+    bone("DYN1", "DYN0", {0.0f, 0.0f, -0.2f});
+    s.bones[4].userDefine = DynBoneUserDefine("SampleTailRoot", {60, 60, 80});
+    s.bones[5].userDefine = DynBoneUserDefine("SampleTailTip", {100, 100, 40});
     LinkBones(s.bones);
     s.root = "SOL";
     s.spheres[0].push_back({{{0.0f, 0.0f, 0.0f}, 0.4f}, "MOVE", "BODY"});

@@ -7,6 +7,7 @@
 #include "PayloadWriter.h"
 #include "SceneWriters.h"
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -143,9 +144,23 @@ struct SkelRecord {
 void LinkBones(std::vector<BoneRecord>& bones);
 void WriteSkel(PayloadWriter& w, const std::string& objectName, const SkelRecord& s);
 
+// ---- Dynamic bones ----------------------------------------------------------------------
+
+// The property lines of a dynamic bone (DYN0 .. DYN15) in its user text, as percentages
+// (written as given, the engine limits them to 0..100); no value writes no line (the
+// engine keeps 1.0).
+struct DynBoneRecord {
+    std::optional<int> xFilter, yFilter, tension;
+};
+// "[DYN_XFILTER n;DYN_YFILTER n;DYN_TENSION n]" with the lines asked for; "" when none.
+std::string DynBoneText(const DynBoneRecord& d);
+// The bone's nested "UserDefine" record of that text (no object when there is no line).
+NestedObjectRecord DynBoneUserDefine(const std::string& objectName, const DynBoneRecord& d);
+
 // ---- The sample dog ---------------------------------------------------------------------
 
-// "SampleDogSkel": bones SOL (the root), MOVE under it, TETE and the tail QUEUE under MOVE.
+// "SampleDogSkel": bones SOL (the root), MOVE under it, TETE and the tail QUEUE under MOVE;
+// the tail's dynamic bones DYN0 under QUEUE and DYN1 under DYN0, with their property lines.
 SkelRecord MakeSampleDogSkel();
 // "SampleDogIdle": 2 s, looping; TETE bobs and nods (keys every 0.5 s) and carries one
 // message 22 at 1 s; QUEUE wags.

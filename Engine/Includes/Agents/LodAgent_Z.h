@@ -1,10 +1,9 @@
 // LodAgent_Z: a level-of-detail agent with a character mover; the class of the players.
 // So far: the player, team, viewport and input ids a game gives its players, and the
-// player's animation player and mover (null until the movers arrive).
+// player's mover (null until the movers arrive); its animation player is AnimatedAgent_Z's.
 // Created by the runtime's NewAgent (class registry, main heap).
 #pragma once
 #include "Agents/Throwable_Z.h"
-#include "Anim/PlayAnim_ZHdl.h"
 #include "Move/LodMove_ZHdl.h"
 
 HANDLE_CLASS_Z(LodAgent_Z)
@@ -25,7 +24,6 @@ public:
     s32             GetTeamId() const               { return m_nTeamId; }
     virtual s32     GetViewportId() const           { return m_nViewportId; }
     s32             GetInputId() const              { return m_nInputId; }
-    PlayAnim_ZHdl&  GetPlayAnim()                   { return m_PlayAnim; }
     LodMove_ZHdl&   GetLodMove()                    { return m_LodMove; }
 
 protected:
@@ -33,6 +31,5 @@ protected:
     s32             m_nTeamId = -1;
     s32             m_nViewportId = -1;
     s32             m_nInputId = -1;
-    PlayAnim_ZHdl   m_PlayAnim;
     LodMove_ZHdl    m_LodMove;
 };

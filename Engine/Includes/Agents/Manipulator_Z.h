@@ -23,6 +23,7 @@ public:
     virtual void    Restart();                     // running time 0, then Activate
 
     f32             GetRunningTime() const          { return m_fRunningTime; }
+    void            SetRunningTime(f32 t)           { m_fRunningTime = t; }
 
 protected:
     f32             m_fRunningTime = 0.0f;         // seconds

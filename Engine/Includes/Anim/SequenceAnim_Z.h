@@ -1,6 +1,5 @@
-// SequenceAnim_Z: a one-channel animation sequence.
-// Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// SequenceAnim_Z ("SequenceAnim"): a one-channel sequence of animations played by an
+// animation player. Created by the class registry, allocated in the main heap.
 #pragma once
 #include "Anim/SequenceManager_Z.h"
 
@@ -11,4 +10,5 @@ class SequenceAnim_Z : public SequenceManager_Z {
 public:
                     SequenceAnim_Z();
     void            Load(void** ppData) override;
+    void            ManipulatorSetResource(const BaseObject_ZHdl& resource, long channel) override;
 };

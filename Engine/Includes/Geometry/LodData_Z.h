@@ -17,4 +17,6 @@ public:
     // The renderer's post-render pass: this instance's shadow, rendered in the frame buffer's
     // corner and drawn onto the receivers. Nothing yet.
     virtual void    DrawShadowRequest(DrawInfo_Z&)  {}
+    // The instance data of level i (the first a skeleton when the level is a skin); none yet.
+    ObjectDatas_Z*  GetLevelData(s32) const         { return nullptr; }
 };

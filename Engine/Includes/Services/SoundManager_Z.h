@@ -5,6 +5,8 @@
 #pragma once
 #include "Types.h"
 #include "Core/ClassNameResManager_Z.h"
+#include "Render/Node_ZHdl.h"
+#include "Services/Sound_Z.h"
 
 class SoundManager_Z : public ClassNameResManager_Z {
 public:
@@ -19,6 +21,12 @@ public:
     // The sound-streaming thread, fed between big-file records; here no stream plays.
     virtual bool    IsAnyStreamPlaying();          // false
     virtual void    StreamUpdate();                // nothing
+    // Positional sounds of a node and one of its bones (a null sound plays nothing). The
+    // voice index, or -1; here no voice plays.
+    virtual s32     PlaySound(Sound_ZHdl& sound, unsigned long mode, const Node_ZHdl& node, Node_ZHdl bone);
+    virtual bool    IsSoundPlaying(Sound_ZHdl& sound, const Node_ZHdl& node, Node_ZHdl bone);
+    // fade >= 0 fades the voice out over fade seconds, < 0 stops it at once.
+    virtual s32     StopSound(Sound_ZHdl& sound, const Node_ZHdl& node, float fade);
     u8              m_bSfxPaused = 0;
 };
 
