@@ -33,7 +33,6 @@ EDGES=(
     "Geometry>Anim     particle sprays derive from PlayParticles_Z, a manipulator"
     "Geometry>Collision point data hold a slot of the points cache"
     "Geometry>Render   meshes, skins, particles and their data are scene objects (Object_Z, ObjectDatas_Z)"
-    "Geometry>Services level-of-detail objects and skins keep their sound tables in the sound manager"
     "Move>Agents       movers derive from Manipulator_Z"
     "Move>Render       splines and graph dummies are scene objects (Object_Z)"
     "Render>Agents     in-game objects are drawing manipulators; the renderer draws through the cameras; worlds go to the agent runtime"

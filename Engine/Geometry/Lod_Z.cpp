@@ -12,7 +12,6 @@
 #include "Render/SceneLoad_Z.h"
 #include "Render/Viewport_Z.h"
 #include "Render/DrawInfo_Z.h"
-#include "Services/SoundManager_Z.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ VolumeKind KindOf(s32 v)
     }
 }
 
-ClassNameResManager_Z* SoundTables() { return gData.m_pSoundManager; }
+ClassNameResManager_Z* SoundTables() { return GetSoundResManager(); }
 
 // A manager's table block without a manager to take it: its bytes are stepped over.
 void SkipTable(void** ppData, bool withSpeeds)

@@ -7,14 +7,13 @@
 #include "Geometry/Points_Z.h"
 #include "Geometry/Skel_Z.h"
 #include "Render/SceneLoad_Z.h"
-#include "Services/SoundManager_Z.h"
 #include <cstdio>
 
 namespace {
 
 const char* const WHO = "Skin";
 
-ClassNameResManager_Z* SoundTables() { return gData.m_pSoundManager; }
+ClassNameResManager_Z* SoundTables() { return GetSoundResManager(); }
 
 bool ReadCount(void** ppData, u32& n, u64 size, const char* what)
 {

@@ -292,9 +292,11 @@ TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
     RunResult r = RunPommet("--headless --frames 30 --console");
     EXPECT_EQ(r.code, 0) << r.err;
     const std::string all = r.out + r.err;
-    // Every record of the sample world made an object (its skeleton and animation among them).
+    // Every record of the sample world made an object (its skeleton and animation among them),
+    // and so did the six nested ones: the slab's and the crate's mesh data, the dog's
+    // level-of-detail data with its skeleton, and the skeleton's fur material and mesh data.
     const std::string loaded =
-        "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " + std::to_string(MakeSampleWorld().size()) + " objects";
+        "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " + std::to_string(MakeSampleWorld().size() + 6) + " objects";
     EXPECT_NE(all.find(loaded), std::string::npos) << all;
     EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;

@@ -1,4 +1,5 @@
 #include "SceneWriters.h"
+#include "GeometryWriters.h"
 #include "AnimWriters.h"
 #include "RenderWriters.h"
 #include <cmath>
@@ -367,6 +368,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     trigNode.invWorld = Translated({-trigAt.x, -trigAt.y, -trigAt.z});
     trigNode.displayEntry = display.Add("SampleTrigger", {trigAt, 1.0f}, trigNode.displayCells);
     trigNode.collisionEntry = collision.Add("SampleTrigger", {trigAt, 1.0f}, trigNode.collisionCells);
+    trigNode.nextBrother = "SampleSlab";
 
     NodeRecord markNode;
     markNode.father = "SampleTrigger";
@@ -381,12 +383,19 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteNode(record("Node", "SampleTrigger"), "SampleTrigger", trigNode);
     WriteNode(record("Node", "SampleMarker"), "SampleMarker", markNode);
 
+    // The ground slab, the crate and the skinned dog (GeometryWriters.h), after the trigger.
+    SampleGeometry geometry = MakeSampleGeometry(display, collision);
+    geometry.nodes.front().second.prevBrother = "SampleTrigger";
+    for (SceneRecord& r : geometry.resources) records.push_back(std::move(r));
+    for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
+
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
     WriteSkel(record("Skel", "SampleDogSkel"), "SampleDogSkel", MakeSampleDogSkel());
     WriteAnimation(record("Animation", "SampleDogIdle"), "SampleDogIdle", MakeSampleDogIdle());
 
     WorldRecord world;
     world.nodes = {"SampleRoot", "SampleSun", "SampleLamp", "SampleTrigger", "SampleMarker"};
+    for (const auto& node : geometry.nodes) world.nodes.push_back(node.first);
     world.omniNodes = {"SampleLamp"};
     world.root = "SampleRoot";
     world.displayGrid = display.Record();

@@ -157,7 +157,9 @@ struct SceneRecord {
 // A small world "SampleWorld": root "SampleRoot" with a light node "SampleSun" (light
 // "SampleSunLight"), an omni node "SampleLamp" (omni "SampleLampOmni"), a volume node
 // "SampleTrigger" (volume "SampleTriggerVol") and a plain node "SampleMarker" under the
-// trigger, filed in 4 x 4 grids over [-8, 8] x [-8, 8], with the sky warp "SampleSky"; the
+// trigger, the ground slab "SampleSlab", the crate "SampleCrate" and the skinned dog
+// "SampleDog" after it (GeometryWriters.h), filed in 4 x 4 grids over [-8, 8] x [-8, 8],
+// with the sky warp "SampleSky"; the
 // skeleton "SampleDogSkel" and the animation "SampleDogIdle" (AnimWriters.h); the rendering
 // records of MakeSampleRender (RenderWriters.h) come first. Records in loading order, the
 // world last.

@@ -64,7 +64,8 @@ ColLineResult_Z Hit(Node_Z* node, u32 highFlags, s32 element)
 // The tree under n as indented names (the sample world's names).
 void TreeText(Node_Z* n, int depth, std::string& out)
 {
-    static const char* const names[] = {"SampleRoot", "SampleSun", "SampleLamp", "SampleTrigger", "SampleMarker"};
+    static const char* const names[] = {"SampleRoot",   "SampleSun",  "SampleLamp",  "SampleTrigger",
+                                        "SampleMarker", "SampleSlab", "SampleCrate", "SampleDog"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
         for (const char* name : names)
@@ -409,13 +410,14 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     std::vector<BaseObject_ZHdl> loaded = LoadRecords(env, MakeSampleWorld());
     World_ZHdl w(loaded.back());
     ASSERT_TRUE(w.IsValid());
-    EXPECT_FALSE(w->IsLoadFailed());
+    EXPECT_FALSE(w->IsLoadFailed()) << env.console.Text();
     EXPECT_EQ(w->GetWorldId(), 0);
     EXPECT_EQ(w->GetName(), Name_Z("SampleWorld"));
 
     std::string tree;
     TreeText(w->GetRoot(), 0, tree);
-    EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n");
+    EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n  SampleSlab\n  SampleCrate\n"
+                    "  SampleDog\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
     Node_ZHdl lamp = w->GetNodeByName(Name_Z("SampleLamp"));
@@ -425,12 +427,16 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     Node_ZHdl trigger = w->GetNodeByName(Name_Z("SampleTrigger"));
     ExpectVec(w->GetNodeByName(Name_Z("SampleMarker"))->GetWorldTranslation(), -3.0f, 0.0f, 4.0f);
 
-    // The grids as written: the lamp in the omni grid only, the trigger in display and collision.
+    // The grids as written: the lamp in the omni grid only, the trigger, the slab, the crate
+    // and the dog in display and collision, the sun in display only.
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
-    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 2);
-    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
-    EXPECT_EQ(w->GetCollisionGrid().GetZoneNode(0), (Node_Z*)trigger);
+    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 5);
+    SeadHandle_Z& collision = w->GetCollisionGrid();
+    ASSERT_EQ(collision.SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 4);
+    bool triggerFiled = false;
+    for (s32 i = 0; i < 4; ++i) triggerFiled |= collision.GetZoneNode(i) == (Node_Z*)trigger;
+    EXPECT_TRUE(triggerFiled);
 
     // The first update hands the default light down; the sun node lights nothing below it.
     w->Update(1.0f / 60.0f);
