@@ -107,7 +107,7 @@ TEST(PommetE2E, SampleSkyShowsItsTexture)
     const std::vector<u8> rgb = SampleFrame20("sky");
     ASSERT_EQ(rgb.size(), size_t(640) * 480 * 3);
     // Sky colours along the top: blue dominates or the pixel is a white cloud; nothing is black.
-    const size_t rows = 40;
+    const size_t rows = 24;   // above the crate the camera frames
     size_t skyish = 0;
     for (size_t i = 0; i < rows * 640 * 3; i += 3) skyish += (rgb[i + 2] > rgb[i] && rgb[i + 2] > 150) || rgb[i] > 200;
     EXPECT_EQ(skyish, rows * 640);
