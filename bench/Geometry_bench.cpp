@@ -2,7 +2,8 @@
 // - skinning a 4,000-vertex dog (four bones, every vertex on two of them, normals too) into the
 //   shared buffers, against transforming the same vertices by one matrix;
 // - drawing a 20,000-triangle mesh (100 strips of 202 vertices) through its display lists,
-//   against the same strips sent each time as immediate primitives of the same indices.
+//   against the same strips sent each time as immediate primitives of the same indices (and
+//   the mesh's whole draw, with its per-point fog colours, against the same).
 #include "BenchRatio.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Core/LoadBounds_Z.h"
@@ -159,7 +160,9 @@ void BM_Skin_OneMatrix4000(benchmark::State& state)
     Scene& s = S();
     const Vec3f* src = s.dogMesh->GetPoints().GetArrayPtr();
     Vec3f* dst = SkinRVL_Z::GetTrsVtx();
-    Mat4x4 m = *s.skel->GetNode(1)->GetWorldMatrix();
+    Mat4x4 m;
+    m.SetIdentity();
+    if (Node_Z* move = s.skel->GetNode(gData.m_pAnimationManager->GetNodeByName(Name_Z("MOVE")))) m = *move->GetWorldMatrix();
     for (auto _ : state) {
         for (int i = 0; i < DOG_VERTICES; ++i) dst[i] = m * src[i];
         benchmark::DoNotOptimize(dst[DOG_VERTICES - 1]);
@@ -167,7 +170,8 @@ void BM_Skin_OneMatrix4000(benchmark::State& state)
     state.counters["vertices"] = DOG_VERTICES;
 }
 
-void BM_Mesh_DisplayLists20k(benchmark::State& state)
+// The whole draw: fog colours of the 10,201 points, light, material, then the lists.
+void BM_Mesh_Draw20k(benchmark::State& state)
 {
     Scene& s = S();
     RVLRenderer_Z* r = s.renderer;
@@ -181,11 +185,28 @@ void BM_Mesh_DisplayLists20k(benchmark::State& state)
     state.counters["triangles"] = 2.0 * GRID * GRID;
 }
 
+// The lists alone, after the same set-up as the immediate primitives below.
+void BM_Mesh_DisplayLists20k(benchmark::State& state)
+{
+    Scene& s = S();
+    RVLRenderer_Z* r = s.renderer;
+    MeshRVL_Z& g = *(MeshRVL_Z*)s.grid;
+    r->BeginRender();
+    r->SetActiveViewport(0);
+    g.Draw(s.info, s.gridData);
+    for (auto _ : state) {
+        for (DisplayList_Z& l : g.GetDisplayLists()) GXCallDisplayList(l.m_pBuffer, l.m_nSize);
+        GXDrawDone();
+    }
+    r->EndRender();
+    state.counters["triangles"] = 2.0 * GRID * GRID;
+}
+
 void BM_Mesh_Immediate20k(benchmark::State& state)
 {
     Scene& s = S();
     RVLRenderer_Z* r = s.renderer;
-    MeshRVL_Z& g = *s.grid;
+    MeshRVL_Z& g = *(MeshRVL_Z*)s.grid;
     r->BeginRender();
     r->SetActiveViewport(0);
     // The same set-up as the list draw: one draw of it, then only the primitives each time.
@@ -214,11 +235,13 @@ void BM_Mesh_Immediate20k(benchmark::State& state)
 
 BENCHMARK(BM_Skin_Dog4000);
 BENCHMARK(BM_Skin_OneMatrix4000);
+BENCHMARK(BM_Mesh_Draw20k);
 BENCHMARK(BM_Mesh_DisplayLists20k);
 BENCHMARK(BM_Mesh_Immediate20k);
 
 int main(int argc, char** argv)
 {
     return RunWithRatios(argc, argv,
-                         {{"BM_Skin_Dog4000", "BM_Skin_OneMatrix4000"}, {"BM_Mesh_DisplayLists20k", "BM_Mesh_Immediate20k"}});
+                         {{"BM_Skin_Dog4000", "BM_Skin_OneMatrix4000"}, {"BM_Mesh_DisplayLists20k", "BM_Mesh_Immediate20k"},
+                          {"BM_Mesh_Draw20k", "BM_Mesh_Immediate20k"}});
 }

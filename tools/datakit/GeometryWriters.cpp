@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_MESH = 6;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
+// Meshes answer no collision query yet: the sample's geometry stays out of the collision grid.
+constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 
 void Vec(PayloadWriter& w, const SceneVec3& v)
 {
@@ -375,7 +377,7 @@ SkinRecord MakeSampleDogSkin()
     return s;
 }
 
-SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder& collision)
+SampleGeometry MakeSampleGeometry(GridBuilder& display)
 {
     SampleGeometry g;
     auto record = [&g](const std::string& cls, const std::string& name) -> PayloadWriter& {
@@ -390,6 +392,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder& collision)
     WriteMaterial(record("Material", "SampleSlabMat"), "SampleSlabMat", groundMat);
     MeshRecord ground;
     ground.head.kind = KIND_MESH;
+    ground.head.flags = OBJFLAG_NO_COLLISION_GRID;
     AddMeshGrid(ground, 16.0f, 8, 0.0f, 0, 4.0f);
     ground.materials = {"SampleSlabMat"};
     FitMeshSphere(ground);
@@ -398,6 +401,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder& collision)
     // The crate: a cube of side 1 standing on the ground, textured with "SampleStone".
     MeshRecord crate;
     crate.head.kind = KIND_MESH;
+    crate.head.flags = OBJFLAG_NO_COLLISION_GRID;
     AddMeshBox(crate, {0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.5f}, 0);
     crate.materials = {"SampleStone"};
     FitMeshSphere(crate);
@@ -409,6 +413,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder& collision)
     WriteSkin(record("Skin", "SampleDogSkin"), "SampleDogSkin", MakeSampleDogSkin());
     LodRecord lod;
     lod.head.kind = KIND_LOD;
+    lod.head.flags = OBJFLAG_NO_COLLISION_GRID;
     lod.head.sphere = dogMesh.head.sphere;
     lod.referenceSize = 1.0f;
     lod.flags = 0x80;
@@ -417,14 +422,13 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder& collision)
     lod.speeds = {{0, 1.0f}};
     WriteLod(record("Lod", "SampleDogLod"), "SampleDogLod", lod);
 
-    // Nodes: ground, crate and dog under the root.
+    // Nodes: slab, crate and dog under the root, in the display grid only.
     const SceneVec3 crateAt{0.0f, 0.0f, 0.0f}, dogAt{1.4f, 0.0f, -1.2f};
     NodeRecord groundNode = NodeAt({0.0f, 0.0f, 0.0f}, "SampleSlabMesh");
     groundNode.data.className = "MeshData";
     groundNode.data.objectName = "SampleSlabData";
     WriteMeshData(groundNode.data.payload, "SampleSlabData", {0, ground.head.sphere});
     groundNode.displayEntry = display.Add("SampleSlab", ground.head.sphere, groundNode.displayCells);
-    groundNode.collisionEntry = collision.Add("SampleSlab", ground.head.sphere, groundNode.collisionCells);
 
     NodeRecord crateNode = NodeAt(crateAt, "SampleCrateMesh");
     crateNode.data.className = "MeshData";
@@ -432,7 +436,6 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder& collision)
     WriteMeshData(crateNode.data.payload, "SampleCrateData", {0, crate.head.sphere});
     const SceneSphere crateWorld{Plus(crate.head.sphere.center, crateAt), crate.head.sphere.radius};
     crateNode.displayEntry = display.Add("SampleCrate", crateWorld, crateNode.displayCells);
-    crateNode.collisionEntry = collision.Add("SampleCrate", crateWorld, crateNode.collisionCells);
 
     NodeRecord dogNode = NodeAt(dogAt, "SampleDogLod");
     SkelRecord skel = MakeSampleDogSkel();
@@ -455,7 +458,6 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder& collision)
     WriteLodData(dogNode.data.payload, "SampleDogData", lodData);
     const SceneSphere dogWorld{Plus(dogMesh.head.sphere.center, dogAt), dogMesh.head.sphere.radius};
     dogNode.displayEntry = display.Add("SampleDog", dogWorld, dogNode.displayCells);
-    dogNode.collisionEntry = collision.Add("SampleDog", dogWorld, dogNode.collisionCells);
 
     groundNode.nextBrother = "SampleCrate";
     crateNode.prevBrother = "SampleSlab";

@@ -113,9 +113,9 @@ SkinRecord MakeSampleDogSkin();
 // the dog "SampleDog" (level-of-detail object "SampleDogLod" whose level 0 is the skin
 // "SampleDogSkin"; its data carries the skeleton "SampleDogSkel" with the fur material and
 // the mesh data; an animation table maps key 0 to "SampleDogIdle"), in loading order, and
-// the three nodes' records (their father "SampleRoot", filed in the given grids).
+// the three nodes' records (their father "SampleRoot", filed in the given display grid).
 struct SampleGeometry {
     std::vector<SceneRecord> resources;     // meshes, materials, skin, lod
     std::vector<std::pair<std::string, NodeRecord>> nodes;
 };
-SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder& collision);
+SampleGeometry MakeSampleGeometry(GridBuilder& display);

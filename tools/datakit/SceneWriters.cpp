@@ -384,7 +384,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteNode(record("Node", "SampleMarker"), "SampleMarker", markNode);
 
     // The ground slab, the crate and the skinned dog (GeometryWriters.h), after the trigger.
-    SampleGeometry geometry = MakeSampleGeometry(display, collision);
+    SampleGeometry geometry = MakeSampleGeometry(display);
     geometry.nodes.front().second.prevBrother = "SampleTrigger";
     for (SceneRecord& r : geometry.resources) records.push_back(std::move(r));
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);

@@ -427,16 +427,13 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     Node_ZHdl trigger = w->GetNodeByName(Name_Z("SampleTrigger"));
     ExpectVec(w->GetNodeByName(Name_Z("SampleMarker"))->GetWorldTranslation(), -3.0f, 0.0f, 4.0f);
 
-    // The grids as written: the lamp in the omni grid only, the trigger, the slab, the crate
-    // and the dog in display and collision, the sun in display only.
+    // The grids as written: the lamp in the omni grid only, the trigger in display and collision,
+    // the sun, the slab, the crate and the dog in display only.
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
     EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 5);
-    SeadHandle_Z& collision = w->GetCollisionGrid();
-    ASSERT_EQ(collision.SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 4);
-    bool triggerFiled = false;
-    for (s32 i = 0; i < 4; ++i) triggerFiled |= collision.GetZoneNode(i) == (Node_Z*)trigger;
-    EXPECT_TRUE(triggerFiled);
+    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
+    EXPECT_EQ(w->GetCollisionGrid().GetZoneNode(0), (Node_Z*)trigger);
 
     // The first update hands the default light down; the sun node lights nothing below it.
     w->Update(1.0f / 60.0f);

@@ -24,8 +24,8 @@ void AppendRecord(std::vector<uint8_t>& out, const std::string& cls, const Paylo
 std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
-    GridBuilder display(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4), collision(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
-    SampleGeometry g = MakeSampleGeometry(display, collision);
+    GridBuilder display(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
+    SampleGeometry g = MakeSampleGeometry(display);
     std::vector<uint8_t> sample;
     for (const SceneRecord& r : g.resources) AppendRecord(sample, r.className, r.payload);
     for (const auto& [name, node] : g.nodes) AppendRecord(sample, node.data.className, node.data.payload);
