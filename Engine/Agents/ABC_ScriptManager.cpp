@@ -5,6 +5,13 @@
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Agents/GraphDummyAgent_Z.h"
+#include "Geometry/LodData_Z.h"
+#include "Geometry/Lod_Z.h"
+#include "Geometry/MeshData_Z.h"
+#include "Geometry/Mesh_Z.h"
+#include "Geometry/Skel_Z.h"
+#include "Geometry/Skin_Z.h"
+#include "Render/Node_Z.h"
 #include "Render/World_Z.h"
 
 namespace {
@@ -56,9 +63,42 @@ void ABC_ScriptManager::RemoveGame(const Game_ZHdl&) {}
 void ABC_ScriptManager::GameRemoved() {}
 void ABC_ScriptManager::ActivateGame(const Game_ZHdl&) {}
 
-// NOTE: the mesh opacity preparation needs the meshes' material lists, which meshes do not
-// hold yet; it joins this default with them.
-void ABC_ScriptManager::InitWorld(const World_ZHdl&) {}
+// Mesh opacity preparation: every mesh instance of the world takes the opacities of its
+// material slots (a skin's meshes with the skeleton's materials).
+void ABC_ScriptManager::InitWorld(const World_ZHdl& worldHdl)
+{
+    World_Z* world = worldHdl;
+    if (!world) return;
+    auto prepareMesh = [](Object_Z* object, ObjectDatas_Z* data, MaterialHdlArray_Z* materials) {
+        Mesh_Z* mesh = dynamic_cast<Mesh_Z*>(object);
+        MeshData_Z* meshData = dynamic_cast<MeshData_Z*>(data);
+        if (mesh && meshData) meshData->SetOpacityData(materials ? *materials : mesh->GetMaterials(), mesh->GetMaterialSlots());
+    };
+    for (Node_ZHdl& h : world->GetNodeList()) {
+        Node_Z* node = h;
+        Object_Z* object = node ? (Object_Z*)node->GetObject() : nullptr;
+        if (!object) continue;
+        ObjectDatas_Z* data = node->GetObjectDatas();
+        if (object->GetGeometryType() == OBJECT_MESH) {
+            prepareMesh(object, data, nullptr);
+            continue;
+        }
+        Lod_Z* lod = object->GetGeometryType() == OBJECT_LOD ? dynamic_cast<Lod_Z*>(object) : nullptr;
+        LodData_Z* lodData = dynamic_cast<LodData_Z*>(data);
+        if (!lod || !lodData) continue;
+        for (s32 l = 0; l < lod->GetNbLevels(); ++l) {
+            Object_Z* level = lod->GetLevelObject(l);
+            ObjectDatas_Z* datum = lodData->GetLevelData(l);
+            if (!level) continue;
+            if (level->GetGeometryType() == OBJECT_MESH) prepareMesh(level, datum, nullptr);
+            Skin_Z* skin = level->GetGeometryType() == OBJECT_SKIN ? dynamic_cast<Skin_Z*>(level) : nullptr;
+            Skel_Z* skel = dynamic_cast<Skel_Z*>(datum);
+            if (!skin || !skel) continue;
+            for (s32 k = 0; k < skin->GetNbObjects() && k < skel->GetOtherDatas().GetSize(); ++k)
+                prepareMesh(skin->GetObject(k), skel->GetOtherDatas()[k], &skel->GetMaterials());
+        }
+    }
+}
 
 // A route agent for every graph-point node of the world.
 void ABC_ScriptManager::AfterInitWorld(const World_ZHdl& world)

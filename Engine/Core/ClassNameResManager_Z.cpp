@@ -5,6 +5,7 @@
 #include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
+#include "Services/SoundManager_Z.h"
 
 ClassNameResManager_Z::ClassNameResManager_Z() : m_HashTable(64) {}
 
@@ -128,3 +129,5 @@ void ClassNameResManager_Z::Shut()
     m_HashTable.Flush(1);
     for (int k = m_Tables.GetFirst(); k >= 0; k = m_Tables.GetNext(k)) m_Tables[k].Flush(1);
 }
+
+ClassNameResManager_Z* GetSoundResManager() { return gData.m_pSoundManager; }

@@ -22,6 +22,11 @@ static void ReadVec(void** ppData, Vec3f& v)
 void Light_Z::Load(void** ppData)
 {
     Object_Z::Load(ppData);
+    LoadFields(ppData);
+}
+
+void Light_Z::LoadFields(void** ppData)
+{
     Sys_Z::Read(ppData, m_Rotation.w);
     Sys_Z::Read(ppData, m_Rotation.x);
     Sys_Z::Read(ppData, m_Rotation.y);

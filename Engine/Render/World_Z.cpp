@@ -1,4 +1,5 @@
 #include "Render/World_Z.h"
+#include "Geometry/LodData_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
@@ -335,8 +336,13 @@ void World_Z::UpdateLightning()
     if (gData.m_pSystemDatas) light = gData.m_pSystemDatas->GetDefaultLight();
     root->SetLightning(light, HFog_ZHdl());
     root->SetFlags(root->GetFlags() & ~NODE_LIGHTING_CHANGED);
-    // NOTE: the level-of-detail data reset the lighting they derived from their lights here
-    // (LodData_Z::ResetLightningData) once they derive any.
+    // Level-of-detail instances take their ground's new light at once.
+    for (Node_ZHdl& h : m_NodeList) {
+        Node_Z* node = h;
+        Object_Z* object = node ? (Object_Z*)node->GetObject() : nullptr;
+        if (!object || object->GetGeometryType() != OBJECT_LOD) continue;
+        if (LodData_Z* data = dynamic_cast<LodData_Z*>((ObjectDatas_Z*)node->GetObjectDatas())) data->ResetLightningData(node);
+    }
 }
 
 // ---------------------------------------------------------------- collectables

@@ -333,11 +333,13 @@ TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
     EXPECT_EQ(r.code, 0) << r.err;
     const std::string all = r.out + r.err;
     // Every record of the sample world made an object (its skeleton and animation among them),
-    // and so did the user texts nested in the skeleton's dynamic bones.
+    // and so did the nested ones: the mesh data of the hidden mesh, the slab and the crate, the
+    // dog's level-of-detail data with its skeleton, the skeleton's fur material and mesh data,
+    // and the user texts of the dynamic bones in both copies of the skeleton.
     size_t nested = 0;
     for (const BoneRecord& b : MakeSampleDogSkel().bones) nested += !b.userDefine.className.empty();
     const std::string loaded = "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " +
-                               std::to_string(MakeSampleWorld().size() + nested) + " objects";
+                               std::to_string(MakeSampleWorld().size() + 7 + 2 * nested) + " objects";
     EXPECT_NE(all.find(loaded), std::string::npos) << all;
     EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;

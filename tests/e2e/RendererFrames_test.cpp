@@ -52,46 +52,87 @@ TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
     std::filesystem::remove_all(dir);
 }
 
-// The sample world's sky: frame 20 shows its texture instead of the cleared picture, the same
-// picture as the reference our own run wrote (POMMET_WRITE_REFERENCE=1 writes it again).
-TEST(PommetE2E, SampleSkyShowsItsTexture)
+namespace {
+
+// Frame 20 of the sample run as RGB (640 x 480); the run's own file is removed.
+std::vector<u8> SampleFrame20(const char* name)
 {
-    const std::filesystem::path dir = testing::TempDir() + "pommet_sky_" + std::to_string(getpid());
+    const std::filesystem::path dir = testing::TempDir() + "pommet_" + name + "_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string shot = (dir / "sky.png").string();
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --screenshot 20:" + shot), 0);
+    const std::string shot = (dir / "shot.png").string();
+    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --screenshot 20:" + shot), 0);
     std::vector<u8> rgb;
     u32 w = 0, h = 0;
-    ASSERT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));
-    ASSERT_EQ(w, 640u);
-    ASSERT_EQ(h, 480u);
-    // Sky colours everywhere: blue dominates or the pixel is a white cloud; nothing is black.
-    size_t skyish = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) skyish += (rgb[i + 2] > rgb[i] && rgb[i + 2] > 150) || rgb[i] > 200;
-    EXPECT_EQ(skyish, size_t(w) * h);
+    EXPECT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));
+    EXPECT_EQ(w, 640u);
+    EXPECT_EQ(h, 480u);
+    std::filesystem::remove_all(dir);
+    return rgb;
+}
 
-    const std::filesystem::path ref = std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "e2e" / "ref" / "sky.png";
+// Compares rows [top, bottom) of rgb with the reference our own run wrote
+// (POMMET_WRITE_REFERENCE=1 writes it again): a channel may differ by 2 at most, and only
+// on fewer than one value in 200.
+void ExpectLikeReference(const std::vector<u8>& rgb, const char* file, u32 top, u32 bottom)
+{
+    const std::filesystem::path ref = std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "e2e" / "ref" / file;
     if (std::getenv("POMMET_WRITE_REFERENCE")) {
         std::filesystem::create_directories(ref.parent_path());
-        ASSERT_TRUE(VIHostWritePng(ref.c_str(), rgb.data(), w, h));
+        ASSERT_TRUE(VIHostWritePng(ref.c_str(), rgb.data(), 640, 480));
         GTEST_SKIP() << "reference written to " << ref;
     }
     std::vector<u8> expected;
     u32 ew = 0, eh = 0;
     ASSERT_TRUE(VIHostReadPng(ref.c_str(), &expected, &ew, &eh));
-    ASSERT_EQ(ew, w);
-    ASSERT_EQ(eh, h);
+    ASSERT_EQ(ew, 640u);
+    ASSERT_EQ(eh, 480u);
+    ASSERT_EQ(expected.size(), rgb.size());
     size_t off = 0;
     int worst = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) {
+    for (size_t i = size_t(top) * 640 * 3; i < size_t(bottom) * 640 * 3; ++i) {
         const int d = std::abs(int(rgb[i]) - int(expected[i]));
         worst = std::max(worst, d);
         off += d > 0;
     }
     EXPECT_LE(worst, 2);
-    EXPECT_LT(off, rgb.size() / 200);
-    std::filesystem::remove_all(dir);
+    EXPECT_LT(off, size_t(bottom - top) * 640 * 3 / 200);
+}
+
+} // namespace
+
+// The sample world's sky: the top of frame 20 shows its texture instead of the cleared picture.
+TEST(PommetE2E, SampleSkyShowsItsTexture)
+{
+    const std::vector<u8> rgb = SampleFrame20("sky");
+    ASSERT_EQ(rgb.size(), size_t(640) * 480 * 3);
+    // Sky colours along the top: blue dominates or the pixel is a white cloud; nothing is black.
+    const size_t rows = 24;   // above the crate the camera frames
+    size_t skyish = 0;
+    for (size_t i = 0; i < rows * 640 * 3; i += 3) skyish += (rgb[i + 2] > rgb[i] && rgb[i + 2] > 150) || rgb[i] > 200;
+    EXPECT_EQ(skyish, rows * 640);
+}
+
+// The sample scene: the camera framed on the crate; the textured, lit crate on the green ground
+// with the dog beside it, under the sky, the same picture as the reference.
+TEST(PommetE2E, SampleSceneShowsTheCrateOnTheGroundAndTheDog)
+{
+    const std::vector<u8> rgb = SampleFrame20("scene");
+    ASSERT_EQ(rgb.size(), size_t(640) * 480 * 3);
+    auto at = [&rgb](int x, int y) { return &rgb[(size_t(y) * 640 + size_t(x)) * 3]; };
+    // The crate fills the middle of the picture: stone, neither sky-blue nor black.
+    const u8* c = at(320, 240);
+    EXPECT_FALSE(c[2] > c[0] + 40) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
+    EXPECT_GT(int(c[0]) + c[1] + c[2], 60);
+    // The ground below it is green.
+    const u8* g = at(320, 470);
+    EXPECT_GT(g[1], g[2]) << int(g[0]) << "," << int(g[1]) << "," << int(g[2]);
+    EXPECT_GT(g[1], g[0]);
+    // Somewhere in the picture the dog's fur: orange, red well above blue.
+    size_t fur = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) fur += rgb[i] > 120 && rgb[i] > rgb[i + 2] + 60 && rgb[i + 1] > rgb[i + 2];
+    EXPECT_GT(fur, 200u);
+    ExpectLikeReference(rgb, "scene.png", 0, 480);
 }
 
 class FramePacing : public ProgramTest {

@@ -1,4 +1,5 @@
 #include "SceneWriters.h"
+#include "GeometryWriters.h"
 #include "AnimWriters.h"
 #include "RenderWriters.h"
 #include "PathWriters.h"
@@ -414,14 +415,21 @@ std::vector<SceneRecord> MakeSampleWorld()
                                            {-1.5f, 1.5f, -6.0f}}, 0.0f);
     WriteCullMask(record("CullMask", "SampleCullMask"), "SampleCullMask",
                   PathHead(KIND_CULLMASK, {{0.0f, 0.0f, -6.0f}, 2.2f}), mask);
-    PointsRecord hiddenMesh;
+    MeshRecord hiddenMesh;
     hiddenMesh.head.kind = KIND_MESH;
-    hiddenMesh.head.sphere = {{0.0f, 0.0f, 0.0f}, 0.5f};
-    WritePoints(record("Mesh", "SampleHiddenMesh"), "SampleHiddenMesh", hiddenMesh);
+    hiddenMesh.head.flags = OBJFLAG_NO_COLLISION_GRID;
+    AddMeshBox(hiddenMesh, {0.0f, 0.0f, 0.0f}, {0.35f, 0.35f, 0.35f}, 0);
+    hiddenMesh.materials = {"SampleStone"};
+    FitMeshSphere(hiddenMesh);
+    WriteMesh(record("Mesh", "SampleHiddenMesh"), "SampleHiddenMesh", hiddenMesh);
     const SceneVec3 hiddenAt{0.0f, 0.0f, -7.0f};
     NodeRecord hiddenNode;
     hiddenNode.father = "SampleRoot";
     hiddenNode.prevBrother = "SampleGraphPoint";
+    hiddenNode.nextBrother = "SampleSlab";
+    hiddenNode.data.className = "MeshData";
+    hiddenNode.data.objectName = "SampleHiddenData";
+    WriteMeshData(hiddenNode.data.payload, "SampleHiddenData", {0, hiddenMesh.head.sphere});
     hiddenNode.object = "SampleHiddenMesh";
     hiddenNode.translation = hiddenAt;
     hiddenNode.world = Translated(hiddenAt);
@@ -437,6 +445,12 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteNode(record("Node", "SampleGraphPoint"), "SampleGraphPoint", graphNode);
     WriteNode(record("Node", "SampleHidden"), "SampleHidden", hiddenNode);
 
+    // The ground slab, the crate and the skinned dog (GeometryWriters.h), after the hidden mesh.
+    SampleGeometry geometry = MakeSampleGeometry(display);
+    geometry.nodes.front().second.prevBrother = "SampleHidden";
+    for (SceneRecord& r : geometry.resources) records.push_back(std::move(r));
+    for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
+
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
     WriteSkel(record("Skel", "SampleDogSkel"), "SampleDogSkel", MakeSampleDogSkel());
     WriteAnimation(record("Animation", "SampleDogIdle"), "SampleDogIdle", MakeSampleDogIdle());
@@ -444,6 +458,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     WorldRecord world;
     world.nodes = {"SampleRoot",   "SampleSun",  "SampleLamp",       "SampleTrigger",
                    "SampleMarker", "SamplePath", "SampleGraphPoint", "SampleHidden"};
+    for (const auto& node : geometry.nodes) world.nodes.push_back(node.first);
     world.omniNodes = {"SampleLamp"};
     world.root = "SampleRoot";
     world.displayGrid = display.Record();

@@ -159,11 +159,13 @@ struct SceneRecord {
 // "SampleTrigger" (volume "SampleTriggerVol") and a plain node "SampleMarker" under the
 // trigger, a path node "SamplePath" (spline "SamplePathSpline"), a graph point
 // "SampleGraphPoint" (graph-point object "SampleGraphDummy" naming the world's graph
-// "SampleGraph") and a mesh node "SampleHidden" (mesh "SampleHiddenMesh") behind the world's
+// "SampleGraph"), a mesh node "SampleHidden" (mesh "SampleHiddenMesh") behind the world's
 // cull mask "SampleCullMask" as a game's camera at the origin (looking along -z) sees it,
-// filed in 4 x 4 grids over [-8, 8] x [-8, 8], with the sky warp "SampleSky"; the skeleton
-// "SampleDogSkel" and the animation "SampleDogIdle" (AnimWriters.h); the rendering records
-// of MakeSampleRender (RenderWriters.h) come first. Records in loading order, the world last.
+// then the ground slab "SampleSlab", the crate "SampleCrate" and the skinned dog "SampleDog"
+// (GeometryWriters.h), filed in 4 x 4 grids over [-8, 8] x [-8, 8], with the sky warp
+// "SampleSky"; the skeleton "SampleDogSkel" and the animation "SampleDogIdle"
+// (AnimWriters.h); the rendering records of MakeSampleRender (RenderWriters.h) come first.
+// Records in loading order, the world last.
 std::vector<SceneRecord> MakeSampleWorld();
 
 // A hostile world "LoopWorld" for tests: its listed nodes "LoopA" and "LoopB" are each

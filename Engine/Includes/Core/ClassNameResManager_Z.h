@@ -47,3 +47,7 @@ protected:
 private:
     void            MarkTable(HashTable_Z& table);
 };
+
+// The sound manager's resource classes (gData.m_pSoundManager seen as its base); null without
+// one. For owners that load their sound tables without knowing the sound manager.
+ClassNameResManager_Z* GetSoundResManager();

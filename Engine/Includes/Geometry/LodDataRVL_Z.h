@@ -1,8 +1,10 @@
-// LodDataRVL_Z: the console level-of-detail data, created for "LodData".
-// Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// LodDataRVL_Z: the console level-of-detail data, created for "LodData": adds the instance's
+// shadow material and bitmap ("ShadowMaterial", "ShadowBitmap"), made by the shadow pass on
+// first use and kept for the life of the data. Main thread only.
 #pragma once
 #include "Geometry/LodData_Z.h"
+#include "Render/Material_Z.h"
+#include "Render/Bitmap_Z.h"
 
 HANDLE_CLASS_Z(LodDataRVL_Z)
 
@@ -10,5 +12,11 @@ class LodDataRVL_Z : public LodData_Z {
     REGISTRY_CLASS_Z(LodDataRVL_Z, LodData_Z)
 public:
                     LodDataRVL_Z();
-    void            Load(void** ppData) override;
+                    ~LodDataRVL_Z() override;       // the shadow resources first
+    int             MarkHandles() override;         // also the shadow material and bitmap
+    void            Draw(DrawInfo_Z&) override {}
+
+protected:
+    Material_ZHdl   m_ShadowMaterial;
+    Bitmap_ZHdl     m_ShadowBitmap;
 };

@@ -1,8 +1,10 @@
-// MeshData_Z: the instance data of a mesh.
-// Least form for now: constructs and loads only its base; the class's own fields come later.
-// Not created by name itself: a base of registered classes.
+// MeshData_Z: what one node keeps of a mesh: its points-cache slot (PointsDatas_Z), its
+// ground shadow footprint and one opacity per material slot of the mesh, filled when its
+// world is put in play. Created by the class registry ("MeshData" makes a MeshDataRVL_Z) or
+// by Clone; owned by its node (or a skeleton); arrays in the main heap. Main thread only.
 #pragma once
 #include "Geometry/PointsDatas_Z.h"
+#include "Geometry/Points_Z.h"
 
 HANDLE_CLASS_Z(MeshData_Z)
 
@@ -10,5 +12,22 @@ class MeshData_Z : public PointsDatas_Z {
     REGISTRY_CLASS_Z(MeshData_Z, PointsDatas_Z)
 public:
                     MeshData_Z();
-    void            Load(void** ppData) override;
+                    ~MeshData_Z() override;
+    void            Load(void** ppData) override;   // the instance-data head only
+    // A new "MeshData" of this name; only the data flags are copied.
+    void            Clone(ObjectDatas_ZHdl& clone, Object_ZHdl& object) override;
+    // Opacities resized to the slots; entry i takes the opacity of materials[slots[i]] when
+    // that index lies inside the list (and resolves), else it stays as it was.
+    void            SetOpacityData(const MaterialHdlArray_Z& materials, const DynArray_Z<long, 16, 1, 0>& slots);
+
+    DynArray_Z<f32, 16>& GetOpacities()             { return m_Opacities; }
+    const Vec3f&    GetGroundPoint() const          { return m_GroundPoint; }
+    const Vec3f&    GetGroundNormal() const         { return m_GroundNormal; }
+    f32             GetShadowRadius() const         { return m_ShadowRadius; }
+
+protected:
+    Vec3f           m_GroundPoint = VEC3F_NULL;     // node-local
+    Vec3f           m_GroundNormal = Vec3f(0.0f, 1.0f, 0.0f);   // world
+    f32             m_ShadowRadius = 0.0f;
+    DynArray_Z<f32, 16> m_Opacities;
 };

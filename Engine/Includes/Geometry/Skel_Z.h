@@ -72,6 +72,7 @@ public:
     s32             GetMaterialIdByName(const char* name) const;
     Material_ZHdl   GetMaterial(s32 slot) const;    // null outside the array
     s32             GetNbMaterials() const          { return m_Materials.GetSize(); }
+    DynArray_Z<Material_ZHdl, 32>& GetMaterials()   { return m_Materials; }   // by global material id
     s32             GetOtherDatasLinkNode(long boneId) const;
     s32             GetSkelId() const               { return m_SkelId; }
     SphereColArray_Z& GetSphereList(s32 list)       { return m_Spheres[list]; }

@@ -15,12 +15,14 @@ public:
                     Light_Z();                      // kind 13, object flag 0x20
                     ~Light_Z() override;
     void            Load(void** ppData) override;   // object head, then 68 bytes
+    void            LoadFields(void** ppData);      // the 68 bytes alone (a light kept inside another record)
     void            Draw(DrawInfo_Z& info, ObjectDatas_Z* data) override;   // nothing
     // Direction = (node's world rotation . own rotation) applied to +z; the bounding sphere
     // becomes centre sphere offset + direction, radius 1.
     void            UpdateObject(Node_Z* node, ObjectDatas_Z* data) override;
     void            SetColor(const Vec3f& color) override   { m_Color = color; }
     void            SetAmbiant(const Vec3f& color)          { m_Ambient = color; }
+    void            SetDirection(const Vec3f& dir)          { m_Direction = dir; }
 
     const Quat&     GetRotation() const             { return m_Rotation; }
     void            SetRotation(const Quat& q)      { m_Rotation = q; }

@@ -65,8 +65,9 @@ ColLineResult_Z Hit(Node_Z* node, u32 highFlags, s32 element)
 // The tree under n as indented names (the sample world's names).
 void TreeText(Node_Z* n, int depth, std::string& out)
 {
-    static const char* const names[] = {"SampleRoot",   "SampleSun",  "SampleLamp",       "SampleTrigger",
-                                        "SampleMarker", "SamplePath", "SampleGraphPoint", "SampleHidden"};
+    static const char* const names[] = {"SampleRoot",       "SampleSun",    "SampleLamp",  "SampleTrigger",
+                                        "SampleMarker",     "SamplePath",   "SampleGraphPoint",
+                                        "SampleHidden",     "SampleSlab",   "SampleCrate", "SampleDog"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
         for (const char* name : names)
@@ -411,14 +412,14 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     std::vector<BaseObject_ZHdl> loaded = LoadRecords(env, MakeSampleWorld());
     World_ZHdl w(loaded.back());
     ASSERT_TRUE(w.IsValid());
-    EXPECT_FALSE(w->IsLoadFailed());
+    EXPECT_FALSE(w->IsLoadFailed()) << env.console.Text();
     EXPECT_EQ(w->GetWorldId(), 0);
     EXPECT_EQ(w->GetName(), Name_Z("SampleWorld"));
 
     std::string tree;
     TreeText(w->GetRoot(), 0, tree);
     EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n  SamplePath\n"
-                    "  SampleGraphPoint\n  SampleHidden\n");
+                    "  SampleGraphPoint\n  SampleHidden\n  SampleSlab\n  SampleCrate\n  SampleDog\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
     Node_ZHdl lamp = w->GetNodeByName(Name_Z("SampleLamp"));
@@ -429,11 +430,11 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     ExpectVec(w->GetNodeByName(Name_Z("SampleMarker"))->GetWorldTranslation(), -3.0f, 0.0f, 4.0f);
 
     // The grids as written: the lamp in the omni grid only, the trigger in display and collision;
-    // the sun, the path and the hidden mesh in the display grid too (the graph point, of
-    // radius 0, covers no cell).
+    // the sun, the path, the hidden mesh, the slab, the crate and the dog in the display grid
+    // only (the graph point, of radius 0, covers no cell).
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
-    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 4);
+    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 7);
     EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetCollisionGrid().GetZoneNode(0), (Node_Z*)trigger);
 

@@ -1,0 +1,159 @@
+// Random bytes as a sequence of geometry records ("Mesh", "MeshData", "Lod", "LodData",
+// "Skin", "Skel", "Material"): each record is a class selector byte, a big-endian u16 length
+// and that many payload bytes, loaded inside its own bounds. Then every EndLoad and
+// AfterEndLoad runs, as the big-file reader does, and each object is used: meshes drawn with
+// every instance data, skins skinned into the shared buffers, bounded and drawn with every
+// skeleton, level-of-detail objects drawn, their data cloned and taking lights. Must never
+// crash, hang or read or write past a record or a buffer.
+#include "Anim/AnimationManager_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/LoadBounds_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Support/TestEngine.h"
+#include "Geometry/LodDataRVL_Z.h"
+#include "Geometry/LodRVL_Z.h"
+#include "Geometry/MeshDataRVL_Z.h"
+#include "Geometry/MeshRVL_Z.h"
+#include "Geometry/Skel_Z.h"
+#include "Geometry/SkinRVL_Z.h"
+#include "Render/DrawInfo_Z.h"
+#include "Render/Light_Z.h"
+#include "Render/MaterialManager_Z.h"
+#include "Render/Node_Z.h"
+#include "Render/RVLRenderer_Z.h"
+#include "Render/TextureManager_Z.h"
+#include "HostGx.h"
+#include "Vi.h"
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const char* const kClasses[] = {"Mesh", "MeshData", "Lod", "LodData", "Skin", "Skel", "Material"};
+constexpr size_t kNbClasses = sizeof(kClasses) / sizeof(kClasses[0]);
+constexpr size_t kMaxRecords = 16;
+
+void SetUp()
+{
+    StartQuietEngine({.scene = true});
+    VIHostSetVirtualRetrace(true);
+    GXHostSetThreads(1);
+    gData.m_pAnimationManager = new AnimationManager_Z;
+    gData.m_pTextureManager = new TextureManager_Z;
+    gData.m_pMaterialManager = new MaterialManager_Z;
+    RVLRenderer_Z* r = new RVLRenderer_Z;
+    gData.m_pRenderer = r;
+    if (!r->Init(640, 480)) abort();
+}
+
+void Context(DrawInfo_Z& info, Node_Z* node)
+{
+    info.m_pViewport = gData.m_pRenderer->GetViewport(0);
+    info.m_pNode = node;
+    info.m_LocalToCamera.SetIdentity();
+    info.m_LocalToCamera.m[3][2] = 5.0f;
+    info.m_WorldToCamera.SetIdentity();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = (SetUp(), true);
+    (void)ready;
+    ClassManager_Z& cm = *gData.m_pClassManager;
+
+    std::vector<BaseObject_ZHdl> loaded;
+    size_t pos = 0;
+    while (pos + 3 <= size && loaded.size() < kMaxRecords) {
+        const char* cls = kClasses[data[pos] % kNbClasses];
+        size_t len = (size_t(data[pos + 1]) << 8) | data[pos + 2];
+        pos += 3;
+        if (len > size - pos) len = size - pos;
+        std::vector<uint8_t> record(data + pos, data + pos + len);   // exact size: ASan sees any overread
+        pos += len;
+        u32 id = 0;
+        for (size_t i = 0; i < 4 && i < record.size(); ++i) id = (id << 8) | record[i];
+        BaseObject_ZHdl h = cm.NewObject(Name_Z(cls), Name_Z::FromID(id));
+        if (!h.IsValid()) abort();
+        void* cursor = record.data();
+        {
+            LoadBounds_Z bounds(record.data(), record.size());
+            h.GetPtr()->Load(&cursor);
+        }
+        if ((uint8_t*)cursor < record.data() || (uint8_t*)cursor > record.data() + record.size()) abort();
+        loaded.push_back(h);
+    }
+    for (BaseObject_ZHdl& h : loaded) h.GetPtr()->EndLoad();
+    for (BaseObject_ZHdl& h : loaded) h.GetPtr()->AfterEndLoad();
+
+    std::vector<ObjectDatas_Z*> datas;
+    for (BaseObject_ZHdl& h : loaded)
+        if (ObjectDatas_Z* d = dynamic_cast<ObjectDatas_Z*>(h.GetPtr())) datas.push_back(d);
+    Node_ZHdl node(cm.NewObject(Name_Z("Node"), Name_Z("FuzzNode")));
+    node->InitNode();
+    Node_ZHdl ground(cm.NewObject(Name_Z("Node"), Name_Z("FuzzGround")));
+    Light_ZHdl light(cm.NewObject(Name_Z("Light"), Name_Z("FuzzLight")));
+    ground->SetLight(light);
+    RVLRenderer_Z* r = (RVLRenderer_Z*)gData.m_pRenderer;
+    r->BeginRender();
+    for (BaseObject_ZHdl& h : loaded) {
+        BaseObject_Z* o = h;
+        if (!o) continue;
+        DrawInfo_Z info;
+        Context(info, node);
+        if (MeshRVL_Z* m = dynamic_cast<MeshRVL_Z*>(o)) {
+            for (ObjectDatas_Z* d : datas) m->Draw(info, d);
+            Vec3f a, b;
+            m->GetGeometrySize(a, b);
+        } else if (SkinRVL_Z* s = dynamic_cast<SkinRVL_Z*>(o)) {
+            for (ObjectDatas_Z* d : datas) {
+                Skel_Z* skel = dynamic_cast<Skel_Z*>(d);
+                if (!skel) continue;
+                info.m_pPositions = SkinRVL_Z::GetTrsVtx();
+                info.m_pNormals = SkinRVL_Z::GetTrsNrm();
+                for (s32 k = 0; k < s->GetNbObjects(); ++k) {
+                    s->CalcSkin(info, skel, k);
+                    s->CalcSkinForShadow(info, skel, k);
+                }
+                ObjectDatas_ZHdl sh(skel->GetHandle());
+                s->UpdateBSphere(sh, 1);
+                for (u32 clip : {0u, 32u}) {
+                    info.m_nClipFlags = clip;
+                    s->Draw(info, skel);
+                }
+                s->UpdateObject(node, skel);
+            }
+            Vec3f a, b;
+            s->GetGeometrySize(a, b);
+        } else if (LodRVL_Z* l = dynamic_cast<LodRVL_Z*>(o)) {
+            for (ObjectDatas_Z* d : datas) {
+                d->EnableFlag(DATAFLAG_LOD);
+                l->Draw(info, d);
+            }
+            Sphere_Z sphere;
+            l->GetWorldShadowSphere(node, sphere);
+            l->UpdateBSphere(node);
+        } else if (LodData_Z* d = dynamic_cast<LodData_Z*>(o)) {
+            d->SetLightingData(node, ground, 0.2f);
+            d->SetLightingData(node, ground, 0.4f);
+            d->ResetLightningData(node);
+            d->UpdateObject(node);
+            d->IsBSphere(node, nullptr, nullptr);
+            ObjectDatas_ZHdl clone;
+            for (BaseObject_ZHdl& other : loaded) {
+                Object_ZHdl object(dynamic_cast<Object_Z*>(other.GetPtr()) ? other : BaseObject_ZHdl());
+                d->Clone(clone, object);
+            }
+        }
+    }
+    r->EndRender();
+    datas.clear();
+    loaded.clear();
+    node = Node_ZHdl();
+    ground = Node_ZHdl();
+    light = Light_ZHdl();
+    cm.CheckHandles(0);
+    return 0;
+}
