@@ -247,7 +247,9 @@ char CmdSwitchScreenMode()
     const s32 n = console->GetNbArg();
     if (n > 2) return 0;
     if (!r) return 1;
-    const f32 aspect = r->GetAspectRatio();
+    // The renderer's own shape, which SwitchScreen sets (the console class's GetAspectRatio
+    // reports the television's setting instead).
+    const f32 aspect = r->Renderer_Z::GetAspectRatio();
     bool switched = false;
     if (n == 1) {
         if (aspect == Renderer_Z::ASPECT_4_3) {
@@ -266,7 +268,7 @@ char CmdSwitchScreenMode()
     }
     if (switched) {
         const long h = r->GetScreenHeight();
-        r->ResizeScreen((long)std::ceil((f32)h * r->GetAspectRatio()), h);
+        r->ResizeScreen((long)std::ceil((f32)h * r->Renderer_Z::GetAspectRatio()), h);
     }
     return 1;
 }

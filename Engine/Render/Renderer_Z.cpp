@@ -40,6 +40,24 @@ void CursorScreenValuesChanged() {}
 // Frames a second of the picture screens: 60, or 50 with the 50 Hz option bit.
 long PictureFrameRate() { return (gData.m_nFlags & FLAG_50HZ) ? 50 : 60; }
 
+// NOTE: a picture command run by a script inside the frame loop finds a frame open; it is
+// ended first and begun again afterwards, so that each DrawImage is a displayed frame as it
+// is when no frame is open (the frame's own drawing would otherwise cover the picture).
+struct OpenFrameSuspended {
+    explicit OpenFrameSuspended(Renderer_Z* r) : renderer(r)
+    {
+        RVLRenderer_Z* rvl = dynamic_cast<RVLRenderer_Z*>(r);
+        open = rvl && rvl->IsInFrame();
+        if (open) renderer->EndRender();
+    }
+    ~OpenFrameSuspended()
+    {
+        if (open) renderer->BeginRender();
+    }
+    Renderer_Z* renderer;
+    bool open = false;
+};
+
 void UpdateInputs(f32 dt)
 {
     if (gData.m_pInput) gData.m_pInput->UpdateInput(dt);
@@ -86,6 +104,7 @@ char CmdDisplayImage()
     if (!console || !r || console->GetNbArg() < 2) return 0;
     Bitmap_ZHdl picture = LoadPicture("DisplayImage", console->GetArgText(1));
     if (!picture.IsValid()) return 0;
+    OpenFrameSuspended frame(r);
     r->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);
     const long k = (long)(0.5f * (f32)PictureFrameRate());
     f32 a = 1.0f;
@@ -106,9 +125,7 @@ char CmdDisplayImage2()
     Bitmap_ZHdl picture = LoadPicture("DisplayImage2", console->GetArgText(1));
     if (!picture.IsValid()) return 0;
     const long h = PictureFrameRate() / 2;
-    RVLRenderer_Z* rvl = dynamic_cast<RVLRenderer_Z*>(r);
-    const bool open = rvl && rvl->IsInFrame();
-    if (open) r->EndRender();
+    OpenFrameSuspended frame(r);
     r->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);
     f32 a = 1.0f;
     for (long i = 0; i <= h; ++i) {
@@ -125,7 +142,6 @@ char CmdDisplayImage2()
         a += 1.0f / (f32)h;
         r->EndRender();
     }
-    if (open) r->BeginRender();
     return 1;
 }
 
@@ -138,6 +154,7 @@ char CmdDisplayExitScreen()
     if (!picture.IsValid()) return 0;
     const long f = PictureFrameRate();
     const f32 dt = 1.0f / (f32)f;
+    OpenFrameSuspended frame(r);
     r->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);
     const long k = (long)(0.5f * (f32)f);
     f32 a = 1.0f;

@@ -157,9 +157,9 @@ const Composed kComposed[] = {
     {249, 'u', 0}, {250, 'u', 1}, {251, 'u', 2}, {252, 'u', 4}, {253, 'y', 1},
 };
 // One-row accents for capitals, two-row accents for small letters (thin, made bold after).
-const char* const kAccentCap[6] = {".#...", "...#.", ".#.#.", ".#.##", ".#.#.", "..#.."};
+const char* const kAccentCap[6] = {".#...", "...#.", ".#.#.", ".#.##", "##..##", "..#.."};
 const char* const kAccentSmall[6][2] = {
-    {".#...", "..#.."}, {"...#.", "..#.."}, {"..#..", ".#.#."}, {".#.#.", "#.#.."}, {".....", ".#.#."}, {"..#..", ".#.#."}};
+    {".#...", "..#.."}, {"...#.", "..#.."}, {"..#..", ".#.#."}, {".#.#.", "#.#.."}, {".....", "##..##"}, {"..#..", ".#.#."}};
 
 u8 ParseRow(const char* s, int n, bool& thin)
 {
@@ -225,8 +225,8 @@ struct Glyphs {
                     drop = r;
                     break;
                 }
-            u8 m = ParseRow(kAccentCap[k.accent], 5, thin);
-            out[0] = u8(m | (m >> 1));
+            u8 m = ParseRow(kAccentCap[k.accent], int(strlen(kAccentCap[k.accent])), thin);
+            out[0] = thin ? u8(m | (m >> 1)) : m;   // six columns: drawn as given
             int o = 1;
             for (int r = 0; r < 7; ++r)
                 if (r != drop) out[o++] = base[r];
@@ -237,8 +237,8 @@ struct Glyphs {
         memcpy(out, base, 8);
         for (int r = 0; r < 2; ++r) {
             const char* a = kAccentSmall[k.accent][r];
-            u8 m = ParseRow(a, 5, thin);
-            out[r] = u8(m | (m >> 1));
+            u8 m = ParseRow(a, int(strlen(a)), thin);
+            out[r] = thin ? u8(m | (m >> 1)) : m;
         }
     }
 };
