@@ -61,8 +61,10 @@ DrawString_Z::DrawString_Z(RVLRenderer_Z* renderer) : m_pRenderer(renderer)
                 tile[y * 4 + x / 2] = u8((left << 4) | right);
             }
     }
-    GXInitTexObjCI(&m_TexObj, m_pTexture, 128, 128, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_TRUE, GX_TLUT0);
-    GXInitTexObjLOD(&m_TexObj, GX_NEAR, GX_NEAR, 1.0f, 1.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    // NOTE: the texture has a single level: it is described without mipmaps and sampled at
+    // level 0 (a mipmapped description held at level 1 reads texels that are not there).
+    GXInitTexObjCI(&m_TexObj, m_pTexture, 128, 128, GX_TF_C4, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_TLUT0);
+    GXInitTexObjLOD(&m_TexObj, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXInitTlutObj(&m_TlutObj, m_pPalette, GX_TL_RGB5A3, 16);
 }
 

@@ -309,7 +309,8 @@ void RVLRenderer_Z::Draw()
         char text[32];
         const f32 dt = gData.m_fDeltaTime;
         snprintf(text, sizeof(text), "FPS %5.1f", dt > 0.0f ? 1.0f / dt : 0.0f);
-        DrawString(Vec2f(16.0f, 24.0f), text, PureWhiteness);
+        // Yellow: readable on a sky as on clouds.
+        DrawString(Vec2f(16.0f, 24.0f), text, Color(1.0f, 1.0f, 0.2f, 1.0f));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "HostGx.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run { int code; std::string out; };
+struct RunOut { int code; std::string out; };
 
-Run RunPommet(const fs::path& dir, const std::string& args)
+RunOut RunPommet(const fs::path& dir, const std::string& args)
 {
     const std::string out = (dir / "run.txt").string();
     const std::string cmd = "timeout 120 " POMMET_BIN " " + args + " >" + out + " 2>&1";
@@ -58,21 +59,22 @@ TEST(PommetE2E, DisplayFpsWritesTheFrameRateInTheTopLeftCorner)
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path with = dir / "fps.png", without = dir / "plain.png";
-    Run r = RunPommet(dir, "--headless --virtual-clock --frames 30 --exec DisplayFps --screenshot 20:" + with.string());
+    RunOut r = RunPommet(dir, "--headless --virtual-clock --frames 30 --exec DisplayFps --screenshot 20:" + with.string());
     ASSERT_EQ(r.code, 0) << r.out;
     r = RunPommet(dir, "--headless --virtual-clock --frames 30 --screenshot 20:" + without.string());
     ASSERT_EQ(r.code, 0) << r.out;
     Picture a, b;
     ASSERT_TRUE(a.Read(with));
     ASSERT_TRUE(b.Read(without));
-    // The text "FPS ..." sits in the box (16, 16)-(104, 24): white pixels there, and only there.
+    // The text "FPS ..." sits in the box (16, 16)-(88, 24); the video copy's vertical filter
+    // spreads it over three more lines each way.
     int inBox = 0, outside = 0;
     for (u32 y = 0; y < 60; ++y)
         for (u32 x = 0; x < 200; ++x) {
             const u8 *p = a.At(x, y), *q = b.At(x, y);
-            const bool white = p[0] > 200 && p[1] > 200 && p[2] > 200 && (q[0] < 200 || q[1] < 200 || q[2] < 200);
-            if (!white) continue;
-            if (x >= 16 && x < 104 && y >= 16 && y < 25) ++inBox;
+            const bool changed = std::abs(p[0] - q[0]) > 60 || std::abs(p[1] - q[1]) > 60 || std::abs(p[2] - q[2]) > 60;
+            if (!changed) continue;
+            if (x >= 14 && x < 106 && y >= 12 && y < 28) ++inBox;
             else ++outside;
         }
     fs::remove_all(dir);
@@ -85,9 +87,9 @@ TEST(PommetE2E, DisplayImageShowsTheSamplePicture)
     std::vector<std::string> start = kSampleStart;
     start.push_back("DisplayImage SamplePicture");
     const fs::path dir = SampleCopy("picture", start);
-    std::string args = "--headless --virtual-clock --console --frames 60 --data " + dir.string();
+    std::string args = "--headless --virtual-clock --console --frames 120 --data " + dir.string();
     for (int f = 4; f <= 90; f += 2) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
-    const Run r = RunPommet(dir, args);
+    const RunOut r = RunPommet(dir, args);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("> DisplayImage SamplePicture"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("[DB ImageName]"), std::string::npos) << r.out;   // no help: the picture was found
@@ -111,7 +113,7 @@ TEST(PommetE2E, TheWristStrapCommandsRunFromAScriptWithoutAMessage)
         start.push_back(line);
     const fs::path dir = SampleCopy("strap", start);
     const fs::path shot = dir / "strap.png";
-    const Run r = RunPommet(dir, "--headless --virtual-clock --console --frames 2000 --language fr --data " + dir.string() +
+    const RunOut r = RunPommet(dir, "--headless --virtual-clock --console --frames 2000 --language fr --data " + dir.string() +
                                      " --screenshot 400:" + shot.string());
     Picture p;
     const bool read = p.Read(shot);

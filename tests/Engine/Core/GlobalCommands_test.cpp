@@ -65,12 +65,15 @@ TEST(GlobalCommands, DebugBitsAndRoles)
     EXPECT_EQ(env.Helps("[JobName]"), 1);
 
     // The console window: both flags flip together, and the help is always printed.
-    const u32 window = gData.m_pConsole->GetFlags() & CONSOLE_FLAG_WINDOW;
+    gData.m_pConsole->DisableFlag(CONSOLE_FLAG_WINDOW);
     gData.m_nDebugFlags = 0;
     env.Run("DisableConsoleWindow");
+    EXPECT_TRUE(gData.m_pConsole->GetFlags() & CONSOLE_FLAG_WINDOW);
+    EXPECT_EQ(gData.m_nDebugFlags, DEBUG_CONSOLE_OFF);
     env.Run("DisableConsoleWindow");
-    EXPECT_EQ(gData.m_pConsole->GetFlags() & CONSOLE_FLAG_WINDOW, window);
-    EXPECT_EQ(gData.m_nDebugFlags & DEBUG_CONSOLE_OFF, 0u);
+    EXPECT_FALSE(gData.m_pConsole->GetFlags() & CONSOLE_FLAG_WINDOW);
+    EXPECT_EQ(gData.m_nDebugFlags, 0u);
+    EXPECT_EQ(env.Helps("No Comment"), helps + 2);   // the help is printed after each
 }
 
 TEST(GlobalCommands, ScreenSettingsWithAndWithoutArguments)

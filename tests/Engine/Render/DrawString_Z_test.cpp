@@ -140,19 +140,22 @@ TEST(DrawString_Z, DebugTextShowsOnTheFrame)
     RendererTestEnv env;
     RVLRenderer_Z* r = env.MakeRenderer();
     // "A" with its lower-left corner at (100, 108): its row 4 (y = 104) is ink from x 100 to 105.
-    for (int frame = 0; frame < 3; ++frame) {
+    // Four frames: from the fourth on the copy no longer clears the frame buffer's colour.
+    for (int frame = 0; frame < 4; ++frame) {
         r->BeginRender();
         r->Draw();
         r->DrawString(Vec2f(100.0f, 108.0f), "A", PureWhiteness);
         r->EndRender();
     }
-    std::vector<u8> rgb(640 * 576 * 3);
-    u32 w = 0, h = 0;
-    ASSERT_TRUE(VIHostCapture(rgb.data(), rgb.size(), &w, &h));
-    auto at = [&](u32 x, u32 y) { return &rgb[(size_t(y) * w + x) * 3]; };
-    EXPECT_GT(at(102, 104)[1], 200) << "ink";
-    EXPECT_LT(at(110, 104)[1], 60) << "right of the glyph";
-    EXPECT_LT(at(102, 96)[1], 60) << "above the glyph";
+    u32 ink = 0, right = 0, above = 0, hole = 0;
+    GXPeekARGB(102, 104, &ink);
+    GXPeekARGB(110, 104, &right);
+    GXPeekARGB(102, 96, &above);
+    GXPeekARGB(102, 102, &hole);   // row 2 of "A" is ##..##: column 2 is blank
+    EXPECT_EQ(ink & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(right & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(above & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(hole & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST(DrawString_Z, SystemFontSizesAndItsAbsence)

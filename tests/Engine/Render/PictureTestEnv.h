@@ -36,7 +36,7 @@ struct HeldRemote : InputPlatForm_Z {
 
 inline void LoadBigFile(ClassManager_Z& cm, const BigFileWriter& writer)
 {
-    const std::vector<uint8_t> bytes = writer.Bytes();
+    std::vector<uint8_t> bytes = writer.Bytes();
     u32 blockSize = 0;
     ASSERT_TRUE(BigFile_Z::CheckHeader(bytes.data(), blockSize, nullptr));
     const s32 blocks = BigFile_Z::GetNbBlocks(s32(bytes.size() / 2048), blockSize);
