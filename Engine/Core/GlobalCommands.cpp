@@ -149,7 +149,19 @@ char CmdSetFullScreen()
 char CmdDisplayWire() { return SetDebugBitFromArg(DEBUG_WIREFRAME); }
 char CmdEnableProfiler() { return SetDebugBitFromArg(DEBUG_PROFILER); }
 char CmdPosPersoDebug() { return SetDebugBitFromArg(DEBUG_POSITION); }
-char CmdDisplayFps() { return ToggleDebugBit(DEBUG_FRAMERATE); }
+namespace {
+bool sFrameRateShown = false;
+}
+
+bool IsFrameRateShown() { return sFrameRateShown; }
+
+// NOTE: start-up sets debug bit 16 and nothing reads it; the frame rate drawn on the screen
+// follows the command alone, so that a run shows it only when asked.
+char CmdDisplayFps()
+{
+    sFrameRateShown = !sFrameRateShown;
+    return ToggleDebugBit(DEBUG_FRAMERATE);
+}
 char CmdDisplayFrameBar() { return ToggleDebugBit(DEBUG_FRAMEBAR); }
 char CmdDisableConsole() { return ToggleDebugBit(DEBUG_CONSOLE_OFF); }
 char CmdDisableMenu() { return ToggleDebugBit(DEBUG_MENU_OFF); }

@@ -5,6 +5,7 @@
 #include "Agents/Camera_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/GlobalCommands.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/TextureManager_Z.h"
@@ -305,7 +306,7 @@ void RVLRenderer_Z::Draw()
     if (HomeMenuOpen()) return;
     Renderer_Z::Draw();
     // The frame rate in the top-left corner while "DisplayFps" has it on.
-    if (gData.m_nDebugFlags & DEBUG_FRAMERATE) {
+    if (IsFrameRateShown()) {
         char text[32];
         const f32 dt = gData.m_fDeltaTime;
         snprintf(text, sizeof(text), "FPS %5.1f", dt > 0.0f ? 1.0f / dt : 0.0f);

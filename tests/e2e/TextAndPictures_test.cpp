@@ -66,19 +66,19 @@ TEST(PommetE2E, DisplayFpsWritesTheFrameRateInTheTopLeftCorner)
     Picture a, b;
     ASSERT_TRUE(a.Read(with));
     ASSERT_TRUE(b.Read(without));
-    // The text "FPS ..." sits in the box (16, 16)-(88, 24); the video copy's vertical filter
-    // spreads it over three more lines each way.
+    // The yellow text "FPS ..." sits in the box (16, 16)-(88, 24) (the video copy's vertical
+    // filter spreads it over three more lines each way); nothing yellow without the command.
+    auto yellow = [](const u8* p) { return p[0] > 150 && p[1] > 150 && p[2] < 150; };
     int inBox = 0, outside = 0;
     for (u32 y = 0; y < 60; ++y)
         for (u32 x = 0; x < 200; ++x) {
-            const u8 *p = a.At(x, y), *q = b.At(x, y);
-            const bool changed = std::abs(p[0] - q[0]) > 60 || std::abs(p[1] - q[1]) > 60 || std::abs(p[2] - q[2]) > 60;
-            if (!changed) continue;
+            EXPECT_FALSE(yellow(b.At(x, y))) << x << "," << y;
+            if (!yellow(a.At(x, y))) continue;
             if (x >= 14 && x < 106 && y >= 12 && y < 28) ++inBox;
             else ++outside;
         }
     fs::remove_all(dir);
-    EXPECT_GT(inBox, 40);
+    EXPECT_GT(inBox, 30);
     EXPECT_EQ(outside, 0);
 }
 

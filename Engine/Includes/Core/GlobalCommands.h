@@ -32,7 +32,10 @@ char    CmdSetJob();                // PROGRAMER 0, GRAPHIST 1, SCRIPTER 2, MUSI
 char    CmdSwitchScreenMode();
 char    CmdSwitchViewportMode();
 char    CmdSwitchViewportSize();
-char    CmdDisplayFps();            // debug bit 16 toggled
+char    CmdDisplayFps();            // debug bit 16 toggled, and the on-screen frame rate with it
+// True once "DisplayFps" turned the on-screen frame rate on (off at start-up, although the
+// start-up debug word already holds bit 16).
+bool    IsFrameRateShown();
 char    CmdDisplayFrameBar();       // 32
 char    CmdDisableConsole();        // 64
 char    CmdDisableMenu();           // 128

@@ -32,10 +32,13 @@ TEST(GlobalCommands, DebugBitsAndRoles)
 {
     CommandEnv env;
     // Toggles: twice leaves the bit as it was.
+    const bool shown = IsFrameRateShown();
     env.Run("DisplayFps");
     EXPECT_EQ(gData.m_nDebugFlags, DEBUG_FRAMERATE);
+    EXPECT_NE(IsFrameRateShown(), shown);
     env.Run("DisplayFps");
     EXPECT_EQ(gData.m_nDebugFlags, 0u);
+    EXPECT_EQ(IsFrameRateShown(), shown);
     env.Run("DisableMenU");
     env.Run("DisplayFrameBar");
     EXPECT_EQ(gData.m_nDebugFlags, DEBUG_MENU_OFF | DEBUG_FRAMEBAR);
