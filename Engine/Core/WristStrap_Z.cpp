@@ -176,7 +176,8 @@ char CmdOpenWristStrapBF()
     }
     const long language = SCGetLanguage();
     ClassManager_Z* cm = gData.m_pClassManager;
-    if (cm && cm->GetWriteMode()) {
+    if (!cm) return 1;   // no class manager: no big file to open ("OpenBF" is its command)
+    if (cm->GetWriteMode()) {
         for (long l = 1; l <= 6; ++l) {
             if (l == language) continue;
             RunLine("OpenBF DATA\\LOAD\\LANG%ld\\%s", l, name);
@@ -190,7 +191,7 @@ char CmdOpenWristStrapBF()
 
 char CmdCloseWristStrapBF()
 {
-    RunLine("CloseBF");
+    if (gData.m_pClassManager) RunLine("CloseBF");
     CmdDisplayOn();
     return 1;
 }
