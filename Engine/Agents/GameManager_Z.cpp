@@ -8,6 +8,9 @@
 #include "Render/Renderer_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "Services/SoundManager_Z.h"
+#include "Render/Node_Z.h"
+#include "Render/Viewport_Z.h"
+#include <cstdio>
 
 namespace {
 
@@ -249,7 +252,29 @@ void GameManager_Z::SwitchGameToMulti(long id, long nbVp)
     ActivateGame(id);
 }
 
-void GameManager_Z::DebugDisplay(void*)
+void GameManager_Z::DebugDisplay(Viewport_Z*)
 {
-    // The position lines need the renderer's text drawing; nothing is drawn until then.
+    Renderer_Z* renderer = gData.m_pRenderer;
+    if (!(gData.m_nDebugFlags & DEBUG_POSITION) || !renderer) return;
+    long lineOffset[MAX_VIEWPORTS] = {};
+    for (s32 i = 0; i < m_Games.GetSize(); ++i) {
+        Game_Z* game = m_Games[i];
+        if (!game || !game->IsActive()) continue;
+        for (s32 p = 0; p < game->GetNbPlayers(); ++p) {
+            Agent_ZHdl agentHdl = game->GetPlayerAgent(p);
+            Agent_Z* agent = agentHdl;
+            if (!agent) continue;
+            const LodAgent_Z* lod = dynamic_cast<const LodAgent_Z*>(agent);
+            s32 v = lod ? lod->GetViewportId() : 0;
+            if (v < 0 || v >= MAX_VIEWPORTS) v = 0;
+            lineOffset[v] += 10;
+            Vec3f t(0.0f, 0.0f, 0.0f);
+            if (Node_Z* node = agent->GetNode()) t = node->GetTranslation();
+            char text[96];
+            snprintf(text, sizeof(text), "(%.02f,%.02f,%.02f)", t.x, t.y, t.z);
+            Viewport_Z* vp = renderer->GetViewport(v);
+            const Vec2f at((f32)(vp->GetX() + 10), (f32)(vp->GetY() + lineOffset[v]));
+            renderer->DrawString(at, text, PureWhiteness);
+        }
+    }
 }

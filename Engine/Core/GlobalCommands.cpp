@@ -11,10 +11,14 @@
 #include "Core/LanguageManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/SystemDatas_Z.h"
+#include "Core/String_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Services/InputPlatForm_Z.h"
+#include <cmath>
+#include <cstdio>
 
 void RegisterGlobalCommands()
 {
-    // The engine's own commands join this list as their subsystems arrive.
     Console_Z* console = gData.m_pConsole;
     console->AddCommand("SouRCe", CmdSource, "No Comment");
     console->AddCommand("CLeaR", CmdClear, "No Comment");
@@ -24,6 +28,8 @@ void RegisterGlobalCommands()
     console->AddCommand("SetDFPath", CmdSetDFPath, "No Comment");
     console->AddCommand("SetMainDBPath", CmdSetMainDBPath, "No Comment");
     console->AddCommand("SetDBPathAlias", CmdSetDBPathAlias, "No Comment");
+    console->AddCommand("DontFreezeDisplay", CmdDisplayOn, "No Comment");
+    console->AddCommand("FreezeDisplay", CmdDisplayOff, "No Comment");
     console->AddCommand("LoadObjectLib", CmdLoadObjectLib, "No Comment");
     console->AddCommand("RemoveObjectLib", CmdRemoveObjectLib, "No Comment");
     AddCheckHandlesCommand();
@@ -34,8 +40,8 @@ void RegisterGlobalCommands()
     console->AddCommand("InitConsoleLanguage", CmdInitConsoleLanguage, "No Comment");
     console->AddCommand("SetLanguageAndVoicePath", CmdSetLanguageAndVoicePath, "No Comment");
     console->AddCommand("SetCurrentLanguage", CmdSetCurrentLanguage, "No Comment");
-    // The game manager's and the debug commands join here, before the runtime's.
     RegisterGameMgrCommand();
+    RegisterDebugCommand();
     RegisterScriptCommands();
     if (const GameHooks_Z* game = GetGameHooks(); game && game->RegisterGameCommands) game->RegisterGameCommands();
 }
@@ -44,3 +50,263 @@ char CmdPrintMemBlocs() { return 1; }
 char CmdInfoBloc() { return 1; }
 char CmdPrintMemStatus() { return 1; }
 char CmdPrintSoundStats() { return 1; }
+
+void RegisterDebugCommand()
+{
+    Console_Z* console = gData.m_pConsole;
+    console->AddCommand("SetFullScreen", CmdSetFullScreen, "No Comment");
+    console->AddCommand("DisplayWire", CmdDisplayWire, "No Comment");
+    console->AddCommand("PosPersoDebug", CmdPosPersoDebug, "No Comment");
+    console->AddCommand("MakeRenderDebug", CmdMakeRenderDebug, "No Comment");
+    console->AddCommand("ScreenShot", CmdScreenShot, "No Comment");
+    console->AddCommand("SetGammaRamp", CmdSetGammaRamp, "No param restore default");
+    console->AddCommand("SetBrightness", CmdSetBrightness, "No param restore default");
+    console->AddCommand("SetContrast", CmdSetContrast, "No param restore default");
+    console->AddCommand("SetGAmma", CmdSetGamma, "No param restore default");
+    console->AddCommand("SwapStartButton", CmdSwapStartButton, "No Comment");
+    console->AddCommand("CleanTempPic", CmdCleanTempPic, "No Comment");
+    console->AddCommand("EnableProfiler", CmdEnableProfiler, "No Comment");
+    console->AddCommand("SetJob", CmdSetJob, "[JobName]");
+    console->AddCommand("SwitchScreenMode", CmdSwitchScreenMode, "No Comment");
+    console->AddCommand("SwitchViewportMode", CmdSwitchViewportMode, "No Comment");
+    console->AddCommand("SwitchViewportSize", CmdSwitchViewportSize, "No Comment");
+    console->AddCommand("DisplayFps", CmdDisplayFps, "No Comment");
+    console->AddCommand("DisplayFrameBar", CmdDisplayFrameBar, "No Comment");
+    console->AddCommand("DisableConsole", CmdDisableConsole, "No Comment");
+    console->AddCommand("DisableMenU", CmdDisableMenu, "No Comment");
+    console->AddCommand("DisableConsoleWindow", CmdDisableConsoleWindow, "No Comment");
+    console->AddCommand("NbHandle", CmdNbHandle, "No Comment");
+}
+
+// ---------------------------------------------------------------- frozen picture
+
+char CmdDisplayOn()
+{
+    if (Renderer_Z* r = gData.m_pRenderer) r->EnableFlag(RENDERER_FLAG_UNFREEZE);
+    return 1;
+}
+
+char CmdDisplayOff()
+{
+    if (Renderer_Z* r = gData.m_pRenderer) {
+        r->EnableFlag(RENDERER_FLAG_FROZEN);
+        r->ScreenCopy_DoCopy();
+    }
+    return 1;
+}
+
+char CmdDisplayOnFast()
+{
+    if (Renderer_Z* r = gData.m_pRenderer) r->DisableFlag(RENDERER_FLAG_FROZEN);
+    return 1;
+}
+
+// ---------------------------------------------------------------- debug tools
+
+namespace {
+
+// n = 2 with a number: bit set by a nonzero value, cleared by 0; a word changes nothing.
+char SetDebugBitFromArg(u32 bit)
+{
+    Console_Z* console = gData.m_pConsole;
+    if (console->GetNbArg() != 2) return 0;
+    if (console->IsArgNumber(1)) {
+        if (console->GetArgValue(1) == 0.0f) gData.m_nDebugFlags &= ~bit;
+        else gData.m_nDebugFlags |= bit;
+    }
+    return 1;
+}
+
+char ToggleDebugBit(u32 bit)
+{
+    gData.m_nDebugFlags ^= bit;
+    return 1;
+}
+
+// None: the default; n = 2 with a number: that value; anything else refused.
+char OneValueOrDefault(void (Renderer_Z::*set)(f32), f32 defaultValue)
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* r = gData.m_pRenderer;
+    const s32 n = console->GetNbArg();
+    f32 value;
+    if (n == 1) value = defaultValue;
+    else if (n == 2 && console->IsArgNumber(1)) value = console->GetArgValue(1);
+    else return 0;
+    if (r) (r->*set)(value);
+    return 1;
+}
+
+} // namespace
+
+char CmdSetFullScreen()
+{
+    if (Renderer_Z* r = gData.m_pRenderer) r->SetFullScreen();
+    gData.m_nDebugFlags |= DEBUG_FULLSCREEN;
+    return 1;
+}
+
+char CmdDisplayWire() { return SetDebugBitFromArg(DEBUG_WIREFRAME); }
+char CmdEnableProfiler() { return SetDebugBitFromArg(DEBUG_PROFILER); }
+char CmdPosPersoDebug() { return SetDebugBitFromArg(DEBUG_POSITION); }
+namespace {
+bool sFrameRateShown = false;
+}
+
+bool IsFrameRateShown() { return sFrameRateShown; }
+
+// NOTE: start-up sets debug bit 16 and nothing reads it; the frame rate drawn on the screen
+// follows the command alone, so that a run shows it only when asked.
+char CmdDisplayFps()
+{
+    sFrameRateShown = !sFrameRateShown;
+    return ToggleDebugBit(DEBUG_FRAMERATE);
+}
+char CmdDisplayFrameBar() { return ToggleDebugBit(DEBUG_FRAMEBAR); }
+char CmdDisableConsole() { return ToggleDebugBit(DEBUG_CONSOLE_OFF); }
+char CmdDisableMenu() { return ToggleDebugBit(DEBUG_MENU_OFF); }
+char CmdCleanTempPic() { return 1; }
+char CmdNbHandle() { return 1; }
+
+char CmdDisableConsoleWindow()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (console->GetFlags() & CONSOLE_FLAG_WINDOW) {
+        gData.m_nDebugFlags &= ~DEBUG_CONSOLE_OFF;
+        console->DisableFlag(CONSOLE_FLAG_WINDOW);
+    } else {
+        gData.m_nDebugFlags |= DEBUG_CONSOLE_OFF;
+        console->EnableFlag(CONSOLE_FLAG_WINDOW);
+    }
+    return 0;   // the help text is printed as well
+}
+
+char CmdMakeRenderDebug()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (console->GetNbArg() != 3 || !console->IsArgNumber(1) || !console->IsArgNumber(2)) return 0;
+    if (Renderer_Z* r = gData.m_pRenderer) r->MakeRenderWorld(0, console->GetArgInt(1), console->GetArgInt(2));
+    return 1;
+}
+
+char CmdScreenShot()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* r = gData.m_pRenderer;
+    char name[256];
+    if (console->GetNbArg() == 2) {
+        snprintf(name, sizeof(name), "%s", console->GetArgText(1));
+    } else {
+        // NOTE: the search stops at 999 names (the original looked further without end).
+        for (int i = 1; i <= 999; ++i) {
+            snprintf(name, sizeof(name), "%sENGINE_%03d.TGA", "/", i);
+            if (!File_Z::DoFileExists(name)) break;
+        }
+    }
+    if (r) r->MakeScreenShot(name);
+    return 1;
+}
+
+char CmdSetGammaRamp()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* r = gData.m_pRenderer;
+    const s32 n = console->GetNbArg();
+    if (n == 4 && console->IsArgNumber(1) && console->IsArgNumber(2) && console->IsArgNumber(3)) {
+        if (r) r->SetGammaRamp(console->GetArgValue(1), console->GetArgValue(2), console->GetArgValue(3));
+        return 1;
+    }
+    if (n == 1) {
+        if (r) r->SetGammaRamp(0.0f, 1.0f, 1.0f);
+        return 1;
+    }
+    return 0;
+}
+
+char CmdSetBrightness() { return OneValueOrDefault(&Renderer_Z::SetBrightness, 0.0f); }
+char CmdSetContrast() { return OneValueOrDefault(&Renderer_Z::SetContrast, 1.0f); }
+char CmdSetGamma() { return OneValueOrDefault(&Renderer_Z::SetGamma, 1.0f); }
+
+char CmdSwapStartButton()
+{
+    Console_Z* console = gData.m_pConsole;
+    InputPlatForm_Z* input = gData.m_pInput;
+    if (console->GetNbArg() != 2 || !console->IsArgNumber(1) || !input) return 0;
+    const f32 x = console->GetArgValue(1);
+    // NOTE: a negative index is refused like one at or above the device count.
+    if (!(x >= 0.0f) || x >= (f32)input->GetNbDevice()) return 0;
+    const long k = (long)x;
+    const u8 code = input->GetStartButton(k);
+    if (code == 2) input->SetStartButton(k, 4);
+    else if (code == 4) input->SetStartButton(k, 2);
+    return 1;
+}
+
+char CmdSetJob()
+{
+    static const char* const kJobs[] = {"PROGRAMER", "GRAPHIST", "SCRIPTER", "MUSICIAN", "PLAYER"};
+    Console_Z* console = gData.m_pConsole;
+    if (console->GetNbArg() != 2) return 0;
+    for (u8 i = 0; i < 5; ++i)
+        if (StrICmp(console->GetArgText(1), kJobs[i]) == 0) gData.m_nJob = i;
+    return 1;
+}
+
+char CmdSwitchScreenMode()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* r = gData.m_pRenderer;
+    const s32 n = console->GetNbArg();
+    if (n > 2) return 0;
+    if (!r) return 1;
+    // The renderer's own shape, which SwitchScreen sets (the console class's GetAspectRatio
+    // reports the television's setting instead).
+    const f32 aspect = r->Renderer_Z::GetAspectRatio();
+    bool switched = false;
+    if (n == 1) {
+        if (aspect == Renderer_Z::ASPECT_4_3) {
+            r->SwitchScreen(SCREEN_TYPE_16_9);
+            switched = true;
+        } else if (aspect == Renderer_Z::ASPECT_16_9) {
+            r->SwitchScreen(SCREEN_TYPE_4_3);
+            switched = true;
+        }
+    } else if (StrICmp(console->GetArgText(1), "WIDESCREEN") == 0) {
+        switched = aspect == Renderer_Z::ASPECT_4_3;
+        r->SwitchScreen(SCREEN_TYPE_16_9);
+    } else if (StrICmp(console->GetArgText(1), "STANDARD") == 0) {
+        switched = aspect == Renderer_Z::ASPECT_16_9;
+        r->SwitchScreen(SCREEN_TYPE_4_3);
+    }
+    if (switched) {
+        const long h = r->GetScreenHeight();
+        r->ResizeScreen((long)std::ceil((f32)h * r->Renderer_Z::GetAspectRatio()), h);
+    }
+    return 1;
+}
+
+char CmdSwitchViewportMode()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* r = gData.m_pRenderer;
+    const s32 n = console->GetNbArg();
+    if (n > 2) return 0;
+    if (!r) return 1;
+    if (n == 1) r->SetVpType(r->GetVpType() == VIEWPORT_STACKED ? VIEWPORT_SIDE_BY_SIDE : VIEWPORT_STACKED);
+    else if (StrICmp(console->GetArgText(1), "HORIZONTAL") == 0) r->SetVpType(VIEWPORT_STACKED);
+    else if (StrICmp(console->GetArgText(1), "VERTICAL") == 0) r->SetVpType(VIEWPORT_SIDE_BY_SIDE);
+    return 1;
+}
+
+char CmdSwitchViewportSize()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* r = gData.m_pRenderer;
+    const s32 n = console->GetNbArg();
+    if (n > 2) return 0;
+    if (!r) return 1;
+    if (n == 1) r->SetVpFullSize(r->GetVpFullSize() ? 0 : 1);
+    else if (StrICmp(console->GetArgText(1), "FULL") == 0) r->SetVpFullSize(1);
+    else if (StrICmp(console->GetArgText(1), "HALF") == 0) r->SetVpFullSize(0);
+    return 1;
+}

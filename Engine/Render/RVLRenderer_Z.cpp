@@ -5,13 +5,17 @@
 #include "Agents/Camera_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/GlobalCommands.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/TextureManager_Z.h"
+#include "Render/DrawString_Z.h"
+#include "Render/RVLDrawStringROMFont_Z.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "Mtx.h"
 #include "Sc.h"
 #include "Vi.h"
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -49,9 +53,10 @@ void FreeMem1(void*& p)
     p = nullptr;
 }
 
-// NOTE: the debug font's palette and texture are loaded on texture map 0 here once the text
-// drawer exists.
-void LoadDebugFont() {}
+void LoadDebugFont(DrawString_Z* drawer)
+{
+    if (drawer) drawer->LoadFont();
+}
 
 void CleanTextures()
 {
@@ -118,7 +123,9 @@ long RVLRenderer_Z::Init(long width, long height)
     m_nFrameCounter = 1;
     m_bClearFrame = 1;
 
-    // NOTE: the debug and boot-ROM font drawers are created here once the text drawing exists.
+    m_pDrawString = new DrawString_Z(this);
+    m_pDrawStringROMFont = new RVLDrawStringROMFont_Z(this);
+    if (m_pDrawStringROMFont) m_pDrawStringROMFont->Init();
     InitDisplayLists();
 
     m_pTransLists = (DisplayList_Z*)AllocAlignL_Z(sizeof(DisplayList_Z) * NB_TRANS_LISTS, 32, "TransDisplayLists");
@@ -234,6 +241,10 @@ void RVLRenderer_Z::Shut()
     for (DisplayList_Z& list : m_GridLists) list.Free();
     for (DisplayList_Z& list : m_TextLists) list.Free();
     m_nNbTextLists = 0;
+    delete m_pDrawString;
+    m_pDrawString = nullptr;
+    delete m_pDrawStringROMFont;
+    m_pDrawStringROMFont = nullptr;
     if (m_pFifo) {
         GXAbortFrame();
         VISetBlack(GX_TRUE);
@@ -278,6 +289,8 @@ void RVLRenderer_Z::BeginRender()
 
     m_pCurrentMaterial = nullptr;
     m_nNbTextLists = 0;
+    if (!m_bTextOverflow) m_bTextOverflowSaid = 0;
+    m_bTextOverflow = 0;
     m_nRenderContext = 0;
     m_nAppliedRenderContext = 0xFFFFFFFFu;
     SetRenderContext();
@@ -292,6 +305,14 @@ void RVLRenderer_Z::Draw()
 {
     if (HomeMenuOpen()) return;
     Renderer_Z::Draw();
+    // The frame rate in the top-left corner while "DisplayFps" has it on.
+    if (IsFrameRateShown()) {
+        char text[32];
+        const f32 dt = gData.m_fDeltaTime;
+        snprintf(text, sizeof(text), "FPS %5.1f", dt > 0.0f ? 1.0f / dt : 0.0f);
+        // Yellow: readable on a sky as on clouds.
+        DrawString(Vec2f(16.0f, 24.0f), text, Color(1.0f, 1.0f, 0.2f, 1.0f));
+    }
 }
 
 void RVLRenderer_Z::EndRender()
@@ -329,7 +350,7 @@ void RVLRenderer_Z::TextPass()
     m_nRenderContext = RC_TEXTURE | RC_ALPHA_TEST;
     m_nAppliedRenderContext = 0xFFFFFFFFu;
     SetRenderContext();
-    LoadDebugFont();
+    LoadDebugFont(m_pDrawString);
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
@@ -350,6 +371,63 @@ void RVLRenderer_Z::TextPass()
         if (list.m_nSize && list.m_pBuffer) GXCallDisplayList(list.m_pBuffer, list.m_nSize);
     }
     GXSetCullMode(GXCullMode(m_nSavedCullMode));
+}
+
+// ---------------------------------------------------------------- text
+
+DisplayList_Z* RVLRenderer_Z::GetTextDisplayList()
+{
+    if (m_nNbTextLists < NB_TEXT_LISTS) return &m_TextLists[m_nNbTextLists++];
+    m_bTextOverflow = 1;
+    if (!m_bTextOverflowSaid) {
+        m_bTextOverflowSaid = 1;
+        ConsoleReport("DrawString : more than %d texts in one frame; the others are not drawn", NB_TEXT_LISTS);
+    }
+    return nullptr;
+}
+
+void RVLRenderer_Z::DrawString(const Vec2f& position, const char* text, const Color& colour)
+{
+    if (!m_pDrawString) return;
+    m_pDrawString->SetColor(u8(255.0f * colour.r), u8(255.0f * colour.g), u8(255.0f * colour.b));
+    m_pDrawString->DrawString(f32(long(position.x)), f32(long(position.y)), text);
+}
+
+void RVLRenderer_Z::DrawString(const Vec3f& point, const char* text, char centred)
+{
+    DrawString(point, text, PureWhiteness, centred);
+}
+
+void RVLRenderer_Z::DrawString(const Vec3f& point, const char* text, const Color& colour, char centred)
+{
+    if (!text || point.z < 0.0f) return;
+    Node_Z* cameraNode = m_Viewports[m_nActiveViewport].GetCamera();
+    if (cameraNode && point.z > Viewport_Z::GetCameraFar(Viewport_Z::GetCameraObject(cameraNode))) return;
+    // NOTE: a point at exactly z = 0 has no projection: nothing is drawn.
+    if (point.z == 0.0f) return;
+    const f32 k = 1.0f / point.z;
+    Vec2f screen((f32)m_nCenterX + k * point.x * m_fFocal, (f32)m_nCenterY + k * point.y * m_fFocalRatio);
+    if (centred) screen.x -= 4.0f * (f32)strlen(text);
+    DrawString(screen, text, colour);
+}
+
+void RVLRenderer_Z::DrawStringROMFont(const Vec2f& position, const char* text, const Color& colour, f32 scale)
+{
+    if (!m_pDrawStringROMFont) return;
+    m_pDrawStringROMFont->SetColor(u8(255.0f * colour.r), u8(255.0f * colour.g), u8(255.0f * colour.b));
+    m_pDrawStringROMFont->SetScale(scale);
+    m_pDrawStringROMFont->DrawString(long(position.x), long(position.y), text);
+}
+
+Vec2f RVLRenderer_Z::GetStringSizeROMFont(const char* text)
+{
+    if (!m_pDrawStringROMFont) return Vec2f(0.0f, 0.0f);
+    return m_pDrawStringROMFont->GetStringSize(text);
+}
+
+void RVLRenderer_Z::SetProfiler(char on)
+{
+    if (m_pDrawString) m_pDrawString->SetDrawProfiler(on);
 }
 
 void RVLRenderer_Z::CopyToVideoBuffer()

@@ -11,7 +11,13 @@
 #include "Core/RVLGlobals.h"
 #include "Services/CursorManager_Z.h"
 #include "Agents/ManipulatorDraw_Z.h"
+#include "Core/GameHooks_Z.h"
+#include "Render/RVLRenderer_Z.h"
+#include "Services/InputPlatForm_Z.h"
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 Color PureWhiteness(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -31,18 +37,153 @@ void SayNoViewport(const char* what, long index)
 void CursorScreenValuesChanged() {}
 
 
-// The picture commands (their handlers belong to the global commands). Without a picture
-// resource loader no picture is ever found, which the commands answer with 0.
-char CmdDisplayPicture(const char* command)
+// Frames a second of the picture screens: 60, or 50 with the 50 Hz option bit.
+long PictureFrameRate() { return (gData.m_nFlags & FLAG_50HZ) ? 50 : 60; }
+
+// NOTE: a picture command run by a script inside the frame loop finds a frame open; it is
+// ended first and begun again afterwards, so that each DrawImage is a displayed frame as it
+// is when no frame is open (the frame's own drawing would otherwise cover the picture).
+struct OpenFrameSuspended {
+    explicit OpenFrameSuspended(Renderer_Z* r) : renderer(r)
+    {
+        RVLRenderer_Z* rvl = dynamic_cast<RVLRenderer_Z*>(r);
+        open = rvl && rvl->IsInFrame();
+        if (open) renderer->EndRender();
+    }
+    ~OpenFrameSuspended()
+    {
+        if (open) renderer->BeginRender();
+    }
+    Renderer_Z* renderer;
+    bool open = false;
+};
+
+void UpdateInputs(f32 dt)
+{
+    if (gData.m_pInput) gData.m_pInput->UpdateInput(dt);
+    if (const GameHooks_Z* game = GetGameHooks(); game && game->UpdateScriptInput) game->UpdateScriptInput(dt);
+}
+
+} // namespace
+
+bool IsDataRootName(const char* name)
+{
+    if (!name || !*name || *name == '/' || *name == '\\' || strchr(name, ':')) return false;
+    // No component may climb out: "..", alone or between separators.
+    const char* p = name;
+    while (*p) {
+        const char* end = p;
+        while (*end && *end != '/' && *end != '\\' && *end != '>') ++end;
+        if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
+        p = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+Bitmap_ZHdl LoadPicture(const char* command, const char* name)
+{
+    ClassManager_Z* cm = gData.m_pClassManager;
+    // NOTE: a name from the console must stay inside the data root: absolute names, drive
+    // names and ".." components are refused.
+    if (!IsDataRootName(name)) {
+        ConsoleReport("%s : picture name %s refused: it leaves the data root", command, name ? name : "");
+        return Bitmap_ZHdl();
+    }
+    char path[256];
+    if (!cm || snprintf(path, sizeof(path), "DB:>%s.TGA", name) >= (int)sizeof(path)) return Bitmap_ZHdl();
+    BaseObject_ZHdl object = cm->GetResourceObject(path);
+    // NOTE: an object of that name that is no bitmap counts as not found.
+    if (!dynamic_cast<Bitmap_Z*>(object.GetPtr())) return Bitmap_ZHdl();
+    return Bitmap_ZHdl(object);
+}
+
+char CmdDisplayImage()
 {
     Console_Z* console = gData.m_pConsole;
-    if (!console || console->GetNbArg() < 2) return 0;
-    console->Message("%s : picture DB:>%s.TGA not found", command, console->GetArgText(1));
-    return 0;
+    Renderer_Z* r = gData.m_pRenderer;
+    if (!console || !r || console->GetNbArg() < 2) return 0;
+    Bitmap_ZHdl picture = LoadPicture("DisplayImage", console->GetArgText(1));
+    if (!picture.IsValid()) return 0;
+    OpenFrameSuspended frame(r);
+    r->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);
+    const long k = (long)(0.5f * (f32)PictureFrameRate());
+    f32 a = 1.0f;
+    for (long i = 0; i < k; ++i) {
+        a -= 1.0f / (f32)k;
+        r->DrawImage(picture, a);
+    }
+    r->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);
+    r->DrawImage(picture, 0.0f);
+    return 1;
 }
-char CmdDisplayImage() { return CmdDisplayPicture("DisplayImage"); }
-char CmdDisplayImage2() { return CmdDisplayPicture("DisplayImage2"); }
-char CmdDisplayExitScreen() { return CmdDisplayPicture("DisplayExitScreen"); }
+
+char CmdDisplayImage2()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* r = gData.m_pRenderer;
+    if (!console || !r || console->GetNbArg() < 2) return 0;
+    Bitmap_ZHdl picture = LoadPicture("DisplayImage2", console->GetArgText(1));
+    if (!picture.IsValid()) return 0;
+    const long h = PictureFrameRate() / 2;
+    OpenFrameSuspended frame(r);
+    r->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);
+    f32 a = 1.0f;
+    for (long i = 0; i <= h; ++i) {
+        r->BeginRender();
+        r->DrawImage(picture, a);
+        a -= 1.0f / (f32)h;
+        r->EndRender();
+    }
+    for (long i = 0; i < 3 * h; ++i) r->WaitEndFrame();
+    a = 0.0f;
+    for (long i = 0; i <= h; ++i) {
+        r->BeginRender();
+        r->DrawImage(picture, a);
+        a += 1.0f / (f32)h;
+        r->EndRender();
+    }
+    return 1;
+}
+
+char CmdDisplayExitScreen()
+{
+    Console_Z* console = gData.m_pConsole;
+    Renderer_Z* r = gData.m_pRenderer;
+    if (!console || !r || console->GetNbArg() < 2) return 0;
+    Bitmap_ZHdl picture = LoadPicture("DisplayExitScreen", console->GetArgText(1));
+    if (!picture.IsValid()) return 0;
+    const long f = PictureFrameRate();
+    const f32 dt = 1.0f / (f32)f;
+    OpenFrameSuspended frame(r);
+    r->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);
+    const long k = (long)(0.5f * (f32)f);
+    f32 a = 1.0f;
+    for (long i = 0; i < k; ++i) {
+        a -= 1.0f / (f32)k;
+        r->DrawImage(picture, a);
+    }
+    if (gData.m_pInput) gData.m_pInput->UpdateInput(dt);
+    long hold = (long)(1.5f * (f32)f);
+    if (console->GetNbArg() > 2) {
+        // NOTE: a hold that is no number, negative or over an hour is held within 0 to 3,600 s.
+        f32 seconds = strtof(console->GetArgText(2), nullptr);
+        if (!(seconds > 0.0f)) seconds = 0.0f;
+        if (seconds > 3600.0f) seconds = 3600.0f;
+        hold = (long)((f32)f * seconds);
+    }
+    for (long i = 0; i < hold; ++i) {
+        UpdateInputs(dt);
+        r->WaitEndFrame();
+    }
+    a = 0.0f;
+    for (long i = 0; i < k; ++i) {
+        a += 1.0f / (f32)k;
+        r->DrawImage(picture, a);
+    }
+    return 1;
+}
+
+namespace {
 
 // A console number used as a count or index: truncated toward zero; false when it does not
 // fit a long (infinities, NaN, huge values).

@@ -9,6 +9,7 @@
 #include "BigFileText.h"
 #include "BigFileWriter.h"
 #include "SceneWriters.h"
+#include "WristStrapWriters.h"
 #include "Host.h"
 #include <cerrno>
 #include <cstdio>
@@ -119,6 +120,18 @@ int Sample(const fs::path& src, const fs::path& out)
     if (!world.Save((out / "BigFiles" / "SampleWorld.DBR").string())) {
         fprintf(stderr, "datakit: %s\n", world.Error().c_str());
         return 1;
+    }
+    // The wrist-strap notice: one big file per console language (0, Japanese, shows English).
+    for (int language = 0; language <= 6; ++language) {
+        BigFileWriter strap(WRIST_STRAP_BLOCK_SIZE);
+        std::string error;
+        const fs::path dir = out / "BigFiles" / "DATA" / "LOAD" / ("LANG" + std::to_string(language));
+        fs::create_directories(dir, ec);
+        if (!MakeWristStrapBigFile(strap, language, "WristStrap", {"Strap"}, error) ||
+            !strap.Save((dir / "WristStrap.DBR").string())) {
+            fprintf(stderr, "datakit: wrist strap %d: %s\n", language, error.empty() ? strap.Error().c_str() : error.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "Agents/Game_Z.h"
 #include "Agents/CameraUser_Z.h"
 
+class Viewport_Z;
+
 class GameManager_Z : public HeapObject_Z {
 public:
     static constexpr s32 MAX_VIEWPORTS = 4;         // player viewports; the overlay is the fifth
@@ -42,7 +44,8 @@ public:
     void            ResetGame(long id);
     void            SwitchGameToMono(long id);
     void            SwitchGameToMulti(long id, long nbVp);
-    void            DebugDisplay(void* overlayViewport);   // positions, with debug flag 8 (nothing drawn yet)
+    // With debug flag 8: each player's local position, one line per player on its viewport.
+    void            DebugDisplay(Viewport_Z* overlayViewport);
 
     CameraUser_ZHdl& GetFreeCamera(long vp)         { return m_FreeCameras[vp]; }
     s8&             FreeCameraOn(long vp)           { return m_bFreeCameraOn[vp]; }

@@ -5,6 +5,42 @@
 #include "Types.h"
 
 void    RegisterGlobalCommands();   // ends with the game's commands (GameHooks_Z)
+void    RegisterDebugCommand();     // the debug tools, called by RegisterGlobalCommands
+
+// Frozen picture: "DontFreezeDisplay" releases it at the end of the next frame, "FreezeDisplay"
+// copies the current picture and shows it; CmdDisplayOnFast (the cut-scene start) drops it at once.
+char    CmdDisplayOn();
+char    CmdDisplayOff();
+char    CmdDisplayOnFast();
+
+// Debug commands (the console's argument count includes the command word).
+char    CmdSetFullScreen();
+char    CmdDisplayWire();           // n = 2: debug bit 2 set by a nonzero number, cleared by 0
+char    CmdPosPersoDebug();         // the same with debug bit 8
+char    CmdEnableProfiler();        // the same with debug bit 4
+char    CmdMakeRenderDebug();
+char    CmdScreenShot();
+char    CmdSetGammaRamp();          // none: the defaults 0, 1, 1; three numbers
+char    CmdSetBrightness();         // none: 0.0
+char    CmdSetContrast();           // none: 1.0
+char    CmdSetGamma();              // none: 1.0
+// n = 2, a device index below the input service's device count (negative refused): its
+// start-button code swapped between 2 and 4.
+char    CmdSwapStartButton();
+char    CmdCleanTempPic();
+char    CmdSetJob();                // PROGRAMER 0, GRAPHIST 1, SCRIPTER 2, MUSICIAN 3, PLAYER 4
+char    CmdSwitchScreenMode();
+char    CmdSwitchViewportMode();
+char    CmdSwitchViewportSize();
+char    CmdDisplayFps();            // debug bit 16 toggled, and the on-screen frame rate with it
+// True once "DisplayFps" turned the on-screen frame rate on (off at start-up, although the
+// start-up debug word already holds bit 16).
+bool    IsFrameRateShown();
+char    CmdDisplayFrameBar();       // 32
+char    CmdDisableConsole();        // 64
+char    CmdDisableMenu();           // 128
+char    CmdDisableConsoleWindow();  // console flag 1 and debug bit 64 together; always 0
+char    CmdNbHandle();
 
 char    CmdPrintMemBlocs();         // nothing on this console
 char    CmdInfoBloc();

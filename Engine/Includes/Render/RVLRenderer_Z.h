@@ -16,6 +16,8 @@
 
 class Light_Z;
 class Node_Z;
+class DrawString_Z;
+class RVLDrawStringROMFont_Z;
 
 // Render-context bits (SetRenderContext).
 enum : u32 {
@@ -90,6 +92,22 @@ public:
     void            SetActiveViewport(long index) override;
     void            ClearZBuffer(long, long, long, long) override {}
     void            ClearFrameBuffer(long, long, long, long) override;   // the next copy clears colour
+    void            SetProfiler(char on) override;  // the debug text's backdrop
+
+    // ---- Text (the debug font and the system font) ----------------------------------------
+    // Screen text: its glyphs' lower-left corner at position (truncated), in colour.
+    void            DrawString(const Vec2f& position, const char* text, const Color& colour) override;
+    // Text at a camera-space point of the active viewport, centred on it when asked; nothing
+    // behind the camera or beyond its far distance. NOTE: nothing at z = 0 either.
+    void            DrawString(const Vec3f& point, const char* text, char centred) override;
+    void            DrawString(const Vec3f& point, const char* text, const Color& colour, char centred) override;
+    void            DrawStringROMFont(const Vec2f& position, const char* text, const Color& colour, f32 scale);
+    Vec2f           GetStringSizeROMFont(const char* text);   // (0, 0) without the system font
+    // The next text display list of this frame. NOTE: null once the 128 lists are used: the
+    // text is dropped and the console told once (again only after a frame without overflow).
+    DisplayList_Z*  GetTextDisplayList();
+    DrawString_Z*   GetDrawString() const           { return m_pDrawString; }
+    RVLDrawStringROMFont_Z* GetDrawStringROMFont() const { return m_pDrawStringROMFont; }
     virtual void    InitRenderStates();
 
     // ---- Materials and textures (RVLRendererMaterial_Z.cpp) -------------------------------
@@ -252,4 +270,8 @@ private:
     f32             m_fBrightness = 0.0f;
     u8              m_bWholeScreen = 0;             // SetActiveViewport(-1) made the whole screen current
     GXLightObj      m_HardwareLights[4] = {};
+    DrawString_Z*   m_pDrawString = nullptr;
+    RVLDrawStringROMFont_Z* m_pDrawStringROMFont = nullptr;
+    u8              m_bTextOverflow = 0;            // this frame dropped a text
+    u8              m_bTextOverflowSaid = 0;
 };

@@ -183,3 +183,14 @@ char    CmdSetSplitType();
 char    CmdSetWorldToSplit();
 char    CmdSetLodRender();
 char    CmdFitOnObject();
+// The picture commands: "DB:>name.TGA" among the loaded resources, shown with fades in
+// frame loops of their own. 0 (help printed) without a name or when no picture is found.
+char    CmdDisplayImage();                  // fade-in over half a second, then once in full
+char    CmdDisplayImage2();                 // fade-in, 1.5 s, fade-out
+char    CmdDisplayExitScreen();             // fade-in, hold (1.5 s or the seconds given), fade-out
+// A picture name from console text that stays inside the data root (no absolute or drive
+// name, no ".." component).
+bool    IsDataRootName(const char* name);
+// The bitmap "DB:>name.TGA" of the loaded resources; null (with a message for a refused
+// name) when there is none.
+Bitmap_ZHdl LoadPicture(const char* command, const char* name);

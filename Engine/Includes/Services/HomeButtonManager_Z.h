@@ -14,8 +14,13 @@ public:
     // Keeps the HOME button alive during blocking disc waits (nothing to show yet).
     void            SpecialCall();
     void            Deactivate();                  // closes the menu state
+    void            SetMenuAvailable(char on)       { m_bMenuBarred = on ? 0 : 1; }
+    bool            IsMenuBarred() const            { return m_bMenuBarred != 0; }
+    bool            IsWaitingHomeRelease() const    { return m_bWaitHomeRelease != 0; }
     s32             m_nMenuState = 0;              // 1 while the menu is open
-    u8              m_bSpecialCall = 0;            // disc waits call SpecialCall instead of reading the remotes
+    u8              m_bSpecialCall = 0;
+    u8              m_bMenuBarred = 0;             // SetMenuAvailable(0): the HOME menu cannot open
+    u8              m_bWaitHomeRelease = 0;        // waiting for the HOME button to be released            // disc waits call SpecialCall instead of reading the remotes
 };
 
 bool HomeMenuOpen();   // gData's HOME-button menu is there and open
