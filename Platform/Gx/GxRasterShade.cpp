@@ -132,6 +132,7 @@ void ShadeBatch(const DrawState& d, Batch& b)
         for (u32 c = 0; c < 2; ++c) {
             if (!(d.chansUsed & (1u << c))) continue;
             for (int k = 0; k < 4; ++k) {
+                if (!(d.rasComps[c] & (1u << k))) continue;
                 const f32* p = pl + 6 + 3 * (4 * c + k);
                 s32* out = b.ras[c][k];
                 for (int i = i0; i < i1; ++i) {
