@@ -220,11 +220,17 @@ void ShadeBatch(const DrawState& d, Batch& b)
 
     // alpha test, late depth, blend and write
     if (d.fastWrite) {
+        // packing in one vector loop, then the alpha test and the stores
+        alignas(32) u32 packed[kBatch];
         for (int i = 0; i < n; ++i) {
             auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-            if (!d.alphaPass[c8(outA[i])]) continue;
-            efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] =
-                (c8(outA[i]) << 24) | (c8(outC[0][i]) << 16) | (c8(outC[1][i]) << 8) | c8(outC[2][i]);
+            packed[i] = (c8(outA[i]) << 24) | (c8(outC[0][i]) << 16) | (c8(outC[1][i]) << 8) | c8(outC[2][i]);
+        }
+        if (d.alphaTrivial) {
+            for (int i = 0; i < n; ++i) efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] = packed[i];
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (d.alphaPass[packed[i] >> 24]) efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] = packed[i];
         }
         return;
     }

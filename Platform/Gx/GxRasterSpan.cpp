@@ -59,7 +59,8 @@ static const struct PackLanes {
 
 template <int ZM>
 __attribute__((target("avx2"))) static inline
-void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow)
+void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow,
+              s64 tileEnd)
 {
     const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -75,7 +76,13 @@ void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr
         const __m256i z = _mm256_cvttps_epi32(zf);
         __m256i pass = live;
         int* dp = reinterpret_cast<int*>(depthRow + x0);
-        if (ZM == 1 || ZM == 2) {
+        if ((ZM == 1 || ZM == 2) && x0 + 7 <= tileEnd) {
+            // all eight inside this thread's tile: whole-vector access, lanes past the span
+            // written back as they were
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+            pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
+            if (ZM == 1) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(old, z, pass));
+        } else if (ZM == 1 || ZM == 2) {
             const __m256i old = _mm256_maskload_epi32(dp, live);
             pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
             if (ZM == 1) _mm256_maskstore_epi32(dp, pass, z);
@@ -119,11 +126,13 @@ static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, i
                                                                 Batch& b, u64& tested)
 {
     const DrawState& d = states[tr.state];
-    const f32* zp = tr.planes;
-    // Each edge bounds the span on one side; steppers start at the triangle's first row.
+    // locals: the batch stores below could otherwise alias these and reload them every row
+    const f32 z0 = tr.planes[0], dzdx = tr.planes[1], dzdy = tr.planes[2], oy = tr.oy;
+    // Each edge bounds the span on one side; steppers start at the first row.
     EdgeStep st[3] = {tr.edge[0], tr.edge[1], tr.edge[2]};
     if (yBegin > tr.minY)
         for (int e = 0; e < 3; ++e) Skip(st[e], yBegin - tr.minY);
+    u64 count = 0;
     for (int y = yBegin; y <= yEnd; ++y) {
         s64 xl = xBegin, xr = xEnd;
         bool empty = false;
@@ -134,13 +143,14 @@ static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, i
             st[e].Next();
         }
         if (empty || xl > xr) continue;
-        const f32 fy = f32(y) + 0.5f - tr.oy;
-        const f32 zrow = zp[0] + zp[2] * fy;
-        tested += u64(xr - xl + 1);
+        const f32 fy = f32(y) + 0.5f - oy;
+        const f32 zrow = z0 + dzdy * fy;
+        count += u64(xr - xl + 1);
         u32* depthRow = efbDepth + size_t(y) * kEfbStride;
-        if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
-        else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
+        if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, xEnd);
+        else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow);
     }
+    tested += count;
 }
 
 // The same loop compiled for AVX2 (the span loop inlines into it) and for any processor.
