@@ -1,21 +1,25 @@
 // GxRasterPool.cpp: the rasteriser's threads: RunParallel hands chunks of work to the
-// calling thread and the workers; the pool starts at the first use (at most 4 threads unless
-// set) and stops at exit.
+// calling thread and as many workers as there are further chunks; the pool starts at the
+// first use (at most 4 threads unless set) and stops at exit. Each worker sleeps on its own
+// semaphore, so a job of one or two chunks wakes no thread it does not need.
 #include "GxRasterInternal.h"
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
+#include <semaphore>
 #include <thread>
 
 namespace gx {
 
+struct WorkerSlot {
+    std::binary_semaphore go{0};
+};
+
 static u32 threadCount = 1;
 static std::vector<std::thread> workers;
-static std::mutex poolMutex;
-static std::condition_variable poolWake, poolDone;
-static u64 jobGen = 0;
-static int busy = 0;
-static bool poolQuit = false;
+static std::vector<std::unique_ptr<WorkerSlot>> slots;
+static std::binary_semaphore allDone{0};
+static std::atomic<int> busy{0};
+static std::atomic<bool> poolQuit{false};
 static std::atomic<int> nextChunk{0};
 static int jobChunks = 0;
 static void (*jobFn)(int, void*) = nullptr;
@@ -30,24 +34,20 @@ static void RunChunks()
     }
 }
 
-static void WorkerMain(u64 seen)
+static void WorkerMain(WorkerSlot* slot)
 {
-    std::unique_lock<std::mutex> lock(poolMutex);
     for (;;) {
-        poolWake.wait(lock, [&] { return poolQuit || jobGen != seen; });
-        if (poolQuit) return;
-        seen = jobGen;
-        lock.unlock();
+        slot->go.acquire();
+        if (poolQuit.load(std::memory_order_acquire)) return;
         RunChunks();
-        lock.lock();
-        if (--busy == 0) poolDone.notify_all();
+        if (busy.fetch_sub(1, std::memory_order_acq_rel) == 1) allDone.release();
     }
 }
 
-// Runs fn(0 .. chunks-1) on the calling thread and the workers; returns when all are done.
 static bool threadsSet = false;
 static void StartWorkers(u32 n);
 
+// Runs fn(0 .. chunks-1) on the calling thread and the workers; returns when all are done.
 void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
 {
     if (!threadsSet) StartWorkers(0);
@@ -55,28 +55,22 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
     jobCtx = ctx;
     jobChunks = chunks;
     nextChunk = 0;
-    if (workers.empty()) { RunChunks(); return; }
-    {
-        std::lock_guard<std::mutex> lock(poolMutex);
-        busy = int(workers.size());
-        ++jobGen;
-    }
-    poolWake.notify_all();
+    const int helpers = std::min(int(workers.size()), chunks - 1);
+    if (helpers <= 0) { RunChunks(); return; }
+    busy.store(helpers, std::memory_order_release);
+    for (int i = 0; i < helpers; ++i) slots[size_t(i)]->go.release();
     RunChunks();
-    std::unique_lock<std::mutex> lock(poolMutex);
-    poolDone.wait(lock, [] { return busy == 0; });
+    allDone.acquire();
 }
 
 static void StopWorkers()
 {
-    {
-        std::lock_guard<std::mutex> lock(poolMutex);
-        poolQuit = true;
-    }
-    poolWake.notify_all();
+    poolQuit.store(true, std::memory_order_release);
+    for (auto& s : slots) s->go.release();
     for (std::thread& t : workers) t.join();
     workers.clear();
-    poolQuit = false;
+    slots.clear();
+    poolQuit.store(false, std::memory_order_release);
 }
 
 static struct PoolGuard { ~PoolGuard() { StopWorkers(); } } poolGuard;
@@ -92,8 +86,10 @@ static void StartWorkers(u32 n)
     if (n == threadCount && workers.size() == n - 1) return;
     StopWorkers();
     threadCount = n;
-    std::lock_guard<std::mutex> lock(poolMutex);
-    for (u32 i = 1; i < n; ++i) workers.emplace_back(WorkerMain, jobGen);
+    for (u32 i = 1; i < n; ++i) {
+        slots.emplace_back(new WorkerSlot);
+        workers.emplace_back(WorkerMain, slots.back().get());
+    }
 }
 
 void SetRasterThreads(u32 n)

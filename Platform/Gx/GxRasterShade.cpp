@@ -145,7 +145,10 @@ void ShadeBatch(const DrawState& d, Batch& b)
     }
     for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t);
 
-    // combiner stages; registers stay constant arrays until a stage writes them
+    // combiner stages; registers stay constant arrays until a stage writes them. The vector
+    // operations run to a multiple of eight: the lanes past the batch hold earlier batches'
+    // values (the batch starts zeroed) and are never written out.
+    const int nv = (n + 7) & ~7;
     const s32* regp[4][4];
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) regp[r][k] = ConstArr(d.reg[r][k]);
@@ -199,18 +202,18 @@ void ShadeBatch(const DrawState& d, Batch& b)
         }
         s32* ctmp[3] = {b.tmp[0], b.tmp[1], b.tmp[2]};
         if (st.cop <= GX_TEV_SUB) {
-            for (int k = 0; k < 3; ++k) TevOp(n, ca[k], cb[k], cc[k], cd[k], ctmp[k], st.cop, st.cbias, st.cscale, st.cclamp);
+            for (int k = 0; k < 3; ++k) TevOp(nv, ca[k], cb[k], cc[k], cd[k], ctmp[k], st.cop, st.cbias, st.cscale, st.cclamp);
         } else {
             TevCompare(n, ca, cb, cc, cd, ctmp, 3, st.cop, false);
         }
         const s32* aa = alphaArg(st.aa); const s32* ab = alphaArg(st.ab);
         const s32* ac = alphaArg(st.ac); const s32* ad = alphaArg(st.ad);
         s32* aout = b.reg[st.aout][3];
-        if (st.aop <= GX_TEV_SUB) TevOp(n, aa, ab, ac, ad, aout, st.aop, st.abias, st.ascale, st.aclamp);
+        if (st.aop <= GX_TEV_SUB) TevOp(nv, aa, ab, ac, ad, aout, st.aop, st.abias, st.ascale, st.aclamp);
         else TevCompare(n, &aa, &ab, &ac, &ad, &aout, 1, st.aop, true);
         regp[st.aout][3] = aout;
         for (int k = 0; k < 3; ++k) {
-            std::memcpy(b.reg[st.cout][k], ctmp[k], sizeof(s32) * n);
+            std::memcpy(b.reg[st.cout][k], ctmp[k], sizeof(s32) * nv);
             regp[st.cout][k] = b.reg[st.cout][k];
         }
     }

@@ -183,7 +183,7 @@ static void RasterTri(GX_TRI_ARGS)
 
 void RasterTile(int tile)
 {
-    static thread_local std::unique_ptr<Batch> batch(new Batch);
+    static thread_local std::unique_ptr<Batch> batch(new Batch());   // zeroed: see ShadeBatch
     u64 tested = 0;
     const int x0 = (tile % kTilesX) * kTileW, y0 = (tile / kTilesX) * kTileH;
     const int x1 = std::min(kEfbWidth - 1, x0 + kTileW - 1), y1 = std::min(kEfbHeight - 1, y0 + kTileH - 1);
