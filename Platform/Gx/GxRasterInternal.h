@@ -111,6 +111,14 @@ inline bool Compare(u32 func, u32 a, u32 b)
     }
 }
 
+// The end of a per-segment vector loop over [i0, i1): rounded up to whole vectors of eight
+// while inside the batch's arrays.
+inline int SegmentEnd(int i0, int i1)
+{
+    const int e = i0 + ((i1 - i0 + 7) & ~7);
+    return e < kBatch ? e : kBatch;
+}
+
 // Shades what the batch holds and empties it.
 inline void FlushBatch(const DrawState& d, Batch& b)
 {

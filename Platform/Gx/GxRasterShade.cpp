@@ -116,15 +116,18 @@ void ShadeBatch(const DrawState& d, Batch& b)
     for (int sg = 0; sg < b.nseg; ++sg) {
         const Tri& tr = *b.segTri[sg];
         const f32* pl = tr.planes;
-        const int i0 = b.segStart[sg], i1 = b.segStart[sg + 1];
+        // Segments are short: each loop runs to a multiple of eight (no scalar tail). What it
+        // writes past the segment the next segment writes again; past the batch, nothing reads.
+        const int i0 = b.segStart[sg], i1 = SegmentEnd(i0, b.segStart[sg + 1]);
+        const f32 ox = tr.ox, oy = tr.oy;
         for (int i = i0; i < i1; ++i) {
-            b.fx[i] = f32(b.x[i]) + 0.5f - tr.ox;
-            b.fy[i] = f32(b.y[i]) + 0.5f - tr.oy;
+            b.fx[i] = f32(b.x[i]) + 0.5f - ox;
+            b.fy[i] = f32(b.y[i]) + 0.5f - oy;
         }
         // 1/w for perspective-correct attributes
         if (d.layout.perspective) {
-            const f32* piw = pl + 3;
-            for (int i = i0; i < i1; ++i) b.w[i] = 1.0f / (piw[0] + piw[1] * b.fx[i] + piw[2] * b.fy[i]);
+            const f32 w0 = pl[3], w1 = pl[4], w2 = pl[5];
+            for (int i = i0; i < i1; ++i) b.w[i] = 1.0f / (w0 + w1 * b.fx[i] + w2 * b.fy[i]);
         } else {
             for (int i = i0; i < i1; ++i) b.w[i] = 1.0f;
         }
@@ -134,9 +137,10 @@ void ShadeBatch(const DrawState& d, Batch& b)
             for (int k = 0; k < 4; ++k) {
                 if (!(d.rasComps[c] & (1u << k))) continue;
                 const f32* p = pl + 6 + 3 * (4 * c + k);
+                const f32 p0 = p[0], p1 = p[1], p2 = p[2];
                 s32* out = b.ras[c][k];
                 for (int i = i0; i < i1; ++i) {
-                    f32 v = (p[0] + p[1] * b.fx[i] + p[2] * b.fy[i]) * b.w[i] + 0.5f;
+                    f32 v = (p0 + p1 * b.fx[i] + p2 * b.fy[i]) * b.w[i] + 0.5f;
                     v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
                     out[i] = s32(v);
                 }

@@ -121,28 +121,31 @@ static inline void Skip(EdgeStep& st, s64 k)
     }
 }
 
-template <int ZM, bool Avx2>
-static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, int yBegin, int yEnd, int xBegin, int xEnd,
-                                                                Batch& b, u64& tested)
+// Row steppers of one triangle, sorted by what they bound: NL left edges, NR right edges and,
+// when H, one horizontal edge (the row is inside while hr >= 0).
+struct Bound {
+    s64 q, r, d, dq, dr;
+    void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
+};
+
+template <int ZM, bool Avx2, int NL, int NR, bool H>
+static inline __attribute__((always_inline)) void TriRows(const DrawState& d, const Tri& tr, const Bound* bounds, s64 hr,
+                                                          s64 hdr, int yBegin, int yEnd, int xBegin, int xEnd, Batch& b,
+                                                          u64& tested)
 {
-    const DrawState& d = states[tr.state];
     // locals: the batch stores below could otherwise alias these and reload them every row
     const f32 z0 = tr.planes[0], dzdx = tr.planes[1], dzdy = tr.planes[2], oy = tr.oy;
-    // Each edge bounds the span on one side; steppers start at the first row.
-    EdgeStep st[3] = {tr.edge[0], tr.edge[1], tr.edge[2]};
-    if (yBegin > tr.minY)
-        for (int e = 0; e < 3; ++e) Skip(st[e], yBegin - tr.minY);
+    Bound l[NL], r[NR];
+    for (int i = 0; i < NL; ++i) l[i] = bounds[i];
+    for (int i = 0; i < NR; ++i) r[i] = bounds[NL + i];
     u64 count = 0;
     for (int y = yBegin; y <= yEnd; ++y) {
         s64 xl = xBegin, xr = xEnd;
-        bool empty = false;
-        for (int e = 0; e < 3; ++e) {
-            if (st[e].kind == 1) xl = std::max(xl, -st[e].q);
-            else if (st[e].kind == 2) xr = std::min(xr, st[e].q);
-            else if (st[e].r < 0) empty = true;
-            st[e].Next();
-        }
-        if (empty || xl > xr) continue;
+        for (int i = 0; i < NL; ++i) { xl = std::max(xl, -l[i].q); l[i].Next(); }
+        for (int i = 0; i < NR; ++i) { xr = std::min(xr, r[i].q); r[i].Next(); }
+        bool inside = true;
+        if (H) { inside = hr >= 0; hr += hdr; }
+        if (!inside || xl > xr) continue;
         const f32 fy = f32(y) + 0.5f - oy;
         const f32 zrow = z0 + dzdy * fy;
         count += u64(xr - xl + 1);
@@ -151,6 +154,37 @@ static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, i
         else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow);
     }
     tested += count;
+}
+
+template <int ZM, bool Avx2>
+static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, int yBegin, int yEnd, int xBegin, int xEnd,
+                                                                Batch& b, u64& tested)
+{
+    const DrawState& d = states[tr.state];
+    // Each edge bounds the span on one side; steppers start at the first row. Edge sums
+    // cancel, so a triangle has two left edges and one right, one left and two right, or
+    // one of each and a horizontal edge.
+    Bound bounds[3];
+    int nl = 0, nr = 0;
+    s64 hr = 0, hdr = 0;
+    bool horizontal = false;
+    EdgeStep st[3] = {tr.edge[0], tr.edge[1], tr.edge[2]};
+    for (int e = 0; e < 3; ++e) {
+        if (yBegin > tr.minY) Skip(st[e], yBegin - tr.minY);
+        if (st[e].kind == 1) ++nl;
+        else if (st[e].kind == 2) ++nr;
+    }
+    int li = 0, ri = nl;
+    for (int e = 0; e < 3; ++e) {
+        const Bound bd{st[e].q, st[e].r, st[e].d, st[e].dq, st[e].dr};
+        if (st[e].kind == 1) bounds[li++] = bd;
+        else if (st[e].kind == 2) bounds[ri++] = bd;
+        else { hr = st[e].r; hdr = st[e].dr; horizontal = true; }
+    }
+    if (nl == 2 && nr == 1) TriRows<ZM, Avx2, 2, 1, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, b, tested);
+    else if (nl == 1 && nr == 2) TriRows<ZM, Avx2, 1, 2, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, b, tested);
+    else if (nl == 1 && nr == 1 && horizontal)
+        TriRows<ZM, Avx2, 1, 1, true>(d, tr, bounds, hr, hdr, yBegin, yEnd, xBegin, xEnd, b, tested);
 }
 
 // The same loop compiled for AVX2 (the span loop inlines into it) and for any processor.
