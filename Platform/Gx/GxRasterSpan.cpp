@@ -60,7 +60,7 @@ static const struct PackLanes {
 template <int ZM>
 __attribute__((target("avx2"))) static inline
 void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow,
-              s64 tileEnd)
+              s64 tileEnd)   // the last column of this thread's tile
 {
     const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -130,8 +130,8 @@ struct Bound {
 
 template <int ZM, bool Avx2, int NL, int NR, bool H>
 static inline __attribute__((always_inline)) void TriRows(const DrawState& d, const Tri& tr, const Bound* bounds, s64 hr,
-                                                          s64 hdr, int yBegin, int yEnd, int xBegin, int xEnd, Batch& b,
-                                                          u64& tested)
+                                                          s64 hdr, int yBegin, int yEnd, int xBegin, int xEnd, int tileEnd,
+                                                          Batch& b, u64& tested)
 {
     // locals: the batch stores below could otherwise alias these and reload them every row
     const f32 z0 = tr.planes[0], dzdx = tr.planes[1], dzdy = tr.planes[2], oy = tr.oy;
@@ -150,7 +150,7 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
         const f32 zrow = z0 + dzdy * fy;
         count += u64(xr - xl + 1);
         u32* depthRow = efbDepth + size_t(y) * kEfbStride;
-        if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, xEnd);
+        if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, tileEnd);
         else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow);
     }
     tested += count;
@@ -158,7 +158,7 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
 
 template <int ZM, bool Avx2>
 static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, int yBegin, int yEnd, int xBegin, int xEnd,
-                                                                Batch& b, u64& tested)
+                                                                int tileEnd, Batch& b, u64& tested)
 {
     const DrawState& d = states[tr.state];
     // Each edge bounds the span on one side; steppers start at the first row. Edge sums
@@ -181,15 +181,15 @@ static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, i
         else if (st[e].kind == 2) bounds[ri++] = bd;
         else { hr = st[e].r; hdr = st[e].dr; horizontal = true; }
     }
-    if (nl == 2 && nr == 1) TriRows<ZM, Avx2, 2, 1, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, b, tested);
-    else if (nl == 1 && nr == 2) TriRows<ZM, Avx2, 1, 2, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, b, tested);
+    if (nl == 2 && nr == 1) TriRows<ZM, Avx2, 2, 1, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
+    else if (nl == 1 && nr == 2) TriRows<ZM, Avx2, 1, 2, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
     else if (nl == 1 && nr == 1 && horizontal)
-        TriRows<ZM, Avx2, 1, 1, true>(d, tr, bounds, hr, hdr, yBegin, yEnd, xBegin, xEnd, b, tested);
+        TriRows<ZM, Avx2, 1, 1, true>(d, tr, bounds, hr, hdr, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
 }
 
 // The same loop compiled for AVX2 (the span loop inlines into it) and for any processor.
-#define GX_TRI_ARGS const Tri& tr, int yBegin, int yEnd, int xBegin, int xEnd, Batch& b, u64& tested
-#define GX_TRI_PASS tr, yBegin, yEnd, xBegin, xEnd, b, tested
+#define GX_TRI_ARGS const Tri& tr, int yBegin, int yEnd, int xBegin, int xEnd, int tileEnd, Batch& b, u64& tested
+#define GX_TRI_PASS tr, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested
 template <int ZM>
 __attribute__((target("avx2"))) static void RasterTriZAvx2(GX_TRI_ARGS)
 {
@@ -232,7 +232,7 @@ void RasterTile(int tile)
                 if (cur != ~0u) FlushBatch(states[cur], b);
                 cur = t->state;
             }
-            RasterTri(*t, std::max(y0, t->minY), std::min(y1, t->maxY), std::max(x0, t->minX), std::min(x1, t->maxX), b,
+            RasterTri(*t, std::max(y0, t->minY), std::min(y1, t->maxY), std::max(x0, t->minX), std::min(x1, t->maxX), x1, b,
                       tested);
         }
     if (cur != ~0u) FlushBatch(states[cur], b);
