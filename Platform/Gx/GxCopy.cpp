@@ -110,6 +110,8 @@ extern "C" void GXSetDispCopyGamma(u32 gamma) { GX_TRACE("GXSetDispCopyGamma(%u)
 
 namespace {
 
+struct ClearJob { s32 l, t, w, h; u32 color, mask, z; bool clearZ; };
+
 struct DispJob {
     s32 l, t, w, h;
     u32 lines, stride;
@@ -117,7 +119,26 @@ struct DispJob {
     u32 wp, wc, wn;
     bool rgba6;
     u8* out;
+    const ClearJob* clear;    // when set, each chunk also clears what only it reads (see GXCopyDisp)
 };
+
+// Rows [y0, y1) of the clear job's rectangle (relative to its top): colour, depth or both.
+static void ClearRowRange(const ClearJob& c, s32 y0, s32 y1, bool colour, bool depth)
+{
+    // the job's fields in locals: the stores below could alias it, which would reload them
+    // on every pixel and keep the loops from vectorising
+    const u32 color = c.color, mask = c.mask, keep = ~c.mask, set = c.color & c.mask, z = c.z;
+    const s32 w = c.w, l = c.l;
+    colour = colour && mask;
+    depth = depth && c.clearZ;
+    for (s32 y = c.t + y0; y < c.t + y1; ++y) {
+        u32* __restrict col = efbColor + size_t(y) * kEfbStride + l;
+        u32* __restrict dep = efbDepth + size_t(y) * kEfbStride + l;
+        if (colour && mask == 0xFFFFFFFFu) for (s32 x = 0; x < w; ++x) col[x] = color;
+        else if (colour) for (s32 x = 0; x < w; ++x) col[x] = (col[x] & keep) | set;
+        if (depth) for (s32 x = 0; x < w; ++x) dep[x] = z;
+    }
+}
 
 constexpr int kCopyRows = 16;
 
@@ -211,32 +232,24 @@ void CopyDispRows(int chunk, void* ctx)
             o[3] = u8(((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128);
         }
     }
+    // one line per row here: rows first+1 .. last-2 are read by this chunk alone, so they are
+    // cleared while still in the cache; the depth is not read at all
+    if (j.clear) {
+        ClearRowRange(*j.clear, s32(first) + 1, s32(last) - 1, true, false);
+        ClearRowRange(*j.clear, s32(first), s32(last), false, true);
+    }
 }
-
-struct ClearJob { s32 l, t, w, h; u32 color, mask, z; bool clearZ; };
 
 void ClearRows(int chunk, void* ctx)
 {
-    // the job's fields in locals: the stores below could alias it, which would reload them
-    // on every pixel and keep the loops from vectorising
     const ClearJob& c = *static_cast<const ClearJob*>(ctx);
-    const u32 color = c.color, mask = c.mask, keep = ~c.mask, set = c.color & c.mask, z = c.z;
-    const s32 w = c.w, l = c.l;
-    const bool clearZ = c.clearZ;
-    const s32 y0 = c.t + chunk * kCopyRows, y1 = std::min(c.t + c.h, y0 + kCopyRows);
-    for (s32 y = y0; y < y1; ++y) {
-        u32* __restrict col = efbColor + size_t(y) * kEfbStride + l;
-        u32* __restrict dep = efbDepth + size_t(y) * kEfbStride + l;
-        if (mask == 0xFFFFFFFFu) for (s32 x = 0; x < w; ++x) col[x] = color;
-        else if (mask) for (s32 x = 0; x < w; ++x) col[x] = (col[x] & keep) | set;
-        if (clearZ) for (s32 x = 0; x < w; ++x) dep[x] = z;
-    }
+    ClearRowRange(c, chunk * kCopyRows, std::min(c.h, (chunk + 1) * kCopyRows), true, true);
 }
 
 } // namespace
 
 namespace gx {
-void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
+static ClearJob MakeClearJob(s32 l, s32 t, s32 w, s32 h)
 {
     u32 cv = (u32(g.clearColor[3]) << 24) | (u32(g.clearColor[0]) << 16) | (u32(g.clearColor[1]) << 8) | g.clearColor[2];
     if (g.pixelFmt == GX_PF_RGBA6_Z24) {
@@ -244,8 +257,13 @@ void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
         for (int k = 0; k < 4; ++k) { const u32 c = (cv >> (8 * k)) & 255; q |= (((c >> 2) << 2) | (c >> 6)) << (8 * k); }
         cv = q;
     }
-    ClearJob job{l, t, w, h, cv, (g.colorUpdate ? 0x00FFFFFFu : 0u) | (g.alphaUpdate ? 0xFF000000u : 0u),
-                 g.clearZ & 0xFFFFFF, g.zUpdate != 0};
+    return ClearJob{l, t, w, h, cv, (g.colorUpdate ? 0x00FFFFFFu : 0u) | (g.alphaUpdate ? 0xFF000000u : 0u),
+                    g.clearZ & 0xFFFFFF, g.zUpdate != 0};
+}
+
+void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
+{
+    ClearJob job = MakeClearJob(l, t, w, h);
     RunParallel((h + kCopyRows - 1) / kCopyRows, ClearRows, &job);
 }
 } // namespace gx
@@ -273,8 +291,23 @@ extern "C" void GXCopyDisp(void* dest, GXBool clear)
     }
     job.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
     job.out = static_cast<u8*>(dest);
-    RunParallel(int((job.lines + kCopyRows - 1) / kCopyRows), CopyDispRows, &job);
-    if (clear) ClearRectParallel(l, t, w, h);
+    job.clear = nullptr;
+    // At scale 1 each line reads its row and the two beside it: the chunks clear as they go
+    // and the rows two chunks share are cleared after. Otherwise the clear follows the copy.
+    const bool fused = clear && job.yScale == 1.0f && job.lines == u32(h);
+    const ClearJob cj = MakeClearJob(l, t, w, h);
+    if (fused) job.clear = &cj;
+    const int chunks = int((job.lines + kCopyRows - 1) / kCopyRows);
+    RunParallel(chunks, CopyDispRows, &job);
+    if (fused) {
+        for (int c = 0; c < chunks; ++c) {
+            const s32 first = c * kCopyRows, last = std::min(h, first + kCopyRows);
+            ClearRowRange(cj, first, first + 1, true, false);
+            if (last - 1 > first) ClearRowRange(cj, last - 1, last, true, false);
+        }
+    } else if (clear) {
+        ClearRectParallel(l, t, w, h);
+    }
     if (profiling) stats.secCopy += Now() - t0;
 }
 
