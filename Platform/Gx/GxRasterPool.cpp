@@ -1,24 +1,29 @@
 // GxRasterPool.cpp: the rasteriser's threads: RunParallel hands chunks of work to the
 // calling thread and as many workers as there are further chunks; the pool starts at the
 // first use (at most 4 threads unless set) and stops at exit. Each worker sleeps on its own
-// semaphore, so a job of one or two chunks wakes no thread it does not need.
+// condition, so a job of one or two chunks wakes no thread it does not need. Waits block
+// (no spinning): idle threads cost no processor time.
 #include "GxRasterInternal.h"
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
-#include <semaphore>
+#include <mutex>
 #include <thread>
 
 namespace gx {
 
 struct WorkerSlot {
-    std::binary_semaphore go{0};
+    std::mutex m;
+    std::condition_variable wake;
+    bool go = false;
 };
 
 static u32 threadCount = 1;
 static std::vector<std::thread> workers;
 static std::vector<std::unique_ptr<WorkerSlot>> slots;
-static std::binary_semaphore allDone{0};
-static std::atomic<int> busy{0};
+static std::mutex doneMutex;
+static std::condition_variable allDone;
+static int busy = 0;
 static std::atomic<bool> poolQuit{false};
 static std::atomic<int> nextChunk{0};
 static int jobChunks = 0;
@@ -37,11 +42,25 @@ static void RunChunks()
 static void WorkerMain(WorkerSlot* slot)
 {
     for (;;) {
-        slot->go.acquire();
+        {
+            std::unique_lock<std::mutex> lock(slot->m);
+            slot->wake.wait(lock, [&] { return slot->go; });
+            slot->go = false;
+        }
         if (poolQuit.load(std::memory_order_acquire)) return;
         RunChunks();
-        if (busy.fetch_sub(1, std::memory_order_acq_rel) == 1) allDone.release();
+        std::lock_guard<std::mutex> lock(doneMutex);
+        if (--busy == 0) allDone.notify_one();
     }
+}
+
+static void Wake(WorkerSlot& slot)
+{
+    {
+        std::lock_guard<std::mutex> lock(slot.m);
+        slot.go = true;
+    }
+    slot.wake.notify_one();
 }
 
 static bool threadsSet = false;
@@ -57,16 +76,20 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
     nextChunk = 0;
     const int helpers = std::min(int(workers.size()), chunks - 1);
     if (helpers <= 0) { RunChunks(); return; }
-    busy.store(helpers, std::memory_order_release);
-    for (int i = 0; i < helpers; ++i) slots[size_t(i)]->go.release();
+    {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        busy = helpers;
+    }
+    for (int i = 0; i < helpers; ++i) Wake(*slots[size_t(i)]);
     RunChunks();
-    allDone.acquire();
+    std::unique_lock<std::mutex> lock(doneMutex);
+    allDone.wait(lock, [] { return busy == 0; });
 }
 
 static void StopWorkers()
 {
     poolQuit.store(true, std::memory_order_release);
-    for (auto& s : slots) s->go.release();
+    for (auto& s : slots) Wake(*s);
     for (std::thread& t : workers) t.join();
     workers.clear();
     slots.clear();
