@@ -24,7 +24,7 @@
 namespace gx {
 
 constexpr int kBatch = 64;
-constexpr int kTileW = 128, kTileH = 32;                 // small tiles keep every thread busy
+constexpr int kTileW = 64, kTileH = 32;                  // small tiles keep every thread busy
 constexpr int kTilesX = (kEfbWidth + kTileW - 1) / kTileW;
 constexpr int kTilesY = (kEfbHeight + kTileH - 1) / kTileH;
 constexpr int kTiles = kTilesX * kTilesY;
