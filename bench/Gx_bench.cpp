@@ -2,7 +2,10 @@
 // triangles in strips (20 objects of 1,000, one display list and one GXDrawDone each, as the
 // mesh drawing does) at 640 x 480 with about 3x overdraw and two combiner stages (lit colour x
 // texture x 2, then vertex fog), framed by the copy to the video buffer with clear.
-// Counters: fps, and the share of the frame spent in each stage of the pipeline.
+// Counters: fps, and the share of the frame spent in each stage of the pipeline; the ratio
+// of 1 to N threads is read off the threads:1 .. threads:8 rows (CPU time shows the work).
+// CopyAndClear: the copy to the video buffer with the deflicker filter, and the clear, alone
+// (what an empty frame costs).
 #include "Gx.h"
 #include "HostGx.h"
 #include "Mtx.h"
@@ -175,6 +178,18 @@ void BM_TypicalFrame(benchmark::State& state)
     state.counters["copy%"] = 100.0 * s.secCopy / total;
     GXHostSetThreads(1);
 }
-BENCHMARK(BM_TypicalFrame)->Arg(1)->Arg(2)->Arg(4)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypicalFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CopyAndClear(benchmark::State& state)
+{
+    SetupState();
+    GXHostSetThreads(u32(state.range(0)));
+    static const u8 vfilter[7] = {8, 8, 10, 12, 10, 8, 8};
+    GXSetCopyFilter(GX_FALSE, nullptr, GX_TRUE, vfilter);
+    for (auto _ : state) GXCopyDisp(xfb.data(), GX_TRUE);
+    state.counters["MB/s"] = benchmark::Counter(double(state.iterations()) * 640 * 480 * 4 / 1e6, benchmark::Counter::kIsRate);
+    GXHostSetThreads(1);
+}
+BENCHMARK(BM_CopyAndClear)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

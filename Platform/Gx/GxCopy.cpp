@@ -110,6 +110,8 @@ extern "C" void GXSetDispCopyGamma(u32 gamma) { GX_TRACE("GXSetDispCopyGamma(%u)
 
 namespace {
 
+struct ClearJob { s32 l, t, w, h; u32 color, mask, z; bool clearZ; };
+
 struct DispJob {
     s32 l, t, w, h;
     u32 lines, stride;
@@ -117,51 +119,83 @@ struct DispJob {
     u32 wp, wc, wn;
     bool rgba6;
     u8* out;
+    const ClearJob* clear;    // when set, each chunk also clears what only it reads (see GXCopyDisp)
 };
+
+// Rows [y0, y1) of the clear job's rectangle (relative to its top): colour, depth or both.
+static void ClearRowRange(const ClearJob& c, s32 y0, s32 y1, bool colour, bool depth)
+{
+    // the job's fields in locals: the stores below could alias it, which would reload them
+    // on every pixel and keep the loops from vectorising
+    const u32 color = c.color, mask = c.mask, keep = ~c.mask, set = c.color & c.mask, z = c.z;
+    const s32 w = c.w, l = c.l;
+    colour = colour && mask;
+    depth = depth && c.clearZ;
+    for (s32 y = c.t + y0; y < c.t + y1; ++y) {
+        u32* __restrict col = efbColor + size_t(y) * kEfbStride + l;
+        u32* __restrict dep = efbDepth + size_t(y) * kEfbStride + l;
+        if (colour && mask == 0xFFFFFFFFu) for (s32 x = 0; x < w; ++x) col[x] = color;
+        else if (colour) for (s32 x = 0; x < w; ++x) col[x] = (col[x] & keep) | set;
+        if (depth) for (s32 x = 0; x < w; ++x) dep[x] = z;
+    }
+}
 
 constexpr int kCopyRows = 16;
 
-// Eight pixels of three rows filtered and converted to four Y0 U Y1 V words; the same
-// integer steps as the scalar loop below.
+// 16-bit halves (lo, hi) of each 32-bit lane, for _mm256_madd_epi16 and _mm256_mullo_epi16.
+static inline s32 Pair16(s32 lo, s32 hi) { return s32(u32(u16(s16(lo))) | (u32(u16(s16(hi))) << 16)); }
+
+// One row: pixels of three rows filtered and converted to Y0 U Y1 V words, eight at a time;
+// the same integer steps as the scalar loop below. Channels stay packed in 16-bit halves
+// (B and R in one word, G in another): no sum passes 16 bits, so 16-bit multiplies and
+// pair multiply-adds give the scalar loop's exact values. Returns the pixels done.
 __attribute__((target("avx2")))
-static void CopyEight(const u32* rp, const u32* rc, const u32* rn, u32 wp, u32 wc, u32 wn, u8* o)
+static s32 CopyRowAvx2(const u32* rp, const u32* rc, const u32* rn, s32 w, u32 wp, u32 wc, u32 wn, u8* out)
 {
     const __m256i m = _mm256_set1_epi32(0x00FF00FF), m8 = _mm256_set1_epi32(255);
-    const __m256i vp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rp));
-    const __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rc));
-    const __m256i vn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rn));
-    const __m256i kp = _mm256_set1_epi32(s32(wp)), kc = _mm256_set1_epi32(s32(wc)), kn = _mm256_set1_epi32(s32(wn));
-    __m256i rb = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(vp, m), kp),
-                                                   _mm256_mullo_epi32(_mm256_and_si256(vc, m), kc)),
-                                  _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(vn, m), kn), _mm256_set1_epi32(0x200020)));
-    rb = _mm256_and_si256(_mm256_srli_epi32(rb, 6), m);
-    __m256i gg = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vp, 8), m8), kp),
-                                                   _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vc, 8), m8), kc)),
-                                  _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(vn, 8), m8), kn), _mm256_set1_epi32(32)));
-    gg = _mm256_and_si256(_mm256_srli_epi32(gg, 6), m8);
-    const __m256i r = _mm256_srli_epi32(rb, 16), g = gg, b = _mm256_and_si256(rb, m8);
-    const __m256i y = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(66)),
-        _mm256_mullo_epi32(g, _mm256_set1_epi32(129))), _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(25)), _mm256_set1_epi32(128))), 8),
-        _mm256_set1_epi32(16));
-    // pair sums (lanes 0..1 and 4..5 hold the four pairs)
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i ra = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(r, r), one), 1);
-    const __m256i ga = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(g, g), one), 1);
-    const __m256i ba = _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(b, b), one), 1);
-    const __m256i k128 = _mm256_set1_epi32(128);
-    const __m256i u = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(ba, _mm256_set1_epi32(112)),
-        _mm256_add_epi32(_mm256_mullo_epi32(ra, _mm256_set1_epi32(38)), _mm256_mullo_epi32(ga, _mm256_set1_epi32(74)))), k128), 8), k128);
-    const __m256i v = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(ra, _mm256_set1_epi32(112)),
-        _mm256_add_epi32(_mm256_mullo_epi32(ga, _mm256_set1_epi32(94)), _mm256_mullo_epi32(ba, _mm256_set1_epi32(18)))), k128), 8), k128);
-    alignas(32) s32 ys[8], us[8], vs[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(ys), y);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(us), u);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(vs), v);
-    static const int pairLane[4] = {0, 1, 4, 5};
-    for (int k = 0; k < 4; ++k) {
-        o[4 * k] = u8(ys[2 * k]); o[4 * k + 1] = u8(us[pairLane[k]]);
-        o[4 * k + 2] = u8(ys[2 * k + 1]); o[4 * k + 3] = u8(vs[pairLane[k]]);
+    const __m256i kp = _mm256_set1_epi16(s16(wp)), kc = _mm256_set1_epi16(s16(wc)), kn = _mm256_set1_epi16(s16(wn));
+    const __m256i round = _mm256_set1_epi32(0x200020), pairRound = _mm256_set1_epi32(0x10001);
+    const __m256i yBR = _mm256_set1_epi32(Pair16(25, 66)), yG = _mm256_set1_epi32(129);
+    const __m256i uBR = _mm256_set1_epi32(Pair16(112, -38)), uG = _mm256_set1_epi32(Pair16(-74, 0));
+    const __m256i vBR = _mm256_set1_epi32(Pair16(-18, 112)), vG = _mm256_set1_epi32(Pair16(-94, 0));
+    const __m256i k16 = _mm256_set1_epi32(16), k128 = _mm256_set1_epi32(128);
+    // byte gathers: per 128-bit half, Y0 U Y1 V Y2 U Y3 V from Y lanes 0..3 and U, V lanes 0..1
+    const __m256i shY = _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                         0, -1, 4, -1, 8, -1, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i shU = _mm256_setr_epi8(-1, 0, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                         -1, 0, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i shV = _mm256_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1, -1, -1,
+                                         -1, -1, -1, 0, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1, -1, -1);
+    s32 x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i vp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rp + x));
+        const __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rc + x));
+        const __m256i vn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rn + x));
+        // vertical filter: (p * wp + c * wc + n * wn + 32) >> 6 per channel
+        __m256i rb = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vp, m), kp),
+                                                       _mm256_mullo_epi16(_mm256_and_si256(vc, m), kc)),
+                                      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vn, m), kn), round));
+        rb = _mm256_and_si256(_mm256_srli_epi32(rb, 6), m);
+        __m256i gg = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(vp, 8), m8), kp),
+                                                       _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(vc, 8), m8), kc)),
+                                      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(vn, 8), m8), kn), round));
+        gg = _mm256_and_si256(_mm256_srli_epi32(gg, 6), m8);
+        // Y per pixel
+        const __m256i y = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(rb, yBR),
+            _mm256_madd_epi16(gg, yG)), k128), 8), k16);
+        // pair averages (lanes 0..1 of each half hold the two pairs)
+        const __m256i rba = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_hadd_epi32(rb, rb), pairRound), 1), m);
+        const __m256i ga = _mm256_srli_epi32(_mm256_add_epi32(_mm256_hadd_epi32(gg, gg), pairRound), 1);
+        const __m256i ga8 = _mm256_and_si256(ga, m8);
+        const __m256i u = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(rba, uBR),
+            _mm256_madd_epi16(ga8, uG)), k128), 8), k128);
+        const __m256i v = _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(rba, vBR),
+            _mm256_madd_epi16(ga8, vG)), k128), 8), k128);
+        const __m256i o = _mm256_or_si256(_mm256_shuffle_epi8(y, shY),
+                                          _mm256_or_si256(_mm256_shuffle_epi8(u, shU), _mm256_shuffle_epi8(v, shV)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm256_castsi256_si128(_mm256_permute4x64_epi64(o, 0x08)));
     }
+    return x;
 }
 
 static const bool copyAvx2 = __builtin_cpu_supports("avx2");
@@ -178,8 +212,7 @@ void CopyDispRows(int chunk, void* ctx)
         const u32* rn = efbColor + size_t(j.t + std::min(sy + 1, j.h - 1)) * kEfbStride + j.l;
         u8* row = j.out + size_t(line) * j.stride;
         s32 x = 0;
-        if (copyAvx2)
-            for (; x + 8 <= j.w; x += 8) CopyEight(rp + x, rc + x, rn + x, j.wp, j.wc, j.wn, row + 2 * x);
+        if (copyAvx2) x = CopyRowAvx2(rp, rc, rn, j.w, j.wp, j.wc, j.wn, row);
         for (; x + 1 < j.w; x += 2) {
             u32 px[2];
             for (int k = 0; k < 2; ++k) {
@@ -199,27 +232,24 @@ void CopyDispRows(int chunk, void* ctx)
             o[3] = u8(((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128);
         }
     }
+    // one line per row here: rows first+1 .. last-2 are read by this chunk alone, so they are
+    // cleared while still in the cache; the depth is not read at all
+    if (j.clear) {
+        ClearRowRange(*j.clear, s32(first) + 1, s32(last) - 1, true, false);
+        ClearRowRange(*j.clear, s32(first), s32(last), false, true);
+    }
 }
-
-struct ClearJob { s32 l, t, w, h; u32 color, mask, z; bool clearZ; };
 
 void ClearRows(int chunk, void* ctx)
 {
     const ClearJob& c = *static_cast<const ClearJob*>(ctx);
-    const s32 y0 = c.t + chunk * kCopyRows, y1 = std::min(c.t + c.h, y0 + kCopyRows);
-    for (s32 y = y0; y < y1; ++y) {
-        u32* col = efbColor + size_t(y) * kEfbStride + c.l;
-        u32* dep = efbDepth + size_t(y) * kEfbStride + c.l;
-        if (c.mask == 0xFFFFFFFFu) std::fill_n(col, c.w, c.color);
-        else if (c.mask) for (s32 x = 0; x < c.w; ++x) col[x] = (col[x] & ~c.mask) | (c.color & c.mask);
-        if (c.clearZ) std::fill_n(dep, c.w, c.z);
-    }
+    ClearRowRange(c, chunk * kCopyRows, std::min(c.h, (chunk + 1) * kCopyRows), true, true);
 }
 
 } // namespace
 
 namespace gx {
-void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
+static ClearJob MakeClearJob(s32 l, s32 t, s32 w, s32 h)
 {
     u32 cv = (u32(g.clearColor[3]) << 24) | (u32(g.clearColor[0]) << 16) | (u32(g.clearColor[1]) << 8) | g.clearColor[2];
     if (g.pixelFmt == GX_PF_RGBA6_Z24) {
@@ -227,8 +257,13 @@ void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
         for (int k = 0; k < 4; ++k) { const u32 c = (cv >> (8 * k)) & 255; q |= (((c >> 2) << 2) | (c >> 6)) << (8 * k); }
         cv = q;
     }
-    ClearJob job{l, t, w, h, cv, (g.colorUpdate ? 0x00FFFFFFu : 0u) | (g.alphaUpdate ? 0xFF000000u : 0u),
-                 g.clearZ & 0xFFFFFF, g.zUpdate != 0};
+    return ClearJob{l, t, w, h, cv, (g.colorUpdate ? 0x00FFFFFFu : 0u) | (g.alphaUpdate ? 0xFF000000u : 0u),
+                    g.clearZ & 0xFFFFFF, g.zUpdate != 0};
+}
+
+void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
+{
+    ClearJob job = MakeClearJob(l, t, w, h);
     RunParallel((h + kCopyRows - 1) / kCopyRows, ClearRows, &job);
 }
 } // namespace gx
@@ -256,8 +291,23 @@ extern "C" void GXCopyDisp(void* dest, GXBool clear)
     }
     job.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
     job.out = static_cast<u8*>(dest);
-    RunParallel(int((job.lines + kCopyRows - 1) / kCopyRows), CopyDispRows, &job);
-    if (clear) ClearRectParallel(l, t, w, h);
+    job.clear = nullptr;
+    // At scale 1 each line reads its row and the two beside it: the chunks clear as they go
+    // and the rows two chunks share are cleared after. Otherwise the clear follows the copy.
+    const bool fused = clear && job.yScale == 1.0f && job.lines == u32(h);
+    const ClearJob cj = MakeClearJob(l, t, w, h);
+    if (fused) job.clear = &cj;
+    const int chunks = int((job.lines + kCopyRows - 1) / kCopyRows);
+    RunParallel(chunks, CopyDispRows, &job);
+    if (fused) {
+        for (int c = 0; c < chunks; ++c) {
+            const s32 first = c * kCopyRows, last = std::min(h, first + kCopyRows);
+            ClearRowRange(cj, first, first + 1, true, false);
+            if (last - 1 > first) ClearRowRange(cj, last - 1, last, true, false);
+        }
+    } else if (clear) {
+        ClearRectParallel(l, t, w, h);
+    }
     if (profiling) stats.secCopy += Now() - t0;
 }
 

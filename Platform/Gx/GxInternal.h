@@ -2,11 +2,12 @@
 // pipeline. Setters only record into `gx::g`. A primitive, when it executes, fetches its
 // vertices and is recorded with snapshots of the vertex and pixel state; a flush (any look at
 // the frame buffer) then runs, on the rasteriser's threads: transform/lighting/texgen ->
-// clip/cull -> triangle setup -> binning into bands (in submission order) -> per band:
+// clip/cull -> triangle setup -> binning into screen tiles (in submission order) -> per tile:
 // depth -> interpolation -> texture sampling -> combiner -> alpha test -> blend.
 #pragma once
 #include "Gx.h"
 #include "HostGx.h"
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -165,9 +166,24 @@ struct Tri {
     u32 state;
     const f32* planes;             // set when the triangle is binned
 };
+// Attribute planes of a primitive's triangles: grows without zero-filling what setup writes.
+struct PlaneBuf {
+    std::vector<f32> store;
+    size_t used = 0;
+    void clear() { used = 0; }
+    size_t size() const { return used; }
+    f32* data() { return store.data(); }
+    f32* Grow(size_t n)
+    {
+        if (used + n > store.size()) store.resize(std::max(store.size() * 2, used + n + 256));
+        f32* p = store.data() + used;
+        used += n;
+        return p;
+    }
+};
 struct TriSink {                   // one primitive's triangles, set up by a geometry worker
     std::vector<Tri> tris;
-    std::vector<f32> planes;
+    PlaneBuf planes;
     u32 state, nAttr;
     s32 scissor[4];
     u64 triangles, culled, clipped;

@@ -1,25 +1,68 @@
 // GxRaster.cpp: the flush: every recorded primitive through the vertex pipeline and
-// triangle setup, binning into horizontal bands in submission order, then the bands, each
-// on one of the rasteriser's threads. See GxRasterInternal.h for the other steps.
+// triangle setup, in chunks of consecutive primitives that each bin their own triangles into
+// screen tiles (in submission order), then the tiles, each on one of the rasteriser's
+// threads. See GxRasterInternal.h for the other steps.
 #include "GxRasterInternal.h"
+#include <algorithm>
+#include <memory>
 
 namespace gx {
 
-std::vector<const Tri*> bands[kBands];
+std::vector<ChunkBins*> chunkBins;
 std::atomic<u64> testedTotal{0};
+
+static std::vector<std::unique_ptr<ChunkBins>> binStore;
+static u32 geoJobs = 0;
+static std::vector<u16> liveTiles;        // tiles with triangles, the busiest first
 
 static void ResetQueues()
 {
-    for (auto& b : bands) b.clear();
+    chunkBins.clear();
     ResetGeometry();
     KeepOnlyCurrentDrawState();
 }
 
+// The tiles a triangle's bounding box touches (the box is inside the frame buffer).
+static inline void TileSpan(const Tri& t, int& tx0, int& tx1, int& ty0, int& ty1)
+{
+    tx0 = t.minX / kTileW; tx1 = t.maxX / kTileW;
+    ty0 = t.minY / kTileH; ty1 = t.maxY / kTileH;
+}
+
+// One chunk: its primitives set up, then their triangles counted per tile and placed.
 static void GeometryChunk(int chunk, void*)
 {
-    const u32 n = GeometryJobCount();
-    for (u32 j = u32(chunk) * 8; j < n && j < u32(chunk) * 8 + 8; ++j) RunGeometryJob(j);
+    const u64 nChunks = chunkBins.size();
+    const u32 j0 = u32(u64(geoJobs) * u64(chunk) / nChunks), j1 = u32(u64(geoJobs) * u64(chunk + 1) / nChunks);
+    ChunkBins& bins = *chunkBins[size_t(chunk)];
+    u32* count = bins.start + 1;
+    std::fill_n(bins.start, kTiles + 1, 0u);
+    for (u32 j = j0; j < j1; ++j) {
+        RunGeometryJob(j);
+        TriSink& s = GeometrySink(j);
+        for (Tri& t : s.tris) {
+            t.planes = s.planes.data() + t.planeOff;
+            int tx0, tx1, ty0, ty1;
+            TileSpan(t, tx0, tx1, ty0, ty1);
+            for (int ty = ty0; ty <= ty1; ++ty)
+                for (int tx = tx0; tx <= tx1; ++tx) ++count[ty * kTilesX + tx];
+        }
+    }
+    for (int t = 0; t < kTiles; ++t) bins.start[t + 1] += bins.start[t];
+    bins.items.resize(bins.start[kTiles]);
+    u32 at[kTiles];
+    std::copy_n(bins.start, kTiles, at);
+    const Tri** items = bins.items.data();
+    for (u32 j = j0; j < j1; ++j)
+        for (const Tri& t : GeometrySink(j).tris) {
+            int tx0, tx1, ty0, ty1;
+            TileSpan(t, tx0, tx1, ty0, ty1);
+            for (int ty = ty0; ty <= ty1; ++ty)
+                for (int tx = tx0; tx <= tx1; ++tx) items[at[ty * kTilesX + tx]++] = &t;
+        }
 }
+
+static void TileJob(int i, void*) { RasterTile(liveTiles[size_t(i)]); }
 
 void FlushRaster()
 {
@@ -27,26 +70,37 @@ void FlushRaster()
     EnsureEfb();
     InitConstTable();
     const double t0 = profiling ? Now() : 0;
-    // 1. every recorded primitive through the vertex pipeline and triangle setup, in parallel
+    // 1. every recorded primitive through the vertex pipeline, triangle setup and binning, in
+    // parallel chunks; a few chunks per thread even out primitives of different sizes
     const u32 jobs = GeometryJobCount();
     PrepareGeometrySinks();
-    RunParallel(int((jobs + 7) / 8), GeometryChunk, nullptr);
-    // 2. bins in submission order
+    geoJobs = jobs;
+    const u32 nChunks = std::min<u32>(jobs, 4 * GetRasterThreads());
+    while (binStore.size() < nChunks) binStore.emplace_back(new ChunkBins);
+    chunkBins.clear();
+    for (u32 c = 0; c < nChunks; ++c) chunkBins.push_back(binStore[c].get());
+    RunParallel(int(nChunks), GeometryChunk, nullptr);
     for (u32 j = 0; j < jobs; ++j) {
-        TriSink& s = GeometrySink(j);
+        const TriSink& s = GeometrySink(j);
         stats.triangles += s.triangles;
         stats.culled += s.culled;
         stats.clipped += s.clipped;
-        for (Tri& t : s.tris) {
-            t.planes = s.planes.data() + t.planeOff;
-            for (int b = t.minY / kBandH; b <= t.maxY / kBandH; ++b) bands[b].push_back(&t);
-        }
     }
+    // the tiles with work, the busiest first so the last ones to finish are short
+    static u32 load[kTiles];
+    liveTiles.clear();
+    for (int t = 0; t < kTiles; ++t) {
+        u32 n = 0;
+        for (const ChunkBins* b : chunkBins) n += b->start[t + 1] - b->start[t];
+        load[t] = n;
+        if (n) liveTiles.push_back(u16(t));
+    }
+    std::sort(liveTiles.begin(), liveTiles.end(), [](u16 a, u16 b) { return load[a] != load[b] ? load[a] > load[b] : a < b; });
     const double t1 = profiling ? Now() : 0;
     if (profiling) stats.secSetup += t1 - t0;
-    // 3. the bands
+    // 2. the tiles
     testedTotal = 0;
-    RunParallel(kBands, RasterBand, nullptr);
+    RunParallel(int(liveTiles.size()), TileJob, nullptr);
     stats.pixelsTested += testedTotal;
     ResetQueues();
     if (profiling) stats.secRaster += Now() - t1;

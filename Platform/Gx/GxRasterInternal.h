@@ -1,7 +1,7 @@
 // GxRasterInternal.h: what the rasteriser's files share: the per-draw snapshot of the pixel
 // state, the batch of pixels waiting to be shaded, and the entry points between the steps.
 // Steps and files: GxRasterSetup.cpp (snapshots, triangle setup) -> GxRaster.cpp (binning
-// into bands, the flush) -> GxRasterSpan.cpp (per band: triangle rows, early depth, batching)
+// into tiles, the flush) -> GxRasterSpan.cpp (per tile: triangle rows, early depth, batching)
 // -> GxRasterShade.cpp (per batch: interpolation, combiner stages, alpha test, blending),
 // which calls GxRasterSample.cpp (texture sampling); GxRasterPool.cpp runs the work on the
 // rasteriser's threads. Pixels of one triangle are shaded in batches of up to 64, each step
@@ -24,8 +24,10 @@
 namespace gx {
 
 constexpr int kBatch = 64;
-constexpr int kBandH = 16;
-constexpr int kBands = (kEfbHeight + kBandH - 1) / kBandH;
+constexpr int kTileW = 64, kTileH = 32;                  // small tiles keep every thread busy
+constexpr int kTilesX = (kEfbWidth + kTileW - 1) / kTileW;
+constexpr int kTilesY = (kEfbHeight + kTileH - 1) / kTileH;
+constexpr int kTiles = kTilesX * kTilesY;
 inline const bool hasAvx2 = __builtin_cpu_supports("avx2");
 
 // ---- the per-draw snapshot (GxRasterSetup.cpp) ------------------------------------------
@@ -49,7 +51,9 @@ struct DrawState {
     u8 zEnable, zFunc, zUpdate, zEarly;
     u8 blendType, blendSrc, blendDst, logicOp;
     u8 colorUpdate, alphaUpdate, dstAlphaEnable, dstAlpha;
-    u8 rgba6, fastWrite, pad[2];   // fastWrite: no test, blend or mask after the combiner
+    u8 rgba6, fastWrite;           // fastWrite: no test, blend or mask after the combiner
+    u8 rasComps[2];                // per colour channel, bit per component the stages read
+    u32 planeMask;                 // bit per rasterised attribute float that is read
     u8 alphaPass[256];             // the alpha test's answer for each alpha
 };
 
@@ -76,12 +80,18 @@ struct Batch {
     s32 tmp[3][kBatch];
 };
 
-// ---- bands (GxRaster.cpp) -----------------------------------------------------------------
-extern std::vector<const Tri*> bands[kBands];   // each band's triangles in submission order
-extern std::atomic<u64> testedTotal;            // pixels tested by the bands of this flush
+// ---- tiles (GxRaster.cpp) ------------------------------------------------------------------
+// Each geometry chunk (a run of consecutive primitives) bins its own triangles: per tile, a
+// slice of `items` in submission order. A tile draws the chunks' slices in chunk order.
+struct ChunkBins {
+    u32 start[kTiles + 1];
+    std::vector<const Tri*> items;
+};
+extern std::vector<ChunkBins*> chunkBins;       // the chunks of this flush
+extern std::atomic<u64> testedTotal;            // pixels tested by the tiles of this flush
 
 // ---- steps -----------------------------------------------------------------------------------
-void RasterBand(int band, void*);                // GxRasterSpan.cpp: one band, any thread
+void RasterTile(int tile);                       // GxRasterSpan.cpp: one tile, any thread
 void ShadeBatch(const DrawState& d, Batch& b);   // GxRasterShade.cpp
 void InitConstTable();
 void SampleTexture(const DrawState& d, Batch& b, u32 use);   // GxRasterSample.cpp: b.tex[use]
@@ -99,6 +109,14 @@ inline bool Compare(u32 func, u32 a, u32 b)
     case GX_GEQUAL: return a >= b;
     default: return true;
     }
+}
+
+// The end of a per-segment vector loop over [i0, i1): rounded up to whole vectors of eight
+// while inside the batch's arrays.
+inline int SegmentEnd(int i0, int i1)
+{
+    const int e = i0 + ((i1 - i0 + 7) & ~7);
+    return e < kBatch ? e : kBatch;
 }
 
 // Shades what the batch holds and empties it.

@@ -1,21 +1,30 @@
 // GxRasterPool.cpp: the rasteriser's threads: RunParallel hands chunks of work to the
-// calling thread and the workers; the pool starts at the first use (at most 4 threads unless
-// set) and stops at exit.
+// calling thread and as many workers as there are further chunks; the pool starts at the
+// first use (at most 4 threads unless set) and stops at exit. Each worker sleeps on its own
+// condition, so a job of one or two chunks wakes no thread it does not need. Waits block
+// (no spinning): idle threads cost no processor time.
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace gx {
 
+struct WorkerSlot {
+    std::mutex m;
+    std::condition_variable wake;
+    bool go = false;
+};
+
 static u32 threadCount = 1;
 static std::vector<std::thread> workers;
-static std::mutex poolMutex;
-static std::condition_variable poolWake, poolDone;
-static u64 jobGen = 0;
+static std::vector<std::unique_ptr<WorkerSlot>> slots;
+static std::mutex doneMutex;
+static std::condition_variable allDone;
 static int busy = 0;
-static bool poolQuit = false;
+static std::atomic<bool> poolQuit{false};
 static std::atomic<int> nextChunk{0};
 static int jobChunks = 0;
 static void (*jobFn)(int, void*) = nullptr;
@@ -30,24 +39,34 @@ static void RunChunks()
     }
 }
 
-static void WorkerMain(u64 seen)
+static void WorkerMain(WorkerSlot* slot)
 {
-    std::unique_lock<std::mutex> lock(poolMutex);
     for (;;) {
-        poolWake.wait(lock, [&] { return poolQuit || jobGen != seen; });
-        if (poolQuit) return;
-        seen = jobGen;
-        lock.unlock();
+        {
+            std::unique_lock<std::mutex> lock(slot->m);
+            slot->wake.wait(lock, [&] { return slot->go; });
+            slot->go = false;
+        }
+        if (poolQuit.load(std::memory_order_acquire)) return;
         RunChunks();
-        lock.lock();
-        if (--busy == 0) poolDone.notify_all();
+        std::lock_guard<std::mutex> lock(doneMutex);
+        if (--busy == 0) allDone.notify_one();
     }
 }
 
-// Runs fn(0 .. chunks-1) on the calling thread and the workers; returns when all are done.
+static void Wake(WorkerSlot& slot)
+{
+    {
+        std::lock_guard<std::mutex> lock(slot.m);
+        slot.go = true;
+    }
+    slot.wake.notify_one();
+}
+
 static bool threadsSet = false;
 static void StartWorkers(u32 n);
 
+// Runs fn(0 .. chunks-1) on the calling thread and the workers; returns when all are done.
 void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
 {
     if (!threadsSet) StartWorkers(0);
@@ -55,28 +74,26 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
     jobCtx = ctx;
     jobChunks = chunks;
     nextChunk = 0;
-    if (workers.empty()) { RunChunks(); return; }
+    const int helpers = std::min(int(workers.size()), chunks - 1);
+    if (helpers <= 0) { RunChunks(); return; }
     {
-        std::lock_guard<std::mutex> lock(poolMutex);
-        busy = int(workers.size());
-        ++jobGen;
+        std::lock_guard<std::mutex> lock(doneMutex);
+        busy = helpers;
     }
-    poolWake.notify_all();
+    for (int i = 0; i < helpers; ++i) Wake(*slots[size_t(i)]);
     RunChunks();
-    std::unique_lock<std::mutex> lock(poolMutex);
-    poolDone.wait(lock, [] { return busy == 0; });
+    std::unique_lock<std::mutex> lock(doneMutex);
+    allDone.wait(lock, [] { return busy == 0; });
 }
 
 static void StopWorkers()
 {
-    {
-        std::lock_guard<std::mutex> lock(poolMutex);
-        poolQuit = true;
-    }
-    poolWake.notify_all();
+    poolQuit.store(true, std::memory_order_release);
+    for (auto& s : slots) Wake(*s);
     for (std::thread& t : workers) t.join();
     workers.clear();
-    poolQuit = false;
+    slots.clear();
+    poolQuit.store(false, std::memory_order_release);
 }
 
 static struct PoolGuard { ~PoolGuard() { StopWorkers(); } } poolGuard;
@@ -92,8 +109,10 @@ static void StartWorkers(u32 n)
     if (n == threadCount && workers.size() == n - 1) return;
     StopWorkers();
     threadCount = n;
-    std::lock_guard<std::mutex> lock(poolMutex);
-    for (u32 i = 1; i < n; ++i) workers.emplace_back(WorkerMain, jobGen);
+    for (u32 i = 1; i < n; ++i) {
+        slots.emplace_back(new WorkerSlot);
+        workers.emplace_back(WorkerMain, slots.back().get());
+    }
 }
 
 void SetRasterThreads(u32 n)

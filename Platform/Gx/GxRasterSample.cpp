@@ -159,15 +159,20 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use)
     const bool proj = (d.layout.coordProjective >> coord) & 1;
     for (int sg = 0; sg < b.nseg; ++sg) {
         const f32* ps = b.segTri[sg]->planes + coordOff;
-        const f32* pt = ps + 3;
-        const f32* pq = ps + 6;
-        for (int i = b.segStart[sg]; i < b.segStart[sg + 1]; ++i) {
-            const f32 S0 = ps[0] + ps[1] * b.fx[i] + ps[2] * b.fy[i];
-            const f32 T0 = pt[0] + pt[1] * b.fx[i] + pt[2] * b.fy[i];
-            f32 r;
-            if (proj) { const f32 q = pq[0] + pq[1] * b.fx[i] + pq[2] * b.fy[i]; r = q != 0.0f ? 1.0f / q : 0.0f; }
-            else r = b.w[i];
-            b.s[i] = S0 * r; b.t[i] = T0 * r; b.rq[i] = r;
+        const f32 s0 = ps[0], s1 = ps[1], s2 = ps[2], t0 = ps[3], t1 = ps[4], t2 = ps[5];
+        const int i0 = b.segStart[sg], i1 = SegmentEnd(i0, b.segStart[sg + 1]);   // see ShadeBatch
+        if (proj) {
+            const f32 q0 = ps[6], q1 = ps[7], q2 = ps[8];
+            for (int i = i0; i < i1; ++i) {
+                const f32 q = q0 + q1 * b.fx[i] + q2 * b.fy[i];
+                const f32 r = q != 0.0f ? 1.0f / q : 0.0f;
+                b.s[i] = (s0 + s1 * b.fx[i] + s2 * b.fy[i]) * r; b.t[i] = (t0 + t1 * b.fx[i] + t2 * b.fy[i]) * r; b.rq[i] = r;
+            }
+        } else {
+            for (int i = i0; i < i1; ++i) {
+                const f32 r = b.w[i];
+                b.s[i] = (s0 + s1 * b.fx[i] + s2 * b.fy[i]) * r; b.t[i] = (t0 + t1 * b.fx[i] + t2 * b.fy[i]) * r; b.rq[i] = r;
+            }
         }
     }
     const TexImage& img = *S.img;

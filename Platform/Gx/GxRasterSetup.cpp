@@ -48,8 +48,19 @@ void BeginDrawState(const AttrLayout& layout)
         }
         d.stageRas[s] = -1;
         if ((t.chan == GX_COLOR0A0 || t.chan == GX_COLOR1A1) && u32(t.chan - GX_COLOR0A0) < layout.nColor) {
-            d.stageRas[s] = s8(t.chan - GX_COLOR0A0);
-            d.chansUsed |= 1u << (t.chan - GX_COLOR0A0);
+            const u32 c = t.chan - GX_COLOR0A0;
+            d.stageRas[s] = s8(c);
+            d.chansUsed |= 1u << c;
+            // interpolate only the components the stage reads, through its swap table
+            const u8 cin[4] = {t.ca, t.cb, t.cc, t.cd}, ain[4] = {t.aa, t.ab, t.ac, t.ad};
+            bool rgb = false, alpha = false;
+            for (int i = 0; i < 4; ++i) {
+                rgb |= cin[i] == GX_CC_RASC;
+                alpha |= cin[i] == GX_CC_RASA || ain[i] == GX_CA_RASA;
+            }
+            if (rgb)
+                for (u32 k = 0; k < 3; ++k) d.rasComps[c] |= u8(1u << g.swapTable[t.rasSwap][k]);
+            if (alpha) d.rasComps[c] |= u8(1u << g.swapTable[t.rasSwap][3]);
         }
         d.stageTex[s] = -1;
         if (t.texEnabled && t.texCoord < layout.nCoord) {
@@ -67,6 +78,10 @@ void BeginDrawState(const AttrLayout& layout)
             d.stageTex[s] = s8(found);
         }
     }
+    // the attribute planes shading reads: the components above and the coordinates sampled
+    for (u32 c = 0; c < 2; ++c) d.planeMask |= u32(d.rasComps[c]) << (4 * c);
+    for (u32 i = 0; i < layout.nCoord; ++i)
+        if (d.coordsUsed & (1u << i)) d.planeMask |= (((layout.coordProjective >> i) & 1) ? 7u : 3u) << (8 + 3 * i);
     d.alphaComp0 = g.alphaComp0; d.alphaRef0 = g.alphaRef0; d.alphaOp = g.alphaOp;
     d.alphaComp1 = g.alphaComp1; d.alphaRef1 = g.alphaRef1;
     d.alphaTrivial = (g.alphaComp0 == GX_ALWAYS && g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_AND) ||
@@ -124,11 +139,12 @@ static inline void Plane(f32 a0, f32 a1, f32 a2, f32 dx1, f32 dy1, f32 dx2, f32 
     out[2] = (d2 * dx1 - d1 * dx2) * inv;
 }
 
-// floor(a / b) for b > 0: a double estimate (the operands are far below 2^53), then an exact
-// correction, cheaper than a 64-bit division
-static s64 FloorDivPos(s64 a, s64 b)
+// floor(a / b) for b > 0 from a double estimate a * (1 / b) (the operands are far below
+// 2^53), then an exact correction: cheaper than a 64-bit division, and one reciprocal serves
+// both quotients of an edge
+static inline s64 FloorDivPos(s64 a, s64 b, double invB)
 {
-    const double t = double(a) / double(b);
+    const double t = double(a) * invB;
     s64 q = s64(t);
     if (double(q) > t) --q;
     while (q * b > a) --q;
@@ -168,8 +184,9 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
         if (ea > 0) { st.kind = 1; st.d = ea; }           // x >= -floor(n / ea)
         else if (ea < 0) { st.kind = 2; st.d = -ea; }     // x <= floor(n / -ea)
         else { st.kind = 0; st.d = 1; st.q = 0; st.r = n; st.dq = 0; st.dr = eb; continue; }
-        st.q = FloorDivPos(n, st.d); st.r = n - st.q * st.d;
-        st.dq = FloorDivPos(eb, st.d); st.dr = eb - st.dq * st.d;
+        const double inv = 1.0 / double(st.d);
+        st.q = FloorDivPos(n, st.d, inv); st.r = n - st.q * st.d;
+        st.dq = FloorDivPos(eb, st.d, inv); st.dr = eb - st.dq * st.d;
     }
     // attribute planes, relative to vertex 0
     const f32 fx0 = f32(X[0]) / 16.0f, fy0 = f32(Y[0]) / 16.0f;
@@ -180,11 +197,14 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
     t.state = out.state;
     t.planes = nullptr;
     t.planeOff = u32(out.planes.size());
-    out.planes.resize(out.planes.size() + 3 * (2 + out.nAttr));
-    f32* p = out.planes.data() + t.planeOff;
+    f32* p = out.planes.Grow(3 * (2 + out.nAttr));
     Plane(v[0]->z, v[1]->z, v[2]->z, dx1, dy1, dx2, dy2, inv, p);
     Plane(v[0]->iw, v[1]->iw, v[2]->iw, dx1, dy1, dx2, dy2, inv, p + 3);
-    for (u32 k = 0; k < out.nAttr; ++k) Plane(v[0]->a[k], v[1]->a[k], v[2]->a[k], dx1, dy1, dx2, dy2, inv, p + 6 + 3 * k);
+    // only the planes shading reads; the others stay unset
+    for (u32 m = states[out.state].planeMask & ((out.nAttr < 32 ? 1u << out.nAttr : 0u) - 1u); m; m &= m - 1) {
+        const u32 k = u32(__builtin_ctz(m));
+        Plane(v[0]->a[k], v[1]->a[k], v[2]->a[k], dx1, dy1, dx2, dy2, inv, p + 6 + 3 * k);
+    }
     out.tris.push_back(t);
 }
 

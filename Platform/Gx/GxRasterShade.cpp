@@ -116,15 +116,18 @@ void ShadeBatch(const DrawState& d, Batch& b)
     for (int sg = 0; sg < b.nseg; ++sg) {
         const Tri& tr = *b.segTri[sg];
         const f32* pl = tr.planes;
-        const int i0 = b.segStart[sg], i1 = b.segStart[sg + 1];
+        // Segments are short: each loop runs to a multiple of eight (no scalar tail). What it
+        // writes past the segment the next segment writes again; past the batch, nothing reads.
+        const int i0 = b.segStart[sg], i1 = SegmentEnd(i0, b.segStart[sg + 1]);
+        const f32 ox = tr.ox, oy = tr.oy;
         for (int i = i0; i < i1; ++i) {
-            b.fx[i] = f32(b.x[i]) + 0.5f - tr.ox;
-            b.fy[i] = f32(b.y[i]) + 0.5f - tr.oy;
+            b.fx[i] = f32(b.x[i]) + 0.5f - ox;
+            b.fy[i] = f32(b.y[i]) + 0.5f - oy;
         }
         // 1/w for perspective-correct attributes
         if (d.layout.perspective) {
-            const f32* piw = pl + 3;
-            for (int i = i0; i < i1; ++i) b.w[i] = 1.0f / (piw[0] + piw[1] * b.fx[i] + piw[2] * b.fy[i]);
+            const f32 w0 = pl[3], w1 = pl[4], w2 = pl[5];
+            for (int i = i0; i < i1; ++i) b.w[i] = 1.0f / (w0 + w1 * b.fx[i] + w2 * b.fy[i]);
         } else {
             for (int i = i0; i < i1; ++i) b.w[i] = 1.0f;
         }
@@ -132,10 +135,12 @@ void ShadeBatch(const DrawState& d, Batch& b)
         for (u32 c = 0; c < 2; ++c) {
             if (!(d.chansUsed & (1u << c))) continue;
             for (int k = 0; k < 4; ++k) {
+                if (!(d.rasComps[c] & (1u << k))) continue;
                 const f32* p = pl + 6 + 3 * (4 * c + k);
+                const f32 p0 = p[0], p1 = p[1], p2 = p[2];
                 s32* out = b.ras[c][k];
                 for (int i = i0; i < i1; ++i) {
-                    f32 v = (p[0] + p[1] * b.fx[i] + p[2] * b.fy[i]) * b.w[i] + 0.5f;
+                    f32 v = (p0 + p1 * b.fx[i] + p2 * b.fy[i]) * b.w[i] + 0.5f;
                     v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
                     out[i] = s32(v);
                 }
@@ -144,7 +149,10 @@ void ShadeBatch(const DrawState& d, Batch& b)
     }
     for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t);
 
-    // combiner stages; registers stay constant arrays until a stage writes them
+    // combiner stages; registers stay constant arrays until a stage writes them. The vector
+    // operations run to a multiple of eight: the lanes past the batch hold earlier batches'
+    // values (the batch starts zeroed) and are never written out.
+    const int nv = (n + 7) & ~7;
     const s32* regp[4][4];
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) regp[r][k] = ConstArr(d.reg[r][k]);
@@ -198,18 +206,18 @@ void ShadeBatch(const DrawState& d, Batch& b)
         }
         s32* ctmp[3] = {b.tmp[0], b.tmp[1], b.tmp[2]};
         if (st.cop <= GX_TEV_SUB) {
-            for (int k = 0; k < 3; ++k) TevOp(n, ca[k], cb[k], cc[k], cd[k], ctmp[k], st.cop, st.cbias, st.cscale, st.cclamp);
+            for (int k = 0; k < 3; ++k) TevOp(nv, ca[k], cb[k], cc[k], cd[k], ctmp[k], st.cop, st.cbias, st.cscale, st.cclamp);
         } else {
             TevCompare(n, ca, cb, cc, cd, ctmp, 3, st.cop, false);
         }
         const s32* aa = alphaArg(st.aa); const s32* ab = alphaArg(st.ab);
         const s32* ac = alphaArg(st.ac); const s32* ad = alphaArg(st.ad);
         s32* aout = b.reg[st.aout][3];
-        if (st.aop <= GX_TEV_SUB) TevOp(n, aa, ab, ac, ad, aout, st.aop, st.abias, st.ascale, st.aclamp);
+        if (st.aop <= GX_TEV_SUB) TevOp(nv, aa, ab, ac, ad, aout, st.aop, st.abias, st.ascale, st.aclamp);
         else TevCompare(n, &aa, &ab, &ac, &ad, &aout, 1, st.aop, true);
         regp[st.aout][3] = aout;
         for (int k = 0; k < 3; ++k) {
-            std::memcpy(b.reg[st.cout][k], ctmp[k], sizeof(s32) * n);
+            std::memcpy(b.reg[st.cout][k], ctmp[k], sizeof(s32) * nv);
             regp[st.cout][k] = b.reg[st.cout][k];
         }
     }
@@ -219,11 +227,17 @@ void ShadeBatch(const DrawState& d, Batch& b)
 
     // alpha test, late depth, blend and write
     if (d.fastWrite) {
+        // packing in one vector loop, then the alpha test and the stores
+        alignas(32) u32 packed[kBatch];
         for (int i = 0; i < n; ++i) {
             auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-            if (!d.alphaPass[c8(outA[i])]) continue;
-            efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] =
-                (c8(outA[i]) << 24) | (c8(outC[0][i]) << 16) | (c8(outC[1][i]) << 8) | c8(outC[2][i]);
+            packed[i] = (c8(outA[i]) << 24) | (c8(outC[0][i]) << 16) | (c8(outC[1][i]) << 8) | c8(outC[2][i]);
+        }
+        if (d.alphaTrivial) {
+            for (int i = 0; i < n; ++i) efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] = packed[i];
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (d.alphaPass[packed[i] >> 24]) efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] = packed[i];
         }
         return;
     }

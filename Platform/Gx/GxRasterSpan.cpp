@@ -1,4 +1,4 @@
-// GxRasterSpan.cpp: one band's triangles, row by row: the span of each row from the edge
+// GxRasterSpan.cpp: one tile's triangles, row by row: the span of each row from the edge
 // steppers, depth at each pixel, the early depth test (AVX2 or scalar) and the surviving
 // pixels appended to the batch, shaded whenever it fills or the snapshot changes.
 #include "GxRasterInternal.h"
@@ -43,9 +43,24 @@ static inline void SpanScalar(const DrawState& d, const Tri& tr, Batch& b, int y
     }
 }
 
+// For each 8-bit mask, the lanes of its set bits in order (then zeros).
+static const struct PackLanes {
+    alignas(32) s32 lanes[256][8];
+    PackLanes()
+    {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int i = 0; i < 8; ++i)
+                if (m & (1 << i)) lanes[m][n++] = i;
+            while (n < 8) lanes[m][n++] = 0;
+        }
+    }
+} packLanes;
+
 template <int ZM>
 __attribute__((target("avx2"))) static inline
-void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow)
+void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow,
+              s64 tileEnd)   // the last column of this thread's tile
 {
     const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -61,90 +76,165 @@ void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr
         const __m256i z = _mm256_cvttps_epi32(zf);
         __m256i pass = live;
         int* dp = reinterpret_cast<int*>(depthRow + x0);
-        if (ZM == 1 || ZM == 2) {
+        if ((ZM == 1 || ZM == 2) && x0 + 7 <= tileEnd) {
+            // all eight inside this thread's tile: whole-vector access, lanes past the span
+            // written back as they were
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+            pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
+            if (ZM == 1) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(old, z, pass));
+        } else if (ZM == 1 || ZM == 2) {
             const __m256i old = _mm256_maskload_epi32(dp, live);
             pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
             if (ZM == 1) _mm256_maskstore_epi32(dp, pass, z);
         }
-        u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
-        alignas(32) u32 zs[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(zs), z);
-        while (bits) {
-            const int i = __builtin_ctz(bits);
-            bits &= bits - 1;
-            Append(d, tr, b, s16(x0 + i), s16(y), zs[i]);
+        const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
+        if (!bits) continue;
+        // the survivors packed to the front and stored as a block: no branch per pixel
+        if (b.n > kBatch - 8) FlushBatch(d, b);
+        if (b.nseg == 0 || b.segTri[b.nseg - 1] != &tr) {
+            b.segTri[b.nseg] = &tr;
+            b.segStart[b.nseg] = s16(b.n);
+            ++b.nseg;
         }
+        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(packLanes.lanes[bits]));
+        const __m256i zp = _mm256_permutevar8x32_epi32(z, pick);
+        const __m256i xp = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), lanei), pick);
+        const int k = b.n;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), zp);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.x + k),
+                         _mm_packs_epi32(_mm256_castsi256_si128(xp), _mm256_extracti128_si256(xp, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.y + k), _mm_set1_epi16(s16(y)));
+        b.n = k + __builtin_popcount(bits);
+        if (b.n == kBatch) FlushBatch(d, b);
     }
+}
+
+// The stepper k rows on: the same q and r as k calls of Next().
+static inline void Skip(EdgeStep& st, s64 k)
+{
+    st.q += k * st.dq;
+    st.r += k * st.dr;
+    if (st.kind && st.r >= st.d) {
+        const s64 e = st.r / st.d;
+        st.q += e;
+        st.r -= e * st.d;
+    }
+}
+
+// Row steppers of one triangle, sorted by what they bound: NL left edges, NR right edges and,
+// when H, one horizontal edge (the row is inside while hr >= 0).
+struct Bound {
+    s64 q, r, d, dq, dr;
+    void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
+};
+
+template <int ZM, bool Avx2, int NL, int NR, bool H>
+static inline __attribute__((always_inline)) void TriRows(const DrawState& d, const Tri& tr, const Bound* bounds, s64 hr,
+                                                          s64 hdr, int yBegin, int yEnd, int xBegin, int xEnd, int tileEnd,
+                                                          Batch& b, u64& tested)
+{
+    // locals: the batch stores below could otherwise alias these and reload them every row
+    const f32 z0 = tr.planes[0], dzdx = tr.planes[1], dzdy = tr.planes[2], oy = tr.oy;
+    Bound l[NL], r[NR];
+    for (int i = 0; i < NL; ++i) l[i] = bounds[i];
+    for (int i = 0; i < NR; ++i) r[i] = bounds[NL + i];
+    u64 count = 0;
+    for (int y = yBegin; y <= yEnd; ++y) {
+        s64 xl = xBegin, xr = xEnd;
+        for (int i = 0; i < NL; ++i) { xl = std::max(xl, -l[i].q); l[i].Next(); }
+        for (int i = 0; i < NR; ++i) { xr = std::min(xr, r[i].q); r[i].Next(); }
+        bool inside = true;
+        if (H) { inside = hr >= 0; hr += hdr; }
+        if (!inside || xl > xr) continue;
+        const f32 fy = f32(y) + 0.5f - oy;
+        const f32 zrow = z0 + dzdy * fy;
+        count += u64(xr - xl + 1);
+        u32* depthRow = efbDepth + size_t(y) * kEfbStride;
+        if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, tileEnd);
+        else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow);
+    }
+    tested += count;
 }
 
 template <int ZM, bool Avx2>
-static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, int yBegin, int yEnd, int xBegin, int xEnd,
+                                                                int tileEnd, Batch& b, u64& tested)
 {
     const DrawState& d = states[tr.state];
-    const f32* zp = tr.planes;
-    // Each edge bounds the span on one side; steppers start at the triangle's first row.
+    // Each edge bounds the span on one side; steppers start at the first row. Edge sums
+    // cancel, so a triangle has two left edges and one right, one left and two right, or
+    // one of each and a horizontal edge.
+    Bound bounds[3];
+    int nl = 0, nr = 0;
+    s64 hr = 0, hdr = 0;
+    bool horizontal = false;
     EdgeStep st[3] = {tr.edge[0], tr.edge[1], tr.edge[2]};
-    for (int y = tr.minY; y < yBegin; ++y)
-        for (int e = 0; e < 3; ++e) st[e].Next();
-    for (int y = yBegin; y <= yEnd; ++y) {
-        s64 xl = tr.minX, xr = tr.maxX;
-        bool empty = false;
-        for (int e = 0; e < 3; ++e) {
-            if (st[e].kind == 1) xl = std::max(xl, -st[e].q);
-            else if (st[e].kind == 2) xr = std::min(xr, st[e].q);
-            else if (st[e].r < 0) empty = true;
-            st[e].Next();
-        }
-        if (empty || xl > xr) continue;
-        const f32 fy = f32(y) + 0.5f - tr.oy;
-        const f32 zrow = zp[0] + zp[2] * fy;
-        tested += u64(xr - xl + 1);
-        u32* depthRow = efbDepth + size_t(y) * kEfbStride;
-        if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
-        else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, zp[1], depthRow);
+    for (int e = 0; e < 3; ++e) {
+        if (yBegin > tr.minY) Skip(st[e], yBegin - tr.minY);
+        if (st[e].kind == 1) ++nl;
+        else if (st[e].kind == 2) ++nr;
     }
+    int li = 0, ri = nl;
+    for (int e = 0; e < 3; ++e) {
+        const Bound bd{st[e].q, st[e].r, st[e].d, st[e].dq, st[e].dr};
+        if (st[e].kind == 1) bounds[li++] = bd;
+        else if (st[e].kind == 2) bounds[ri++] = bd;
+        else { hr = st[e].r; hdr = st[e].dr; horizontal = true; }
+    }
+    if (nl == 2 && nr == 1) TriRows<ZM, Avx2, 2, 1, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
+    else if (nl == 1 && nr == 2) TriRows<ZM, Avx2, 1, 2, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
+    else if (nl == 1 && nr == 1 && horizontal)
+        TriRows<ZM, Avx2, 1, 1, true>(d, tr, bounds, hr, hdr, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
 }
 
 // The same loop compiled for AVX2 (the span loop inlines into it) and for any processor.
+#define GX_TRI_ARGS const Tri& tr, int yBegin, int yEnd, int xBegin, int xEnd, int tileEnd, Batch& b, u64& tested
+#define GX_TRI_PASS tr, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested
 template <int ZM>
-__attribute__((target("avx2"))) static void RasterTriZAvx2(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+__attribute__((target("avx2"))) static void RasterTriZAvx2(GX_TRI_ARGS)
 {
-    RasterTriBody<ZM, true>(tr, yBegin, yEnd, b, tested);
+    RasterTriBody<ZM, true>(GX_TRI_PASS);
 }
 
 template <int ZM>
-static void RasterTriZ(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+static void RasterTriZ(GX_TRI_ARGS)
 {
-    if (hasAvx2) RasterTriZAvx2<ZM>(tr, yBegin, yEnd, b, tested);
-    else RasterTriBody<ZM, false>(tr, yBegin, yEnd, b, tested);
+    if (hasAvx2) RasterTriZAvx2<ZM>(GX_TRI_PASS);
+    else RasterTriBody<ZM, false>(GX_TRI_PASS);
 }
 
-static void RasterTri(const Tri& tr, int yBegin, int yEnd, Batch& b, u64& tested)
+static void RasterTri(GX_TRI_ARGS)
 {
     const DrawState& d = states[tr.state];
-    if (!(d.zEarly && d.zEnable)) RasterTriZ<0>(tr, yBegin, yEnd, b, tested);
+    if (!(d.zEarly && d.zEnable)) RasterTriZ<0>(GX_TRI_PASS);
     else if (d.zFunc == GX_LEQUAL) {
-        if (d.zUpdate) RasterTriZ<1>(tr, yBegin, yEnd, b, tested);
-        else RasterTriZ<2>(tr, yBegin, yEnd, b, tested);
-    } else RasterTriZ<3>(tr, yBegin, yEnd, b, tested);
+        if (d.zUpdate) RasterTriZ<1>(GX_TRI_PASS);
+        else RasterTriZ<2>(GX_TRI_PASS);
+    } else RasterTriZ<3>(GX_TRI_PASS);
 }
+#undef GX_TRI_ARGS
+#undef GX_TRI_PASS
 
-void RasterBand(int band, void*)
+void RasterTile(int tile)
 {
-    static thread_local std::unique_ptr<Batch> batch(new Batch);
+    static thread_local std::unique_ptr<Batch> batch(new Batch());   // zeroed: see ShadeBatch
     u64 tested = 0;
-    const int y0 = band * kBandH, y1 = std::min(kEfbHeight - 1, y0 + kBandH - 1);
+    const int x0 = (tile % kTilesX) * kTileW, y0 = (tile / kTilesX) * kTileH;
+    const int x1 = std::min(kEfbWidth - 1, x0 + kTileW - 1), y1 = std::min(kEfbHeight - 1, y0 + kTileH - 1);
     Batch& b = *batch;
     b.n = 0;
     b.nseg = 0;
     u32 cur = ~0u;
-    for (const Tri* t : bands[band]) {
-        if (t->state != cur) {
-            if (cur != ~0u) FlushBatch(states[cur], b);
-            cur = t->state;
+    for (const ChunkBins* bins : chunkBins)
+        for (u32 i = bins->start[tile], e = bins->start[tile + 1]; i < e; ++i) {
+            const Tri* t = bins->items[i];
+            if (t->state != cur) {
+                if (cur != ~0u) FlushBatch(states[cur], b);
+                cur = t->state;
+            }
+            RasterTri(*t, std::max(y0, t->minY), std::min(y1, t->maxY), std::max(x0, t->minX), std::min(x1, t->maxX), x1, b,
+                      tested);
         }
-        RasterTri(*t, std::max(y0, t->minY), std::min(y1, t->maxY), b, tested);
-    }
     if (cur != ~0u) FlushBatch(states[cur], b);
     testedTotal += tested;
 }
