@@ -16,7 +16,10 @@ constexpr u32 F_OWNER = 0, F_SIZE = 4, F_PREV = 8, F_NEXT = 12;
 constexpr u64 MAX_ARENA = 0xFFFFFF00ull;   // offsets and sizes are 32-bit
 constexpr unsigned long MAX_ALIGN = 0x8000;    // the alignment field is 16-bit
 
-inline u64 RoundUp(u64 v, u64 a) { return (v + a - 1) / a * a; }
+constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds few free blocks
+
+// Alignments are powers of two (BadAlign refuses the others).
+inline u64 RoundUp(u64 v, u64 a) { return (v + a - 1) & ~(a - 1); }
 inline bool BadAlign(unsigned long a) { return a > MAX_ALIGN || (a & (a - 1)) != 0; }
 }
 
@@ -45,21 +48,29 @@ MemoryManager_Z::MemoryManager_Z()
     m_bPassThrough = true;
     (void)lo;
 #else
-    Build(lo, hi);
+    Build(lo, hi, true);
 #endif
 }
 
-MemoryManager_Z::MemoryManager_Z(void* lo, void* hi)
+MemoryManager_Z::MemoryManager_Z(void* lo, void* hi, bool indexed)
 {
-    Build((u8*)lo, (u8*)hi);
+    Build((u8*)lo, (u8*)hi, indexed);
 }
 
 MemoryManager_Z::~MemoryManager_Z()
 {
-    if (m_bCounted) --s_nNbHeaps;
+    if (m_bCounted) {
+        // A bank heap lives to program end: blocks may still be freed into it by later
+        // destructors, so its index stays too.
+        --s_nNbHeaps;
+        return;
+    }
+    std::free(m_pPageFirst);
+    std::free(m_pPageMax);
+    m_pPageFirst = m_pPageMax = nullptr;
 }
 
-void MemoryManager_Z::Build(u8* lo, u8* hi)
+void MemoryManager_Z::Build(u8* lo, u8* hi, bool indexed)
 {
     m_pLo = lo;
     m_pHi = hi;
@@ -104,6 +115,126 @@ void MemoryManager_Z::Build(u8* lo, u8* hi)
     Set32(first + F_PREV, m_nFreeHead);
     Set32(first + F_NEXT, m_nFreeTail);
     m_bValid = true;
+    if (indexed) BuildIndex();
+}
+
+// ---- Index ------------------------------------------------------------------------------
+// Kept in host memory beside the arena, zeroed lazily by the system: only the pages the
+// heap reaches cost anything. Without it the heap walks its free list as before.
+void MemoryManager_Z::BuildIndex()
+{
+    const u32 pages = (m_nFreeTail >> PAGE_SHIFT) + 1;
+    u32 leaves = 1;
+    while (leaves < pages) leaves <<= 1;
+    m_pPageFirst = (u32*)std::calloc(leaves, sizeof(u32));
+    m_pPageMax = (u32*)std::calloc(2 * (size_t)leaves, sizeof(u32));
+    if (!m_pPageFirst || !m_pPageMax) {
+        std::free(m_pPageFirst);
+        std::free(m_pPageMax);
+        m_pPageFirst = m_pPageMax = nullptr;
+        return;
+    }
+    m_nLeaves = leaves;
+    IndexLinked(Get32(m_nFreeHead + F_NEXT));
+}
+
+void MemoryManager_Z::SetPageMax(u32 page, u32 value)
+{
+    u32 i = m_nLeaves + page;
+    m_pPageMax[i] = value;
+    for (i >>= 1; i; i >>= 1) {
+        const u32 l = m_pPageMax[2 * i], r = m_pPageMax[2 * i + 1];
+        const u32 m = l > r ? l : r;
+        if (m_pPageMax[i] == m) break;   // the ancestors already agree
+        m_pPageMax[i] = m;
+    }
+}
+
+void MemoryManager_Z::RecomputePage(u32 page)
+{
+    u32 largest = 0;
+    for (u32 f = m_pPageFirst[page]; f && f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT)) {
+        const u32 size = Get32(f + F_SIZE);
+        if (size > largest) largest = size;
+    }
+    SetPageMax(page, largest);
+}
+
+void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
+{
+    const u32 page = f >> PAGE_SHIFT;
+    if (m_pPageFirst[page] == f)
+        m_pPageFirst[page] = (next != m_nFreeTail && (next >> PAGE_SHIFT) == page) ? next : 0;
+    if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
+}
+
+void MemoryManager_Z::IndexLinked(u32 f)
+{
+    const u32 page = f >> PAGE_SHIFT;
+    if (!m_pPageFirst[page] || f < m_pPageFirst[page]) m_pPageFirst[page] = f;
+    const u32 size = Get32(f + F_SIZE);
+    if (size > m_pPageMax[m_nLeaves + page]) SetPageMax(page, size);
+}
+
+u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
+{
+    const u32* t = m_pPageMax;
+    if (page >= m_nLeaves) return NONE;
+    u32 i = m_nLeaves + page;
+    if (t[i] < need) {
+        // Climb while i is a right child, then step to the right sibling, until a subtree holds one.
+        for (;;) {
+            while (i & 1) i >>= 1;
+            if (!i) return NONE;
+            ++i;
+            if (t[i] >= need) break;
+        }
+        while (i < m_nLeaves) {
+            i <<= 1;
+            if (t[i] < need) ++i;
+        }
+    }
+    return i - m_nLeaves;
+}
+
+u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const
+{
+    if (!m_pPageMax) {
+        for (u32 f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail; f = Get32(f + F_NEXT)) {
+            const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
+            gap = (u32)(RoundUp(data, align) - data);
+            rest = (s64)Get32(f + F_SIZE) - ((s64)need + gap);
+            if (rest >= 0) return f;
+        }
+        return NONE;
+    }
+    // Pages whose largest block is smaller than need cannot hold the first fit; in a page
+    // that may, its blocks are tried in address order (the alignment gap decides).
+    for (u32 page = m_pPageMax[1] >= need ? PageFrom(0, need) : NONE; page != NONE; page = PageFrom(page + 1, need)) {
+        for (u32 f = m_pPageFirst[page]; f && f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT)) {
+            const u32 size = Get32(f + F_SIZE);
+            if (size < need) continue;
+            const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
+            gap = (u32)(RoundUp(data, align) - data);
+            rest = (s64)size - ((s64)need + gap);
+            if (rest >= 0) return f;
+        }
+    }
+    return NONE;
+}
+
+u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
+{
+    if (!m_pPageMax) {
+        u32 f = Get32(m_nFreeHead + F_NEXT);
+        while (f != m_nFreeTail && f < off) f = Get32(f + F_NEXT);
+        return f;
+    }
+    const u32 page = off >> PAGE_SHIFT;
+    for (u32 f = m_pPageFirst[page]; f && f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT))
+        if (f >= off) return f;
+    const u32 next = PageFrom(page + 1, 1);
+    return next == NONE ? m_nFreeTail : m_pPageFirst[next];
 }
 
 bool MemoryManager_Z::TakeFailure()
@@ -116,23 +247,19 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
     if (!m_bValid) return NONE;
     if (align < 4) align = 4;
     if (BadAlign(align) || size > MAX_ARENA) return NONE;
-    u64 need = RoundUp(size, align) + 16;
+    const u64 need = RoundUp(size, align) + 16;
+    if (need > MAX_ARENA) return NONE;
 
-    u32 f = Get32(m_nFreeHead + F_NEXT);
-    u64 gap = 0;
+    u32 gap = 0;
     s64 rest = -1;
-    for (; f != m_nFreeTail; f = Get32(f + F_NEXT)) {
-        uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
-        gap = RoundUp(data, align) - data;
-        rest = (s64)Get32(f + F_SIZE) - (s64)(need + gap);
-        if (rest >= 0) break;
-    }
-    if (f == m_nFreeTail) return NONE;
+    const u32 f = FindFit((u32)need, align, gap, rest);
+    if (f == NONE) return NONE;
+    const u32 fsize = Get32(f + F_SIZE);
 
     u32 owner = Get32(f + F_OWNER);
     u32 fprev = Get32(f + F_PREV);
     u32 fnext = Get32(f + F_NEXT);
-    u32 h = f + (u32)gap;
+    u32 h = f + gap;
     u32 bsize = (u32)(need - 16);
 
     if (rest < 16) {
@@ -140,6 +267,7 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         bsize += (u32)rest;
         Set32(fprev + F_NEXT, fnext);
         Set32(fnext + F_PREV, fprev);
+        if (m_pPageMax) IndexUnlinked(f, fsize, fnext);
     } else {
         u32 nf = h + 16 + bsize;
         Set32(nf + F_OWNER, h);
@@ -148,9 +276,13 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         Set32(nf + F_NEXT, fnext);
         Set32(fprev + F_NEXT, nf);
         Set32(fnext + F_PREV, nf);
+        if (m_pPageMax) {
+            IndexUnlinked(f, fsize, nf);
+            IndexLinked(nf);
+        }
     }
     // The bytes skipped for alignment belong to the block before.
-    if (gap > 0) Set32(owner + A_SIZE, Get32(owner + A_SIZE) + (u32)gap);
+    if (gap > 0) Set32(owner + A_SIZE, Get32(owner + A_SIZE) + gap);
 
     u32 onext = Get32(owner + A_NEXT);
     Set32(h + A_SIZE, bsize);
@@ -165,12 +297,9 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
 
 void MemoryManager_Z::FreeBlock(u32 h)
 {
-    u32 p = m_nFreeHead;
-    u32 f = Get32(p + F_NEXT);
-    while (f != m_nFreeTail && f < h) {
-        p = f;
-        f = Get32(f + F_NEXT);
-    }
+    // F: the first free block at or above h; P: the one before it.
+    u32 f = FindFreeAtOrAbove(h);
+    u32 p = Get32(f + F_PREV);
     u32 hprev = Get32(h + A_PREV);
     u32 hnext = Get32(h + A_NEXT);
     u32 hsize = Get32(h + A_SIZE);
@@ -193,10 +322,13 @@ void MemoryManager_Z::FreeBlock(u32 h)
     }
     if (f < hnext && f != m_nFreeTail) {
         u32 fnext = Get32(f + F_NEXT);
-        Set32(region + F_SIZE, Get32(region + F_SIZE) + Get32(f + F_SIZE));
+        u32 fsize = Get32(f + F_SIZE);
+        Set32(region + F_SIZE, Get32(region + F_SIZE) + fsize);
         Set32(region + F_NEXT, fnext);
         Set32(fnext + F_PREV, region);
+        if (m_pPageMax) IndexUnlinked(f, fsize, fnext);
     }
+    if (m_pPageMax) IndexLinked(region);
 }
 
 u32 MemoryManager_Z::ReallocBlock(u32 h, unsigned long size)
@@ -225,17 +357,16 @@ u32 MemoryManager_Z::ReallocBlock(u32 h, unsigned long size)
 
 void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
 {
-    u32 p = m_nFreeHead;
-    u32 f = Get32(p + F_NEXT);
-    while (f != m_nFreeTail && f < region) {
-        p = f;
-        f = Get32(f + F_NEXT);
-    }
+    u32 f = FindFreeAtOrAbove(region);
+    u32 p = Get32(f + F_PREV);
     u32 hnext = Get32(h + A_NEXT);
+    u32 merged = NONE, mergedSize = 0;
     if (f < hnext && f != m_nFreeTail) {
         // The free block right after merges into the new one.
         u32 fnext = Get32(f + F_NEXT);
-        size += Get32(f + F_SIZE);
+        merged = f;
+        mergedSize = Get32(f + F_SIZE);
+        size += mergedSize;
         f = fnext;
     }
     Set32(region + F_OWNER, h);
@@ -244,14 +375,25 @@ void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
     Set32(region + F_NEXT, f);
     Set32(p + F_NEXT, region);
     Set32(f + F_PREV, region);
+    if (m_pPageMax) {
+        if (merged != NONE) IndexUnlinked(merged, mergedSize, f);
+        IndexLinked(region);
+    }
 }
 
 void* MemoryManager_Z::Alloc(unsigned long size, const char*, const char*, long, unsigned long align)
 {
-    if (m_bPassThrough) return PassAlloc(size, align);
-    if (TakeFailure()) return nullptr;
-    u32 h = AllocBlock(size, align);
-    return h == NONE ? nullptr : m_pBase + h + 16;
+    void* p;
+    if (m_bPassThrough) {
+        p = PassAlloc(size, align);
+    } else if (TakeFailure()) {
+        p = nullptr;
+    } else {
+        u32 h = AllocBlock(size, align);
+        p = h == NONE ? nullptr : m_pBase + h + 16;
+    }
+    if (m_pTrace) m_pTrace({MemTraceEvent_Z::ALLOC, p, nullptr, (u32)size, (u32)align}, m_pTraceUser);
+    return p;
 }
 
 void* MemoryManager_Z::Alloc(unsigned long size, unsigned long align)
@@ -263,9 +405,15 @@ void* MemoryManager_Z::Alloc(unsigned long size, unsigned long align)
 void* MemoryManager_Z::Realloc(void* p, unsigned long size, const char* tag, const char* file, long line)
 {
     if (!p) return Alloc(size, tag, file, line, MEM_DEFAULT_ALIGN);
-    if (m_bPassThrough) return PassRealloc(p, size);
-    u32 h = ReallocBlock((u32)((u8*)p - m_pBase) - 16, size);
-    return h == NONE ? nullptr : m_pBase + h + 16;
+    void* q;
+    if (m_bPassThrough) {
+        q = PassRealloc(p, size);
+    } else {
+        u32 h = ReallocBlock((u32)((u8*)p - m_pBase) - 16, size);
+        q = h == NONE ? nullptr : m_pBase + h + 16;
+    }
+    if (m_pTrace) m_pTrace({MemTraceEvent_Z::REALLOC, q, p, (u32)size, 0}, m_pTraceUser);
+    return q;
 }
 
 void* MemoryManager_Z::Realloc(void* p, unsigned long size)
@@ -277,11 +425,9 @@ void* MemoryManager_Z::Realloc(void* p, unsigned long size)
 void MemoryManager_Z::Free(void* p)
 {
     if (!p) return;
-    if (m_bPassThrough) {
-        PassFree(p);
-        return;
-    }
-    FreeBlock((u32)((u8*)p - m_pBase) - 16);
+    if (m_bPassThrough) PassFree(p);
+    else FreeBlock((u32)((u8*)p - m_pBase) - 16);
+    if (m_pTrace) m_pTrace({MemTraceEvent_Z::FREE, p, nullptr, 0, 0}, m_pTraceUser);
 }
 
 // --- Pass-through to malloc -------------------------------------------------------------
@@ -435,16 +581,30 @@ bool MemoryManager_Z::CheckHeap() const
         }
         if (cursor > m_nFreeTail) return false;
     }
-    return a == m_nTail && f == m_nFreeTail;
+    if (a != m_nTail || f != m_nFreeTail) return false;
+    if (!m_pPageMax) return true;
+    // The index: each page's first and largest free block as the list has them, and every
+    // tree node the larger of its children.
+    f = Get32(m_nFreeHead + F_NEXT);
+    for (u32 page = 0; page < m_nLeaves; ++page) {
+        u32 first = 0, largest = 0;
+        for (; f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT)) {
+            if (!first) first = f;
+            if (Get32(f + F_SIZE) > largest) largest = Get32(f + F_SIZE);
+        }
+        if (m_pPageFirst[page] != first || m_pPageMax[m_nLeaves + page] != largest) return false;
+    }
+    for (u32 i = m_nLeaves - 1; i >= 1; --i) {
+        const u32 l = m_pPageMax[2 * i], r = m_pPageMax[2 * i + 1];
+        if (m_pPageMax[i] != (l > r ? l : r)) return false;
+    }
+    return true;
 }
 
 void FastMemCpy(unsigned char* dst, const unsigned char* src, unsigned long n)
 {
-    unsigned long off = 0;
-    do {
-        memcpy(dst + off, src + off, 4);
-        off += 4;
-    } while (off < n);
+    // The words of the loop "copy while the offset is below n", in one call.
+    memcpy(dst, src, n ? (size_t)RoundUp(n, 4) : 4);
 }
 
 MemoryManager_Z& GetMemManager()
