@@ -150,6 +150,9 @@ void BM_MemoryManager_Z_BigFilePattern(benchmark::State& state)
 {
     const std::vector<HeapOp>& ops = BigFilePattern();
     HeapArena indexed(true, 256u << 20), plain(false, 256u << 20);
+    // Once untimed: the arenas' pages are touched before the timed replays.
+    ReplayHeap(indexed.heap, ops);
+    ReplayHeap(plain.heap, ops);
     double indexedNs = 0, plainNs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -165,6 +168,6 @@ void BM_MemoryManager_Z_BigFilePattern(benchmark::State& state)
     state.counters["indexed_ns_per_op"] = indexedNs / (double)(state.iterations() * ops.size());
     state.counters["plain_ns_per_op"] = plainNs / (double)(state.iterations() * ops.size());
 }
-BENCHMARK(BM_MemoryManager_Z_BigFilePattern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryManager_Z_BigFilePattern)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

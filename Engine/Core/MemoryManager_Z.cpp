@@ -17,6 +17,16 @@ constexpr u64 MAX_ARENA = 0xFFFFFF00ull;   // offsets and sizes are 32-bit
 constexpr unsigned long MAX_ALIGN = 0x8000;    // the alignment field is 16-bit
 
 constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds few free blocks
+// The max tree has 16 children per node (one cache line each), so a path is 4 or 5 nodes.
+// With L leaves (a power of two, at least 16), level k holds L >> 4k nodes at [L >> 4k, 2L >> 4k).
+constexpr u32 FAN_SHIFT = 4, FAN = 1u << FAN_SHIFT;
+
+inline u32 MaxOf16(const u32* v)
+{
+    u32 m = 0;
+    for (u32 k = 0; k < FAN; ++k) m = v[k] > m ? v[k] : m;
+    return m;
+}
 
 // Alignments are powers of two (BadAlign refuses the others).
 inline u64 RoundUp(u64 v, u64 a) { return (v + a - 1) & ~(a - 1); }
@@ -124,7 +134,7 @@ void MemoryManager_Z::Build(u8* lo, u8* hi, bool indexed)
 void MemoryManager_Z::BuildIndex()
 {
     const u32 pages = (m_nFreeTail >> PAGE_SHIFT) + 1;
-    u32 leaves = 1;
+    u32 leaves = FAN;
     while (leaves < pages) leaves <<= 1;
     m_pPageFirst = (u32*)std::calloc(leaves, sizeof(u32));
     m_pPageMax = (u32*)std::calloc(2 * (size_t)leaves, sizeof(u32));
@@ -140,13 +150,18 @@ void MemoryManager_Z::BuildIndex()
 
 void MemoryManager_Z::SetPageMax(u32 page, u32 value)
 {
-    u32 i = m_nLeaves + page;
-    m_pPageMax[i] = value;
-    for (i >>= 1; i; i >>= 1) {
-        const u32 l = m_pPageMax[2 * i], r = m_pPageMax[2 * i + 1];
-        const u32 m = l > r ? l : r;
-        if (m_pPageMax[i] == m) break;   // the ancestors already agree
-        m_pPageMax[i] = m;
+    u32 old = m_pPageMax[m_nLeaves + page];
+    m_pPageMax[m_nLeaves + page] = value;
+    // Up while the level above has a node for 16 of this level's. A larger value is copied
+    // up; a smaller one only rescans a group where the old value was the largest.
+    for (u32 n = m_nLeaves, i = page; n >= FAN && value != old; n >>= FAN_SHIFT, i >>= FAN_SHIFT) {
+        u32& parent = m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)];
+        const u32 was = parent;
+        if (value >= was) parent = value;
+        else if (old == was) parent = MaxOf16(m_pPageMax + n + (i & ~(FAN - 1)));
+        else break;   // the ancestors already agree
+        old = was;
+        value = parent;
     }
 }
 
@@ -180,21 +195,24 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
 {
     const u32* t = m_pPageMax;
     if (page >= m_nLeaves) return NONE;
-    u32 i = m_nLeaves + page;
-    if (t[i] < need) {
-        // Climb while i is a right child, then step to the right sibling, until a subtree holds one.
-        for (;;) {
-            while (i & 1) i >>= 1;
-            if (!i) return NONE;
-            ++i;
-            if (t[i] >= need) break;
-        }
-        while (i < m_nLeaves) {
-            i <<= 1;
-            if (t[i] < need) ++i;
-        }
+    // Climb: the rest of i's group of 16 at this level, then the groups after it one level up.
+    u32 n = m_nLeaves, i = page;
+    for (;;) {
+        const u32 end = n < FAN ? n : (i | (FAN - 1)) + 1;
+        for (; i < end; ++i)
+            if (t[n + i] >= need) goto found;
+        if (n < FAN || end == n) return NONE;   // the top level, or nothing to the right
+        n >>= FAN_SHIFT;
+        i = end >> FAN_SHIFT;
     }
-    return i - m_nLeaves;
+found:
+    // Down: the first child large enough, level by level.
+    while (n < m_nLeaves) {
+        n <<= FAN_SHIFT;
+        i <<= FAN_SHIFT;
+        while (t[n + i] < need) ++i;
+    }
+    return i;
 }
 
 u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const
@@ -210,7 +228,7 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     }
     // Pages whose largest block is smaller than need cannot hold the first fit; in a page
     // that may, its blocks are tried in address order (the alignment gap decides).
-    for (u32 page = m_pPageMax[1] >= need ? PageFrom(0, need) : NONE; page != NONE; page = PageFrom(page + 1, need)) {
+    for (u32 page = PageFrom(0, need); page != NONE; page = PageFrom(page + 1, need)) {
         for (u32 f = m_pPageFirst[page]; f && f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT)) {
             const u32 size = Get32(f + F_SIZE);
             if (size < need) continue;
@@ -594,10 +612,9 @@ bool MemoryManager_Z::CheckHeap() const
         }
         if (m_pPageFirst[page] != first || m_pPageMax[m_nLeaves + page] != largest) return false;
     }
-    for (u32 i = m_nLeaves - 1; i >= 1; --i) {
-        const u32 l = m_pPageMax[2 * i], r = m_pPageMax[2 * i + 1];
-        if (m_pPageMax[i] != (l > r ? l : r)) return false;
-    }
+    for (u32 n = m_nLeaves; n >= FAN; n >>= FAN_SHIFT)
+        for (u32 i = 0; i < n; i += FAN)
+            if (m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)] != MaxOf16(m_pPageMax + n + i)) return false;
     return true;
 }
 
