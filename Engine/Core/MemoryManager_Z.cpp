@@ -21,6 +21,16 @@ constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds 
 // With L leaves (a power of two, at least 16), level k holds L >> 4k nodes at [L >> 4k, 2L >> 4k).
 constexpr u32 FAN_SHIFT = 4, FAN = 1u << FAN_SHIFT;
 
+// f is a free block of this page other than the last free block, which the index leaves
+// out: allocation takes it when no other block fits, without touching the index.
+inline bool IndexedIn(const u8* base, u32 freeTail, u32 f, u32 page)
+{
+    if (!f || f == freeTail || (f >> PAGE_SHIFT) != page) return false;
+    u32 next;
+    memcpy(&next, base + f + F_NEXT, 4);
+    return next != freeTail;
+}
+
 inline u32 MaxOf16(const u32* v)
 {
     u32 m = 0;
@@ -144,31 +154,25 @@ void MemoryManager_Z::BuildIndex()
         m_pPageFirst = m_pPageMax = nullptr;
         return;
     }
-    m_nLeaves = leaves;
-    IndexLinked(Get32(m_nFreeHead + F_NEXT));
+    m_nLeaves = leaves;   // the one free block is the last: nothing to enter
 }
 
 void MemoryManager_Z::SetPageMax(u32 page, u32 value)
 {
-    u32 old = m_pPageMax[m_nLeaves + page];
     m_pPageMax[m_nLeaves + page] = value;
-    // Up while the level above has a node for 16 of this level's. A larger value is copied
-    // up; a smaller one only rescans a group where the old value was the largest.
-    for (u32 n = m_nLeaves, i = page; n >= FAN && value != old; n >>= FAN_SHIFT, i >>= FAN_SHIFT) {
+    // A node holds at least the largest page below it: a larger value is copied up; a
+    // smaller one is left for the search, which sets a node right when it finds it too large.
+    for (u32 n = m_nLeaves, i = page; n >= FAN; n >>= FAN_SHIFT, i >>= FAN_SHIFT) {
         u32& parent = m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)];
-        const u32 was = parent;
-        if (value >= was) parent = value;
-        else if (old == was) parent = MaxOf16(m_pPageMax + n + (i & ~(FAN - 1)));
-        else break;   // the ancestors already agree
-        old = was;
-        value = parent;
+        if (parent >= value) break;
+        parent = value;
     }
 }
 
 void MemoryManager_Z::RecomputePage(u32 page)
 {
     u32 largest = 0;
-    for (u32 f = m_pPageFirst[page]; f && f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT)) {
+    for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
         const u32 size = Get32(f + F_SIZE);
         if (size > largest) largest = size;
     }
@@ -179,7 +183,7 @@ void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
 {
     const u32 page = f >> PAGE_SHIFT;
     if (m_pPageFirst[page] == f)
-        m_pPageFirst[page] = (next != m_nFreeTail && (next >> PAGE_SHIFT) == page) ? next : 0;
+        m_pPageFirst[page] = IndexedIn(m_pBase, m_nFreeTail, next, page) ? next : 0;
     if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
 }
 
@@ -193,26 +197,39 @@ void MemoryManager_Z::IndexLinked(u32 f)
 
 u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
 {
-    const u32* t = m_pPageMax;
+    u32* t = m_pPageMax;   // nodes that over-state their children are set right on the way
     if (page >= m_nLeaves) return NONE;
-    // Climb: the rest of i's group of 16 at this level, then the groups after it one level up.
     u32 n = m_nLeaves, i = page;
+    if (page == 0) {
+        // From the start: straight down from the top level.
+        while (n >= FAN) n >>= FAN_SHIFT;
+    }
     for (;;) {
+        if (i >= n) return NONE;
+        // Across: the rest of i's group of 16 at this level (the whole top level).
         const u32 end = n < FAN ? n : (i | (FAN - 1)) + 1;
         for (; i < end; ++i)
-            if (t[n + i] >= need) goto found;
+            if (t[n + i] >= need) break;
+        if (i < end) {
+            // Down: the first child large enough, level by level.
+            while (n < m_nLeaves) {
+                const u32* child = t + (n << FAN_SHIFT) + (i << FAN_SHIFT);
+                u32 k = 0;
+                while (k < FAN && child[k] < need) ++k;
+                if (k == FAN) break;
+                n <<= FAN_SHIFT;
+                i = (i << FAN_SHIFT) + k;
+            }
+            if (n == m_nLeaves) return i;
+            // This node held a size its children no longer have: set it right, go on after it.
+            t[n + i] = MaxOf16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT));
+            ++i;
+            continue;
+        }
         if (n < FAN || end == n) return NONE;   // the top level, or nothing to the right
-        n >>= FAN_SHIFT;
+        n >>= FAN_SHIFT;                        // climb: the groups after this one, a level up
         i = end >> FAN_SHIFT;
     }
-found:
-    // Down: the first child large enough, level by level.
-    while (n < m_nLeaves) {
-        n <<= FAN_SHIFT;
-        i <<= FAN_SHIFT;
-        while (t[n + i] < need) ++i;
-    }
-    return i;
 }
 
 u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const
@@ -229,7 +246,7 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     // Pages whose largest block is smaller than need cannot hold the first fit; in a page
     // that may, its blocks are tried in address order (the alignment gap decides).
     for (u32 page = PageFrom(0, need); page != NONE; page = PageFrom(page + 1, need)) {
-        for (u32 f = m_pPageFirst[page]; f && f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT)) {
+        for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
             const u32 size = Get32(f + F_SIZE);
             if (size < need) continue;
             const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
@@ -238,7 +255,13 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
             if (rest >= 0) return f;
         }
     }
-    return NONE;
+    // The last free block, after all the others: the usual home of a new block while loading.
+    const u32 last = Get32(m_nFreeTail + F_PREV);
+    if (last == m_nFreeHead) return NONE;
+    const uintptr_t data = (uintptr_t)(m_pBase + last) + 16;
+    gap = (u32)(RoundUp(data, align) - data);
+    rest = (s64)Get32(last + F_SIZE) - ((s64)need + gap);
+    return rest >= 0 ? last : NONE;
 }
 
 u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
@@ -249,10 +272,12 @@ u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
         return f;
     }
     const u32 page = off >> PAGE_SHIFT;
-    for (u32 f = m_pPageFirst[page]; f && f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT))
+    for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT))
         if (f >= off) return f;
     const u32 next = PageFrom(page + 1, 1);
-    return next == NONE ? m_nFreeTail : m_pPageFirst[next];
+    if (next != NONE) return m_pPageFirst[next];
+    const u32 last = Get32(m_nFreeTail + F_PREV);
+    return last != m_nFreeHead && last >= off ? last : m_nFreeTail;
 }
 
 bool MemoryManager_Z::TakeFailure()
@@ -273,6 +298,7 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
     const u32 f = FindFit((u32)need, align, gap, rest);
     if (f == NONE) return NONE;
     const u32 fsize = Get32(f + F_SIZE);
+    const u32 last = Get32(m_nFreeTail + F_PREV);
 
     u32 owner = Get32(f + F_OWNER);
     u32 fprev = Get32(f + F_PREV);
@@ -285,7 +311,10 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         bsize += (u32)rest;
         Set32(fprev + F_NEXT, fnext);
         Set32(fnext + F_PREV, fprev);
-        if (m_pPageMax) IndexUnlinked(f, fsize, fnext);
+        if (m_pPageMax) {
+            if (f != last) IndexUnlinked(f, fsize, fnext);
+            else if (fprev != m_nFreeHead) IndexUnlinked(fprev, Get32(fprev + F_SIZE), m_nFreeTail);   // the new last
+        }
     } else {
         u32 nf = h + 16 + bsize;
         Set32(nf + F_OWNER, h);
@@ -294,7 +323,7 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         Set32(nf + F_NEXT, fnext);
         Set32(fprev + F_NEXT, nf);
         Set32(fnext + F_PREV, nf);
-        if (m_pPageMax) {
+        if (m_pPageMax && f != last) {   // a split last block leaves a new last block
             IndexUnlinked(f, fsize, nf);
             IndexLinked(nf);
         }
@@ -318,6 +347,8 @@ void MemoryManager_Z::FreeBlock(u32 h)
     // F: the first free block at or above h; P: the one before it.
     u32 f = FindFreeAtOrAbove(h);
     u32 p = Get32(f + F_PREV);
+    const u32 last0 = Get32(m_nFreeTail + F_PREV);
+    const u32 psize0 = Get32(p + F_SIZE);
     u32 hprev = Get32(h + A_PREV);
     u32 hnext = Get32(h + A_NEXT);
     u32 hsize = Get32(h + A_SIZE);
@@ -344,9 +375,14 @@ void MemoryManager_Z::FreeBlock(u32 h)
         Set32(region + F_SIZE, Get32(region + F_SIZE) + fsize);
         Set32(region + F_NEXT, fnext);
         Set32(fnext + F_PREV, region);
-        if (m_pPageMax) IndexUnlinked(f, fsize, fnext);
+        if (m_pPageMax && f != last0) IndexUnlinked(f, fsize, fnext);
     }
-    if (m_pPageMax) IndexLinked(region);
+    if (m_pPageMax) {
+        const u32 last1 = Get32(m_nFreeTail + F_PREV);
+        if (region != last1) IndexLinked(region);
+        else if (region == p && p != last0) IndexUnlinked(p, psize0, m_nFreeTail);   // p took in the last block
+        if (region == h && region == last1 && p != m_nFreeHead) IndexLinked(p);     // the old last block is last no more
+    }
 }
 
 u32 MemoryManager_Z::ReallocBlock(u32 h, unsigned long size)
@@ -377,6 +413,7 @@ void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
 {
     u32 f = FindFreeAtOrAbove(region);
     u32 p = Get32(f + F_PREV);
+    const u32 last0 = Get32(m_nFreeTail + F_PREV);
     u32 hnext = Get32(h + A_NEXT);
     u32 merged = NONE, mergedSize = 0;
     if (f < hnext && f != m_nFreeTail) {
@@ -394,8 +431,9 @@ void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
     Set32(p + F_NEXT, region);
     Set32(f + F_PREV, region);
     if (m_pPageMax) {
-        if (merged != NONE) IndexUnlinked(merged, mergedSize, f);
-        IndexLinked(region);
+        if (merged != NONE && merged != last0) IndexUnlinked(merged, mergedSize, f);
+        if (region != Get32(m_nFreeTail + F_PREV)) IndexLinked(region);
+        else if (merged == NONE && p != m_nFreeHead) IndexLinked(p);   // the old last block is last no more
     }
 }
 
@@ -601,12 +639,12 @@ bool MemoryManager_Z::CheckHeap() const
     }
     if (a != m_nTail || f != m_nFreeTail) return false;
     if (!m_pPageMax) return true;
-    // The index: each page's first and largest free block as the list has them, and every
-    // tree node the larger of its children.
+    // The index: each page's first and largest free block as the list has them (the last
+    // free block left out), and every tree node at least as large as its children.
     f = Get32(m_nFreeHead + F_NEXT);
     for (u32 page = 0; page < m_nLeaves; ++page) {
         u32 first = 0, largest = 0;
-        for (; f != m_nFreeTail && (f >> PAGE_SHIFT) == page; f = Get32(f + F_NEXT)) {
+        for (; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
             if (!first) first = f;
             if (Get32(f + F_SIZE) > largest) largest = Get32(f + F_SIZE);
         }
@@ -614,7 +652,7 @@ bool MemoryManager_Z::CheckHeap() const
     }
     for (u32 n = m_nLeaves; n >= FAN; n >>= FAN_SHIFT)
         for (u32 i = 0; i < n; i += FAN)
-            if (m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)] != MaxOf16(m_pPageMax + n + i)) return false;
+            if (m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)] < MaxOf16(m_pPageMax + n + i)) return false;
     return true;
 }
 

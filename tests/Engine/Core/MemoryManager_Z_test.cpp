@@ -75,14 +75,14 @@ struct TwinHeaps {
             free(lo[k]);
         }
     }
-    // Replays ops on both with every outcome and a heap check every 61 steps; the first
+    // Replays ops on both with every outcome and a heap check every 7 steps; the first
     // step where they part is reported.
     void ExpectSameSteps(const std::vector<HeapOp>& ops)
     {
         ASSERT_TRUE(heap[0]->IsIndexed());
         ASSERT_FALSE(heap[1]->IsIndexed());
         std::vector<HeapStep> steps[2];
-        for (int k = 0; k < 2; ++k) EXPECT_TRUE(ReplayHeap(*heap[k], ops, lo[k], &steps[k], 61)) << "heap " << k;
+        for (int k = 0; k < 2; ++k) EXPECT_TRUE(ReplayHeap(*heap[k], ops, lo[k], &steps[k], 7)) << "heap " << k;
         ASSERT_EQ(steps[0].size(), ops.size());
         ASSERT_EQ(steps[1].size(), ops.size());
         for (size_t i = 0; i < ops.size(); ++i) {
