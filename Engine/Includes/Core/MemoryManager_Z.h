@@ -9,7 +9,9 @@
 // given range always runs the first-fit algorithm (tests, benchmarks).
 // The first fit is found through an index kept beside the arena (outside it, so the
 // blocks and headers are those of the plain walk): for each 1 KB page of the arena the
-// first free block starting in it and the largest one, and a max tree over the pages.
+// first free block starting in it and the largest one, and a max tree over the pages (16
+// children per node; a node may over-state its pages until a search sets it right). The
+// last free block is left out: it follows all the others, so it is tried when none fits.
 // Allocation descends to the first page holding a block large enough and walks only
 // that page's blocks; freeing finds its free neighbours the same way. The choice is the
 // walk's: the first free block by address that fits.
@@ -113,7 +115,7 @@ private:
     void*       m_pAuxLo = nullptr;
     void*       m_pAuxHi = nullptr;
     // Index (see the top): first free block of each page (0: none), and the max tree of the
-    // pages' largest free blocks, leaves at m_nLeaves + page.
+    // pages' largest free blocks, leaves at m_nLeaves + page; the last free block is in neither.
     u32*        m_pPageFirst = nullptr;
     u32*        m_pPageMax = nullptr;
     u32         m_nLeaves = 0;
