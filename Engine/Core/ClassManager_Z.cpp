@@ -5,7 +5,6 @@
 #include "Core/BigFile_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/File_Z.h"
-#include "Core/HashTable_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Services/SoundManager_Z.h"
@@ -74,8 +73,13 @@ void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewOb
         m_pClasses = rows;
         m_ClassCapacity = capacity;
     }
+    const Name_Z className(name);
+    if (m_ClassRows.Insert(className.m_ID, m_NbClass) < 0) {
+        ConsoleReport("RegisterClass : no memory for class %s", name ? name : "");
+        return;
+    }
     ClassDesc_Z& row = m_pClasses[m_NbClass++];
-    row.m_ClassName = Name_Z(name);
+    row.m_ClassName = className;
     row.m_BaseName = Name_Z(baseName);
     row.m_pNewObject = factory;
     row.m_Counter = 0;
@@ -84,9 +88,8 @@ void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewOb
 
 s32 ClassManager_Z::GetClassIndex(const Name_Z& className) const
 {
-    for (s32 i = 0; i < m_NbClass; ++i)
-        if (m_pClasses[i].m_ClassName == className) return i;
-    return -1;
+    s32 row;
+    return m_ClassRows.Search(className.m_ID, row) ? row : -1;
 }
 
 BaseObject_ZHdl ClassManager_Z::NewObject(const Name_Z& className, const Name_Z& objectName)
@@ -317,10 +320,9 @@ void ClassManager_Z::UpdateLink(BaseObject_ZHdl& link)
     link.m_Handle = 0;
     if (!id || m_NullLinks) return;
     if (m_pIdTable) {
-        S32Hash_Z probe((s32)id);
-        BaseHashElem_Z* found;
-        if (m_pIdTable->Search(&probe, found))
-            if (BaseObject_Z* obj = m_pRecords[found->m_nValue].m_pObject) link = obj->GetHandle();
+        s32 index;
+        if (m_pIdTable->Search(id, index))
+            if (BaseObject_Z* obj = m_pRecords[index].m_pObject) link = obj->GetHandle();
         return;
     }
     // NOTE: without a big file's id table, the live records are searched in index order
@@ -358,40 +360,32 @@ void ClassManager_Z::UpdateLink(BaseObject_ZHdl& link, BaseObjectHdlArray_Z& lis
 
 void ClassManager_Z::EnterLiveObjects()
 {
-    if (!m_pIdTable) m_pIdTable = new HashTable_Z;
-    if (!m_pIdTable) return;
     const s32 live = GetNbLiveObjects();
-    if (!live) return;
-    // NOTE: the elements of one pass share one block: a table of a whole level's objects
-    // would otherwise cost an allocation and a free per object.
-    S32Hash_Z* elements = (S32Hash_Z*)AllocL_Z((unsigned long)live * sizeof(S32Hash_Z), "ClassManager_Z");
-    if (!elements) {
-        ConsoleReport("OpenBF : no memory for the id table of %d objects", (int)live);
-        return;
-    }
-    m_IdElements.Add(elements);
+    // Sized once for every object alive now (at the end of a load: the file's too), so the
+    // pass below never regrows it.
+    if (!m_pIdTable) m_pIdTable = new IdTable_Z(live);
+    else m_pIdTable->Reserve(live);
+    if (!m_pIdTable) return;
     s32 n = 0;
     for (s32 i = 0; i < m_TableSize && n < live; ++i) {
         const HandleRec_Z& rec = m_pRecords[i];
         if (!rec.m_pObject) continue;
-        S32Hash_Z* e = new (&elements[n++]) S32Hash_Z((s32)rec.m_Name.m_ID);
-        e->m_nValue = i;
-        BaseHashElem_Z* found;
-        m_pIdTable->Insert(e, found, 0);   // refused when present: the first entry of a name stays
+        ++n;
+        // Refused when present: the first entry of a name stays.
+        if (m_pIdTable->Insert(rec.m_Name.m_ID, i) < 0) {
+            ConsoleReport("OpenBF : no memory for the id table of %d objects", (int)live);
+            return;
+        }
     }
 }
 
-// The table keeps pointers into the element blocks: it is emptied without KillMe.
 void ClassManager_Z::EmptyIdTable()
 {
-    if (m_pIdTable) m_pIdTable->Flush(0);
-    for (void* block : m_IdElements) Free_Z(block);
-    m_IdElements.Flush();
+    if (m_pIdTable) m_pIdTable->Flush();
 }
 
 void ClassManager_Z::DeleteIdTable()
 {
-    EmptyIdTable();
     delete m_pIdTable;
     m_pIdTable = nullptr;
 }
@@ -446,13 +440,10 @@ bool ClassManager_Z::LoadResource(void** ppData)
     if (size < BigFile_Z::RECORD_HEAD_SIZE || size > room) return false;
     u8* end = start + size;
 
-    if (m_pIdTable) {
-        S32Hash_Z probe((s32)objectId);
-        BaseHashElem_Z* found;
-        if (m_pIdTable->Search(&probe, found) && m_pRecords[found->m_nValue].m_pObject) {
-            *ppData = end;          // alive already: never loaded twice
-            return true;
-        }
+    s32 index;
+    if (m_pIdTable && m_pIdTable->Search(objectId, index) && m_pRecords[index].m_pObject) {
+        *ppData = end;              // alive already: never loaded twice
+        return true;
     }
 
     BaseObject_ZHdl h = NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));

@@ -16,7 +16,30 @@ constexpr u32 F_OWNER = 0, F_SIZE = 4, F_PREV = 8, F_NEXT = 12;
 constexpr u64 MAX_ARENA = 0xFFFFFF00ull;   // offsets and sizes are 32-bit
 constexpr unsigned long MAX_ALIGN = 0x8000;    // the alignment field is 16-bit
 
-inline u64 RoundUp(u64 v, u64 a) { return (v + a - 1) / a * a; }
+constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds few free blocks
+// The max tree has 16 children per node (one cache line each), so a path is 4 or 5 nodes.
+// With L leaves (a power of two, at least 16), level k holds L >> 4k nodes at [L >> 4k, 2L >> 4k).
+constexpr u32 FAN_SHIFT = 4, FAN = 1u << FAN_SHIFT;
+
+// f is a free block of this page other than the last free block, which the index leaves
+// out: allocation takes it when no other block fits, without touching the index.
+inline bool IndexedIn(const u8* base, u32 freeTail, u32 f, u32 page)
+{
+    if (!f || f == freeTail || (f >> PAGE_SHIFT) != page) return false;
+    u32 next;
+    memcpy(&next, base + f + F_NEXT, 4);
+    return next != freeTail;
+}
+
+inline u32 MaxOf16(const u32* v)
+{
+    u32 m = 0;
+    for (u32 k = 0; k < FAN; ++k) m = v[k] > m ? v[k] : m;
+    return m;
+}
+
+// Alignments are powers of two (BadAlign refuses the others).
+inline u64 RoundUp(u64 v, u64 a) { return (v + a - 1) & ~(a - 1); }
 inline bool BadAlign(unsigned long a) { return a > MAX_ALIGN || (a & (a - 1)) != 0; }
 }
 
@@ -45,21 +68,29 @@ MemoryManager_Z::MemoryManager_Z()
     m_bPassThrough = true;
     (void)lo;
 #else
-    Build(lo, hi);
+    Build(lo, hi, true);
 #endif
 }
 
-MemoryManager_Z::MemoryManager_Z(void* lo, void* hi)
+MemoryManager_Z::MemoryManager_Z(void* lo, void* hi, bool indexed)
 {
-    Build((u8*)lo, (u8*)hi);
+    Build((u8*)lo, (u8*)hi, indexed);
 }
 
 MemoryManager_Z::~MemoryManager_Z()
 {
-    if (m_bCounted) --s_nNbHeaps;
+    if (m_bCounted) {
+        // A bank heap lives to program end: blocks may still be freed into it by later
+        // destructors, so its index stays too.
+        --s_nNbHeaps;
+        return;
+    }
+    std::free(m_pPageFirst);
+    std::free(m_pPageMax);
+    m_pPageFirst = m_pPageMax = nullptr;
 }
 
-void MemoryManager_Z::Build(u8* lo, u8* hi)
+void MemoryManager_Z::Build(u8* lo, u8* hi, bool indexed)
 {
     m_pLo = lo;
     m_pHi = hi;
@@ -104,6 +135,149 @@ void MemoryManager_Z::Build(u8* lo, u8* hi)
     Set32(first + F_PREV, m_nFreeHead);
     Set32(first + F_NEXT, m_nFreeTail);
     m_bValid = true;
+    if (indexed) BuildIndex();
+}
+
+// ---- Index ------------------------------------------------------------------------------
+// Kept in host memory beside the arena, zeroed lazily by the system: only the pages the
+// heap reaches cost anything. Without it the heap walks its free list as before.
+void MemoryManager_Z::BuildIndex()
+{
+    const u32 pages = (m_nFreeTail >> PAGE_SHIFT) + 1;
+    u32 leaves = FAN;
+    while (leaves < pages) leaves <<= 1;
+    m_pPageFirst = (u32*)std::calloc(leaves, sizeof(u32));
+    m_pPageMax = (u32*)std::calloc(2 * (size_t)leaves, sizeof(u32));
+    if (!m_pPageFirst || !m_pPageMax) {
+        std::free(m_pPageFirst);
+        std::free(m_pPageMax);
+        m_pPageFirst = m_pPageMax = nullptr;
+        return;
+    }
+    m_nLeaves = leaves;   // the one free block is the last: nothing to enter
+}
+
+void MemoryManager_Z::SetPageMax(u32 page, u32 value)
+{
+    m_pPageMax[m_nLeaves + page] = value;
+    // A node holds at least the largest page below it: a larger value is copied up; a
+    // smaller one is left for the search, which sets a node right when it finds it too large.
+    for (u32 n = m_nLeaves, i = page; n >= FAN; n >>= FAN_SHIFT, i >>= FAN_SHIFT) {
+        u32& parent = m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)];
+        if (parent >= value) break;
+        parent = value;
+    }
+}
+
+void MemoryManager_Z::RecomputePage(u32 page)
+{
+    u32 largest = 0;
+    for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
+        const u32 size = Get32(f + F_SIZE);
+        if (size > largest) largest = size;
+    }
+    SetPageMax(page, largest);
+}
+
+void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
+{
+    const u32 page = f >> PAGE_SHIFT;
+    if (m_pPageFirst[page] == f)
+        m_pPageFirst[page] = IndexedIn(m_pBase, m_nFreeTail, next, page) ? next : 0;
+    if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
+}
+
+void MemoryManager_Z::IndexLinked(u32 f)
+{
+    const u32 page = f >> PAGE_SHIFT;
+    if (!m_pPageFirst[page] || f < m_pPageFirst[page]) m_pPageFirst[page] = f;
+    const u32 size = Get32(f + F_SIZE);
+    if (size > m_pPageMax[m_nLeaves + page]) SetPageMax(page, size);
+}
+
+u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
+{
+    u32* t = m_pPageMax;   // nodes that over-state their children are set right on the way
+    if (page >= m_nLeaves) return NONE;
+    u32 n = m_nLeaves, i = page;
+    if (page == 0) {
+        // From the start: straight down from the top level.
+        while (n >= FAN) n >>= FAN_SHIFT;
+    }
+    for (;;) {
+        if (i >= n) return NONE;
+        // Across: the rest of i's group of 16 at this level (the whole top level).
+        const u32 end = n < FAN ? n : (i | (FAN - 1)) + 1;
+        for (; i < end; ++i)
+            if (t[n + i] >= need) break;
+        if (i < end) {
+            // Down: the first child large enough, level by level.
+            while (n < m_nLeaves) {
+                const u32* child = t + (n << FAN_SHIFT) + (i << FAN_SHIFT);
+                u32 k = 0;
+                while (k < FAN && child[k] < need) ++k;
+                if (k == FAN) break;
+                n <<= FAN_SHIFT;
+                i = (i << FAN_SHIFT) + k;
+            }
+            if (n == m_nLeaves) return i;
+            // This node held a size its children no longer have: set it right, go on after it.
+            t[n + i] = MaxOf16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT));
+            ++i;
+            continue;
+        }
+        if (n < FAN || end == n) return NONE;   // the top level, or nothing to the right
+        n >>= FAN_SHIFT;                        // climb: the groups after this one, a level up
+        i = end >> FAN_SHIFT;
+    }
+}
+
+u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const
+{
+    if (!m_pPageMax) {
+        for (u32 f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail; f = Get32(f + F_NEXT)) {
+            const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
+            gap = (u32)(RoundUp(data, align) - data);
+            rest = (s64)Get32(f + F_SIZE) - ((s64)need + gap);
+            if (rest >= 0) return f;
+        }
+        return NONE;
+    }
+    // Pages whose largest block is smaller than need cannot hold the first fit; in a page
+    // that may, its blocks are tried in address order (the alignment gap decides).
+    for (u32 page = PageFrom(0, need); page != NONE; page = PageFrom(page + 1, need)) {
+        for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
+            const u32 size = Get32(f + F_SIZE);
+            if (size < need) continue;
+            const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
+            gap = (u32)(RoundUp(data, align) - data);
+            rest = (s64)size - ((s64)need + gap);
+            if (rest >= 0) return f;
+        }
+    }
+    // The last free block, after all the others: the usual home of a new block while loading.
+    const u32 last = Get32(m_nFreeTail + F_PREV);
+    if (last == m_nFreeHead) return NONE;
+    const uintptr_t data = (uintptr_t)(m_pBase + last) + 16;
+    gap = (u32)(RoundUp(data, align) - data);
+    rest = (s64)Get32(last + F_SIZE) - ((s64)need + gap);
+    return rest >= 0 ? last : NONE;
+}
+
+u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
+{
+    if (!m_pPageMax) {
+        u32 f = Get32(m_nFreeHead + F_NEXT);
+        while (f != m_nFreeTail && f < off) f = Get32(f + F_NEXT);
+        return f;
+    }
+    const u32 page = off >> PAGE_SHIFT;
+    for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT))
+        if (f >= off) return f;
+    const u32 next = PageFrom(page + 1, 1);
+    if (next != NONE) return m_pPageFirst[next];
+    const u32 last = Get32(m_nFreeTail + F_PREV);
+    return last != m_nFreeHead && last >= off ? last : m_nFreeTail;
 }
 
 bool MemoryManager_Z::TakeFailure()
@@ -116,23 +290,20 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
     if (!m_bValid) return NONE;
     if (align < 4) align = 4;
     if (BadAlign(align) || size > MAX_ARENA) return NONE;
-    u64 need = RoundUp(size, align) + 16;
+    const u64 need = RoundUp(size, align) + 16;
+    if (need > MAX_ARENA) return NONE;
 
-    u32 f = Get32(m_nFreeHead + F_NEXT);
-    u64 gap = 0;
+    u32 gap = 0;
     s64 rest = -1;
-    for (; f != m_nFreeTail; f = Get32(f + F_NEXT)) {
-        uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
-        gap = RoundUp(data, align) - data;
-        rest = (s64)Get32(f + F_SIZE) - (s64)(need + gap);
-        if (rest >= 0) break;
-    }
-    if (f == m_nFreeTail) return NONE;
+    const u32 f = FindFit((u32)need, align, gap, rest);
+    if (f == NONE) return NONE;
+    const u32 fsize = Get32(f + F_SIZE);
+    const u32 last = Get32(m_nFreeTail + F_PREV);
 
     u32 owner = Get32(f + F_OWNER);
     u32 fprev = Get32(f + F_PREV);
     u32 fnext = Get32(f + F_NEXT);
-    u32 h = f + (u32)gap;
+    u32 h = f + gap;
     u32 bsize = (u32)(need - 16);
 
     if (rest < 16) {
@@ -140,6 +311,10 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         bsize += (u32)rest;
         Set32(fprev + F_NEXT, fnext);
         Set32(fnext + F_PREV, fprev);
+        if (m_pPageMax) {
+            if (f != last) IndexUnlinked(f, fsize, fnext);
+            else if (fprev != m_nFreeHead) IndexUnlinked(fprev, Get32(fprev + F_SIZE), m_nFreeTail);   // the new last
+        }
     } else {
         u32 nf = h + 16 + bsize;
         Set32(nf + F_OWNER, h);
@@ -148,9 +323,13 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         Set32(nf + F_NEXT, fnext);
         Set32(fprev + F_NEXT, nf);
         Set32(fnext + F_PREV, nf);
+        if (m_pPageMax && f != last) {   // a split last block leaves a new last block
+            IndexUnlinked(f, fsize, nf);
+            IndexLinked(nf);
+        }
     }
     // The bytes skipped for alignment belong to the block before.
-    if (gap > 0) Set32(owner + A_SIZE, Get32(owner + A_SIZE) + (u32)gap);
+    if (gap > 0) Set32(owner + A_SIZE, Get32(owner + A_SIZE) + gap);
 
     u32 onext = Get32(owner + A_NEXT);
     Set32(h + A_SIZE, bsize);
@@ -165,12 +344,11 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
 
 void MemoryManager_Z::FreeBlock(u32 h)
 {
-    u32 p = m_nFreeHead;
-    u32 f = Get32(p + F_NEXT);
-    while (f != m_nFreeTail && f < h) {
-        p = f;
-        f = Get32(f + F_NEXT);
-    }
+    // F: the first free block at or above h; P: the one before it.
+    u32 f = FindFreeAtOrAbove(h);
+    u32 p = Get32(f + F_PREV);
+    const u32 last0 = Get32(m_nFreeTail + F_PREV);
+    const u32 psize0 = Get32(p + F_SIZE);
     u32 hprev = Get32(h + A_PREV);
     u32 hnext = Get32(h + A_NEXT);
     u32 hsize = Get32(h + A_SIZE);
@@ -193,9 +371,17 @@ void MemoryManager_Z::FreeBlock(u32 h)
     }
     if (f < hnext && f != m_nFreeTail) {
         u32 fnext = Get32(f + F_NEXT);
-        Set32(region + F_SIZE, Get32(region + F_SIZE) + Get32(f + F_SIZE));
+        u32 fsize = Get32(f + F_SIZE);
+        Set32(region + F_SIZE, Get32(region + F_SIZE) + fsize);
         Set32(region + F_NEXT, fnext);
         Set32(fnext + F_PREV, region);
+        if (m_pPageMax && f != last0) IndexUnlinked(f, fsize, fnext);
+    }
+    if (m_pPageMax) {
+        const u32 last1 = Get32(m_nFreeTail + F_PREV);
+        if (region != last1) IndexLinked(region);
+        else if (region == p && p != last0) IndexUnlinked(p, psize0, m_nFreeTail);   // p took in the last block
+        if (region == h && region == last1 && p != m_nFreeHead) IndexLinked(p);     // the old last block is last no more
     }
 }
 
@@ -225,17 +411,17 @@ u32 MemoryManager_Z::ReallocBlock(u32 h, unsigned long size)
 
 void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
 {
-    u32 p = m_nFreeHead;
-    u32 f = Get32(p + F_NEXT);
-    while (f != m_nFreeTail && f < region) {
-        p = f;
-        f = Get32(f + F_NEXT);
-    }
+    u32 f = FindFreeAtOrAbove(region);
+    u32 p = Get32(f + F_PREV);
+    const u32 last0 = Get32(m_nFreeTail + F_PREV);
     u32 hnext = Get32(h + A_NEXT);
+    u32 merged = NONE, mergedSize = 0;
     if (f < hnext && f != m_nFreeTail) {
         // The free block right after merges into the new one.
         u32 fnext = Get32(f + F_NEXT);
-        size += Get32(f + F_SIZE);
+        merged = f;
+        mergedSize = Get32(f + F_SIZE);
+        size += mergedSize;
         f = fnext;
     }
     Set32(region + F_OWNER, h);
@@ -244,14 +430,26 @@ void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
     Set32(region + F_NEXT, f);
     Set32(p + F_NEXT, region);
     Set32(f + F_PREV, region);
+    if (m_pPageMax) {
+        if (merged != NONE && merged != last0) IndexUnlinked(merged, mergedSize, f);
+        if (region != Get32(m_nFreeTail + F_PREV)) IndexLinked(region);
+        else if (merged == NONE && p != m_nFreeHead) IndexLinked(p);   // the old last block is last no more
+    }
 }
 
 void* MemoryManager_Z::Alloc(unsigned long size, const char*, const char*, long, unsigned long align)
 {
-    if (m_bPassThrough) return PassAlloc(size, align);
-    if (TakeFailure()) return nullptr;
-    u32 h = AllocBlock(size, align);
-    return h == NONE ? nullptr : m_pBase + h + 16;
+    void* p;
+    if (m_bPassThrough) {
+        p = PassAlloc(size, align);
+    } else if (TakeFailure()) {
+        p = nullptr;
+    } else {
+        u32 h = AllocBlock(size, align);
+        p = h == NONE ? nullptr : m_pBase + h + 16;
+    }
+    if (m_pTrace) m_pTrace({MemTraceEvent_Z::ALLOC, p, nullptr, (u32)size, (u32)align}, m_pTraceUser);
+    return p;
 }
 
 void* MemoryManager_Z::Alloc(unsigned long size, unsigned long align)
@@ -263,9 +461,15 @@ void* MemoryManager_Z::Alloc(unsigned long size, unsigned long align)
 void* MemoryManager_Z::Realloc(void* p, unsigned long size, const char* tag, const char* file, long line)
 {
     if (!p) return Alloc(size, tag, file, line, MEM_DEFAULT_ALIGN);
-    if (m_bPassThrough) return PassRealloc(p, size);
-    u32 h = ReallocBlock((u32)((u8*)p - m_pBase) - 16, size);
-    return h == NONE ? nullptr : m_pBase + h + 16;
+    void* q;
+    if (m_bPassThrough) {
+        q = PassRealloc(p, size);
+    } else {
+        u32 h = ReallocBlock((u32)((u8*)p - m_pBase) - 16, size);
+        q = h == NONE ? nullptr : m_pBase + h + 16;
+    }
+    if (m_pTrace) m_pTrace({MemTraceEvent_Z::REALLOC, q, p, (u32)size, 0}, m_pTraceUser);
+    return q;
 }
 
 void* MemoryManager_Z::Realloc(void* p, unsigned long size)
@@ -277,11 +481,9 @@ void* MemoryManager_Z::Realloc(void* p, unsigned long size)
 void MemoryManager_Z::Free(void* p)
 {
     if (!p) return;
-    if (m_bPassThrough) {
-        PassFree(p);
-        return;
-    }
-    FreeBlock((u32)((u8*)p - m_pBase) - 16);
+    if (m_bPassThrough) PassFree(p);
+    else FreeBlock((u32)((u8*)p - m_pBase) - 16);
+    if (m_pTrace) m_pTrace({MemTraceEvent_Z::FREE, p, nullptr, 0, 0}, m_pTraceUser);
 }
 
 // --- Pass-through to malloc -------------------------------------------------------------
@@ -435,16 +637,29 @@ bool MemoryManager_Z::CheckHeap() const
         }
         if (cursor > m_nFreeTail) return false;
     }
-    return a == m_nTail && f == m_nFreeTail;
+    if (a != m_nTail || f != m_nFreeTail) return false;
+    if (!m_pPageMax) return true;
+    // The index: each page's first and largest free block as the list has them (the last
+    // free block left out), and every tree node at least as large as its children.
+    f = Get32(m_nFreeHead + F_NEXT);
+    for (u32 page = 0; page < m_nLeaves; ++page) {
+        u32 first = 0, largest = 0;
+        for (; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
+            if (!first) first = f;
+            if (Get32(f + F_SIZE) > largest) largest = Get32(f + F_SIZE);
+        }
+        if (m_pPageFirst[page] != first || m_pPageMax[m_nLeaves + page] != largest) return false;
+    }
+    for (u32 n = m_nLeaves; n >= FAN; n >>= FAN_SHIFT)
+        for (u32 i = 0; i < n; i += FAN)
+            if (m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)] < MaxOf16(m_pPageMax + n + i)) return false;
+    return true;
 }
 
 void FastMemCpy(unsigned char* dst, const unsigned char* src, unsigned long n)
 {
-    unsigned long off = 0;
-    do {
-        memcpy(dst + off, src + off, 4);
-        off += 4;
-    } while (off < n);
+    // The words of the loop "copy while the offset is below n", in one call.
+    memcpy(dst, src, n ? (size_t)RoundUp(n, 4) : 4);
 }
 
 MemoryManager_Z& GetMemManager()

@@ -23,8 +23,8 @@
 #include "Core/HandleManager_Z.h"
 #include "Core/BaseObject_Z.h"
 #include "Core/DynArray_Z.h"
+#include "Core/IdTable_Z.h"
 
-class HashTable_Z;
 class File_Z;
 typedef DynArray_Z<BaseObject_ZHdl, 32, 1, 0> BaseObjectHdlArray_Z;
 
@@ -87,7 +87,7 @@ public:
     u8              IsStreamStarted() const                             { return m_StreamStarted; }   // by the last OpenBigFile
     const char*     GetLoadingPath() const                              { return m_LoadingPath; }
     const BaseObjectHdlArray_Z& GetLoadedList() const                   { return m_LoadedList; }
-    const HashTable_Z* GetIdTable() const                               { return m_pIdTable; }
+    const IdTable_Z* GetIdTable() const                                 { return m_pIdTable; }
 
     // Registry.
     void            RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory,
@@ -166,8 +166,11 @@ private:
     s32             m_NbExtFileNames = 0;
     s32             m_ExtFileCapacity = 0;
     BaseObjectHdlArray_Z m_LoadedList;          // every object of the big files since "CloseBF"
-    HashTable_Z*    m_pIdTable = nullptr;       // name id -> handle index; null when no big file is open
-    DynArray_Z<void*, 4, 1, 0> m_IdElements;    // the table's elements, one block per filling pass
+    // NOTE: its own well-mixed table rather than a HashTable_Z: that table's start slots fold
+    // three fields of the id and cover only a few thousand slots, so with a level's objects
+    // in it a lookup probed a hundred slots. Same answers: the first entry of a name stays.
+    IdTable_Z*      m_pIdTable = nullptr;       // name id -> handle index; null when no big file is open
+    IdTable_Z       m_ClassRows;                // class name id -> its first row
     s32             m_LoadStart = 0;            // the current file's first entry in the loaded list
     s32             m_Nesting = 0;              // LoadObject depth
     u8              m_Loading = 0;              // between BeginLoadBigFile and its end or abort

@@ -7,6 +7,14 @@
 // With POMMET_HEAP_MALLOC both pass every block through to malloc (a 16-byte header
 // still keeps size and alignment) so sanitizers see each block. A heap built over a
 // given range always runs the first-fit algorithm (tests, benchmarks).
+// The first fit is found through an index kept beside the arena (outside it, so the
+// blocks and headers are those of the plain walk): for each 1 KB page of the arena the
+// first free block starting in it and the largest one, and a max tree over the pages (16
+// children per node; a node may over-state its pages until a search sets it right). The
+// last free block is left out: it follows all the others, so it is tried when none fits.
+// Allocation descends to the first page holding a block large enough and walks only
+// that page's blocks; freeing finds its free neighbours the same way. The choice is the
+// walk's: the first free block by address that fits.
 #pragma once
 #include "Types.h"
 
@@ -19,14 +27,29 @@ struct MemBlockInfo_Z {
 };
 typedef void (*MemBlockVisitor_Z)(const MemBlockInfo_Z& block, void* user);
 
+// One call as a trace sees it (tests and benchmarks record allocation patterns this way).
+struct MemTraceEvent_Z {
+    enum Kind : u8 { ALLOC, REALLOC, FREE };
+    Kind    kind;
+    void*   ptr;        // ALLOC, REALLOC: the result (null: failed); FREE: the pointer freed
+    void*   old;        // REALLOC: the pointer given
+    u32     size;       // ALLOC, REALLOC: bytes asked
+    u32     align;      // ALLOC: alignment asked
+};
+typedef void (*MemTraceFn_Z)(const MemTraceEvent_Z& event, void* user);
+
 class MemoryManager_Z {
 public:
     static constexpr u32 HEADER_SIZE   = 16;
     static constexpr u32 MEM1_AUX_SIZE = 0x500000;     // top of MEM1, for the auxiliary memory
 
                 MemoryManager_Z();                      // next bank: first heap MEM2, second MEM1
-                MemoryManager_Z(void* lo, void* hi);    // over [lo, hi); not counted as a bank
+    // Over [lo, hi); not counted as a bank. indexed false: the plain walk of the free
+    // list finds every block (the reference the index is checked against).
+                MemoryManager_Z(void* lo, void* hi, bool indexed = true);
                 ~MemoryManager_Z();                     // the arena is not handed back
+                MemoryManager_Z(const MemoryManager_Z&) = delete;
+    MemoryManager_Z& operator=(const MemoryManager_Z&) = delete;
 
     // Pointer aligned to max(align, 4), or null. Tag, file and line are not kept.
     void*       Alloc(unsigned long size, const char* tag, const char* file, long line, unsigned long align);
@@ -44,8 +67,12 @@ public:
     u32         GetNbFreeBlocks() const;
     u32         GetNbBlocks() const;                    // allocated, sentinels excluded
     u64         GetLargestFree() const;
-    bool        CheckHeap() const;                      // lists ordered, regions tile, no adjacent free blocks
+    // Lists ordered, regions tile, no adjacent free blocks; the index agrees with the list.
+    bool        CheckHeap() const;
     bool        IsPassThrough() const                   { return m_bPassThrough; }
+    bool        IsIndexed() const                       { return m_pPageMax != nullptr; }
+    // Every Alloc, Realloc and Free is reported to fn (null: none) after it is served.
+    void        SetTrace(MemTraceFn_Z fn, void* user)   { m_pTrace = fn; m_pTraceUser = user; }
     void*       GetAuxArenaLo() const                   { return m_pAuxLo; }   // MEM1 heap only
     void*       GetAuxArenaHi() const                   { return m_pAuxHi; }
 
@@ -54,7 +81,15 @@ public:
     long        GetFailAfter() const                    { return m_nFailAfter; }   // 0 once the failure was served
 
 private:
-    void        Build(u8* lo, u8* hi);
+    void        Build(u8* lo, u8* hi, bool indexed);
+    void        BuildIndex();
+    u32         FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const;
+    u32         FindFreeAtOrAbove(u32 off) const;   // first free block at or above off, else the tail sentinel
+    u32         PageFrom(u32 page, u32 need) const; // first page >= page whose largest block >= need
+    void        SetPageMax(u32 page, u32 value);
+    void        RecomputePage(u32 page);
+    void        IndexUnlinked(u32 f, u32 size, u32 next);   // f left the free list (next followed it)
+    void        IndexLinked(u32 f);                 // f joined the free list or grew
     u32         AllocBlock(unsigned long size, unsigned long align);
     u32         ReallocBlock(u32 h, unsigned long size);
     void        FreeBlock(u32 h);
@@ -79,6 +114,13 @@ private:
     u8*         m_pBase = nullptr;
     void*       m_pAuxLo = nullptr;
     void*       m_pAuxHi = nullptr;
+    // Index (see the top): first free block of each page (0: none), and the max tree of the
+    // pages' largest free blocks, leaves at m_nLeaves + page; the last free block is in neither.
+    u32*        m_pPageFirst = nullptr;
+    u32*        m_pPageMax = nullptr;
+    u32         m_nLeaves = 0;
+    MemTraceFn_Z m_pTrace = nullptr;
+    void*       m_pTraceUser = nullptr;
     long        m_nFailAfter = 0;
     bool        m_bValid = false;       // false: the arena was too small, every Alloc fails
     bool        m_bPassThrough = false;

@@ -129,8 +129,11 @@ TEST(ClassManager_Z, IsObjectInheritWalksRegisteredBasesUpToRowZero)
         SCOPED_TRACE(std::string(c.cls) + " / " + c.ancestor);
         EXPECT_EQ(cm.IsObjectInherit(Name_Z(c.cls), Name_Z(c.ancestor)), c.expected);
     }
+    const s32 firstRow = cm.GetNbClass();
     cm.RegisterClass("Twice", "World", nullptr);
     cm.RegisterClass("Twice", "Node", nullptr);
+    EXPECT_EQ(cm.GetClassIndex(Name_Z("Twice")), firstRow);
+    EXPECT_EQ(cm.GetNbClass(), firstRow + 2);
     EXPECT_EQ(cm.IsObjectInherit(Name_Z("Twice"), Name_Z("World")), 1);   // the first row wins
     EXPECT_EQ(cm.IsObjectInherit(Name_Z("Twice"), Name_Z("Node")), 0);
 }

@@ -1,4 +1,9 @@
 #include "Core/MemoryManager_Z.h"
+#include "Core/BigFile_Z.h"
+#include "BigFileWriter.h"
+#include "SmallResourceWriters.h"
+#include "Support/HeapReplay.h"
+#include "Support/TestEngine.h"
 #include "Os.h"
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -52,6 +57,51 @@ void ExpectNoAdjacentFree(const MemoryManager_Z& h)
         EXPECT_FALSE(blocks[i - 1].free && blocks[i].free) << "free blocks " << i - 1 << " and " << i << " touch";
     EXPECT_TRUE(h.CheckHeap());
 }
+
+// Two heaps over arenas at the same 4 KB alignment, one found through its index, one by
+// the plain walk of its free list: any alignment up to 2,048 skips the same bytes in both.
+struct TwinHeaps {
+    explicit TwinHeaps(size_t size) : size(size)
+    {
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = (u8*)aligned_alloc(4096, (size + 4095) / 4096 * 4096);
+            heap[k] = new (storage[k]) MemoryManager_Z(lo[k], lo[k] + size, k == 0);
+        }
+    }
+    ~TwinHeaps()
+    {
+        for (int k = 0; k < 2; ++k) {
+            heap[k]->~MemoryManager_Z();
+            free(lo[k]);
+        }
+    }
+    // Replays ops on both with every outcome and a heap check every 7 steps; the first
+    // step where they part is reported.
+    void ExpectSameSteps(const std::vector<HeapOp>& ops)
+    {
+        ASSERT_TRUE(heap[0]->IsIndexed());
+        ASSERT_FALSE(heap[1]->IsIndexed());
+        std::vector<HeapStep> steps[2];
+        for (int k = 0; k < 2; ++k) EXPECT_TRUE(ReplayHeap(*heap[k], ops, lo[k], &steps[k], 7)) << "heap " << k;
+        ASSERT_EQ(steps[0].size(), ops.size());
+        ASSERT_EQ(steps[1].size(), ops.size());
+        for (size_t i = 0; i < ops.size(); ++i) {
+            ASSERT_EQ(steps[0][i].offset, steps[1][i].offset) << "step " << i << " kind " << (int)ops[i].kind;
+            ASSERT_EQ(steps[0][i].nbFree, steps[1][i].nbFree) << "step " << i;
+            if (steps[0][i].offset == 0 && ops[i].kind != HeapOp::FREE) ++failures;
+        }
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(heap[k]->GetNbFreeBlocks(), 1u);   // the replay frees what it left
+            EXPECT_TRUE(heap[k]->CheckHeap());
+        }
+    }
+
+    size_t size;
+    u8* lo[2];
+    alignas(MemoryManager_Z) unsigned char storage[2][sizeof(MemoryManager_Z)];
+    MemoryManager_Z* heap[2];
+    int failures = 0;
+};
 
 struct Probe : HeapObject_Z {
     Probe() { ++built; }
@@ -349,4 +399,53 @@ TEST(MemoryManager_Z, FastMemCpyCopiesWholeWords)
         FastMemCpy(dst, src, c.n);
         for (int i = 0; i < 16; ++i) EXPECT_EQ(dst[i], i < c.copied ? src[i] : 0) << "byte " << i;
     }
+}
+
+TEST(MemoryManager_Z, IndexedFirstFitChoosesAsThePlainWalk)
+{
+    // Mixed allocations, frees and reallocs, alignments 16 to 2,048; the small arena runs
+    // full now and then, so failures must agree too.
+    struct Case { const char* name; size_t arena; u32 steps, live, seed; bool runsFull; };
+    const Case cases[] = {
+        {"roomy", 16u << 20, 30000, 400, 1, false},
+        {"tight", 512u << 10, 30000, 250, 7, true},
+        {"few blocks", 64u << 10, 5000, 8, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwinHeaps twins(c.arena);
+        twins.ExpectSameSteps(MakeHeapPattern(c.steps, c.live, c.seed));
+        EXPECT_EQ(twins.failures > 0, c.runsFull);
+    }
+}
+
+TEST(MemoryManager_Z, RecordedBigFileLoadReplaysTheSameOnBothHeaps)
+{
+    // The main heap's calls while a file of 3,000 text records loads, ends and closes.
+    std::vector<HeapOp> ops;
+    {
+        TestEngine<> env;
+        BigFileWriter bf(0x8000);
+        for (int i = 0; i < 3000; ++i) {
+            PayloadWriter w;
+            const std::string name = "Text" + std::to_string(i);
+            WriteTxt(w, name, name + std::string(40 + (i * 37) % 500, 'x'));
+            ASSERT_TRUE(bf.Add("Txt", name, w));
+        }
+        const std::vector<uint8_t> file = bf.Bytes();
+        const s32 blocks = BigFile_Z::GetNbBlocks(s32(file.size() / BigFile_Z::SECTOR_SIZE), bf.GetBlockSize());
+        std::vector<uint8_t> work(file.begin() + BigFile_Z::SECTOR_SIZE, file.end());
+        ClassManager_Z& cm = env.Manager();
+        HeapRecorder recorder(GetMemManager());
+        ASSERT_TRUE(cm.BeginLoadBigFile("REPLAY.DBR"));
+        for (s32 i = 0; i < blocks; ++i) ASSERT_TRUE(cm.LoadBlock(work.data() + (size_t)i * bf.GetBlockSize(), bf.GetBlockSize()));
+        cm.EndLoadBigFile();
+        EXPECT_EQ(cm.GetLoadedList().GetSize(), 3000);
+        cm.CloseBigFile();
+        ops = recorder.Ops();
+    }
+    ASSERT_GT(ops.size(), 6000u);   // at least an object and its text per record
+    TwinHeaps twins(32u << 20);
+    twins.ExpectSameSteps(ops);
+    EXPECT_EQ(twins.failures, 0);
 }
