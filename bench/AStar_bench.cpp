@@ -46,7 +46,7 @@ Graph_Z* TheGraph()
 {
     static Graph_ZHdl graph;
     if (graph.IsValid()) return graph;
-    StartBenchEngine();
+    StartQuietEngine({.scene = true});
     PayloadWriter w;
     WriteGraph(w, "BenchGraph", PathHead(KIND_GRAPH), BenchGraph());
     graph = gData.m_pClassManager->NewObject(Name_Z("Graph"), Name_Z("BenchGraph"));

@@ -25,7 +25,7 @@ struct Scene {
 
     Scene()
     {
-        StartBenchEngine();
+        StartQuietEngine({.scene = true});
         gData.m_pAnimationManager = new AnimationManager_Z;
         AnimationRecord rec;
         rec.duration = kDuration;

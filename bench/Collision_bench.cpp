@@ -117,7 +117,7 @@ struct Scene {
 
     Scene()
     {
-        StartBenchEngine();
+        StartQuietEngine({.scene = true});
         ClassManager_Z& cm = *gData.m_pClassManager;
         cm.Register<BenchTriObject_Z>("BenchTriObject", "Object");
         world = cm.NewObject(Name_Z("World"), Name_Z("Bench"));

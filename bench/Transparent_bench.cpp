@@ -27,7 +27,7 @@ struct Scene {
 
     Scene()
     {
-        StartBenchEngine();
+        StartQuietEngine({.scene = true});
         VIHostSetVirtualRetrace(true);
         gData.m_pTextureManager = new TextureManager_Z;
         gData.m_pMaterialManager = new MaterialManager_Z;

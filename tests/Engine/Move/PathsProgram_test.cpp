@@ -9,6 +9,7 @@
 #include "Render/WorldDraw_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "HostDisc.h"
+#include "Shell/MainGame_Z.h"
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ protected:
         HostConfig().virtualClock = true;
         HostConfig().frames = 30;
         HostSetExitHook(ThrowExit);
+        SetGameHooks(GetMainGameHooks());   // the sample's scripts run on the game's agents
         if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) return false;
         RegisterMainCommands();
         return RunFrames([] { ProgramMain(); });
