@@ -58,6 +58,17 @@ void Sys_Z::Read(void** ppData, f32& v)
     memcpy(&v, &bits, sizeof(v));
 }
 void Sys_Z::Read(void** ppData, Name_Z& v) { v = Name_Z::FromID(ReadBE<u32>(ppData)); }
+void Sys_Z::Read(void** ppData, Vec2f& v)
+{
+    Read(ppData, v.x);
+    Read(ppData, v.y);
+}
+void Sys_Z::Read(void** ppData, Vec3f& v)
+{
+    Read(ppData, v.x);
+    Read(ppData, v.y);
+    Read(ppData, v.z);
+}
 
 void Sys_Z::ReadBytes(void** ppData, void* dest, unsigned long size)
 {

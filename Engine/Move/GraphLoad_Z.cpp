@@ -13,13 +13,6 @@ constexpr u64 MIN_VERTEX_BYTES = 24;
 constexpr u64 ARC_BYTES = 40;
 constexpr u64 MIN_VOLUME_BYTES = 25;
 
-void ReadVec(void** ppData, Vec3f& v)
-{
-    Sys_Z::Read(ppData, v.x);
-    Sys_Z::Read(ppData, v.y);
-    Sys_Z::Read(ppData, v.z);
-}
-
 void Marker(void** ppData)
 {
     u32 dropped;
@@ -108,7 +101,7 @@ bool GraphLevel_Z::Load(void** ppData, const char* who)
             }
             keys[v.m_Index] = 1;
             Sys_Z::Read(ppData, v.m_Word0);
-            ReadVec(ppData, v.m_Position);
+            Sys_Z::Read(ppData, v.m_Position);
             u8 nbExtra;
             Sys_Z::Read(ppData, nbExtra);
             v.m_Extra.SetSize(nbExtra);
@@ -146,13 +139,13 @@ bool GraphLevel_Z::Load(void** ppData, const char* who)
         Sys_Z::Read(ppData, from);
         Sys_Z::Read(ppData, to);
         if (!vertexAt(from, arc.m_pFrom, "arc", i) || !vertexAt(to, arc.m_pTo, "arc", i)) return fail(why);
-        ReadVec(ppData, arc.m_FromHandle);
-        ReadVec(ppData, arc.m_ToHandle);
+        Sys_Z::Read(ppData, arc.m_FromHandle);
+        Sys_Z::Read(ppData, arc.m_ToHandle);
     }
 
     Marker(ppData);
-    ReadVec(ppData, m_BoxMin);
-    ReadVec(ppData, m_BoxMax);
+    Sys_Z::Read(ppData, m_BoxMin);
+    Sys_Z::Read(ppData, m_BoxMax);
 
     u32 nbVolumes;
     Sys_Z::Read(ppData, nbVolumes);

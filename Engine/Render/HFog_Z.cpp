@@ -8,13 +8,6 @@
 
 namespace {
 
-void ReadVec3(void** ppData, Vec3f& v)
-{
-    Sys_Z::Read(ppData, v.x);
-    Sys_Z::Read(ppData, v.y);
-    Sys_Z::Read(ppData, v.z);
-}
-
 void ReadMat(void** ppData, Mat4x4& m)
 {
     for (auto& row : m.m)
@@ -47,11 +40,11 @@ HFog_Z::HFog_Z()
 void HFog_Z::Load(void** ppData)
 {
     Object_Z::Load(ppData);
-    ReadVec3(ppData, m_Color);
+    Sys_Z::Read(ppData, m_Color);
     Sys_Z::Read(ppData, m_bEnabled);
     Sys_Z::Skip(ppData, 3);
-    ReadVec3(ppData, m_Translation);
-    ReadVec3(ppData, m_Scale);
+    Sys_Z::Read(ppData, m_Translation);
+    Sys_Z::Read(ppData, m_Scale);
     Sys_Z::Read(ppData, m_Rotation.w);
     Sys_Z::Read(ppData, m_Rotation.x);
     Sys_Z::Read(ppData, m_Rotation.y);

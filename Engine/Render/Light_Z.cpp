@@ -12,13 +12,6 @@ Light_Z::Light_Z()
 
 Light_Z::~Light_Z() = default;
 
-static void ReadVec(void** ppData, Vec3f& v)
-{
-    Sys_Z::Read(ppData, v.x);
-    Sys_Z::Read(ppData, v.y);
-    Sys_Z::Read(ppData, v.z);
-}
-
 void Light_Z::Load(void** ppData)
 {
     Object_Z::Load(ppData);
@@ -31,12 +24,12 @@ void Light_Z::LoadFields(void** ppData)
     Sys_Z::Read(ppData, m_Rotation.x);
     Sys_Z::Read(ppData, m_Rotation.y);
     Sys_Z::Read(ppData, m_Rotation.z);
-    ReadVec(ppData, m_Color);
-    ReadVec(ppData, m_Direction);
-    ReadVec(ppData, m_Ambient);
+    Sys_Z::Read(ppData, m_Color);
+    Sys_Z::Read(ppData, m_Direction);
+    Sys_Z::Read(ppData, m_Ambient);
     Sys_Z::Read(ppData, m_SubTreeLight);
     Sys_Z::Skip(ppData, 3);
-    ReadVec(ppData, m_SphereOffset);
+    Sys_Z::Read(ppData, m_SphereOffset);
 }
 
 void Light_Z::Draw(DrawInfo_Z&, ObjectDatas_Z*) {}

@@ -10,19 +10,6 @@ namespace {
 
 const char* const WHO = "Material";
 
-void ReadVec3(void** ppData, Vec3f& v)
-{
-    Sys_Z::Read(ppData, v.x);
-    Sys_Z::Read(ppData, v.y);
-    Sys_Z::Read(ppData, v.z);
-}
-
-void ReadVec2(void** ppData, Vec2f& v)
-{
-    Sys_Z::Read(ppData, v.x);
-    Sys_Z::Read(ppData, v.y);
-}
-
 } // namespace
 
 Material_Z::Material_Z()
@@ -42,15 +29,15 @@ Material_Z::~Material_Z()
 void Material_Z::Load(void** ppData)
 {
     BaseObject_Z::Load(ppData);
-    ReadVec3(ppData, m_MaterialColor);
+    Sys_Z::Read(ppData, m_MaterialColor);
     Sys_Z::Read(ppData, m_fOpacity);
-    ReadVec3(ppData, m_TevColor);
+    Sys_Z::Read(ppData, m_TevColor);
     Sys_Z::Read(ppData, m_fMaterialParam);
     for (auto& row : m_TMatrix.m)
         for (f32& v : row) Sys_Z::Read(ppData, v);
     Sys_Z::Read(ppData, m_fUVRotation);
-    ReadVec2(ppData, m_UVTranslation);
-    ReadVec2(ppData, m_UVScale);
+    Sys_Z::Read(ppData, m_UVTranslation);
+    Sys_Z::Read(ppData, m_UVScale);
     Sys_Z::Read(ppData, m_CollisionFlag);
     Sys_Z::Read(ppData, m_RenderFlags);
     Sys_Z::Read(ppData, m_UserFlags);

@@ -28,13 +28,6 @@ f32 ColumnLength(const Mat4x4& m, int col)
     return Vec3f(m.m[0][col], m.m[1][col], m.m[2][col]).GetNorm();
 }
 
-void ReadVec(void** ppData, Vec3f& v)
-{
-    Sys_Z::Read(ppData, v.x);
-    Sys_Z::Read(ppData, v.y);
-    Sys_Z::Read(ppData, v.z);
-}
-
 void ReadRect(void** ppData, Rect_Z& r)
 {
     Sys_Z::Read(ppData, r.m_MinX);
@@ -179,13 +172,13 @@ void Node_Z::Load(void** ppData)
     ClassManager_Z::LoadLink(m_UserDefine, ppData);
     ReadMatrix(ppData, m_RotInWorld);
     ReadMatrix(ppData, m_InvRotInWorld);
-    ReadVec(ppData, m_Translation);
+    Sys_Z::Read(ppData, m_Translation);
     Sys_Z::Read(ppData, m_DisplayEntry);
     Sys_Z::Read(ppData, m_Rotation.w);
     Sys_Z::Read(ppData, m_Rotation.x);
     Sys_Z::Read(ppData, m_Rotation.y);
     Sys_Z::Read(ppData, m_Rotation.z);
-    ReadVec(ppData, m_Scale);
+    Sys_Z::Read(ppData, m_Scale);
     Sys_Z::Read(ppData, m_CollisionEntry);
     Sys_Z::Read(ppData, m_SoundRangeIn);
     Sys_Z::Read(ppData, m_SoundRangeOut);

@@ -11,6 +11,7 @@
 #pragma once
 #include "Types.h"
 #include "Core/LoadBounds_Z.h"
+#include "Core/Math_Z.h"
 
 class Name_Z;
 
@@ -28,6 +29,8 @@ public:
     static void     Read(void** ppData, s32& v);
     static void     Read(void** ppData, f32& v);
     static void     Read(void** ppData, Name_Z& v);
+    static void     Read(void** ppData, Vec2f& v);              // x, y
+    static void     Read(void** ppData, Vec3f& v);              // x, y, z
     static void     ReadBytes(void** ppData, void* dest, unsigned long size);   // raw bytes
     static void     Skip(void** ppData, unsigned long size);
 
