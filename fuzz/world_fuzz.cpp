@@ -9,6 +9,7 @@
 #include "Render/DrawInfo_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Support/FuzzRecords.h"
 #include "Support/TestEngine.h"
 #include <cstdint>
 #include <cstdlib>
@@ -76,30 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     ClassManager_Z& cm = *gData.m_pClassManager;
 
-    std::vector<BaseObject_ZHdl> loaded;
-    size_t pos = 0;
-    while (pos + 3 <= size && loaded.size() < kMaxRecords) {
-        const char* cls = kClasses[data[pos] % kNbClasses];
-        size_t len = (size_t(data[pos + 1]) << 8) | data[pos + 2];
-        pos += 3;
-        if (len > size - pos) len = size - pos;
-        std::vector<uint8_t> record(data + pos, data + pos + len);   // exact size: ASan sees any overread
-        pos += len;
-        // The object takes the record's own name, as the big-file reader names it.
-        u32 id = 0;
-        for (size_t i = 0; i < 4 && i < record.size(); ++i) id = (id << 8) | record[i];
-        BaseObject_ZHdl h = cm.NewObject(Name_Z(cls), Name_Z::FromID(id));
-        if (!h.IsValid()) abort();
-        void* cursor = record.data();
-        {
-            LoadBounds_Z bounds(record.data(), record.size());
-            h.GetPtr()->Load(&cursor);
-        }
-        if ((uint8_t*)cursor < record.data() || (uint8_t*)cursor > record.data() + record.size()) abort();
-        loaded.push_back(h);
-    }
-    for (BaseObject_ZHdl& h : loaded) h.GetPtr()->EndLoad();
-    for (BaseObject_ZHdl& h : loaded) h.GetPtr()->AfterEndLoad();
+    std::vector<BaseObject_ZHdl> loaded = LoadFuzzRecords(data, size, kClasses, kNbClasses, kMaxRecords);
 
     for (BaseObject_ZHdl& h : loaded)
         if (World_Z* w = dynamic_cast<World_Z*>(h.GetPtr()); w && w->GetWorldId() >= 0) Use(w);

@@ -6,13 +6,6 @@
 
 namespace {
 
-void Vec(PayloadWriter& w, const SceneVec3& v)
-{
-    w.F32(v.x);
-    w.F32(v.y);
-    w.F32(v.z);
-}
-
 void Nested(PayloadWriter& w, const NestedObjectRecord& o)
 {
     if (o.className.empty()) w.NoObject();
@@ -105,9 +98,9 @@ void WriteKeyframer(PayloadWriter& w, const KeyframerRecord<KeyHermiteVec3>& k)
     Keys(w, k, [&w](const KeyHermiteVec3& key) {
         w.S16(key.time);
         w.U16(0);
-        Vec(w, key.value);
-        Vec(w, key.tgtIn);
-        Vec(w, key.tgtOut);
+        WriteSceneVec(w, key.value);
+        WriteSceneVec(w, key.tgtIn);
+        WriteSceneVec(w, key.tgtOut);
     });
 }
 
@@ -156,7 +149,7 @@ void WriteKeyframer(PayloadWriter& w, const KeyframerRecord<KeyLinearVec3>& k)
     Keys(w, k, [&w](const KeyLinearVec3& key) {
         w.S16(key.time);
         w.U16(0);
-        Vec(w, key.value);
+        WriteSceneVec(w, key.value);
     });
 }
 
@@ -248,7 +241,7 @@ void WritePoints(PayloadWriter& w, const std::string& objectName, const PointsRe
 {
     WriteObjectHead(w, objectName, p.head);
     w.U32(uint32_t(p.points.size()));
-    for (const SceneVec3& v : p.points) Vec(w, v);
+    for (const SceneVec3& v : p.points) WriteSceneVec(w, v);
 }
 
 void LinkBones(std::vector<BoneRecord>& bones)
@@ -300,13 +293,13 @@ void WriteSkel(PayloadWriter& w, const std::string& objectName, const SkelRecord
         w.Link(b.nextBrother);
         w.Link(b.prevBrother);
         Nested(w, b.userDefine);
-        Vec(w, b.translation);
+        WriteSceneVec(w, b.translation);
         w.U32(b.beside);
         w.F32(b.rotation.w);
         w.F32(b.rotation.x);
         w.F32(b.rotation.y);
         w.F32(b.rotation.z);
-        Vec(w, b.scale);
+        WriteSceneVec(w, b.scale);
         Floats(w, b.rotInWorld);
         Floats(w, b.invRotInWorld);
         Floats(w, b.world);
@@ -317,7 +310,7 @@ void WriteSkel(PayloadWriter& w, const std::string& objectName, const SkelRecord
     for (const auto& list : s.spheres) {
         w.U32(uint32_t(list.size()));
         for (const SphereColRecord& r : list) {
-            Vec(w, r.sphere.center);
+            WriteSceneVec(w, r.sphere.center);
             w.F32(r.sphere.radius);
             w.Link(r.bone);
             w.Name(r.name);

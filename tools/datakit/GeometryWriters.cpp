@@ -12,19 +12,6 @@ constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
 // Meshes answer no collision query yet: the sample's geometry stays out of the collision grid.
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 
-void Vec(PayloadWriter& w, const SceneVec3& v)
-{
-    w.F32(v.x);
-    w.F32(v.y);
-    w.F32(v.z);
-}
-
-void Sphere(PayloadWriter& w, const SceneSphere& s)
-{
-    Vec(w, s.center);
-    w.F32(s.radius);
-}
-
 void Nested(PayloadWriter& w, const NestedObjectRecord& o)
 {
     if (o.className.empty()) w.NoObject();
@@ -80,14 +67,14 @@ void WriteMesh(PayloadWriter& w, const std::string& objectName, const MeshRecord
 {
     WriteObjectHead(w, objectName, m.head);
     w.U32(uint32_t(m.points.size()));
-    for (const SceneVec3& p : m.points) Vec(w, p);
+    for (const SceneVec3& p : m.points) WriteSceneVec(w, p);
     w.U32(uint32_t(m.uvs.size()));
     for (const MeshUV& uv : m.uvs) {
         w.F32(uv.s);
         w.F32(uv.t);
     }
     w.U32(uint32_t(m.normals.size()));
-    for (const SceneVec3& n : m.normals) Vec(w, n);
+    for (const SceneVec3& n : m.normals) WriteSceneVec(w, n);
     w.U32(uint32_t(m.strips.size()));
     for (const MeshStripRecord& s : m.strips) {
         w.U32(uint32_t(s.indices.size()));
@@ -105,7 +92,7 @@ void WriteMesh(PayloadWriter& w, const std::string& objectName, const MeshRecord
     w.U32(uint32_t(m.materials.size()));
     for (const std::string& mat : m.materials) w.Link(mat);
     w.U32(uint32_t(m.spheres.size()));
-    for (const SceneSphere& s : m.spheres) Sphere(w, s);
+    for (const SceneSphere& s : m.spheres) WriteSceneSphere(w, s);
     w.U32(uint32_t(m.boxes.size()));
     for (const auto& b : m.boxes)
         for (float f : b) w.F32(f);
@@ -239,8 +226,8 @@ void WriteLodData(PayloadWriter& w, const std::string& objectName, const LodData
     WriteObjectDataHead(w, objectName, d.head);
     w.U32(uint32_t(d.levels.size()));
     for (const NestedObjectRecord& level : d.levels) Nested(w, level);
-    Vec(w, d.groundPoint);
-    Vec(w, d.groundNormal);
+    WriteSceneVec(w, d.groundPoint);
+    WriteSceneVec(w, d.groundNormal);
     w.F32(d.shadowRadius);
     w.F32(d.blendTime);
     const LightRecord& l = d.ownLight;
@@ -248,14 +235,14 @@ void WriteLodData(PayloadWriter& w, const std::string& objectName, const LodData
     w.F32(l.rotation.x);
     w.F32(l.rotation.y);
     w.F32(l.rotation.z);
-    Vec(w, l.color);
-    Vec(w, l.direction);
-    Vec(w, l.ambient);
+    WriteSceneVec(w, l.color);
+    WriteSceneVec(w, l.direction);
+    WriteSceneVec(w, l.ambient);
     w.U8(l.subTreeLight);
     w.U8(0);
     w.U8(0);
     w.U8(0);
-    Vec(w, l.sphereOffset);
+    WriteSceneVec(w, l.sphereOffset);
     w.Link(d.groundNode);
     w.Link(d.targetLight);
     w.Link(d.sourceLight);

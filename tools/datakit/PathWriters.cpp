@@ -6,13 +6,6 @@ namespace {
 
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 
-void Vec(PayloadWriter& w, const SceneVec3& v)
-{
-    w.F32(v.x);
-    w.F32(v.y);
-    w.F32(v.z);
-}
-
 SceneVec3 Sub(const SceneVec3& a, const SceneVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 SceneVec3 Plus(const SceneVec3& a, const SceneVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 SceneVec3 Scale(const SceneVec3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
@@ -30,7 +23,7 @@ SceneVec3 Bezier(const SceneVec3& p0, const SceneVec3& p1, const SceneVec3& p2, 
 void SplinePayload(PayloadWriter& w, const SplineRecord& s)
 {
     w.U32(uint32_t(s.points.size()));
-    for (const SceneVec3& p : s.points) Vec(w, p);
+    for (const SceneVec3& p : s.points) WriteSceneVec(w, p);
     w.U32(uint32_t(s.segments.size()));
     for (const SplineSegmentRecord& seg : s.segments) {
         w.S32(seg.start);
@@ -40,8 +33,8 @@ void SplinePayload(PayloadWriter& w, const SplineRecord& s)
         w.U32(seg.unused);
         w.F32(seg.length);
         for (const SplineChordRecord& c : seg.chords) {
-            Vec(w, c.from);
-            Vec(w, c.to);
+            WriteSceneVec(w, c.from);
+            WriteSceneVec(w, c.to);
             w.F32(c.length);
         }
     }
@@ -238,7 +231,7 @@ void WriteGraph(PayloadWriter& w, const std::string& objectName, const ObjectHea
                 for (uint32_t a : v.arcs) w.U32(a);
                 w.S16(v.index);
                 w.U32(v.word0);
-                Vec(w, v.position);
+                WriteSceneVec(w, v.position);
                 w.U8(uint8_t(v.extra.size()));
                 for (uint8_t b : v.extra) w.U8(b);
             }
@@ -252,12 +245,12 @@ void WriteGraph(PayloadWriter& w, const std::string& objectName, const ObjectHea
             w.U32(a.words[1]);
             w.U32(a.from);
             w.U32(a.to);
-            Vec(w, a.fromHandle);
-            Vec(w, a.toHandle);
+            WriteSceneVec(w, a.fromHandle);
+            WriteSceneVec(w, a.toHandle);
         }
         w.U32(0);
-        Vec(w, l.boxMin);
-        Vec(w, l.boxMax);
+        WriteSceneVec(w, l.boxMin);
+        WriteSceneVec(w, l.boxMax);
         w.U32(uint32_t(l.volumes.size()));
         for (const GraphVolumeRecord& v : l.volumes) {
             w.U32(uint32_t(v.outline.size()));

@@ -4,13 +4,6 @@
 
 namespace {
 
-void Vec(PayloadWriter& w, const SceneVec3& v)
-{
-    w.F32(v.x);
-    w.F32(v.y);
-    w.F32(v.z);
-}
-
 template <size_t N> void Floats(PayloadWriter& w, const std::array<float, N>& a)
 {
     for (float v : a) w.F32(v);
@@ -318,9 +311,9 @@ BitmapRecord MakePaletteBitmap(uint8_t format, int32_t w, int32_t h, const std::
 void WriteMaterial(PayloadWriter& w, const std::string& objectName, const MaterialRecord& m)
 {
     w.Name(objectName);
-    Vec(w, m.color);
+    WriteSceneVec(w, m.color);
     w.F32(m.opacity);
-    Vec(w, m.tevColor);
+    WriteSceneVec(w, m.tevColor);
     w.F32(m.param);
     Floats(w, m.tmatrix);
     w.F32(m.uvRotation);
@@ -348,13 +341,13 @@ void WriteMaterialLib(PayloadWriter& w, const std::string& objectName, const std
 void WriteHFog(PayloadWriter& w, const std::string& objectName, const ObjectHeadRecord& head, const HFogRecord& f)
 {
     WriteObjectHead(w, objectName, head);
-    Vec(w, f.color);
+    WriteSceneVec(w, f.color);
     w.U8(f.enabled);
     w.U8(0);
     w.U8(0);
     w.U8(0);
-    Vec(w, f.translation);
-    Vec(w, f.scale);
+    WriteSceneVec(w, f.translation);
+    WriteSceneVec(w, f.scale);
     w.F32(f.rotation.w);
     w.F32(f.rotation.x);
     w.F32(f.rotation.y);
@@ -368,7 +361,7 @@ void WriteWarp(PayloadWriter& w, const std::string& objectName, const WarpRecord
     w.Name(objectName);
     w.U32(warp.reserved);
     for (const std::string& m : warp.materials) w.Link(m);
-    for (const SceneVec3& c : warp.corners) Vec(w, c);
+    for (const SceneVec3& c : warp.corners) WriteSceneVec(w, c);
     Floats(w, warp.uvs);
 }
 

@@ -8,20 +8,20 @@
 SceneMat3 SceneIdentity3() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
 SceneMat4 SceneIdentity4() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
-namespace {
-
-void Vec(PayloadWriter& w, const SceneVec3& v)
+void WriteSceneVec(PayloadWriter& w, const SceneVec3& v)
 {
     w.F32(v.x);
     w.F32(v.y);
     w.F32(v.z);
 }
 
-void Sphere(PayloadWriter& w, const SceneSphere& s)
+void WriteSceneSphere(PayloadWriter& w, const SceneSphere& s)
 {
-    Vec(w, s.center);
+    WriteSceneVec(w, s.center);
     w.F32(s.radius);
 }
+
+namespace {
 
 void Rect(PayloadWriter& w, const SceneRect& r)
 {
@@ -53,7 +53,7 @@ void Links(PayloadWriter& w, const std::vector<std::string>& names)
 void WriteObjectHead(PayloadWriter& w, const std::string& objectName, const ObjectHeadRecord& head)
 {
     w.Name(objectName);
-    Sphere(w, head.sphere);
+    WriteSceneSphere(w, head.sphere);
     w.Bytes(head.geometry.data(), head.geometry.size());
     w.U16(head.kind);
     w.U16(head.flags);
@@ -63,7 +63,7 @@ void WriteObjectDataHead(PayloadWriter& w, const std::string& objectName, const 
 {
     w.Name(objectName);
     w.U32(head.flags);
-    Sphere(w, head.sphere);
+    WriteSceneSphere(w, head.sphere);
 }
 
 void WriteNode(PayloadWriter& w, const std::string& objectName, const NodeRecord& n)
@@ -80,13 +80,13 @@ void WriteNode(PayloadWriter& w, const std::string& objectName, const NodeRecord
     w.Link(n.userDefine);
     Floats(w, n.rotInWorld);
     Floats(w, n.invRotInWorld);
-    Vec(w, n.translation);
+    WriteSceneVec(w, n.translation);
     w.S32(n.displayEntry);
     w.F32(n.rotation.w);
     w.F32(n.rotation.x);
     w.F32(n.rotation.y);
     w.F32(n.rotation.z);
-    Vec(w, n.scale);
+    WriteSceneVec(w, n.scale);
     w.S32(n.collisionEntry);
     w.F32(n.soundRangeIn);
     w.F32(n.soundRangeOut);
@@ -104,20 +104,20 @@ void WriteLight(PayloadWriter& w, const std::string& objectName, const ObjectHea
     w.F32(l.rotation.x);
     w.F32(l.rotation.y);
     w.F32(l.rotation.z);
-    Vec(w, l.color);
-    Vec(w, l.direction);
-    Vec(w, l.ambient);
+    WriteSceneVec(w, l.color);
+    WriteSceneVec(w, l.direction);
+    WriteSceneVec(w, l.ambient);
     w.U8(l.subTreeLight);
     w.U8(0);
     w.U8(0);
     w.U8(0);
-    Vec(w, l.sphereOffset);
+    WriteSceneVec(w, l.sphereOffset);
 }
 
 void WriteOmni(PayloadWriter& w, const std::string& objectName, const ObjectHeadRecord& head, const OmniRecord& o)
 {
     WriteObjectHead(w, objectName, head);
-    Vec(w, o.color);
+    WriteSceneVec(w, o.color);
     w.F32(o.attenuation[0]);
     w.F32(o.attenuation[1]);
     w.F32(o.range[0]);

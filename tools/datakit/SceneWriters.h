@@ -154,6 +154,11 @@ struct SceneRecord {
     std::string objectName;
     PayloadWriter payload;
 };
+// The payload forms shared by the scene resources' writers: a vector as three f32, a
+// sphere as its centre then its radius.
+void WriteSceneVec(PayloadWriter& w, const SceneVec3& v);
+void WriteSceneSphere(PayloadWriter& w, const SceneSphere& s);
+
 // A small world "SampleWorld": root "SampleRoot" with a light node "SampleSun" (light
 // "SampleSunLight"), an omni node "SampleLamp" (omni "SampleLampOmni"), a volume node
 // "SampleTrigger" (volume "SampleTriggerVol") and a plain node "SampleMarker" under the
