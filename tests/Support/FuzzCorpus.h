@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "TestPaths.h"
 
 inline void ExpectCorpusIsWritten(const char* name,
                                   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& seeds)

@@ -14,6 +14,7 @@
 #include <utility>
 #include <gtest/gtest.h>
 #include <cmath>
+#include "TestPaths.h"
 
 namespace {
 

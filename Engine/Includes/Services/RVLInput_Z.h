@@ -11,4 +11,13 @@ public:
     void            Init() override;
     void            UpdateInput(f32 dt) override;
     void            Shut() override;
+
+    // The remote speakers the sound output drives (channel 0..3).
+    void            PlaySound(long ch);
+    void            StopSound(long ch);
+    void            MuteSpeaker(long ch);
+    void            UnmuteSpeaker(long ch);
+    void            PauseAllSpeaker(char pause);
+    void            StopAllSpeaker();
+    char            IsSpeakerMuted(long ch) const;
 };

@@ -10,6 +10,7 @@
 #include "Shell/MainGame_Z.h"
 #include "Geometry/Skel_Z.h"
 #include "HostDisc.h"
+#include "TestPaths.h"
 
 class SampleDogIdle_Program : public ProgramTest {};
 

@@ -6,6 +6,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "HostDisc.h"
+#include "TestPaths.h"
 
 namespace {
 

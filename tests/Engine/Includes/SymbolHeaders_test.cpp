@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <set>
+#include "TestPaths.h"
 
 namespace {
 

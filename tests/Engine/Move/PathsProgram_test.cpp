@@ -12,6 +12,7 @@
 #include "Shell/MainGame_Z.h"
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+#include "TestPaths.h"
 
 namespace {
 
