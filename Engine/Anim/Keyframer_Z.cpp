@@ -189,6 +189,27 @@ template <class K> s32 KeyframerTpl_Z<K>::Search(f32 t, s32 cursor) const
     return n;
 }
 
+template <class K>
+template <class Hold, class Blend>
+s32 KeyframerTpl_Z<K>::Evaluate(f32 t, s32 cursor, Hold hold, Blend blend) const
+{
+    const s32 n = m_Keys.GetSize();
+    if (!n) return cursor;
+    const s32 i = Search(t, cursor);
+    if (i >= n) {
+        hold(m_Keys[n - 1]);
+        return n;
+    }
+    const K& a = m_Keys[i - 1];
+    if (m_Flags == KEYFRAMER_STEP) {
+        hold(a);
+        return i;
+    }
+    const K& b = m_Keys[i];
+    blend(a, b, SegmentRatio(a, b, t));
+    return i;
+}
+
 template class KeyframerTpl_Z<KeyTgtTpl_Z<f32>>;
 template class KeyframerTpl_Z<KeyTgtTpl_Z<Vec3f>>;
 template class KeyframerTpl_Z<KeyVec3fComp_Z>;
@@ -211,75 +232,44 @@ s32 KeyframerFloat_Z::GetValue(f32 t, f32& value, s32 cursor) const
 
 s32 KeyframerFloat_Z::GetValue(f32 t, f32& value, char& rising, s32 cursor) const
 {
+    const s32 i = Evaluate(
+        t, cursor, [&](const Key& k) { value = k.m_Value; },
+        [&](const Key& a, const Key& b, f32 s) {
+            const f32 p0 = a.m_Value, p1 = b.m_Value, m0 = a.m_TgtOut, m1 = b.m_TgtIn;
+            value = Hermite(p0, p1, m0, m1, s);
+            const f32 a2 = 3.0f * (p1 - p0) - 2.0f * m0 - m1;
+            const f32 a3 = 2.0f * (p0 - p1) + m0 + m1;
+            rising = (m0 + s * (2.0f * a2 + 3.0f * s * a3)) >= 0.0f ? 1 : 0;
+        });
     const s32 n = m_Keys.GetSize();
-    if (!n) return cursor;
-    const s32 i = Search(t, cursor);
-    if (i >= n) {
-        value = m_Keys[n - 1].m_Value;
-        rising = m_Keys[n - 1].m_TgtIn >= 0.0f ? 1 : 0;
-        return n;
-    }
-    const Key& a = m_Keys[i - 1];
-    if (m_Flags == KEYFRAMER_STEP) {
-        value = a.m_Value;
-        return i;
-    }
-    const Key& b = m_Keys[i];
-    const f32 s = SegmentRatio(a, b, t);
-    const f32 p0 = a.m_Value, p1 = b.m_Value, m0 = a.m_TgtOut, m1 = b.m_TgtIn;
-    value = Hermite(p0, p1, m0, m1, s);
-    const f32 a2 = 3.0f * (p1 - p0) - 2.0f * m0 - m1;
-    const f32 a3 = 2.0f * (p0 - p1) + m0 + m1;
-    rising = (m0 + s * (2.0f * a2 + 3.0f * s * a3)) >= 0.0f ? 1 : 0;
+    if (n && i >= n) rising = m_Keys[n - 1].m_TgtIn >= 0.0f ? 1 : 0;
     return i;
 }
 
 s32 KeyframerVec3f_Z::GetValue(f32 t, Vec3f& value, s32 cursor) const
 {
-    const s32 n = m_Keys.GetSize();
-    if (!n) return cursor;
-    const s32 i = Search(t, cursor);
-    if (i >= n) {
-        value = m_Keys[n - 1].m_Value;
-        return n;
-    }
-    const Key& a = m_Keys[i - 1];
-    if (m_Flags == KEYFRAMER_STEP) {
-        value = a.m_Value;
-        return i;
-    }
-    const Key& b = m_Keys[i];
-    const f32 s = SegmentRatio(a, b, t);
-    value = Vec3f(Hermite(a.m_Value.x, b.m_Value.x, a.m_TgtOut.x, b.m_TgtIn.x, s),
-                  Hermite(a.m_Value.y, b.m_Value.y, a.m_TgtOut.y, b.m_TgtIn.y, s),
-                  Hermite(a.m_Value.z, b.m_Value.z, a.m_TgtOut.z, b.m_TgtIn.z, s));
-    return i;
+    return Evaluate(
+        t, cursor, [&](const Key& k) { value = k.m_Value; },
+        [&](const Key& a, const Key& b, f32 s) {
+            value = Vec3f(Hermite(a.m_Value.x, b.m_Value.x, a.m_TgtOut.x, b.m_TgtIn.x, s),
+                          Hermite(a.m_Value.y, b.m_Value.y, a.m_TgtOut.y, b.m_TgtIn.y, s),
+                          Hermite(a.m_Value.z, b.m_Value.z, a.m_TgtOut.z, b.m_TgtIn.z, s));
+        });
 }
 
 s32 KeyframerVec3fComp_Z::GetValue(f32 t, Vec3f& value, s32 cursor) const
 {
-    const s32 n = m_Keys.GetSize();
-    if (!n) return cursor;
-    const s32 i = Search(t, cursor);
-    if (i >= n) {
-        m_Keys[n - 1].GetValue(value);
-        return n;
-    }
-    const Key& a = m_Keys[i - 1];
-    if (m_Flags == KEYFRAMER_STEP) {
-        a.GetValue(value);
-        return i;
-    }
-    const Key& b = m_Keys[i];
-    const f32 s = SegmentRatio(a, b, t);
-    Vec3f p0, p1, m0, m1;
-    a.GetValue(p0);
-    b.GetValue(p1);
-    a.GetTgtOut(m0);
-    b.GetTgtIn(m1);
-    value = Vec3f(Hermite(p0.x, p1.x, m0.x, m1.x, s), Hermite(p0.y, p1.y, m0.y, m1.y, s),
-                  Hermite(p0.z, p1.z, m0.z, m1.z, s));
-    return i;
+    return Evaluate(
+        t, cursor, [&](const Key& k) { k.GetValue(value); },
+        [&](const Key& a, const Key& b, f32 s) {
+            Vec3f p0, p1, m0, m1;
+            a.GetValue(p0);
+            b.GetValue(p1);
+            a.GetTgtOut(m0);
+            b.GetTgtIn(m1);
+            value = Vec3f(Hermite(p0.x, p1.x, m0.x, m1.x, s), Hermite(p0.y, p1.y, m0.y, m1.y, s),
+                          Hermite(p0.z, p1.z, m0.z, m1.z, s));
+        });
 }
 
 s32 KeyframerRot_Z::GetValue(f32 t, Quat& value, s32 cursor) const
@@ -340,40 +330,18 @@ void KeyframerRot_Z::OmegaAndSinH()
 
 s32 KeyframerFloatLinear_Z::GetValue(f32 t, f32& value, s32 cursor) const
 {
-    const s32 n = m_Keys.GetSize();
-    if (!n) return cursor;
-    const s32 i = Search(t, cursor);
-    if (i >= n) {
-        value = m_Keys[n - 1].m_Value;
-        return n;
-    }
-    const Key& a = m_Keys[i - 1];
-    if (m_Flags == KEYFRAMER_STEP) {
-        value = a.m_Value;
-        return i;
-    }
-    value = Linear(a.m_Value, m_Keys[i].m_Value, SegmentRatio(a, m_Keys[i], t));
-    return i;
+    return Evaluate(
+        t, cursor, [&](const Key& k) { value = k.m_Value; },
+        [&](const Key& a, const Key& b, f32 s) { value = Linear(a.m_Value, b.m_Value, s); });
 }
 
 s32 KeyframerVec2fLinear_Z::GetValue(f32 t, Vec2f& value, s32 cursor) const
 {
-    const s32 n = m_Keys.GetSize();
-    if (!n) return cursor;
-    const s32 i = Search(t, cursor);
-    if (i >= n) {
-        value = m_Keys[n - 1].m_Value;
-        return n;
-    }
-    const Key& a = m_Keys[i - 1];
-    if (m_Flags == KEYFRAMER_STEP) {
-        value = a.m_Value;
-        return i;
-    }
-    const Key& b = m_Keys[i];
-    const f32 s = SegmentRatio(a, b, t);
-    value = Vec2f(Linear(a.m_Value.x, b.m_Value.x, s), Linear(a.m_Value.y, b.m_Value.y, s));
-    return i;
+    return Evaluate(
+        t, cursor, [&](const Key& k) { value = k.m_Value; },
+        [&](const Key& a, const Key& b, f32 s) {
+            value = Vec2f(Linear(a.m_Value.x, b.m_Value.x, s), Linear(a.m_Value.y, b.m_Value.y, s));
+        });
 }
 
 void KeyframerVec2fLinear_Z::GetDerivate(f32 t, Vec2f& out) const
@@ -391,23 +359,12 @@ void KeyframerVec2fLinear_Z::GetDerivate(f32 t, Vec2f& out) const
 
 s32 KeyframerVec3fLinear_Z::GetValue(f32 t, Vec3f& value, s32 cursor) const
 {
-    const s32 n = m_Keys.GetSize();
-    if (!n) return cursor;
-    const s32 i = Search(t, cursor);
-    if (i >= n) {
-        value = m_Keys[n - 1].m_Value;
-        return n;
-    }
-    const Key& a = m_Keys[i - 1];
-    if (m_Flags == KEYFRAMER_STEP) {
-        value = a.m_Value;
-        return i;
-    }
-    const Key& b = m_Keys[i];
-    const f32 s = SegmentRatio(a, b, t);
-    value = Vec3f(Linear(a.m_Value.x, b.m_Value.x, s), Linear(a.m_Value.y, b.m_Value.y, s),
-                  Linear(a.m_Value.z, b.m_Value.z, s));
-    return i;
+    return Evaluate(
+        t, cursor, [&](const Key& k) { value = k.m_Value; },
+        [&](const Key& a, const Key& b, f32 s) {
+            value = Vec3f(Linear(a.m_Value.x, b.m_Value.x, s), Linear(a.m_Value.y, b.m_Value.y, s),
+                          Linear(a.m_Value.z, b.m_Value.z, s));
+        });
 }
 
 s32 KeyframerFlag_Z::GetValue(f32 t, u32& value, s32 cursor) const

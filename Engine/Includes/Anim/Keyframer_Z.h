@@ -83,6 +83,9 @@ public:
     bool            Load(void** ppData);
     // First segment index i >= cursor with time(i-1) <= t < time(i); the key count when none.
     s32             Search(f32 t, s32 cursor) const;
+    // The evaluation every smooth track shares: `hold(key)` past the last key and on a step
+    // track, `blend(a, b, s)` inside a segment. An empty track leaves the value alone.
+    template <class Hold, class Blend> s32 Evaluate(f32 t, s32 cursor, Hold hold, Blend blend) const;
 
 protected:
     static void     ReadKey(void** ppData, K& key);
