@@ -12,6 +12,7 @@
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Support/FuzzRecords.h"
+#include "Support/GxDraw.h"
 #include "Support/TestEngine.h"
 #include "Render/Bitmap_Z.h"
 #include "Render/DrawInfo_Z.h"
@@ -43,43 +44,13 @@ void SetUp()
     GXHostSetThreads(1);
 }
 
-// A small textured quad from map 0: the decoders read the bound texture.
-void DrawMap0()
-{
-    Mtx44 p;
-    C_MTXOrtho(p, 0, 480, 0, 640, 0, 100);
-    GXSetProjection(p, GX_ORTHOGRAPHIC);
-    Mtx id;
-    PSMTXIdentity(id);
-    GXLoadPosMtxImm(id, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXSetCullMode(GX_CULL_NONE);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumChans(0);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
-    GXBegin(GX_QUADS, GX_VTXFMT3, 4);
-    GXPosition3f32(0, 0, -1); GXTexCoord2f32(0, 0);
-    GXPosition3f32(16, 0, -1); GXTexCoord2f32(1, 0);
-    GXPosition3f32(16, 16, -1); GXTexCoord2f32(1, 1);
-    GXPosition3f32(0, 16, -1); GXTexCoord2f32(0, 1);
-    GXEnd();
-    GXDrawDone();
-}
 
 void Use(BaseObject_Z* o)
 {
     if (Bitmap_Z* b = dynamic_cast<Bitmap_Z*>(o)) {
         long bytes, entries;
         b->GetBitmapSize(bytes, entries);
-        if (gData.m_pTextureManager->LoadTexture(b, GX_REPEAT, GX_CLAMP, GX_TEXMAP0)) DrawMap0();
+        if (gData.m_pTextureManager->LoadTexture(b, GX_REPEAT, GX_CLAMP, GX_TEXMAP0)) DrawMapOneToOne(GX_TEXMAP0, 16, 16);
         const Color c(0.3f, 0.6f, 0.9f, 0.5f);
         b->GetColor(c);
         b->GetBestPalEntry(1, 2, 3, 4);
