@@ -1,7 +1,7 @@
 // The sample data set's dog played by an animation player after the start script: on the
 // virtual clock, its head ("TETE") stands elsewhere at frame 60 than at frame 30, and the
 // tail's dynamic bones follow without breaking.
-#include "Engine/Core/ProgramFixture.h"
+#include "e2e/SampleProgram.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
@@ -18,18 +18,7 @@
 
 namespace {
 
-class SampleDogPlay : public ProgramTest {
-protected:
-    static void Frame()
-    {
-        if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-            if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
-                if (StreamFile_Z* file = agent->GetStreamFile())
-                    if (file->IsActive()) file->Update(0.0f);
-        _CoreMainLoop();
-        EXPECT_FALSE(EndFrame());
-    }
-};
+class SampleDogPlay : public SampleProgramTest {};
 
 // Before the sample world has a node that shows the dog, nothing holds its skeleton and
 // animation through the start script's handle collection: this sound service (a root of the
@@ -57,10 +46,7 @@ struct Pose {
 
 TEST_F(SampleDogPlay, TheHeadMovesBetweenFramesThirtyAndSixty)
 {
-    HostConfig().virtualClock = true;
-    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
-    SetGameHooks(GetMainGameHooks());
-    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(StartSample());
     KeepDogSound* keep = new KeepDogSound;
     Replace(gData.m_pSoundManager, keep);
     gData.m_pScriptManager->InterpBoot();

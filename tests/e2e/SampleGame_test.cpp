@@ -1,7 +1,7 @@
 // The sample data set's game from end to end: its start script makes and activates the game
 // of SampleWorld, which takes the renderer's screen; removing the game leaves no camera node.
 // In process (the renderer's flags and the handle table are looked at), and through pommet.
-#include "Engine/Core/ProgramFixture.h"
+#include "e2e/SampleProgram.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
@@ -22,18 +22,8 @@
 
 namespace {
 
-class SampleGame : public ProgramTest {
+class SampleGame : public SampleProgramTest {
 protected:
-    // One frame as the program's loop turns it: the stream before the frame, then the frame.
-    static void Frame()
-    {
-        if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-            if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
-                if (StreamFile_Z* file = agent->GetStreamFile())
-                    if (file->IsActive()) file->Update(0.0f);
-        _CoreMainLoop();
-        EXPECT_FALSE(EndFrame());
-    }
     static Game_Z* SampleGameOf()
     {
         BaseObject_ZHdl world = gData.m_pClassManager->GetObjectByName(Name_Z("SampleWorld"), Name_Z("World"));
@@ -44,10 +34,7 @@ protected:
 
 TEST_F(SampleGame, ActivationTakesTheRenderersScreenAndRemovalLeavesNoCameraNode)
 {
-    HostConfig().virtualClock = true;
-    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
-    SetGameHooks(GetMainGameHooks());   // the sample's scripts run on the game's agents
-    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(StartSample());
     Renderer_Z* renderer = gData.m_pRenderer;
     renderer->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);   // as a full-screen picture leaves it
     gData.m_pScriptManager->InterpBoot();

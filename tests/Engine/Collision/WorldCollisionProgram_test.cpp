@@ -1,48 +1,15 @@
 // The world queries in the running program: the sample data boots, Start.tsc streams the
 // sample world in, and a query over it reaches its trigger volume through the collision grid.
-#include "Engine/Core/ProgramFixture.h"
-#include "Shell/MainGame_Z.h"
+#include "e2e/SampleProgram.h"
 #include "Engine/Collision/ColTestObject.h"
 #include "Core/ClassManager_Z.h"
 #include "Render/WorldManager_Z.h"
-#include "HostDisc.h"
-#include "TestPaths.h"
 
-namespace {
-
-struct ExitThrown {
-    int code;
-};
-void ThrowExit(HostExitKind_Z, int code) { throw ExitThrown{code}; }
-
-World_Z* FindWorld(const Name_Z& name)
-{
-    WorldManager_Z* wm = gData.m_pWorldManager;
-    for (s32 id = 0; wm && id < wm->GetNbSlots(); ++id)
-        if (wm->IsWorld(id) && wm->GetWorld(id)->GetName() == name) return wm->GetWorld(id);
-    return nullptr;
-}
-
-} // namespace
-
-class WorldCollision_ZProgram : public ProgramTest {};
+class WorldCollision_ZProgram : public SampleProgramTest {};
 
 TEST_F(WorldCollision_ZProgram, ADownwardSegmentOverTheSampleWorldHandsItsTriggerOverOnce)
 {
-    HostConfig().virtualClock = true;
-    HostConfig().frames = 30;
-    HostSetExitHook(ThrowExit);
-    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
-    SetGameHooks(GetMainGameHooks());   // the sample's scripts run on the game's agents
-    ASSERT_TRUE(InitProgram(0, nullptr));
-    RegisterMainCommands();
-    int code = -1;
-    try {
-        ProgramMain();
-    } catch (const ExitThrown& e) {
-        code = e.code;
-    }
-    ASSERT_EQ(code, HOST_EXIT_POWER_OFF);
+    ASSERT_TRUE(RunSample());
 
     World_Z* world = FindWorld(Name_Z("SampleWorld"));
     ASSERT_NE(world, nullptr);

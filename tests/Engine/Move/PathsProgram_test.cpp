@@ -1,33 +1,17 @@
 // The path objects in the running program: the sample data boots, Start.tsc streams the
 // sample world in and makes its game; the world's cull mask hides the mesh behind it in the
 // game's world draw, and the route agent made for the sample graph point answers a route.
-#include "Engine/Core/ProgramFixture.h"
+#include "e2e/SampleProgram.h"
 #include "Agents/GraphDummyAgent_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Render/DrawInfo_Z.h"
 #include "Render/Frustrum_Z.h"
 #include "Render/WorldDraw_Z.h"
 #include "Render/WorldManager_Z.h"
-#include "HostDisc.h"
-#include "Shell/MainGame_Z.h"
 #include <string>
 #include <vector>
-#include "TestPaths.h"
 
 namespace {
-
-struct ExitThrown {
-    int code;
-};
-void ThrowExit(HostExitKind_Z, int code) { throw ExitThrown{code}; }
-
-World_Z* FindWorld(const Name_Z& name)
-{
-    WorldManager_Z* wm = gData.m_pWorldManager;
-    for (s32 id = 0; wm && id < wm->GetNbSlots(); ++id)
-        if (wm->IsWorld(id) && wm->GetWorld(id)->GetName() == name) return wm->GetWorld(id);
-    return nullptr;
-}
 
 // What the world draw asked of the cull masks, per node.
 struct MaskAnswer {
@@ -49,29 +33,7 @@ public:
 };
 HANDLE_CLASS_Z(DrawnObject_Z)
 
-class PathsProgram : public ProgramTest {
-protected:
-    // Boots the sample data and runs its 30 frames; false when it did not end as asked.
-    bool RunSample()
-    {
-        HostConfig().virtualClock = true;
-        HostConfig().frames = 30;
-        HostSetExitHook(ThrowExit);
-        SetGameHooks(GetMainGameHooks());   // the sample's scripts run on the game's agents
-        if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) return false;
-        RegisterMainCommands();
-        return RunFrames([] { ProgramMain(); });
-    }
-    template <class F> static bool RunFrames(F run)
-    {
-        try {
-            run();
-        } catch (const ExitThrown& e) {
-            return e.code == HOST_EXIT_POWER_OFF;
-        }
-        return false;
-    }
-};
+class PathsProgram : public SampleProgramTest {};
 
 } // namespace
 
@@ -101,7 +63,7 @@ TEST_F(PathsProgram, TheSampleCullMaskHidesTheMeshBehindItInTheGamesDraw)
                                   });
     gAnswers.clear();
     gDrawn.clear();
-    RunFrames([] { _CoreMainLoop(); });
+    RunUntilExit([] { _CoreMainLoop(); });
     bool asked = false;
     for (const MaskAnswer& a : gAnswers)
         if (a.node == (Node_Z*)hidden) {
@@ -116,7 +78,7 @@ TEST_F(PathsProgram, TheSampleCullMaskHidesTheMeshBehindItInTheGamesDraw)
     hidden->Changed();
     gAnswers.clear();
     gDrawn.clear();
-    RunFrames([] { _CoreMainLoop(); });
+    RunUntilExit([] { _CoreMainLoop(); });
     bool drawn = false;
     for (Node_Z* n : gDrawn) drawn |= n == (Node_Z*)hidden;
     EXPECT_TRUE(drawn);
