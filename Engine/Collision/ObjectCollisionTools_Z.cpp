@@ -82,8 +82,17 @@ bool RimHit(const Capsule_Z& cap, const Mat4x4& frame, f32 R, ColLineResult_Z& r
     s32 count = 0;
     f64 hits[4] = {0.0, 0.0, 0.0, 0.0};
     if (!inttor(local.m_Origin, local.m_Direction, R, cap.m_Radius, cap.m_Radius, &count, hits)) return false;
-    const f32 t = (f32)hits[0];
-    if (!(hits[0] > 0.0 && hits[0] < (f64)cap.m_Length) || !Accepts(result, t)) return false;
+    // NOTE: the first entry of the exchanged roots is often not the nearest one (a sweep
+    // through the rim's tube gets its far side): the nearest root within the sweep is the
+    // contact. The roots the solver found sit at the exchanged places i ^ 1.
+    f64 nearest = -1.0;
+    for (s32 i = 0; i < 4; ++i) {
+        if ((i ^ 1) >= count) continue;
+        const f64 h = hits[i];
+        if (h > 0.0 && h < (f64)cap.m_Length && (nearest < 0.0 || h < nearest)) nearest = h;
+    }
+    const f32 t = (f32)nearest;
+    if (!(nearest > 0.0) || !Accepts(result, t)) return false;
     const Vec3f cl = local.m_Origin + local.m_Direction * t;
     // NOTE: the ring point is taken along the horizontal direction of the centre made unit
     // in the torus plane, so that it lies on the ring and the normal runs from the ring to

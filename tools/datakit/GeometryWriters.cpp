@@ -9,6 +9,9 @@ namespace {
 
 constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_MESH = 6;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
+// Strip flag 0x2: the strip's first triangle, as stored, already faces out (its corners turn
+// counter-clockwise seen from outside); the collision queries keep its corner order.
+constexpr uint8_t STRIP_FIRST_OUTWARD = 0x2;
 // Meshes answer no collision query yet: the sample's geometry stays out of the collision grid.
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 
@@ -177,6 +180,7 @@ void AddMeshBox(MeshRecord& m, const SceneVec3& c, const SceneVec3& h, int32_t m
         MeshStripRecord s;
         s.indices = {base, uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)};
         s.material = material;
+        s.flags = STRIP_FIRST_OUTWARD;
         const uint32_t uvOf[4] = {0, 1, 3, 2};
         std::vector<uint32_t> attribs;
         for (uint32_t k : uvOf) attribs.push_back(((uv0 + k) << 16) | normal);
@@ -207,6 +211,7 @@ void AddMeshGrid(MeshRecord& m, float size, int n, float y, int32_t material, fl
                 attribs.push_back(((uvBase + k) << 16) | normal);
             }
         s.material = material;
+        s.flags = STRIP_FIRST_OUTWARD;
         m.strips.push_back(s);
         m.attribs.push_back(attribs);
     }
