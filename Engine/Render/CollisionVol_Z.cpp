@@ -130,3 +130,38 @@ u32 CollisionVol_Z::GetBoxMask(Node_Z* node, const Vec3f& point)
     }
     return mask;
 }
+
+bool CollisionVol_Z::HasPointInside(Node_Z* node, const Vec3f& point, bool onFaceCounts)
+{
+    if (!node) return false;
+    const Vec3f local = *node->GetInverseWorldMatrix() * point;
+    // NOTE: every box is tested, also past the 32 that a bit mask can tell apart.
+    for (const CollisionVolBox_Z& box : m_Boxes) {
+        const Vec3f p = box.m_ToBox * local;
+        const bool in = onFaceCounts ? (p.x >= -0.5f && p.x <= 0.5f && p.y >= -0.5f && p.y <= 0.5f && p.z >= -0.5f &&
+                                        p.z <= 0.5f)
+                                     : (p.x > -0.5f && p.x < 0.5f && p.y > -0.5f && p.y < 0.5f && p.z > -0.5f &&
+                                        p.z < 0.5f);
+        if (in) return true;
+    }
+    return false;
+}
+
+s32 CollisionVol_Z::GetCollisions(Node_Z* node, const Sphere_Z& sphere, const Vec3f& point, float,
+                                  ColLineResult_Z* results, long nbFree, unsigned long long include,
+                                  unsigned long long)
+{
+    if (!(u32(include >> 32) & COLFLAG_HI_VOLUME) || !results || nbFree < 1) return 0;
+    // The previous position counts only strictly inside, the current one also on a face.
+    const bool was = HasPointInside(node, sphere.m_Center, false);
+    const bool is = HasPointInside(node, point, true);
+    if (!was && !is) return 0;
+    ColLineResult_Z& r = results[0];
+    r.m_VolumeCrossing = was && is ? 2u : (is ? 1u : 3u);
+    r.m_CollisionFlag = COLFLAG_VOLUME_HIT;
+    r.m_Element = -1;
+    r.m_pNode = node;
+    r.m_pObject = this;
+    r.m_HasHit = 1;
+    return 1;
+}

@@ -9,6 +9,9 @@ namespace {
 
 constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_MESH = 6;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
+// Strip flag 0x2: the strip's first triangle, as stored, already faces out (its corners turn
+// counter-clockwise seen from outside); the collision queries keep its corner order.
+constexpr uint8_t STRIP_FIRST_OUTWARD = 0x2;
 // Meshes answer no collision query yet: the sample's geometry stays out of the collision grid.
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 
@@ -113,6 +116,39 @@ void WriteMeshData(PayloadWriter& w, const std::string& objectName, const Object
     WriteObjectDataHead(w, objectName, head);
 }
 
+void WriteRotShape(PayloadWriter& w, const std::string& objectName, const RotShapeRecord& r)
+{
+    WriteObjectHead(w, objectName, r.head);
+    w.U32(uint32_t(r.centres.size()));
+    for (const SceneVec3& c : r.centres) WriteSceneVec(w, c);
+    w.U32(uint32_t(r.materialIndexes.size()));
+    for (int32_t i : r.materialIndexes) w.S32(i);
+    if (r.head.flags & OBJFLAG_MATERIAL_NAMES)
+        for (const std::string& n : r.materialNames) w.Name(n);
+    w.U32(uint32_t(r.corners.size()));
+    for (const SceneVec3& c : r.corners) WriteSceneVec(w, c);
+    w.U32(uint32_t(r.uvs.size()));
+    for (const MeshUV& uv : r.uvs) {
+        w.F32(uv.s);
+        w.F32(uv.t);
+    }
+    w.U32(uint32_t(r.materials.size()));
+    for (const std::string& m : r.materials) w.Link(m);
+    w.U16(r.facing);
+}
+
+void WriteRotShapeData(PayloadWriter& w, const std::string& objectName, const RotShapeDataRecord& d)
+{
+    WriteObjectDataHead(w, objectName, d.head);
+    w.U32(uint32_t(d.flags.size()));
+    for (uint16_t f : d.flags) w.U16(f);
+    for (const RotShapeSpriteRecord& s : d.sprites) {
+        WriteSceneVec(w, s.position);
+        WriteSceneVec(w, s.normal);
+        w.F32(s.size);
+    }
+}
+
 void AddMeshBox(MeshRecord& m, const SceneVec3& c, const SceneVec3& h, int32_t material, float uvScale)
 {
     // Each face: outward normal and the four corners counter-clockwise seen from outside.
@@ -144,6 +180,7 @@ void AddMeshBox(MeshRecord& m, const SceneVec3& c, const SceneVec3& h, int32_t m
         MeshStripRecord s;
         s.indices = {base, uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)};
         s.material = material;
+        s.flags = STRIP_FIRST_OUTWARD;
         const uint32_t uvOf[4] = {0, 1, 3, 2};
         std::vector<uint32_t> attribs;
         for (uint32_t k : uvOf) attribs.push_back(((uv0 + k) << 16) | normal);
@@ -174,6 +211,7 @@ void AddMeshGrid(MeshRecord& m, float size, int n, float y, int32_t material, fl
                 attribs.push_back(((uvBase + k) << 16) | normal);
             }
         s.material = material;
+        s.flags = STRIP_FIRST_OUTWARD;
         m.strips.push_back(s);
         m.attribs.push_back(attribs);
     }
@@ -364,7 +402,7 @@ SkinRecord MakeSampleDogSkin()
     return s;
 }
 
-SampleGeometry MakeSampleGeometry(GridBuilder& display)
+SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
 {
     SampleGeometry g;
     auto record = [&g](const std::string& cls, const std::string& name) -> PayloadWriter& {
@@ -379,7 +417,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display)
     WriteMaterial(record("Material", "SampleSlabMat"), "SampleSlabMat", groundMat);
     MeshRecord ground;
     ground.head.kind = KIND_MESH;
-    ground.head.flags = OBJFLAG_NO_COLLISION_GRID;
+    ground.head.flags = collision ? 0 : OBJFLAG_NO_COLLISION_GRID;
     AddMeshGrid(ground, 16.0f, 8, 0.0f, 0, 4.0f);
     ground.materials = {"SampleSlabMat"};
     FitMeshSphere(ground);
@@ -388,8 +426,10 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display)
     // The crate: a cube of side 1 standing on the ground, textured with "SampleStone".
     MeshRecord crate;
     crate.head.kind = KIND_MESH;
-    crate.head.flags = OBJFLAG_NO_COLLISION_GRID;
+    crate.head.flags = collision ? 0 : OBJFLAG_NO_COLLISION_GRID;
     AddMeshBox(crate, {0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.5f}, 0);
+    // Its collision volume: the canonical box (x, z in [-1, 1], y in [0, 1]) scaled onto it.
+    if (collision) crate.boxes.push_back({0.5f, 0, 0, 0, 0, 1.0f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1.0f, 1, 1, 1, 0});
     crate.materials = {"SampleStone"};
     FitMeshSphere(crate);
     WriteMesh(record("Mesh", "SampleCrateMesh"), "SampleCrateMesh", crate);
@@ -416,6 +456,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display)
     groundNode.data.objectName = "SampleSlabData";
     WriteMeshData(groundNode.data.payload, "SampleSlabData", {0, ground.head.sphere});
     groundNode.displayEntry = display.Add("SampleSlab", ground.head.sphere, groundNode.displayCells);
+    if (collision) groundNode.collisionEntry = collision->Add("SampleSlab", ground.head.sphere, groundNode.collisionCells);
 
     NodeRecord crateNode = NodeAt(crateAt, "SampleCrateMesh");
     crateNode.data.className = "MeshData";
@@ -423,6 +464,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display)
     WriteMeshData(crateNode.data.payload, "SampleCrateData", {0, crate.head.sphere});
     const SceneSphere crateWorld{Plus(crate.head.sphere.center, crateAt), crate.head.sphere.radius};
     crateNode.displayEntry = display.Add("SampleCrate", crateWorld, crateNode.displayCells);
+    if (collision) crateNode.collisionEntry = collision->Add("SampleCrate", crateWorld, crateNode.collisionCells);
 
     NodeRecord dogNode = NodeAt(dogAt, "SampleDogLod");
     SkelRecord skel = MakeSampleDogSkel();

@@ -72,6 +72,28 @@ struct LodDataRecord {
 };
 void WriteLodData(PayloadWriter& w, const std::string& objectName, const LodDataRecord& d);
 
+// ---- Sprite set ---------------------------------------------------------------------------
+
+struct RotShapeRecord {
+    ObjectHeadRecord head;                  // kind 4; flag 0x4: material names follow the indexes
+    std::vector<SceneVec3> centres;         // one per sprite
+    std::vector<int32_t> materialIndexes;   // one per sprite
+    std::vector<std::string> materialNames; // written after the indexes when the head has flag 0x4
+    std::vector<SceneVec3> corners;         // two per sprite
+    std::vector<MeshUV> uvs;                // four per sprite
+    std::vector<std::string> materials;     // links (animated materials or materials)
+    uint16_t    facing = 0;
+};
+void WriteRotShape(PayloadWriter& w, const std::string& objectName, const RotShapeRecord& r);
+
+struct RotShapeSpriteRecord { SceneVec3 position, normal{0.0f, 1.0f, 0.0f}; float size = 0.0f; };
+struct RotShapeDataRecord {
+    ObjectDataHeadRecord head;
+    std::vector<uint16_t> flags;            // one per sprite (0x8 hidden)
+    std::vector<RotShapeSpriteRecord> sprites;   // as many as flags
+};
+void WriteRotShapeData(PayloadWriter& w, const std::string& objectName, const RotShapeDataRecord& d);
+
 // ---- Skin -------------------------------------------------------------------------------
 
 struct BlendRecord { uint32_t index = 0; float weight = 1.0f; };
@@ -118,4 +140,6 @@ struct SampleGeometry {
     std::vector<SceneRecord> resources;     // meshes, materials, skin, lod
     std::vector<std::pair<std::string, NodeRecord>> nodes;
 };
-SampleGeometry MakeSampleGeometry(GridBuilder& display);
+// With a collision grid, the slab and the crate are filed in it too (and lose the object
+// flag that keeps them out of it); the crate then carries a box volume of its own size.
+SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision = nullptr);

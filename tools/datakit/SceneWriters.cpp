@@ -322,16 +322,18 @@ std::vector<SceneRecord> MakeSampleWorld()
 
     ObjectHeadRecord volHead;
     volHead.kind = KIND_COLLISIONVOL;
-    volHead.sphere = {{0.0f, 0.0f, 0.0f}, 1.0f};
+    volHead.sphere = {{0.0f, 0.5f, 0.0f}, 1.5f};
     CollisionVolRecord vol;
     vol.boxes.resize(1);
+    // A 2 x 1 x 2 box standing on the ground beside the crate, which can be pushed into it.
+    vol.boxes[0].toBox = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, -0.5f, 0.0f, 1.0f};
     vol.inMessage = 1;
     vol.outMessage = 2;
     vol.nodeParams[0] = "SampleMarker";
     WriteCollisionVol(record("CollisionVol", "SampleTriggerVol"), "SampleTriggerVol", volHead, vol);
 
     // Nodes: the root's sons are Sun, Lamp, Trigger in list order; Marker hangs under Trigger.
-    const SceneVec3 sunAt{0.0f, 5.0f, 0.0f}, lampAt{3.0f, 1.0f, -2.0f}, trigAt{-4.0f, 0.0f, 4.0f}, markAt{1.0f, 0.0f, 0.0f};
+    const SceneVec3 sunAt{0.0f, 5.0f, 0.0f}, lampAt{3.0f, 1.0f, -2.0f}, trigAt{-3.0f, 0.0f, 0.0f}, markAt{1.0f, 0.0f, 0.0f};
     GridBuilder display(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
     GridBuilder omni(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
     GridBuilder collision(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
@@ -368,8 +370,9 @@ std::vector<SceneRecord> MakeSampleWorld()
     trigNode.translation = trigAt;
     trigNode.world = Translated(trigAt);
     trigNode.invWorld = Translated({-trigAt.x, -trigAt.y, -trigAt.z});
-    trigNode.displayEntry = display.Add("SampleTrigger", {trigAt, 1.0f}, trigNode.displayCells);
-    trigNode.collisionEntry = collision.Add("SampleTrigger", {trigAt, 1.0f}, trigNode.collisionCells);
+    const SceneSphere trigWorld{Add(trigAt, volHead.sphere.center), volHead.sphere.radius};
+    trigNode.displayEntry = display.Add("SampleTrigger", trigWorld, trigNode.displayCells);
+    trigNode.collisionEntry = collision.Add("SampleTrigger", trigWorld, trigNode.collisionCells);
 
     NodeRecord markNode;
     markNode.father = "SampleTrigger";
@@ -446,7 +449,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteNode(record("Node", "SampleHidden"), "SampleHidden", hiddenNode);
 
     // The ground slab, the crate and the skinned dog (GeometryWriters.h), after the hidden mesh.
-    SampleGeometry geometry = MakeSampleGeometry(display);
+    SampleGeometry geometry = MakeSampleGeometry(display, &collision);
     geometry.nodes.front().second.prevBrother = "SampleHidden";
     for (SceneRecord& r : geometry.resources) records.push_back(std::move(r));
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);

@@ -30,7 +30,9 @@ public:
         COLLECTABLE_BOX, COLLECT_SPHERE, COLLECT_CYLINDRE, COLLECT_BOX, DYN_SPHERE, DYN_CYLINDRE, DYN_BOX,
         STRENGTH_SPHERE, EXTRA_SPHERE, SHADOW_SPHERE, NB_VOLUMES
     };
-    static constexpr u16 LODFLAG_ANIMATED = 0x80;   // the record carries an animation block
+    // The record carries an animation block; the collision queries are then never handed
+    // to a level object.
+    static constexpr u16 LODFLAG_ANIMATED = 0x80;
     static constexpr f32 DEFAULT_FULL_DETAIL = 0.75f;
 
                     Lod_Z();                        // kind 5, no volume, fraction 0.75, no level
@@ -43,6 +45,23 @@ public:
     void            Draw(DrawInfo_Z& info, ObjectDatas_Z* data) override;
     // Level 0's size when it is a skin or a mesh; else the zero vector, min and max untouched.
     Vec3f           GetGeometrySize(Vec3f& min, Vec3f& max) override;
+
+    // Collision: the volume sets chosen by the include mask's high word (collision 0x8000,
+    // collectable 0x4000, collect 0x1000, dynamic 0x2000; cylinder 0x200, box 0x400, sphere
+    // 0x800), or the first level object when no volume is asked for.
+    u8              GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg,
+                                      ColLineResult_Z& result, unsigned long long include,
+                                      unsigned long long exclude) override;
+    u8              GetCollisionSphere(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z& sphere,
+                                       StaticArray_Z<ColSphereResult_Z, 128>& results,
+                                       unsigned long long include, unsigned long long exclude) override;
+    u8              GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& capsule,
+                                             ColLineResult_Z& result, unsigned long long include,
+                                             unsigned long long exclude) override;
+    // The collectable set against the sphere at rest, into the first slot.
+    s32             GetCollisions(Node_Z* node, const Sphere_Z& sphere, const Vec3f& dir, float length,
+                                  ColLineResult_Z* results, long nbFree, unsigned long long include,
+                                  unsigned long long exclude) override;
 
     // Volumes (null when absent).
     Sphere_Z*       GetColSphere() const            { return (Sphere_Z*)m_pVolumes[COL_SPHERE]; }

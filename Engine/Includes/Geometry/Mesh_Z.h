@@ -48,6 +48,22 @@ public:
     void            Draw(DrawInfo_Z&, ObjectDatas_Z*) override   {}
     s32             GetNbNormals() override         { return m_Normals.GetSize(); }
 
+    // Collision with the analytic volumes (high bits 0x20 cylinders, 0x40 boxes, 0x80
+    // spheres) or, without volumes, with the strips whose material's word the masks count.
+    // Meshes answer only with 0x100 included and not excluded.
+    u8              GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg,
+                                      ColLineResult_Z& result, unsigned long long include,
+                                      unsigned long long exclude) override;
+    u8              GetCollisionSphere(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z& sphere,
+                                       StaticArray_Z<ColSphereResult_Z, 128>& results,
+                                       unsigned long long include, unsigned long long exclude) override;
+    u8              GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& capsule,
+                                             ColLineResult_Z& result, unsigned long long include,
+                                             unsigned long long exclude) override;
+    // The material a strip is drawn with (through the draw slots once they are built); null
+    // when its index lies outside the material list.
+    Material_Z*     GetStripMaterial(const MeshStrip_Z& strip);
+
     DynArray_Z<Vec3f, 32>& GetNormals()             { return m_Normals; }
     DynArray_Z<MeshUV_Z, 32>& GetUVs()              { return m_UVs; }
     DynArray_Z<MeshStrip_Z, 8>& GetStrips()         { return m_Strips; }

@@ -40,7 +40,18 @@ public:
     void            StartNodeAnims();               // each node animation that resolves
     void            StartMatAnims();                // each material animation that resolves
     // Bit i set when the world point lies in box i (through the node's inverse world matrix).
+    // Only the first 32 boxes have a bit; HasPointInside tests them all.
     u32             GetBoxMask(Node_Z* node, const Vec3f& point);
+    // True when the world point lies in one of the boxes: strictly inside each face, or, with
+    // onFaceCounts, inside or on them.
+    bool            HasPointInside(Node_Z* node, const Vec3f& point, bool onFaceCounts);
+    // The crossing of a mover from the sphere's centre (its previous position) to point (its
+    // current one), into the first slot: 1 entered, 2 inside (also from one box into
+    // another), 3 left; nothing written and 0 answered when it was and is outside. Needs
+    // the volume bit 0x8 in the include mask's high word.
+    s32             GetCollisions(Node_Z* node, const Sphere_Z& sphere, const Vec3f& point, float length,
+                                  ColLineResult_Z* results, long nbFree, unsigned long long include,
+                                  unsigned long long exclude) override;
 
     s32             GetNbBoxes() const              { return m_Boxes.GetSize(); }
     const CollisionVolBox_Z& GetBox(s32 i) const    { return m_Boxes[i]; }

@@ -14,7 +14,8 @@ public:
                     ~Emiter_Z() override;
     void            Load(void** ppData) override;   // object head, then four f32
     void            Draw(DrawInfo_Z& info, ObjectDatas_Z* data) override;   // nothing
-    // The collision test of the emitter's shape; answered by the collision services.
+    // 1 when the sphere's centre lies in the emitter's zone (the radius, vector, length and
+    // slot count are not read); the first slot's distance gets the radial distance over R.
     virtual s32     GetCollision(Node_Z* node, Sphere_Z& sphere, Vec3f& dir, float length,
                                  ColLineResult_Z* results, long nbFree);
 

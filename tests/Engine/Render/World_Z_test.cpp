@@ -427,16 +427,19 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     EXPECT_EQ(lamp->GetObject()->GetGeometryType(), OBJECT_OMNI);
     EXPECT_EQ(w->GetOmniList().GetSize(), 1);
     Node_ZHdl trigger = w->GetNodeByName(Name_Z("SampleTrigger"));
-    ExpectVec(w->GetNodeByName(Name_Z("SampleMarker"))->GetWorldTranslation(), -3.0f, 0.0f, 4.0f);
+    ExpectVec(w->GetNodeByName(Name_Z("SampleMarker"))->GetWorldTranslation(), -2.0f, 0.0f, 0.0f);
 
-    // The grids as written: the lamp in the omni grid only, the trigger in display and collision;
-    // the sun, the path, the hidden mesh, the slab, the crate and the dog in the display grid
-    // only (the graph point, of radius 0, covers no cell).
+    // The grids as written: the lamp in the omni grid only, the trigger, the slab and the crate
+    // in display and collision; the sun, the path, the hidden mesh and the dog in the display
+    // grid only (the graph point, of radius 0, covers no cell).
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
     EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 7);
-    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
-    EXPECT_EQ(w->GetCollisionGrid().GetZoneNode(0), (Node_Z*)trigger);
+    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 3);
+    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-7.9f, -1.0f), Vec2f(-4.1f, 1.0f)), 2);   // beside the crate's cells
+    bool trigged = false;
+    for (s32 i = 0; i < 2; ++i) trigged |= w->GetCollisionGrid().GetZoneNode(i) == (Node_Z*)trigger;
+    EXPECT_TRUE(trigged);
 
     // The first update hands the default light down; the sun node lights nothing below it.
     w->Update(1.0f / 60.0f);
