@@ -47,20 +47,7 @@ TEST_F(WorldCollision_ZProgram, ADownwardSegmentOverTheSampleWorldHandsItsTrigge
 
 TEST_F(WorldCollision_ZProgram, TheSampleCrateAndTriggerAnswerTheWorldQueries)
 {
-    HostConfig().virtualClock = true;
-    HostConfig().frames = 30;
-    HostSetExitHook(ThrowExit);
-    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
-    SetGameHooks(GetMainGameHooks());
-    ASSERT_TRUE(InitProgram(0, nullptr));
-    RegisterMainCommands();
-    int code = -1;
-    try {
-        ProgramMain();
-    } catch (const ExitThrown& e) {
-        code = e.code;
-    }
-    ASSERT_EQ(code, HOST_EXIT_POWER_OFF);
+    ASSERT_TRUE(RunSample());
     World_Z* world = FindWorld(Name_Z("SampleWorld"));
     ASSERT_NE(world, nullptr);
     Node_ZHdl crate = world->GetNodeByName(Name_Z("SampleCrate"));
