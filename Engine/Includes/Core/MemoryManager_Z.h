@@ -85,6 +85,8 @@ private:
     void        BuildIndex();
     u32         FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const;
     u32         FindFreeAtOrAbove(u32 off) const;   // first free block at or above off, else the tail sentinel
+    // The same for allocated block h ending (before any change) at end, through its neighbours first.
+    u32         FreeNeighbourAbove(u32 h, u32 end) const;
     u32         PageFrom(u32 page, u32 need) const; // first page >= page whose largest block >= need
     void        SetPageMax(u32 page, u32 value);
     void        RecomputePage(u32 page);
