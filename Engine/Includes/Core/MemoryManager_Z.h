@@ -13,8 +13,8 @@
 // children per node; a node may over-state its pages until a search sets it right). The
 // last free block is left out: it follows all the others, so it is tried when none fits.
 // Allocation descends to the first page holding a block large enough and walks only
-// that page's blocks; freeing finds its free neighbours the same way. The choice is the
-// walk's: the first free block by address that fits.
+// that page's blocks; freeing finds its place from a free neighbour of the block when it has
+// one, else the same way. The choice is the walk's: the first free block by address that fits.
 #pragma once
 #include "Types.h"
 
