@@ -2,9 +2,6 @@
 #include "Os.h"
 #include <cstdlib>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Header layouts (byte offsets inside the 16 bytes):
 //   allocated: +0 u32 size, +4 u16 alignment, +6 u16 mark, +8 previous block, +12 next block
@@ -33,26 +30,6 @@ inline bool IndexedIn(const u8* base, u32 freeTail, u32 f, u32 page)
     u32 next;
     memcpy(&next, base + f + F_NEXT, 4);
     return next != freeTail;
-}
-
-// Bit k set when v[k] >= need (need >= 1), for the 16 values at v.
-inline u32 AtLeastMask16(const u32* v, u32 need)
-{
-#if defined(__SSE2__)
-    // Unsigned compare through the sign bit: v >= need is (v ^ bias) > ((need - 1) ^ bias), signed.
-    const __m128i bias = _mm_set1_epi32((int)0x80000000u);
-    const __m128i limit = _mm_set1_epi32((int)((need - 1) ^ 0x80000000u));
-    u32 mask = 0;
-    for (u32 q = 0; q < 4; ++q) {
-        const __m128i x = _mm_xor_si128(_mm_loadu_si128((const __m128i*)(v + 4 * q)), bias);
-        mask |= (u32)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(x, limit))) << (4 * q);
-    }
-    return mask;
-#else
-    u32 mask = 0;
-    for (u32 k = 0; k < 16; ++k) mask |= u32(v[k] >= need) << k;
-    return mask;
-#endif
 }
 
 // Header fields through a base held in a local: stores through the arena's bytes could
