@@ -367,7 +367,14 @@ void ClassManager_Z::EnterLiveObjects()
     else m_pIdTable->Reserve(live);
     if (!m_pIdTable) return;
     s32 n = 0;
+    // The slots are scattered over a table larger than the caches: each is asked for a few
+    // records ahead of its insertion.
+    constexpr s32 AHEAD = 16;
+    for (s32 i = 0; i < AHEAD && i < m_TableSize; ++i)
+        if (m_pRecords[i].m_pObject) m_pIdTable->Prefetch(m_pRecords[i].m_Name.m_ID);
     for (s32 i = 0; i < m_TableSize && n < live; ++i) {
+        if (i + AHEAD < m_TableSize && m_pRecords[i + AHEAD].m_pObject)
+            m_pIdTable->Prefetch(m_pRecords[i + AHEAD].m_Name.m_ID);
         const HandleRec_Z& rec = m_pRecords[i];
         if (!rec.m_pObject) continue;
         ++n;
@@ -540,11 +547,17 @@ void ClassManager_Z::EndLoadBigFile()
 {
     EnterLiveObjects();
     if (m_LoadStart > m_LoadedList.GetSize()) m_LoadStart = 0;
-    // Every EndLoad before any AfterEndLoad: links may point anywhere in the file.
-    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i)
+    // Every EndLoad before any AfterEndLoad: links may point anywhere in the file. Each
+    // object is fetched a few places ahead: a large file's objects do not stay in the caches.
+    constexpr s32 AHEAD = 8;
+    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
+        if (i + AHEAD < m_LoadedList.GetSize()) __builtin_prefetch(m_LoadedList[i + AHEAD].GetPtr());
         if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
-    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i)
+    }
+    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
+        if (i + AHEAD < m_LoadedList.GetSize()) __builtin_prefetch(m_LoadedList[i + AHEAD].GetPtr());
         if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->AfterEndLoad();
+    }
     ConsoleReport("OpenBF : %s loaded, %d objects", m_LoadingPath, (int)(m_LoadedList.GetSize() - m_LoadStart));
     m_Loading = 0;
 }

@@ -16,6 +16,7 @@ constexpr u32 F_OWNER = 0, F_SIZE = 4, F_PREV = 8, F_NEXT = 12;
 constexpr u64 MAX_ARENA = 0xFFFFFF00ull;   // offsets and sizes are 32-bit
 constexpr unsigned long MAX_ALIGN = 0x8000;    // the alignment field is 16-bit
 
+constexpr u32 TAIL_AHEAD = 2048;           // bytes fetched ahead of blocks cut from the last free block
 constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds few free blocks
 // The max tree has 16 children per node (one cache line each), so a path is 4 or 5 nodes.
 // With L leaves (a power of two, at least 16), level k holds L >> 4k nodes at [L >> 4k, 2L >> 4k).
@@ -30,6 +31,11 @@ inline bool IndexedIn(const u8* base, u32 freeTail, u32 f, u32 page)
     memcpy(&next, base + f + F_NEXT, 4);
     return next != freeTail;
 }
+
+// Header fields through a base held in a local: stores through the arena's bytes could
+// otherwise alias the heap's own members, which the compiler would then reload after each.
+inline u32 Rd(const u8* base, u32 off) { u32 v; memcpy(&v, base + off, 4); return v; }
+inline void Wr(u8* base, u32 off, u32 value) { memcpy(base + off, &value, 4); }
 
 inline u32 MaxOf16(const u32* v)
 {
@@ -171,9 +177,12 @@ void MemoryManager_Z::SetPageMax(u32 page, u32 value)
 
 void MemoryManager_Z::RecomputePage(u32 page)
 {
+    u8* const base = m_pBase;
+    u32* const first = m_pPageFirst;
+    const u32 freeTail = m_nFreeTail;
     u32 largest = 0;
-    for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
-        const u32 size = Get32(f + F_SIZE);
+    for (u32 f = first[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
+        const u32 size = Rd(base, f + F_SIZE);
         if (size > largest) largest = size;
     }
     SetPageMax(page, largest);
@@ -181,17 +190,22 @@ void MemoryManager_Z::RecomputePage(u32 page)
 
 void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
 {
+    u8* const base = m_pBase;
+    u32* const first = m_pPageFirst;
+    const u32 freeTail = m_nFreeTail;
     const u32 page = f >> PAGE_SHIFT;
-    if (m_pPageFirst[page] == f)
-        m_pPageFirst[page] = IndexedIn(m_pBase, m_nFreeTail, next, page) ? next : 0;
+    if (first[page] == f)
+        first[page] = IndexedIn(base, freeTail, next, page) ? next : 0;
     if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
 }
 
 void MemoryManager_Z::IndexLinked(u32 f)
 {
+    u8* const base = m_pBase;
+    u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
-    if (!m_pPageFirst[page] || f < m_pPageFirst[page]) m_pPageFirst[page] = f;
-    const u32 size = Get32(f + F_SIZE);
+    if (!first[page] || f < first[page]) first[page] = f;
+    const u32 size = Rd(base, f + F_SIZE);
     if (size > m_pPageMax[m_nLeaves + page]) SetPageMax(page, size);
 }
 
@@ -234,11 +248,14 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
 
 u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const
 {
+    u8* const base = m_pBase;
+    const u32 freeTail = m_nFreeTail;
+    const u32 freeHead = m_nFreeHead;
     if (!m_pPageMax) {
-        for (u32 f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail; f = Get32(f + F_NEXT)) {
-            const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
+        for (u32 f = Rd(base, freeHead + F_NEXT); f != freeTail; f = Rd(base, f + F_NEXT)) {
+            const uintptr_t data = (uintptr_t)(base + f) + 16;
             gap = (u32)(RoundUp(data, align) - data);
-            rest = (s64)Get32(f + F_SIZE) - ((s64)need + gap);
+            rest = (s64)Rd(base, f + F_SIZE) - ((s64)need + gap);
             if (rest >= 0) return f;
         }
         return NONE;
@@ -246,38 +263,61 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     // Pages whose largest block is smaller than need cannot hold the first fit; in a page
     // that may, its blocks are tried in address order (the alignment gap decides).
     for (u32 page = PageFrom(0, need); page != NONE; page = PageFrom(page + 1, need)) {
-        for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
-            const u32 size = Get32(f + F_SIZE);
+        for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
+            const u32 size = Rd(base, f + F_SIZE);
             if (size < need) continue;
-            const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
+            const uintptr_t data = (uintptr_t)(base + f) + 16;
             gap = (u32)(RoundUp(data, align) - data);
             rest = (s64)size - ((s64)need + gap);
             if (rest >= 0) return f;
         }
     }
     // The last free block, after all the others: the usual home of a new block while loading.
-    const u32 last = Get32(m_nFreeTail + F_PREV);
-    if (last == m_nFreeHead) return NONE;
-    const uintptr_t data = (uintptr_t)(m_pBase + last) + 16;
+    const u32 last = Rd(base, freeTail + F_PREV);
+    if (last == freeHead) return NONE;
+    const uintptr_t data = (uintptr_t)(base + last) + 16;
     gap = (u32)(RoundUp(data, align) - data);
-    rest = (s64)Get32(last + F_SIZE) - ((s64)need + gap);
+    rest = (s64)Rd(base, last + F_SIZE) - ((s64)need + gap);
     return rest >= 0 ? last : NONE;
 }
 
 u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
 {
+    u8* const base = m_pBase;
+    const u32 freeTail = m_nFreeTail;
+    const u32 freeHead = m_nFreeHead;
     if (!m_pPageMax) {
-        u32 f = Get32(m_nFreeHead + F_NEXT);
-        while (f != m_nFreeTail && f < off) f = Get32(f + F_NEXT);
+        u32 f = Rd(base, freeHead + F_NEXT);
+        while (f != freeTail && f < off) f = Rd(base, f + F_NEXT);
         return f;
     }
     const u32 page = off >> PAGE_SHIFT;
-    for (u32 f = m_pPageFirst[page]; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT))
+    for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT))
         if (f >= off) return f;
     const u32 next = PageFrom(page + 1, 1);
     if (next != NONE) return m_pPageFirst[next];
-    const u32 last = Get32(m_nFreeTail + F_PREV);
-    return last != m_nFreeHead && last >= off ? last : m_nFreeTail;
+    const u32 last = Rd(base, freeTail + F_PREV);
+    return last != freeHead && last >= off ? last : freeTail;
+}
+
+u32 MemoryManager_Z::FreeNeighbourAbove(u32 h, u32 end) const
+{
+    u8* const base = m_pBase;
+    const bool indexed = m_pPageMax != nullptr;
+    const u32 tail = m_nTail;
+    const u32 head = m_nHead;
+    const u32 freeTail = m_nFreeTail;
+    const u32 freeHead = m_nFreeHead;
+    if (indexed) {
+        // Regions tile the arena: a free block starts where an allocated block ends unless
+        // the next allocated block does. A free neighbour of h gives the answer at once.
+        const u32 next = Rd(base, h + A_NEXT);
+        if (end != (next == tail ? freeTail : next)) return end;
+        const u32 prev = Rd(base, h + A_PREV);
+        const u32 below = (prev == head ? freeHead + 16 : prev + 16) + Rd(base, prev + A_SIZE);
+        if (below != h) return Rd(base, below + F_NEXT);
+    }
+    return FindFreeAtOrAbove(h);
 }
 
 bool MemoryManager_Z::TakeFailure()
@@ -287,6 +327,10 @@ bool MemoryManager_Z::TakeFailure()
 
 u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
 {
+    u8* const base = m_pBase;
+    const bool indexed = m_pPageMax != nullptr;
+    const u32 freeTail = m_nFreeTail;
+    const u32 freeHead = m_nFreeHead;
     if (!m_bValid) return NONE;
     if (align < 4) align = 4;
     if (BadAlign(align) || size > MAX_ARENA) return NONE;
@@ -297,91 +341,100 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
     s64 rest = -1;
     const u32 f = FindFit((u32)need, align, gap, rest);
     if (f == NONE) return NONE;
-    const u32 fsize = Get32(f + F_SIZE);
-    const u32 last = Get32(m_nFreeTail + F_PREV);
+    const u32 fsize = Rd(base, f + F_SIZE);
+    const u32 last = Rd(base, freeTail + F_PREV);
 
-    u32 owner = Get32(f + F_OWNER);
-    u32 fprev = Get32(f + F_PREV);
-    u32 fnext = Get32(f + F_NEXT);
+    u32 owner = Rd(base, f + F_OWNER);
+    u32 fprev = Rd(base, f + F_PREV);
+    u32 fnext = Rd(base, f + F_NEXT);
     u32 h = f + gap;
     u32 bsize = (u32)(need - 16);
 
     if (rest < 16) {
         // Too little left for a free header: the block takes the whole region.
         bsize += (u32)rest;
-        Set32(fprev + F_NEXT, fnext);
-        Set32(fnext + F_PREV, fprev);
-        if (m_pPageMax) {
+        Wr(base, fprev + F_NEXT, fnext);
+        Wr(base, fnext + F_PREV, fprev);
+        if (indexed) {
             if (f != last) IndexUnlinked(f, fsize, fnext);
-            else if (fprev != m_nFreeHead) IndexUnlinked(fprev, Get32(fprev + F_SIZE), m_nFreeTail);   // the new last
+            else if (fprev != freeHead) IndexUnlinked(fprev, Rd(base, fprev + F_SIZE), freeTail);   // the new last
         }
     } else {
         u32 nf = h + 16 + bsize;
-        Set32(nf + F_OWNER, h);
-        Set32(nf + F_SIZE, (u32)rest);
-        Set32(nf + F_PREV, fprev);
-        Set32(nf + F_NEXT, fnext);
-        Set32(fprev + F_NEXT, nf);
-        Set32(fnext + F_PREV, nf);
-        if (m_pPageMax && f != last) {   // a split last block leaves a new last block
+        Wr(base, nf + F_OWNER, h);
+        Wr(base, nf + F_SIZE, (u32)rest);
+        Wr(base, nf + F_PREV, fprev);
+        Wr(base, nf + F_NEXT, fnext);
+        Wr(base, fprev + F_NEXT, nf);
+        Wr(base, fnext + F_PREV, nf);
+        if (indexed && f != last) {   // a split last block leaves a new last block
             IndexUnlinked(f, fsize, nf);
             IndexLinked(nf);
+        } else if (f == last && (u32)rest > TAIL_AHEAD + 16 + bsize) {
+            // Blocks taken one after another from the last block (a big file loading): the
+            // lines as far ahead as this block's own are fetched for writing, so its headers
+            // and contents do not each wait for memory.
+            for (u32 k = 0; k < 16 + bsize; k += 64) __builtin_prefetch(base + nf + TAIL_AHEAD + k, 1);
         }
     }
     // The bytes skipped for alignment belong to the block before.
-    if (gap > 0) Set32(owner + A_SIZE, Get32(owner + A_SIZE) + gap);
+    if (gap > 0) Wr(base, owner + A_SIZE, Rd(base, owner + A_SIZE) + gap);
 
-    u32 onext = Get32(owner + A_NEXT);
-    Set32(h + A_SIZE, bsize);
-    Set16(h + A_ALIGN, (u16)align);
-    Set16(h + A_MARK, 0);
-    Set32(h + A_PREV, owner);
-    Set32(h + A_NEXT, onext);
-    Set32(owner + A_NEXT, h);
-    Set32(onext + A_PREV, h);
+    u32 onext = Rd(base, owner + A_NEXT);
+    Wr(base, h + A_SIZE, bsize);
+    const u16 alignMark[2] = {(u16)align, 0};
+    memcpy(base + h + A_ALIGN, alignMark, 4);
+    Wr(base, h + A_PREV, owner);
+    Wr(base, h + A_NEXT, onext);
+    Wr(base, owner + A_NEXT, h);
+    Wr(base, onext + A_PREV, h);
     return h;
 }
 
 void MemoryManager_Z::FreeBlock(u32 h)
 {
+    u8* const base = m_pBase;
+    const bool indexed = m_pPageMax != nullptr;
+    const u32 freeTail = m_nFreeTail;
+    const u32 freeHead = m_nFreeHead;
     // F: the first free block at or above h; P: the one before it.
-    u32 f = FindFreeAtOrAbove(h);
-    u32 p = Get32(f + F_PREV);
-    const u32 last0 = Get32(m_nFreeTail + F_PREV);
-    const u32 psize0 = Get32(p + F_SIZE);
-    u32 hprev = Get32(h + A_PREV);
-    u32 hnext = Get32(h + A_NEXT);
-    u32 hsize = Get32(h + A_SIZE);
-    Set32(hprev + A_NEXT, hnext);
-    Set32(hnext + A_PREV, hprev);
+    u32 f = FreeNeighbourAbove(h, h + 16 + Rd(base, h + A_SIZE));
+    u32 p = Rd(base, f + F_PREV);
+    const u32 last0 = Rd(base, freeTail + F_PREV);
+    const u32 psize0 = Rd(base, p + F_SIZE);
+    u32 hprev = Rd(base, h + A_PREV);
+    u32 hnext = Rd(base, h + A_NEXT);
+    u32 hsize = Rd(base, h + A_SIZE);
+    Wr(base, hprev + A_NEXT, hnext);
+    Wr(base, hnext + A_PREV, hprev);
 
     u32 region;
-    if (p > hprev && p != m_nFreeHead) {
+    if (p > hprev && p != freeHead) {
         // No allocated block between p and h: p is the lower neighbour.
-        Set32(p + F_SIZE, Get32(p + F_SIZE) + hsize + 16);
+        Wr(base, p + F_SIZE, Rd(base, p + F_SIZE) + hsize + 16);
         region = p;
     } else {
         region = h;
-        Set32(h + F_OWNER, hprev);
-        Set32(h + F_SIZE, hsize + 16);
-        Set32(h + F_PREV, p);
-        Set32(h + F_NEXT, f);
-        Set32(p + F_NEXT, h);
-        Set32(f + F_PREV, h);
+        Wr(base, h + F_OWNER, hprev);
+        Wr(base, h + F_SIZE, hsize + 16);
+        Wr(base, h + F_PREV, p);
+        Wr(base, h + F_NEXT, f);
+        Wr(base, p + F_NEXT, h);
+        Wr(base, f + F_PREV, h);
     }
-    if (f < hnext && f != m_nFreeTail) {
-        u32 fnext = Get32(f + F_NEXT);
-        u32 fsize = Get32(f + F_SIZE);
-        Set32(region + F_SIZE, Get32(region + F_SIZE) + fsize);
-        Set32(region + F_NEXT, fnext);
-        Set32(fnext + F_PREV, region);
-        if (m_pPageMax && f != last0) IndexUnlinked(f, fsize, fnext);
+    if (f < hnext && f != freeTail) {
+        u32 fnext = Rd(base, f + F_NEXT);
+        u32 fsize = Rd(base, f + F_SIZE);
+        Wr(base, region + F_SIZE, Rd(base, region + F_SIZE) + fsize);
+        Wr(base, region + F_NEXT, fnext);
+        Wr(base, fnext + F_PREV, region);
+        if (indexed && f != last0) IndexUnlinked(f, fsize, fnext);
     }
-    if (m_pPageMax) {
-        const u32 last1 = Get32(m_nFreeTail + F_PREV);
+    if (indexed) {
+        const u32 last1 = Rd(base, freeTail + F_PREV);
         if (region != last1) IndexLinked(region);
-        else if (region == p && p != last0) IndexUnlinked(p, psize0, m_nFreeTail);   // p took in the last block
-        if (region == h && region == last1 && p != m_nFreeHead) IndexLinked(p);     // the old last block is last no more
+        else if (region == p && p != last0) IndexUnlinked(p, psize0, freeTail);   // p took in the last block
+        if (region == h && region == last1 && p != freeHead) IndexLinked(p);     // the old last block is last no more
     }
 }
 
@@ -411,29 +464,33 @@ u32 MemoryManager_Z::ReallocBlock(u32 h, unsigned long size)
 
 void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
 {
-    u32 f = FindFreeAtOrAbove(region);
-    u32 p = Get32(f + F_PREV);
-    const u32 last0 = Get32(m_nFreeTail + F_PREV);
-    u32 hnext = Get32(h + A_NEXT);
+    u8* const base = m_pBase;
+    const bool indexed = m_pPageMax != nullptr;
+    const u32 freeTail = m_nFreeTail;
+    const u32 freeHead = m_nFreeHead;
+    u32 f = FreeNeighbourAbove(h, region + size);
+    u32 p = Rd(base, f + F_PREV);
+    const u32 last0 = Rd(base, freeTail + F_PREV);
+    u32 hnext = Rd(base, h + A_NEXT);
     u32 merged = NONE, mergedSize = 0;
-    if (f < hnext && f != m_nFreeTail) {
+    if (f < hnext && f != freeTail) {
         // The free block right after merges into the new one.
-        u32 fnext = Get32(f + F_NEXT);
+        u32 fnext = Rd(base, f + F_NEXT);
         merged = f;
-        mergedSize = Get32(f + F_SIZE);
+        mergedSize = Rd(base, f + F_SIZE);
         size += mergedSize;
         f = fnext;
     }
-    Set32(region + F_OWNER, h);
-    Set32(region + F_SIZE, size);
-    Set32(region + F_PREV, p);
-    Set32(region + F_NEXT, f);
-    Set32(p + F_NEXT, region);
-    Set32(f + F_PREV, region);
-    if (m_pPageMax) {
+    Wr(base, region + F_OWNER, h);
+    Wr(base, region + F_SIZE, size);
+    Wr(base, region + F_PREV, p);
+    Wr(base, region + F_NEXT, f);
+    Wr(base, p + F_NEXT, region);
+    Wr(base, f + F_PREV, region);
+    if (indexed) {
         if (merged != NONE && merged != last0) IndexUnlinked(merged, mergedSize, f);
-        if (region != Get32(m_nFreeTail + F_PREV)) IndexLinked(region);
-        else if (merged == NONE && p != m_nFreeHead) IndexLinked(p);   // the old last block is last no more
+        if (region != Rd(base, freeTail + F_PREV)) IndexLinked(region);
+        else if (merged == NONE && p != freeHead) IndexLinked(p);   // the old last block is last no more
     }
 }
 

@@ -31,6 +31,11 @@ public:
             }
         }
     }
+    // Starts fetching id's first slot (a pass entering many ids asks a few ahead).
+    void        Prefetch(u32 id) const
+    {
+        if (m_pSlots) __builtin_prefetch(m_pSlots + (Mix(id) & m_nMask), 1);
+    }
     void        Flush();                        // no entry left; the slots are kept
     s32         GetNb() const   { return m_nNb; }
     s32         GetSize() const { return m_pSlots ? (s32)m_nMask + 1 : 0; }

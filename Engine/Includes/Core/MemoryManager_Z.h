@@ -13,8 +13,8 @@
 // children per node; a node may over-state its pages until a search sets it right). The
 // last free block is left out: it follows all the others, so it is tried when none fits.
 // Allocation descends to the first page holding a block large enough and walks only
-// that page's blocks; freeing finds its free neighbours the same way. The choice is the
-// walk's: the first free block by address that fits.
+// that page's blocks; freeing finds its place from a free neighbour of the block when it has
+// one, else the same way. The choice is the walk's: the first free block by address that fits.
 #pragma once
 #include "Types.h"
 
@@ -85,6 +85,8 @@ private:
     void        BuildIndex();
     u32         FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const;
     u32         FindFreeAtOrAbove(u32 off) const;   // first free block at or above off, else the tail sentinel
+    // The same for allocated block h ending (before any change) at end, through its neighbours first.
+    u32         FreeNeighbourAbove(u32 h, u32 end) const;
     u32         PageFrom(u32 page, u32 need) const; // first page >= page whose largest block >= need
     void        SetPageMax(u32 page, u32 value);
     void        RecomputePage(u32 page);
