@@ -392,7 +392,8 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display)
     AddMeshBox(crate, {0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.5f}, 0);
     crate.materials = {"SampleStone"};
     FitMeshSphere(crate);
-    WriteMesh(record("Mesh", "SampleCrateMesh"), "SampleCrateMesh", crate);
+    // Named after the agent class its node gets: the crate is moved by a mover.
+    WriteMesh(record("Mesh", "MovingAgent_Z"), "MovingAgent_Z", crate);
 
     // The dog: its body mesh, its skin and its level-of-detail object.
     const MeshRecord dogMesh = MakeSampleDogMesh();
@@ -417,7 +418,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display)
     WriteMeshData(groundNode.data.payload, "SampleSlabData", {0, ground.head.sphere});
     groundNode.displayEntry = display.Add("SampleSlab", ground.head.sphere, groundNode.displayCells);
 
-    NodeRecord crateNode = NodeAt(crateAt, "SampleCrateMesh");
+    NodeRecord crateNode = NodeAt(crateAt, "MovingAgent_Z");
     crateNode.data.className = "MeshData";
     crateNode.data.objectName = "SampleCrateData";
     WriteMeshData(crateNode.data.payload, "SampleCrateData", {0, crate.head.sphere});
