@@ -1,6 +1,6 @@
 // The sample world's agents after the start script on the virtual clock: the trigger volume's
 // agent, and the crate's mover woken by the object driver while the camera frames the crate
-// and left asleep when the camera is turned away.
+// and put to sleep while the camera looks away.
 #include "Engine/Core/ProgramFixture.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
@@ -12,7 +12,9 @@
 #include "Core/ClassManager_Z.h"
 #include "Move/ObjectMove_Z.h"
 #include "Render/World_Z.h"
-#include "Support/TempDisc.h"
+#include "Agents/Camera_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Render/Viewport_Z.h"
 #include "HostDisc.h"
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -71,18 +73,28 @@ TEST_F(SampleObjects, TheTriggerHasItsVolumeAgentAndTheFramedCrateMoves)
     EXPECT_TRUE(g->GetObjectsGame()->IsActive());
 }
 
-TEST_F(SampleObjects, TheCrateSleepsWhenTheCameraLooksAway)
+// FitOnObject moves the camera but keeps it aimed at its target, next to the crate: turning
+// the camera's target away is what takes the crate out of the view.
+TEST_F(SampleObjects, TheCrateSleepsWhileTheCameraLooksAwayAndWakesWhenSeenAgain)
 {
-    TempDisc disc;
-    std::filesystem::copy(POMMET_SAMPLE_DATA, disc.Disc(), std::filesystem::copy_options::recursive);
-    const std::filesystem::path start = disc.Disc() / "Script" / "Startup" / "Start.tsc";
-    std::string text = TempDisc::Slurp(start);
-    ASSERT_NE(text.find("FitOnObject SampleCrate"), std::string::npos);
-    if (!text.empty() && text.back() != '\n') text += "\n";
-    std::ofstream(start, std::ios::binary | std::ios::trunc) << text << "FitOnObject SampleLamp\n";
-    ASSERT_TRUE(HostDiscSetRoot(disc.Disc().c_str()));
+    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
     Play();
+    Viewport_Z* vp = gData.m_pRenderer->GetViewport(0);
+    Node_Z* node = vp->GetCamera();
+    Camera_Z* camera = Viewport_Z::GetCameraObject(node);
+    ASSERT_NE(camera, nullptr);
     ObjectMove_Z* mover = CrateMover();
     ASSERT_NE(mover, nullptr);
+    const Vec3f target = camera->GetTarget();
+    const Vec3f at = node->GetWorldTranslation();
+    camera->SetTarget(at + (at - target) * 10.0f);     // looking the other way
+    node->Changed();
+    node->Update();
+    for (int i = 0; i < 5; ++i) Frame();
     EXPECT_FALSE(mover->IsActive());
+    camera->SetTarget(target);
+    node->Changed();
+    node->Update();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_TRUE(mover->IsActive());
 }
