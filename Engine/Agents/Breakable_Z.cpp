@@ -47,7 +47,7 @@ void Breakable_Z::RegisterWithGame(Game_ZHdl& game)
 {
     Game_Z* g = game;
     if (g && m_Breaker.IsValid()) {
-        g->DeclareObjectManipulator(ObjectMove_ZHdl(m_Breaker), 4);
+        g->DeclareObjectManipulator(ObjectMove_ZHdl(m_Breaker), GAMEOBJ_COL_VOLUME);
         m_Breaker->SetAgent(GetHandle());
     }
     MovingAgent_Z::RegisterWithGame(game);

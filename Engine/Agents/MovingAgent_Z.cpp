@@ -62,7 +62,7 @@ void MovingAgent_Z::RegisterWithGame(Game_ZHdl& game)
     Game_Z* g = game;
     if (!g || !m_ObjectMove.IsValid()) return;
     // The mover replaces the node in the game's object driver.
-    g->DeclareObjectManipulator(m_ObjectMove, 4);
+    g->DeclareObjectManipulator(m_ObjectMove, GAMEOBJ_COL_VOLUME);
     g->UnDeclareNodeManipulator(m_Node);
 }
 

@@ -5,6 +5,10 @@
 #include "Agents/LodAgent_Z.h"
 #include "Agents/MovingAgent_Z.h"
 #include "Agents/Throwable_Z.h"
+#include "Agents/ParticlesAgent_Z.h"
+#include "Agents/VolumeAgent_Z.h"
+#include "Anim/PlayParticles_Z.h"
+#include "Render/ObjectDatas_Z.h"
 #include "Move/LodMove_Z.h"
 #include "Move/ObjectsBreak_Z.h"
 #include "Move/VehiculeMove_Z.h"
@@ -216,4 +220,60 @@ TEST(Breakable_Z, UnregisteringWithdrawsMoverBreakerAndNode)
     b->UnRegisterFromGame(gh);
     EXPECT_EQ(og->GetNbGameObjects(), before);
     EXPECT_EQ(og->GetNbNodes(), nodesBefore);
+}
+
+TEST(ParticlesAgent_Z, FollowPauseAndVisibility)
+{
+    MovingEnv env;
+    World_ZHdl w = env.NewWorld("W");
+    ParticlesAgent_Z* p = env.Agent<ParticlesAgent_Z>("ParticlesAgent_Z");
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->GetPlayParticles().IsValid());
+    Node_ZHdl node = env.AddNode(w, "Smoke", env.Obj(OBJECT_PARTICLES, "SmokeSystem"));
+    ObjectDatas_ZHdl data = env.cm().NewObject(Name_Z("MeshData"));
+    node->SetObjectDatas(data);
+    p->UseNode(node);
+    EXPECT_EQ(p->GetParticlesName().m_ID, Name_Z("SmokeSystem").m_ID);
+    EXPECT_EQ(p->GetPlayParticles()->GetNode().GetPtr(), node.GetPtr());
+
+    // Follow(a, null): the node takes a's world position.
+    Node_ZHdl a = env.AddNode(w, "Chimney", Object_ZHdl());
+    a->SetTranslation(Vec3f(1.0f, 2.0f, 3.0f));
+    a->InitNode();
+    p->DoFollow();                          // nothing followed yet: nothing moves
+    EXPECT_FLOAT_EQ(node->GetWorldTranslation().x, 0.0f);
+    p->Follow(a, nullptr);
+    const Vec3f at = node->GetWorldTranslation();
+    EXPECT_NEAR(at.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 3.0f, 1e-4f);
+
+    // Pause stops the emission only; Suspend stops the player and hides the node's data.
+    p->Restore();
+    p->Pause();
+    EXPECT_TRUE(p->GetPlayParticles()->IsActive());
+    EXPECT_FALSE(p->GetPlayParticles()->IsEmitting());
+    p->Resume();
+    EXPECT_TRUE(p->GetPlayParticles()->IsEmitting());
+    p->Suspend();
+    EXPECT_FALSE(p->GetPlayParticles()->IsActive());
+    EXPECT_NE(data->GetFlags() & DATAFLAG_HIDDEN, 0u);
+    p->Restore();
+    EXPECT_EQ(data->GetFlags() & DATAFLAG_HIDDEN, 0u);
+    p->SetFlags(AGENT_FLAG_RUN_IN_PAUSE);
+    p->Suspend();
+    EXPECT_TRUE(p->GetPlayParticles()->IsActive());
+}
+
+TEST(VolumeAgent_Z, ParametersOutsideTheVolumeAnswerNothing)
+{
+    MovingEnv env;
+    World_ZHdl w = env.NewWorld("W");
+    VolumeAgent_Z* v = env.Agent<VolumeAgent_Z>("VolumeAgent_Z");
+    Node_ZHdl node = env.AddNode(w, "NotAVolume", env.Obj(OBJECT_MESH, "Box"));
+    v->UseNode(node);
+    EXPECT_EQ(v->GetVolume(), nullptr);
+    EXPECT_FLOAT_EQ(v->GetFloatParam(0), 0.0f);
+    EXPECT_FALSE(v->GetNodeParam(3).IsValid());
+    v->StartAnims(Agent_ZHdl());            // nothing to start
 }
