@@ -1,6 +1,10 @@
 #include "Agents/LodDynAgent_Z.h"
 
-LodDynAgent_Z::LodDynAgent_Z() = default;
+LodDynAgent_Z::LodDynAgent_Z()
+{
+    SetFlags(AGENT_FLAG_LOD_DYN);
+    ClearFlags(AGENT_FLAG_SEQUENCE);
+}
 
 void LodDynAgent_Z::InitClass()
 {

@@ -330,6 +330,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     vol.inMessage = 1;
     vol.outMessage = 2;
     vol.nodeParams[0] = "SampleMarker";
+    vol.agentClass = "VolumeAgent_Z";
     WriteCollisionVol(record("CollisionVol", "SampleTriggerVol"), "SampleTriggerVol", volHead, vol);
 
     // Nodes: the root's sons are Sun, Lamp, Trigger in list order; Marker hangs under Trigger.

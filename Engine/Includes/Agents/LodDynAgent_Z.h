@@ -1,6 +1,6 @@
-// LodDynAgent_Z: a dynamic level-of-detail agent.
-// Least form for now: an agent class without behaviours of its own; its fields and
-// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+// LodDynAgent_Z: the animated agent of a dynamic level-of-detail object: flag 0x20 set and
+// 0x200 cleared (a player, no sequence manager). Created by the runtime's NewAgent (class
+// registry, main heap).
 #pragma once
 #include "Agents/AnimatedAgent_Z.h"
 

@@ -3,6 +3,7 @@
 // Created by the class registry, allocated in the main heap.
 #pragma once
 #include "Move/ObjectsBounce_Z.h"
+#include "Move/ObjectThrow_Z.h"
 
 HANDLE_CLASS_Z(ObjectsBreak_Z)
 
@@ -11,4 +12,5 @@ class ObjectsBreak_Z : public ObjectsBounce_Z {
 public:
                     ObjectsBreak_Z();
     void            Load(void** ppData) override;
+    virtual void    InitObjectBreak(const ObjectThrow_ZHdl&) {}    // binds it to the thrown mover
 };

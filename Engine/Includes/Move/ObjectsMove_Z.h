@@ -11,4 +11,6 @@ class ObjectsMove_Z : public ObjectMove_Z {
 public:
                     ObjectsMove_Z();
     void            Load(void** ppData) override;
+    s32             GetFirstObject() override       { return -1; }     // no object yet
+    bool            IsObject(s32) override          { return false; }
 };

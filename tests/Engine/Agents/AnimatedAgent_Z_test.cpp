@@ -1,6 +1,8 @@
 #include "Engine/Anim/PlayTestEnv.h"
 #include "Engine/Agents/GameTestEnv.h"
 #include "Agents/AnimatedAgent_Z.h"
+#include "Agents/SkinAgent_Z.h"
+#include "ABC_Message_Engine.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/SequenceAnim_Z.h"
 #include "Anim/SequenceManager_Z.h"
@@ -45,7 +47,7 @@ struct Dog {
 };
 
 // A skinned node "DogSkin" (flag 0x800 when animated) and an animated agent on it.
-Dog MakeDog(PlayTestEnv& env, bool animated, u32 clearFlags = 0)
+Dog MakeDog(PlayTestEnv& env, bool animated, u32 clearFlags = 0, const char* cls = "AnimatedAgent_Z")
 {
     Dog d;
     Skel_ZHdl skel = env.Skeleton("Dog", {{"SOL", "", {0, 0, 0}}, {"TETE", "SOL", {0, 0, 0}}});
@@ -56,7 +58,7 @@ Dog MakeDog(PlayTestEnv& env, bool animated, u32 clearFlags = 0)
     d.node->SetObjectDatas(skel);
     if (animated) d.node->EnableFlag(0x800, 0);
     d.node->InitNode();
-    d.handle = env.runtime->NewAgent("AnimatedAgent_Z");
+    d.handle = env.runtime->NewAgent(cls);
     d.agent = dynamic_cast<AnimatedAgent_Z*>((ABC_Agent*)d.handle);
     d.agent->ClearFlags(clearFlags);
     d.agent->UseNode(d.node);
@@ -213,4 +215,87 @@ TEST(Game_Z, ASkinnedLevelOfDetailGetsAnAnimatedAgentWhenItsClassIsKnown)
     EXPECT_EQ(classOf(player), typeid(LodAgent_Z).name());
     delete gData.m_pAnimationManager;
     gData.m_pAnimationManager = nullptr;
+}
+
+namespace {
+
+// A skin agent that counts the reaction ends it receives.
+class SkinRec_Z : public SkinAgent_Z {
+    AGENT_CLASS_Z(SkinRec_Z, SkinAgent_Z)
+public:
+    static void InitClass() { SkinAgent_Z::InitClass(); DeclareClass<SkinRec_Z>({}); }
+    using SkinAgent_Z::Receive;
+    void Receive(ABC_Message* m) override        // every receipt ends here
+    {
+        if (m && m->m_nId == MSG_SKIN_TOUCH_END) ++ends;
+        SkinAgent_Z::Receive(m);
+    }
+    int ends = 0;
+};
+
+struct SkinCase {
+    PlayTestEnv env;
+    Animation_ZHdl idle, react;
+    Dog d;
+    SkinRec_Z* skin = nullptr;
+    SkinCase(bool withReaction = true)
+    {
+        env.RegisterAgent<SkinRec_Z>("SkinRec_Z", "SkinAgent_Z");
+        idle = env.LoadAnim("Idle", Clip(1.0f));
+        react = env.LoadAnim("React", Clip(2.0f));
+        if (withReaction) LoadClass(env.Anim(), "DogSkin", {{0, "Idle"}, {5, "React"}}, {});
+        else LoadClass(env.Anim(), "DogSkin", {{0, "Idle"}}, {});
+        d = MakeDog(env, true, 0, "SkinRec_Z");
+        skin = dynamic_cast<SkinRec_Z*>(d.agent);
+        env.runtime->Cycle(0.0f);
+    }
+    void Send(std::initializer_list<int> ids)
+    {
+        for (int id : ids) env.runtime->Send(id, skin, MSG_NO_PARAM);
+        env.runtime->Cycle(0.0f);
+    }
+    BaseObject_Z* Playing() { return skin->GetPlayAnim()->GetChannel(0).m_Anim.GetPtr(); }
+};
+
+} // namespace
+
+TEST(SkinAgent_Z, ATouchPlaysTheReactionAndTheRestOneLengthLater)
+{
+    SkinCase c;
+    ASSERT_NE(c.skin, nullptr);
+    EXPECT_TRUE(c.skin->HasFlags(AGENT_FLAG_SKIN));
+    EXPECT_FALSE(c.skin->HasFlags(AGENT_FLAG_SEQUENCE));
+    EXPECT_FALSE(c.skin->GetSequenceManager().IsValid());
+    c.Send({MSG_SKIN_TOUCH});
+    EXPECT_EQ(c.Playing(), c.react.GetPtr());
+    c.env.runtime->Cycle(1.0f);
+    c.Send({MSG_SKIN_TOUCH});               // touched again: the timer starts over
+    c.env.runtime->Cycle(1.5f);
+    EXPECT_EQ(c.skin->ends, 0);
+    EXPECT_EQ(c.Playing(), c.react.GetPtr());
+    c.env.runtime->Cycle(0.6f);             // one length after the second touch
+    EXPECT_EQ(c.skin->ends, 1);
+    EXPECT_EQ(c.Playing(), c.idle.GetPtr());
+    c.env.runtime->Cycle(5.0f);
+    EXPECT_EQ(c.skin->ends, 1);
+}
+
+TEST(SkinAgent_Z, ATouchWithTheEndInOneExecutionRestartsTheReaction)
+{
+    SkinCase c;
+    c.Send({MSG_SKIN_TOUCH});
+    c.Send({MSG_SKIN_TOUCH_END, MSG_SKIN_TOUCH});
+    EXPECT_EQ(c.Playing(), c.react.GetPtr());
+    c.env.runtime->Cycle(2.1f);
+    EXPECT_EQ(c.skin->ends, 2);
+    EXPECT_EQ(c.Playing(), c.idle.GetPtr());
+}
+
+TEST(SkinAgent_Z, WithoutAReactionATouchTimesNothing)
+{
+    SkinCase c(false);
+    c.Send({MSG_SKIN_TOUCH});
+    EXPECT_EQ(c.Playing(), c.idle.GetPtr());
+    c.env.runtime->Cycle(10.0f);
+    EXPECT_EQ(c.skin->ends, 0);
 }

@@ -43,9 +43,19 @@ class RecPlayer_Z : public LodAgent_Z {
 public:
     static void InitClass() { LodAgent_Z::InitClass(); DeclareClass<RecPlayer_Z>({}); }
     void RegisterWithGame(Game_ZHdl& g) override { ++registrations; game = g; }
+    // A player class keeps the ids its game gives it.
+    void SetPlayerId(long id) override { playerId = s32(id); }
+    void SetTeamId(long id) override { teamId = s32(id); }
+    void SetViewportId(long id) override { viewportId = s32(id); }
+    s32 GetViewportId() const override { return viewportId; }
+    void SetInputId(long id) override { inputId = s32(id); }
+    s32 GetInputId() const override { return inputId; }
+    s32 GetPlayerId() const { return playerId; }
+    s32 GetTeamId() const { return teamId; }
     RECORDER_BODY("player")
     int registrations = 0;
     Game_ZHdl game;
+    s32 playerId = -1, teamId = -1, viewportId = -1, inputId = -1;
 };
 class RecCamera_Z : public CameraAgent_Z {
     AGENT_CLASS_Z(RecCamera_Z, CameraAgent_Z)

@@ -32,7 +32,7 @@ TEST(Game_Z, PlayersGetTheirCloneAndUnknownClassesFallBack)
     Agent_Z* second = g->GetPlayerAgent(1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(std::string(typeid(*second).name()), std::string(typeid(LodAgent_Z).name()));
-    EXPECT_EQ(static_cast<LodAgent_Z*>(second)->GetPlayerId(), -1);   // no ids for the fallback
+    EXPECT_EQ(static_cast<LodAgent_Z*>(second)->GetInputId(), -1);    // no ids for the fallback
     EXPECT_FALSE(g->AddGamePlayerUnlocated(3, Name_Z("Hero"), Name_Z("RecPlayer_Z"), 0));
     EXPECT_FALSE(g->AddGamePlayerUnlocated(0, Name_Z("Hero"), Name_Z("RecPlayer_Z"), 0));
 }

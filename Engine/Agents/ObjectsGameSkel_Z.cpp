@@ -1,0 +1,177 @@
+// The skeleton collision pass of the object driver: the bone spheres of the game's animated
+// skeletons against each other, contacts written to the animation manager's skeleton-message
+// pool and announced to the agents involved.
+#include "Agents/ObjectsGame_Z.h"
+#include "Agents/Agent_Z.h"
+#include "Anim/AnimationManager_Z.h"
+#include "Anim/PlayAnim_Z.h"
+#include "Anim/RegMessage_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Geometry/Skel_Z.h"
+#include "Render/Node_Z.h"
+#include "ABC_Message_Engine.h"
+
+namespace {
+
+constexpr s32 LIST_BODY = 0;        // contacts raise message 31
+constexpr s32 LIST_ACTION = 1;      // contacts raise each agent's action message
+
+f32 RowLength(const Mat4x4& m) { return Vec3f(m.m[2][0], m.m[2][1], m.m[2][2]).GetNorm(); }
+
+bool IsActiveBone(const Node_Z* bone) { return (bone->GetFlags() & NODE_COLLIDABLE) != 0; }
+
+// One side of a pair while its records are written: the head and tail of its chain.
+struct Chain_Z {
+    s32 m_First = -1;
+    SkelMessage_Z* m_pLast = nullptr;
+};
+
+struct Side_Z {
+    Skel_Z* m_pSkel;
+    Node_Z* m_pNode;
+    ABC_Agent* m_pAgent;
+};
+
+// Appends one record seen from own against other; false when the pool is full (it says so).
+bool AppendRecord(AnimationManager_Z& am, Chain_Z& chain, const Side_Z& own, const Side_Z& other, s32 ownIndex,
+                  s32 otherIndex, u8 ownActive, u8 otherActive, const Name_Z& ownName, const Name_Z& otherName,
+                  Node_Z* ownBone, Node_Z* otherBone)
+{
+    s32 handle = -1;
+    SkelMessage_Z* r = am.NewSkelMessage(handle);
+    if (!r) return false;
+    r->m_Next = 0;
+    r->m_OtherSphere = otherIndex;
+    r->m_OwnSphere = ownIndex;
+    r->m_OtherActive = otherActive;
+    r->m_OwnActive = ownActive;
+    r->m_OtherSphereName = otherName;
+    r->m_OwnSphereName = ownName;
+    if (Object_Z* o = own.m_pNode->GetObject()) r->m_OwnObjectName = o->GetName();
+    r->m_pOtherSkel = other.m_pSkel;
+    r->m_pOwnSkel = own.m_pSkel;
+    r->m_pOtherBone = otherBone;
+    r->m_pOwnBone = ownBone;
+    r->m_pAgent = own.m_pAgent;
+    if (chain.m_pLast) chain.m_pLast->m_Next = handle;
+    else chain.m_First = handle;
+    chain.m_pLast = r;
+    return true;
+}
+
+} // namespace
+
+s32 ObjectsGame_Z::GetCollisionSkelMsg(SphereCol_Z* a, s32 nbA, SphereCol_Z* b, s32 nbB, const Mat4x4& m,
+                                       SkelContact_Z* contacts)
+{
+    s32 count = 0;
+    for (s32 i = 0; i < nbA; ++i) {
+        Node_Z* boneA = a[i].m_Bone;
+        if (!boneA || (boneA->GetFlags() & NODE_BONE_HIDDEN) || !boneA->GetWorldMatrix()) continue;
+        const Mat4x4& ma = *boneA->GetWorldMatrix();
+        const Vec3f ca = ma * a[i].m_Sphere.m_Center;
+        const f32 ra = a[i].m_Sphere.m_Radius * RowLength(ma);
+        for (s32 j = 0; j < nbB; ++j) {
+            Node_Z* boneB = b[j].m_Bone;
+            if (!boneB || (boneB->GetFlags() & NODE_BONE_HIDDEN) || !boneB->GetWorldMatrix()) continue;
+            const Mat4x4 mb = m * *boneB->GetWorldMatrix();     // the bone's matrix, then into A's space
+            const Vec3f cb = mb * b[j].m_Sphere.m_Center;
+            const f32 rb = b[j].m_Sphere.m_Radius * RowLength(mb);
+            const f32 reach = ra + rb;
+            if ((ca - cb).GetNorm2() >= reach * reach) continue;
+            if (count == MAX_CONTACTS) return MAX_CONTACTS;
+            SkelContact_Z& c = contacts[count++];
+            c.m_OwnIndex = i;
+            c.m_OtherIndex = j;
+            c.m_OwnActive = IsActiveBone(boneA);
+            c.m_OtherActive = IsActiveBone(boneB);
+            c.m_OwnName = a[i].m_Name;
+            c.m_OtherName = b[j].m_Name;
+            c.m_pOwnBone = boneA;
+            c.m_pOtherBone = boneB;
+        }
+    }
+    return count;
+}
+
+void ObjectsGame_Z::UpdateSkelCollision(World_Z*)
+{
+    m_FrameSkels.Empty();
+    m_FrameNodes.Empty();
+    m_FrameAgents.Empty();
+    for (s32 i = 0; i < m_PlayAnims.GetSize(); ++i) {
+        PlayAnim_Z* p = m_PlayAnims[i];
+        if (!p || !p->IsActive()) continue;
+        Node_Z* node = p->GetNode();
+        Skel_Z* skel = p->GetSkel();
+        ABC_Agent* agent = node ? dynamic_cast<ABC_Agent*>(node->GetAgent().GetPtr()) : nullptr;
+        if (!agent || !skel || (node->GetFlags() & (NODE_NOT_DRAWN | NODE_FROZEN))) continue;
+        const s32 n = m_FrameSkels.GetSize();
+        m_FrameSkels.Add(skel);
+        m_FrameNodes.Add(node);
+        m_FrameAgents.Add(agent);
+        for (s32 k = n - 1; k >= 0; --k) CollidePair(n, k);
+    }
+}
+
+void ObjectsGame_Z::CollidePair(s32 ia, s32 ib)
+{
+    AnimationManager_Z* am = gData.m_pAnimationManager;
+    if (!am) return;
+    const Side_Z A{m_FrameSkels[ia], m_FrameNodes[ia], m_FrameAgents[ia]};
+    const Side_Z B{m_FrameSkels[ib], m_FrameNodes[ib], m_FrameAgents[ib]};
+
+    // Broad phase: the nodes' object spheres, strictly overlapping.
+    Object_Z* oa = A.m_pNode->GetObject();
+    Object_Z* ob = B.m_pNode->GetObject();
+    const Mat4x4* wa = A.m_pNode->GetWorldMatrix();
+    const Mat4x4* wb = B.m_pNode->GetWorldMatrix();
+    if (!oa || !ob || !wa || !wb) return;
+    const Vec3f ca = *wa * oa->GetBSphere().m_Center;
+    const Vec3f cb = *wb * ob->GetBSphere().m_Center;
+    const f32 reach = oa->GetBSphere().m_Radius * RowLength(*wa) + ob->GetBSphere().m_Radius * RowLength(*wb);
+    if ((ca - cb).GetNorm2() >= reach * reach) return;
+
+    // B's node space into A's.
+    const Mat4x4 m = *A.m_pNode->GetInverseWorldMatrix() * *wb;
+    SkelContact_Z contacts[MAX_CONTACTS];
+
+    // Action contacts: each side's records of its active spheres.
+    SphereColArray_Z& actA = A.m_pSkel->GetSphereList(LIST_ACTION);
+    SphereColArray_Z& actB = B.m_pSkel->GetSphereList(LIST_ACTION);
+    s32 n = GetCollisionSkelMsg(actA.GetArrayPtr(), actA.GetSize(), actB.GetArrayPtr(), actB.GetSize(), m, contacts);
+    Chain_Z chainA, chainB;
+    for (s32 i = 0; i < n; ++i) {
+        const SkelContact_Z& c = contacts[i];
+        if (!c.m_OwnActive && !c.m_OtherActive) continue;
+        if (c.m_OwnActive)
+            AppendRecord(*am, chainA, A, B, c.m_OwnIndex, c.m_OtherIndex, 1, c.m_OtherActive, c.m_OwnName,
+                         c.m_OtherName, c.m_pOwnBone, c.m_pOtherBone);
+        if (c.m_OtherActive)
+            AppendRecord(*am, chainB, B, A, c.m_OtherIndex, c.m_OwnIndex, 1, c.m_OwnActive, c.m_OtherName,
+                         c.m_OwnName, c.m_pOtherBone, c.m_pOwnBone);
+    }
+    int id = 0;
+    Agent_Z* agentA = dynamic_cast<Agent_Z*>(A.m_pAgent);
+    Agent_Z* agentB = dynamic_cast<Agent_Z*>(B.m_pAgent);
+    if (chainA.m_First >= 0 && agentA && agentA->GetCollisionMessageAction(id)) Send(id, B.m_pAgent, f32(chainA.m_First));
+    if (chainB.m_First >= 0 && agentB && agentB->GetCollisionMessageAction(id)) Send(id, A.m_pAgent, f32(chainB.m_First));
+
+    // Body contacts: one record per contact on each side, whatever the active flags; each
+    // agent gets message 31 with the first record of its own chain.
+    SphereColArray_Z& bodyA = A.m_pSkel->GetSphereList(LIST_BODY);
+    SphereColArray_Z& bodyB = B.m_pSkel->GetSphereList(LIST_BODY);
+    n = GetCollisionSkelMsg(bodyA.GetArrayPtr(), bodyA.GetSize(), bodyB.GetArrayPtr(), bodyB.GetSize(), m, contacts);
+    if (!n) return;
+    Chain_Z bodyChainA, bodyChainB;
+    for (s32 i = 0; i < n; ++i) {
+        const SkelContact_Z& c = contacts[i];
+        AppendRecord(*am, bodyChainA, A, B, c.m_OwnIndex, c.m_OtherIndex, c.m_OwnActive, c.m_OtherActive,
+                     c.m_OwnName, c.m_OtherName, c.m_pOwnBone, c.m_pOtherBone);
+        AppendRecord(*am, bodyChainB, B, A, c.m_OtherIndex, c.m_OwnIndex, c.m_OtherActive, c.m_OwnActive,
+                     c.m_OtherName, c.m_OwnName, c.m_pOtherBone, c.m_pOwnBone);
+    }
+    // NOTE: with the pool full the message still goes, its parameter -1 (no record).
+    Send(MSG_SKEL_CONTACT, A.m_pAgent, f32(bodyChainA.m_First));
+    Send(MSG_SKEL_CONTACT, B.m_pAgent, f32(bodyChainB.m_First));
+}

@@ -1,0 +1,100 @@
+// The sample world's agents after the start script on the virtual clock: the trigger volume's
+// agent, and the crate's mover woken by the object driver while the camera frames the crate
+// and put to sleep while the camera looks away.
+#include "Engine/Core/ProgramFixture.h"
+#include "Shell/MainGame_Z.h"
+#include "Agents/ABC_ScriptManager.h"
+#include "Agents/Game_Z.h"
+#include "Agents/GameManager_Z.h"
+#include "Agents/MovingAgent_Z.h"
+#include "Agents/StreamAgent_Z.h"
+#include "Agents/VolumeAgent_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Move/ObjectMove_Z.h"
+#include "Render/World_Z.h"
+#include "Agents/Camera_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Render/Viewport_Z.h"
+#include "HostDisc.h"
+#include <gtest/gtest.h>
+#include "TestPaths.h"
+
+namespace {
+
+class SampleObjects : public ProgramTest {
+protected:
+    static void Frame()
+    {
+        if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
+            if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
+                if (StreamFile_Z* file = agent->GetStreamFile())
+                    if (file->IsActive()) file->Update(0.0f);
+        _CoreMainLoop();
+        EXPECT_FALSE(EndFrame());
+    }
+    // Boots the sample from the disc root already set and plays 60 frames once its game is there.
+    void Play()
+    {
+        HostConfig().virtualClock = true;
+        SetGameHooks(GetMainGameHooks());
+        ASSERT_TRUE(StartProgram());
+        gData.m_pScriptManager->InterpBoot();
+        gData.m_pScriptManager->InterpStart();
+        ClassManager_Z& cm = *gData.m_pClassManager;
+        for (int i = 0; i < 120 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
+        for (int i = 0; i < 60; ++i) Frame();
+        ASSERT_GT(gData.m_pGameManager->GetNbGames(), 0);
+    }
+    static Agent_Z* AgentOn(const char* node)
+    {
+        Game_Z* g = gData.m_pGameManager->GetGame(0);
+        World_Z* w = g ? (World_Z*)g->GetWorld() : nullptr;
+        Node_Z* n = w ? (Node_Z*)w->GetNodeByName(Name_Z(node)) : nullptr;
+        return n ? dynamic_cast<Agent_Z*>(n->GetAgent().GetPtr()) : nullptr;
+    }
+    static ObjectMove_Z* CrateMover()
+    {
+        MovingAgent_Z* crate = dynamic_cast<MovingAgent_Z*>(AgentOn("SampleCrate"));
+        return crate ? (ObjectMove_Z*)crate->GetObjectMove() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(SampleObjects, TheTriggerHasItsVolumeAgentAndTheFramedCrateMoves)
+{
+    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
+    Play();
+    EXPECT_NE(dynamic_cast<VolumeAgent_Z*>(AgentOn("SampleTrigger")), nullptr);
+    ObjectMove_Z* mover = CrateMover();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_TRUE(mover->IsActive());
+    Game_Z* g = gData.m_pGameManager->GetGame(0);
+    EXPECT_TRUE(g->GetObjectsGame()->IsActive());
+}
+
+// FitOnObject moves the camera but keeps it aimed at its target, next to the crate: turning
+// the camera's target away is what takes the crate out of the view.
+TEST_F(SampleObjects, TheCrateSleepsWhileTheCameraLooksAwayAndWakesWhenSeenAgain)
+{
+    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
+    Play();
+    Viewport_Z* vp = gData.m_pRenderer->GetViewport(0);
+    Node_Z* node = vp->GetCamera();
+    Camera_Z* camera = Viewport_Z::GetCameraObject(node);
+    ASSERT_NE(camera, nullptr);
+    ObjectMove_Z* mover = CrateMover();
+    ASSERT_NE(mover, nullptr);
+    const Vec3f target = camera->GetTarget();
+    const Vec3f at = node->GetWorldTranslation();
+    camera->SetTarget(at + (at - target) * 10.0f);     // looking the other way
+    node->Changed();
+    node->Update();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_FALSE(mover->IsActive());
+    camera->SetTarget(target);
+    node->Changed();
+    node->Update();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_TRUE(mover->IsActive());
+}
