@@ -104,7 +104,7 @@ void CursorManager_Z::Init()
     ClassManager_Z* cm = gData.m_pClassManager;
     for (long p = 0; p < NB_PLAYERS; ++p) {
         PointerData& d = m_Pointers[p];
-        char name[32];
+        char name[48];   // "ROOTCursorManager" and any long
         if (cm) {
             snprintf(name, sizeof(name), "CursorManager%ld", p + 1);
             d.m_World = cm->NewObject(Name_Z("InGameOrthoObjects"), Name_Z(name));

@@ -77,8 +77,8 @@ void  WPADSetAcceptConnection(BOOL accept);
 // Sends a speaker command; callback (may be null) receives the result later. Returns
 // WPAD_ERR_NONE when the command was taken, WPAD_ERR_NO_CONTROLLER with no remote.
 s32   WPADControlSpeaker(s32 chan, u32 command, WPADCallback callback);
-BOOL  WPADIsSpeakerEnabled(s32 chan);               // on and not muted
-BOOL  WPADCanSendStreamData(s32 chan);
+BOOL  WPADIsSpeakerEnabled(s32 chan);               // a remote whose speaker can be used
+BOOL  WPADCanSendStreamData(s32 chan);              // speaker on and not muted
 s32   WPADSendStreamData(s32 chan, const void* data, u32 length);   // at most 20 bytes
 void  WPADControlMotor(s32 chan, u32 command);
 

@@ -152,8 +152,9 @@ void Pump()
             c.valid = sdl.valid ? 1 : 0;
             c.acc = sdl.acc;
         }
+        // A remote that answers busy or garbled delivers no new sample.
         for (Channel& c : sChannels)
-            if (c.connected) TakeSample(c);
+            if (c.connected && c.forcedProbe == WPAD_ERR_NONE) TakeSample(c);
         due.swap(sPending);
     }
     if (due.empty()) return;
@@ -236,7 +237,7 @@ extern "C" BOOL WPADIsSpeakerEnabled(s32 chan)
 {
     if (!ValidChannel(chan)) return 0;
     std::lock_guard<std::mutex> lock(sMutex);
-    return sChannels[chan].connected && sChannels[chan].speakerOn;
+    return sChannels[chan].connected;
 }
 
 extern "C" BOOL WPADCanSendStreamData(s32 chan)

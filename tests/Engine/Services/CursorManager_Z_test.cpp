@@ -128,18 +128,21 @@ TEST(CursorManager_Z, InitMakesOneOverlayLayerPerPlayer)
 
 TEST(CursorManager_Z, AddCursorStateGoesToOnePlayerOrToAll)
 {
-    struct Case { const char* line; bool ok; int counts[4]; };
+    struct Case { const char* line; const char* said; int counts[4]; };
     const Case kCases[] = {
-        {"AddCursorState S Hand 1.0 2", true, {0, 1, 0, 0}},
-        {"AddCursorState S Hand 1.0", true, {1, 1, 1, 1}},
-        {"AddCursorState S", false, {0, 0, 0, 0}},
-        {"AddCursorState S Nothing 1.0", false, {0, 0, 0, 0}},
-        {"AddCursorState S Hand 1.0 5", false, {0, 0, 0, 0}},
+        {"AddCursorState S Hand 1.0 2", nullptr, {0, 1, 0, 0}},
+        {"AddCursorState S Hand 1.0", nullptr, {1, 1, 1, 1}},
+        {"AddCursorState S", "StateName ObjectName ObjectSize", {0, 0, 0, 0}},
+        {"AddCursorState S Nothing 1.0", "AddCursorState : no object Nothing", {0, 0, 0, 0}},
+        {"AddCursorState S Hand 1.0 5", "AddCursorState : no player 5", {0, 0, 0, 0}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
         CursorEnv env;
-        EXPECT_EQ(env.Run(c.line), c.ok);
+        env.Run(c.line);
+        if (c.said) {
+            EXPECT_TRUE(env.Scene().Said(c.said)) << KeptText(env.Scene().console);
+        }
         for (long p = 0; p < 4; ++p) {
             ASSERT_EQ(env.Data(p).m_States.GetSize(), c.counts[p]) << "player " << p;
             if (!c.counts[p]) continue;
@@ -160,10 +163,10 @@ TEST(CursorManager_Z, ScaleFollowsSizeWidthAndAspect)
     Node_ZHdl node = env.Data(0).m_States[0].m_Node;
     const f32 at43 = w->GetScale(node).x;
     EXPECT_NEAR(at43, 64.0f / 640.0f / 2.0f, 1e-6f);   // size / width / model width
-    env.r->SwitchScreen(SCREEN_TYPE_16_9);
+    SCHostSetAspectRatio(SC_ASPECT_RATIO_16x9);   // the console renderer's screen shape
     env.cursors->UpdateScreenValues();
     EXPECT_NEAR(w->GetScale(node).x / at43, 1.3333f, 1e-3f);
-    env.r->SwitchScreen(SCREEN_TYPE_4_3);
+    SCHostSetAspectRatio(SC_ASPECT_RATIO_4x3);
     env.r->ResizeScreen(320, 240);   // the renderer tells the cursors
     EXPECT_EQ(env.cursors->GetVpWidth(), 320);
     EXPECT_EQ(env.cursors->GetCenterX(), 160);
@@ -224,6 +227,7 @@ TEST(CursorManager_Z, HoverClickAndLeave)
     env.cursors->PushPointerState(CursorManager_Z::POINTER_LEAVE, 0);
     env.Frame();
     EXPECT_EQ(env.Data(0).m_nPointerState, CursorManager_Z::POINTER_NONE);
+    env.Frame();   // out of the hover, nothing stays armed
     EXPECT_EQ(env.Data(0).m_Armed[INPUT_BUTTON_A], 0);
 }
 

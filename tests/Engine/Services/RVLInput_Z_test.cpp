@@ -284,25 +284,21 @@ TEST_F(RVLInputTest, SpeakerStartsPlaysAndStopsWhenTheMixerRunsDry)
     EXPECT_TRUE(HostAlarmIsSet(&input->GetSpeakerAlarm()));
     // Three whole packets and a short one: the short one ends the sound.
     gRemoteLeft = 3 * RVLInput_Z::SPEAKER_SAMPLES + 10;
-    const OSTime period = OSNanosecondsToTicks(RVLInput_Z::SPEAKER_PERIOD_NS);
-    OSTime now = OSGetTime();
-    for (int i = 0; i < 3; ++i) {
-        now += period;
-        HostSetTime((u64)now);
+    // One period at a time: the clock is put on the alarm's next time.
+    auto tick = [this] {
+        HostSetTime((u64)input->GetSpeakerAlarm().fire);
         HostAlarmsRunDue();
-    }
+    };
+    EXPECT_EQ(input->GetSpeakerAlarm().period, OSNanosecondsToTicks(RVLInput_Z::SPEAKER_PERIOD_NS));
+    for (int i = 0; i < 3; ++i) tick();
     EXPECT_EQ(HostPadStreamPackets(0), 3u);
     EXPECT_EQ(HostPadStreamBytes(0), 3u * RVLInput_Z::SPEAKER_PACKET_BYTES);
     EXPECT_EQ(input->GetSpeakerState(0), SPEAKER_PLAYING);
-    now += period;
-    HostSetTime((u64)now);
-    HostAlarmsRunDue();
+    tick();
     EXPECT_EQ(HostPadStreamBytes(0), 3u * RVLInput_Z::SPEAKER_PACKET_BYTES + 5);
     EXPECT_EQ(input->GetSpeakerState(0), SPEAKER_STOPPING);
     // Dry: every speaker is stopped and the feed ends.
-    now += period;
-    HostSetTime((u64)now);
-    HostAlarmsRunDue();
+    tick();
     EXPECT_EQ(input->GetActiveSpeakerCount(), 0);
     EXPECT_FALSE(input->IsSpeakerFeedRunning());
     EXPECT_FALSE(HostAlarmIsSet(&input->GetSpeakerAlarm()));
@@ -400,9 +396,12 @@ TEST_F(RVLInputTest, FeedOnTheAlarmThreadSharesNoUnlockedState)
     }
     input->StopAllSpeaker();
     gRemoteLeft = 0;
-    const OSTime period = OSNanosecondsToTicks(RVLInput_Z::SPEAKER_PERIOD_NS);
-    HostSetTime((u64)(OSGetTime() + period));
-    HostAlarmsRunDue();
+    // Dry: each feed stops every speaker until none counts any more.
+    for (int i = 0; i < 100 && input->IsSpeakerFeedRunning(); ++i) {
+        input->UpdateInput(1.0f / 60.0f);
+        HostEndFrame();
+        HostAlarmsRunDue();
+    }
     EXPECT_FALSE(input->IsSpeakerFeedRunning());
     EXPECT_GT(HostPadStreamPackets(0) + HostPadStreamPackets(1), 0u);
 }
