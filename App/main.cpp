@@ -65,6 +65,16 @@ static bool ApplyHostConfig(HostConfig_Z& config)
     SCHostSetEuRgb60Mode(config.video == HOST_VIDEO_PAL60 || progressive ? 1 : 0);
     SCHostSetProgressiveMode(progressive ? 1 : 0);
     VIHostSetVirtualRetrace(config.virtualClock);
+    // Remotes: the scripted file, else the window's mouse and keys.
+    if (!config.input.empty()) {
+        std::string why;
+        if (!HostInputLoad(config.input.c_str(), why)) {
+            fprintf(stderr, "pommet: --input %s\n", why.c_str());
+            return false;
+        }
+    } else {
+        HostPadSetBackend(config.headless ? HOST_PAD_NONE : HOST_PAD_SDL);
+    }
     for (const HostScreenshot_Z& shot : config.screenshots) {
         // NOTE: a picture that cannot be written was only reported when its frame came, and
         // the run still ended well: it is a bad option, refused before the engine starts.

@@ -33,8 +33,11 @@ void SayNoViewport(const char* what, long index)
     ConsoleReport("%s : no viewport %ld", what, index);
 }
 
-// NOTE: the cursor manager recomputes its screen values here once it has cursors.
-void CursorScreenValuesChanged() {}
+// The cursors follow the new screen: centre, size and their states' scale.
+void CursorScreenValuesChanged()
+{
+    if (CursorManager_Z* cursors = gData.m_pCursorManager) cursors->UpdateScreenValues();
+}
 
 
 // Frames a second of the picture screens: 60, or 50 with the 50 Hz option bit.

@@ -1,14 +1,631 @@
 #include "Services/RVLInput_Z.h"
+#include "Ax.h"
+#include "Sc.h"
+#include "Core/Console_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Render/Renderer_Z.h"
+#include "Services/HomeButtonManager_Z.h"
+#include <cstring>
 
-RVLInput_Z::RVLInput_Z() {}
-RVLInput_Z::~RVLInput_Z() {}
-void RVLInput_Z::Init() {}
-void RVLInput_Z::UpdateInput(f32) {}
-void RVLInput_Z::Shut() {}
-void RVLInput_Z::PlaySound(long) {}
-void RVLInput_Z::StopSound(long) {}
-void RVLInput_Z::MuteSpeaker(long) {}
-void RVLInput_Z::UnmuteSpeaker(long) {}
-void RVLInput_Z::PauseAllSpeaker(char) {}
-void RVLInput_Z::StopAllSpeaker() {}
-char RVLInput_Z::IsSpeakerMuted(long) const { return 0; }
+namespace {
+
+// The driver's callbacks carry no object: they reach the one service through this link.
+RVLInput_Z* sOwner = nullptr;
+
+void* WPadAlloc(u32 size) { return AllocAlignL_Z(size, 32, "WPad Memory"); }
+BOOL WPadFree(void* block)
+{
+    Free_Z(block);
+    return 1;
+}
+
+void OnExtension(s32 chan, s32 type)
+{
+    if (sOwner) sOwner->ExtensionConnection(chan, type);
+}
+void OnSpeakerOn(s32 chan, s32 result)
+{
+    if (sOwner) sOwner->SpeakerOnCallback(chan, result);
+}
+void OnSpeakerOff(s32 chan, s32 result)
+{
+    if (sOwner) sOwner->SpeakerOffCallback(chan, result);
+}
+void OnSpeakerMute(s32 chan, s32 result)
+{
+    if (sOwner) sOwner->SpeakerMuteCallback(chan, result);
+}
+void OnSpeakerUnmute(s32 chan, s32 result)
+{
+    if (sOwner) sOwner->SpeakerUnmuteCallback(chan, result);
+}
+void OnSpeakerPlay(s32 chan, s32 result)
+{
+    if (sOwner) sOwner->SpeakerPlayCallback(chan, result);
+}
+void OnSpeakerAlarm(OSAlarm* alarm)
+{
+    if (RVLInput_Z* input = static_cast<RVLInput_Z*>(alarm->userData)) input->UpdateSpeaker();
+}
+
+WPADCallback CallbackOf(u32 command)
+{
+    switch (command) {
+    case WPAD_SPEAKER_OFF: return OnSpeakerOff;
+    case WPAD_SPEAKER_ON: return OnSpeakerOn;
+    case WPAD_SPEAKER_MUTE: return OnSpeakerMute;
+    case WPAD_SPEAKER_UNMUTE: return OnSpeakerUnmute;
+    default: return OnSpeakerPlay;
+    }
+}
+
+bool ValidChannel(long ch) { return ch >= 0 && ch < RVLInput_Z::NB_CHANNELS; }
+
+char CmdAddInputDevice()
+{
+    if (RVLInput_Z* input = dynamic_cast<RVLInput_Z*>(gData.m_pInput)) input->AddWPadDevice();
+    return 1;
+}
+
+// The interrupt lock for one scope.
+struct InterruptsOff {
+    BOOL level = OSDisableInterrupts();
+    ~InterruptsOff() { OSRestoreInterrupts(level); }
+};
+
+} // namespace
+
+RVLInput_Z::RVLInput_Z()
+{
+    for (s32 ch = 0; ch < NB_CHANNELS; ++ch) {
+        m_Probe[ch] = -1;
+        m_DevType[ch] = 0;
+        m_NbRead[ch] = -1;
+    }
+    std::memset(m_KPad, 0, sizeof(m_KPad));
+    std::memset(m_KPadSaved, 0, sizeof(m_KPadSaved));
+    OSCreateAlarm(&m_SpeakerAlarm);
+    SetRemoteOutput(RemoteOutput_Z{});
+    sOwner = this;
+    if (Console_Z* console = gData.m_pConsole) console->AddCommand("AddInputDevice", CmdAddInputDevice, "Adds a RVL gamepad.");
+}
+
+RVLInput_Z::~RVLInput_Z()
+{
+    // Under the lock: the feed is not running on the alarm thread while the alarm goes.
+    InterruptsOff off;
+    OSCancelAlarm(&m_SpeakerAlarm);
+    if (sOwner == this) sOwner = nullptr;
+}
+
+void RVLInput_Z::SetRemoteOutput(const RemoteOutput_Z& output)
+{
+    InterruptsOff off;
+    m_Output.samplesLeft = output.samplesLeft ? output.samplesLeft : AXRmtGetSamplesLeft;
+    m_Output.getSamples = output.getSamples ? output.getSamples : AXRmtGetSamples;
+    m_Output.advance = output.advance ? output.advance : AXRmtAdvancePtr;
+}
+
+void RVLInput_Z::Init()
+{
+    sOwner = this;
+    WPADRegisterAllocator(WPadAlloc, WPadFree);
+    KPADInit();
+    // NOTE: the wait for the driver is bounded: a driver that never sets up leaves the
+    // remotes unread with a message instead of hanging the start-up.
+    m_bDriverReady = false;
+    for (s32 i = 0; i < DRIVER_READY_POLLS; ++i) {
+        if (WPADGetStatus() == WPAD_STATE_SETUP) {
+            m_bDriverReady = true;
+            break;
+        }
+        OSYieldThread();
+    }
+    if (!m_bDriverReady) ConsoleReport("RVLInput_Z : the remote driver did not set up; remotes are not read\n");
+    for (s32 ch = 0; ch < NB_CHANNELS; ++ch) {
+        m_Probe[ch] = -1;
+        m_NbRead[ch] = -1;
+    }
+    m_bConnectionsClosed = 0;
+    m_bHomeRequest = 0;
+    m_bRecognitionOn = 0;
+    InterruptsOff off;
+    for (Speaker& s : m_Speakers) s = Speaker{};
+    m_nActiveSpeakers = 0;
+    m_bSpeakerFeedOn = 0;
+    OSCancelAlarm(&m_SpeakerAlarm);
+    OSCreateAlarm(&m_SpeakerAlarm);
+}
+
+void RVLInput_Z::Shut()
+{
+    {
+        InterruptsOff off;
+        OSCancelAlarm(&m_SpeakerAlarm);
+        m_bSpeakerFeedOn = 0;
+    }
+    for (s32 ch = 0; ch < NB_CHANNELS; ++ch) {
+        WPADControlSpeaker(ch, WPAD_SPEAKER_OFF, nullptr);
+        WPADControlMotor(ch, WPAD_MOTOR_STOP);
+    }
+    for (int i = 0; i < m_Devices.GetSize(); ++i)
+        if (m_Devices[i].m_nType == INPUT_DEVICE_REMOTE) DisableJoystick(i);
+    ResetPads();
+}
+
+// ---------------------------------------------------------------- devices
+
+void RVLInput_Z::AddWPadDevice()
+{
+    long channel = 0;
+    if (Console_Z* console = gData.m_pConsole)
+        if (console->GetNbArg() > 1) channel = (long)console->GetArgValue(1);
+    // NOTE: a channel outside 0-3 would index the per-channel tables out of range: refused.
+    if (!ValidChannel(channel)) {
+        ConsoleReport("AddInputDevice : no remote channel %ld\n", channel);
+        return;
+    }
+    InputDevice d;
+    d.m_nStatus = INPUT_STATUS_NO_REMOTE;
+    d.m_bActive = channel == 0 ? 1 : 0;
+    d.m_nType = INPUT_DEVICE_REMOTE;
+    d.m_nChannel = (s32)channel;
+    d.m_pAttached = &d;     // set again to the stored record
+    AppendDevice(d);
+    WPADSetExtensionCallback((s32)channel, OnExtension);
+}
+
+void RVLInput_Z::EnableJoystick(long device)
+{
+    InputDevice* d = GetDevice(device);
+    if (!d || !ValidChannel(d->m_nChannel)) return;
+    WPADSetExtensionCallback(d->m_nChannel, OnExtension);
+    if (d->m_nStatus == INPUT_STATUS_NO_REMOTE) d->m_nStatus = INPUT_STATUS_ENABLED;
+}
+
+void RVLInput_Z::DisableJoystick(long device)
+{
+    InputDevice* d = GetDevice(device);
+    if (!d || !ValidChannel(d->m_nChannel)) return;
+    WPADDisconnect(d->m_nChannel);
+    WPADSetExtensionCallback(d->m_nChannel, nullptr);
+    m_Probe[d->m_nChannel] = -1;
+    d->m_nStatus = INPUT_STATUS_NO_REMOTE;
+    d->m_bActive = 0;
+}
+
+s32 RVLInput_Z::GetDeviceStatus(long device)
+{
+    // NOTE: an index 0-3 past the last record answers -1 too instead of reading past the table.
+    if (device < 0 || device > 3) return -1;
+    const InputDevice* d = GetDevice(device);
+    return d ? d->m_nStatus : -1;
+}
+
+long RVLInput_Z::GetPointerInputId(long player)
+{
+    for (int i = 0; i < m_Devices.GetSize(); ++i)
+        if (m_Devices[i].m_nType == INPUT_DEVICE_REMOTE && m_Devices[i].m_nChannel == player) return i;
+    return -1;
+}
+
+KPADStatus* RVLInput_Z::GetKPadStatus(long channel)
+{
+    if (!ValidChannel(channel) || m_Probe[channel] != WPAD_ERR_NONE) return nullptr;
+    return m_KPad[channel];
+}
+
+s32 RVLInput_Z::GetProbeResult(long channel) const
+{
+    return ValidChannel(channel) ? m_Probe[channel] : -1;
+}
+
+char RVLInput_Z::IsButtonPressed(unsigned char code)
+{
+    return InputPlatForm_Z::IsButtonPressed(code);
+}
+
+void RVLInput_Z::ExtensionConnection(long channel, long type)
+{
+    InputDevice* d = nullptr;
+    for (int i = 0; i < m_Devices.GetSize() && !d; ++i)
+        if (m_Devices[i].m_nType == INPUT_DEVICE_REMOTE && m_Devices[i].m_bActive && m_Devices[i].m_nChannel == channel)
+            d = &m_Devices[i];
+    if (!d || type == WPAD_DEV_UNKNOWN) return;
+    if (type == WPAD_DEV_CORE || type == WPAD_DEV_NOT_FOUND) {
+        d->m_nStatus = INPUT_STATUS_OK;
+        WPADSetExtensionCallback((s32)channel, OnExtension);
+    } else {
+        d->m_nStatus = INPUT_STATUS_EXTENSION;
+    }
+}
+
+// ---------------------------------------------------------------- per-frame read
+
+void RVLInput_Z::UpdateInput(f32)
+{
+    for (int i = 0; i < m_Devices.GetSize(); ++i) {
+        InputDevice& d = m_Devices[i];
+        if (d.m_nType == INPUT_DEVICE_REMOTE && (d.m_bActive || d.m_nStatus == INPUT_STATUS_ENABLED))
+            UpdateWPaddle((short)i);
+    }
+    if (HomeMenuOpen()) {
+        for (s32 ch = 0; ch < NB_CHANNELS; ++ch) {
+            bool used = false;
+            for (int i = 0; i < m_Devices.GetSize(); ++i)
+                if (m_Devices[i].m_nType == INPUT_DEVICE_REMOTE && m_Devices[i].m_bActive && m_Devices[i].m_nChannel == ch)
+                    used = true;
+            if (!used) WPADDisconnect(ch);
+        }
+        return;
+    }
+    // A remote that connects on a channel nobody reads is dropped again.
+    for (s32 ch = 1; ch < NB_CHANNELS; ++ch) {
+        if (m_Probe[ch] >= 0) continue;
+        m_Probe[ch] = WPADProbe(ch, &m_DevType[ch]);
+        if (m_Probe[ch] == WPAD_ERR_NONE) {
+            m_Probe[ch] = -1;
+            WPADDisconnect(ch);
+        }
+    }
+}
+
+void RVLInput_Z::CloseConnections()
+{
+    if (m_bConnectionsClosed) return;
+    WPADSetAcceptConnection(0);
+    m_bConnectionsClosed = 1;
+}
+
+s32 RVLInput_Z::UpdateWPaddle(short device)
+{
+    InputDevice* d = GetDevice(device);
+    if (!d || !ValidChannel(d->m_nChannel)) return -1;
+    const s32 ch = d->m_nChannel;
+    const s32 previous = m_Probe[ch];
+    s32 result = WPADProbe(ch, &m_DevType[ch]);
+    m_Probe[ch] = result;
+    const s32 n = KPADRead(ch, m_KPad[ch], KPAD_MAX_READ_BUFS);
+    m_NbRead[ch] = n;
+    if (n > 0) m_KPadSaved[ch] = m_KPad[ch][0];
+    const bool menu = HomeMenuOpen();
+    if (menu && result == WPAD_ERR_BUSY && previous == WPAD_ERR_NONE) {
+        result = WPAD_ERR_NONE;
+        m_Probe[ch] = WPAD_ERR_NONE;
+    }
+
+    bool failed = false;
+    switch (result) {
+    case WPAD_ERR_BUSY:
+    case WPAD_ERR_TRANSFER:
+    case WPAD_ERR_INVALID:
+    case WPAD_ERR_CORRUPTED:
+        // A frozen remote rather than garbage: the last good sample stands in.
+        m_KPad[ch][0] = m_KPadSaved[ch];
+        if (result == WPAD_ERR_BUSY) {
+            KPADSetPosParam(ch, 0.1f, 0.7f);
+            WPADSetExtensionCallback(ch, OnExtension);
+            if (m_DevType[ch] != WPAD_DEV_CORE) d->m_nStatus = INPUT_STATUS_EXTENSION;
+        } else {
+            d->m_nStatus = INPUT_STATUS_ERROR;
+        }
+        CloseConnections();
+        break;
+    case WPAD_ERR_NONE:
+        CloseConnections();
+        break;
+    default:
+        if (m_bConnectionsClosed) {
+            WPADSetAcceptConnection(1);
+            m_bConnectionsClosed = 0;
+        }
+        d->m_nStatus = INPUT_STATUS_NO_REMOTE;
+        failed = true;
+        break;
+    }
+
+    d->m_fValue = 0.0f;
+    d->m_nValue0 = -1;
+    d->m_nValue1 = -1;
+    std::memset(d->m_Flags, 0, sizeof(d->m_Flags));
+    d->m_Values[0] = d->m_Values[1] = d->m_Values[2] = 0;
+    d->m_nValue2 = 0;
+    d->m_bActive = 1;
+    if (result == WPAD_ERR_BUSY) {
+        failed = true;
+        m_Probe[ch] = WPAD_ERR_NONE;
+    } else {
+        d->m_nPointerX = 0;
+        d->m_nPointerY = 0;
+        if (result != WPAD_ERR_NONE) failed = true;
+    }
+    if (d->m_nStatus == INPUT_STATUS_EXTENSION) {
+        GetButtons(device);
+        failed = true;
+    }
+    if (failed) return -1;
+    d->m_nStatus = INPUT_STATUS_OK;
+    if (menu) return 0;
+
+    const KPADStatus& newest = m_KPad[ch][0];
+    f32 w = 640.0f, h = 480.0f;
+    if (Renderer_Z* r = gData.m_pRenderer) {
+        w = (f32)r->GetScreenWidth();
+        h = (f32)r->GetScreenHeight();
+    }
+    f32 left = 0.0f, right = w;
+    if (SCGetAspectRatio() == SC_ASPECT_RATIO_16x9) {
+        left = -107.0f;
+        right = w + 107.0f;
+    }
+    d->m_nPointerX = (s16)(s32)(left + (newest.pos.x + 1.0f) * (right - left) * 0.5f);
+    d->m_nPointerY = (s16)(s32)((newest.pos.y + 1.0f) * h * 0.5f);
+    GetButtons(device);
+    if (n > 0 && m_KPad[ch][n - 1].dev_type == WPAD_DEV_CORE) UpdateRecognitionProcess(ch, d);
+    return 0;
+}
+
+void RVLInput_Z::GetButtons(short device)
+{
+    InputDevice* d = GetDevice(device);
+    if (!d || !ValidChannel(d->m_nChannel)) return;
+    const u32 hold = m_KPad[d->m_nChannel][0].hold;
+    struct Map { u32 bit; u8 index; };
+    static const Map kMap[] = {
+        {WPAD_BUTTON_B, INPUT_BUTTON_B},         {WPAD_BUTTON_A, INPUT_BUTTON_A},
+        {WPAD_BUTTON_MINUS, INPUT_BUTTON_MINUS}, {WPAD_BUTTON_PLUS, INPUT_BUTTON_PLUS},
+        {WPAD_BUTTON_1, INPUT_BUTTON_1},         {WPAD_BUTTON_2, INPUT_BUTTON_2},
+    };
+    for (const Map& m : kMap)
+        if (hold & m.bit) d->m_Flags[m.index] = 0xFF;
+    // Opposite directions exclude each other: up beats down, left beats right.
+    if (hold & WPAD_BUTTON_UP) d->m_Flags[INPUT_BUTTON_UP] = 0xFF;
+    else if (hold & WPAD_BUTTON_DOWN) d->m_Flags[INPUT_BUTTON_DOWN] = 0xFF;
+    if (hold & WPAD_BUTTON_LEFT) d->m_Flags[INPUT_BUTTON_LEFT] = 0xFF;
+    else if (hold & WPAD_BUTTON_RIGHT) d->m_Flags[INPUT_BUTTON_RIGHT] = 0xFF;
+    // The menu's forbidden icon is not kept by the menu yet: only an open menu holds HOME back.
+    if ((hold & WPAD_BUTTON_HOME) && !HomeMenuOpen()) m_bHomeRequest = 1;
+}
+
+// ---------------------------------------------------------------- speakers
+
+void RVLInput_Z::SendSpeaker(s32 ch, u32 command)
+{
+    WPADControlSpeaker(ch, command, CallbackOf(command));
+}
+
+void RVLInput_Z::LowerActiveCount()
+{
+    if (--m_nActiveSpeakers <= 0) {
+        m_nActiveSpeakers = 0;
+        OSCancelAlarm(&m_SpeakerAlarm);
+        m_bSpeakerFeedOn = 0;
+    }
+}
+
+void RVLInput_Z::PlaySound(long ch)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    Speaker& s = m_Speakers[ch];
+    if (s.state != SPEAKER_OFF && s.state != SPEAKER_STOPPING) {
+        s.play = SPEAKER_PLAY_PLAYING;
+        SendSpeaker((s32)ch, WPAD_SPEAKER_PLAY);
+    } else {
+        s.state = SPEAKER_STARTING;
+        s.play = SPEAKER_PLAY_PLAYING;
+        SendSpeaker((s32)ch, WPAD_SPEAKER_ON);
+    }
+}
+
+void RVLInput_Z::StopSoundLocked(long ch)
+{
+    Speaker& s = m_Speakers[ch];
+    if (s.state != SPEAKER_OFF && s.state != SPEAKER_STOPPING) {
+        s.state = SPEAKER_STOPPING;
+        s.play = SPEAKER_PLAY_NONE;
+        SendSpeaker((s32)ch, WPAD_SPEAKER_OFF);
+    } else {
+        LowerActiveCount();
+    }
+}
+
+void RVLInput_Z::StopSound(long ch)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    StopSoundLocked(ch);
+}
+
+void RVLInput_Z::MuteSpeaker(long ch)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    Speaker& s = m_Speakers[ch];
+    if (s.play == SPEAKER_PLAY_NONE) return;
+    s.state = SPEAKER_MUTING;
+    s.muted = 1;
+    SendSpeaker((s32)ch, WPAD_SPEAKER_MUTE);
+}
+
+void RVLInput_Z::UnmuteSpeaker(long ch)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    Speaker& s = m_Speakers[ch];
+    if (s.play == SPEAKER_PLAY_NONE) return;
+    s.state = SPEAKER_UNMUTING;
+    s.muted = 0;
+    SendSpeaker((s32)ch, WPAD_SPEAKER_UNMUTE);
+}
+
+void RVLInput_Z::PauseAllSpeaker(char pause)
+{
+    InterruptsOff off;
+    for (s32 ch = 0; ch < NB_CHANNELS; ++ch) {
+        Speaker& s = m_Speakers[ch];
+        if (pause && s.play == SPEAKER_PLAY_PLAYING) {
+            s.play = SPEAKER_PLAY_PAUSED;
+            s.state = SPEAKER_STOPPING;
+            SendSpeaker(ch, WPAD_SPEAKER_OFF);
+        } else if (!pause && s.play == SPEAKER_PLAY_PAUSED) {
+            // Off first: its callback switches the speaker on again and plays.
+            s.play = SPEAKER_PLAY_PLAYING;
+            s.state = SPEAKER_STARTING;
+            SendSpeaker(ch, WPAD_SPEAKER_OFF);
+        }
+    }
+}
+
+void RVLInput_Z::StopAllSpeaker()
+{
+    InterruptsOff off;
+    for (s32 ch = 0; ch < NB_CHANNELS; ++ch) StopSoundLocked(ch);
+}
+
+char RVLInput_Z::IsSpeakerMuted(long ch) const
+{
+    if (!ValidChannel(ch)) return 0;
+    InterruptsOff off;
+    return m_Speakers[ch].muted;
+}
+
+s32 RVLInput_Z::GetSpeakerState(long ch) const
+{
+    if (!ValidChannel(ch)) return -1;
+    InterruptsOff off;
+    return m_Speakers[ch].state;
+}
+
+s32 RVLInput_Z::GetPlayState(long ch) const
+{
+    if (!ValidChannel(ch)) return -1;
+    InterruptsOff off;
+    return m_Speakers[ch].play;
+}
+
+s8 RVLInput_Z::GetActiveSpeakerCount() const
+{
+    InterruptsOff off;
+    return m_nActiveSpeakers;
+}
+
+bool RVLInput_Z::IsSpeakerFeedRunning() const
+{
+    InterruptsOff off;
+    return m_bSpeakerFeedOn != 0;
+}
+
+void RVLInput_Z::SpeakerOffCallback(s32 ch, s32 result)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    Speaker& s = m_Speakers[ch];
+    if (result == WPAD_ERR_BUSY || result == WPAD_ERR_TRANSFER) {
+        SendSpeaker(ch, WPAD_SPEAKER_OFF);
+        return;
+    }
+    if (s.state == SPEAKER_STOPPING) {
+        s.state = SPEAKER_OFF;
+        if (s.play == SPEAKER_PLAY_PLAYING) s.play = SPEAKER_PLAY_NONE;
+        LowerActiveCount();
+    } else if (s.state == SPEAKER_STARTING) {
+        SendSpeaker(ch, WPAD_SPEAKER_ON);
+    }
+}
+
+void RVLInput_Z::SpeakerOnCallback(s32 ch, s32 result)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    if (!WPADIsSpeakerEnabled(ch) || result == WPAD_ERR_NO_CONTROLLER) {
+        StopSoundLocked(ch);
+        return;
+    }
+    if (result != WPAD_ERR_NONE) {
+        SendSpeaker(ch, WPAD_SPEAKER_ON);
+        return;
+    }
+    ++m_nActiveSpeakers;
+    m_Speakers[ch].state = SPEAKER_ON;
+    SendSpeaker(ch, WPAD_SPEAKER_PLAY);
+}
+
+void RVLInput_Z::SpeakerPlayCallback(s32 ch, s32 result)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    if (!WPADIsSpeakerEnabled(ch) || result == WPAD_ERR_NO_CONTROLLER) {
+        StopSoundLocked(ch);
+        return;
+    }
+    if (result == WPAD_ERR_BUSY || result == WPAD_ERR_TRANSFER) {
+        SendSpeaker(ch, WPAD_SPEAKER_PLAY);
+        return;
+    }
+    Speaker& s = m_Speakers[ch];
+    s.state = SPEAKER_PLAYING;
+    s.encoder = WENCInfo{};
+    s.firstPacket = 1;
+    ++m_nActiveSpeakers;
+    if (!m_bSpeakerFeedOn) {
+        m_bSpeakerFeedOn = 1;
+        OSSetAlarmUserData(&m_SpeakerAlarm, this);
+        OSSetPeriodicAlarm(&m_SpeakerAlarm, OSGetTime(), OSNanosecondsToTicks(SPEAKER_PERIOD_NS), OnSpeakerAlarm);
+    }
+}
+
+void RVLInput_Z::SpeakerMuteCallback(s32 ch, s32 result)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    if (!WPADIsSpeakerEnabled(ch) || result == WPAD_ERR_NO_CONTROLLER) {
+        StopSoundLocked(ch);
+        return;
+    }
+    if (result == WPAD_ERR_BUSY || result == WPAD_ERR_TRANSFER) {
+        SendSpeaker(ch, WPAD_SPEAKER_MUTE);
+        return;
+    }
+    m_Speakers[ch].state = SPEAKER_MUTED;
+}
+
+void RVLInput_Z::SpeakerUnmuteCallback(s32 ch, s32 result)
+{
+    if (!ValidChannel(ch)) return;
+    InterruptsOff off;
+    if (!WPADIsSpeakerEnabled(ch) || result == WPAD_ERR_NO_CONTROLLER) {
+        StopSoundLocked(ch);
+        return;
+    }
+    if (result == WPAD_ERR_BUSY || result == WPAD_ERR_TRANSFER) {
+        SendSpeaker(ch, WPAD_SPEAKER_UNMUTE);
+        return;
+    }
+    m_Speakers[ch].state = SPEAKER_UNMUTED;
+}
+
+void RVLInput_Z::UpdateSpeaker()
+{
+    InterruptsOff off;
+    if (m_Output.samplesLeft() < 1) {
+        for (s32 ch = 0; ch < NB_CHANNELS; ++ch) StopSoundLocked(ch);
+        return;
+    }
+    for (s32 ch = 0; ch < NB_CHANNELS; ++ch) {
+        Speaker& s = m_Speakers[ch];
+        if (!WPADIsSpeakerEnabled(ch) || s.play != SPEAKER_PLAY_PLAYING) continue;
+        s16 pcm[SPEAKER_SAMPLES];
+        const s32 got = m_Output.getSamples(ch, pcm, SPEAKER_SAMPLES);
+        if (got > 0 && WPADCanSendStreamData(ch)) {
+            u8 packet[SPEAKER_PACKET_BYTES];
+            const s32 bytes = WENCGetEncodeData(&s.encoder, s.firstPacket ? WENC_FLAG_FIRST : WENC_FLAG_CONT, pcm,
+                                                got < SPEAKER_SAMPLES ? got : SPEAKER_SAMPLES, packet);
+            s.firstPacket = 0;
+            if (bytes < 1) WPADControlSpeaker(ch, WPAD_SPEAKER_OFF, nullptr);
+            else WPADSendStreamData(ch, packet, (u32)(bytes < SPEAKER_PACKET_BYTES ? bytes : SPEAKER_PACKET_BYTES));
+        }
+        if (got < SPEAKER_SAMPLES) StopSoundLocked(ch);
+    }
+    m_Output.advance(SPEAKER_SAMPLES);
+}

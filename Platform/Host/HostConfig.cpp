@@ -12,6 +12,9 @@ HostConfig_Z& HostConfig()
 
 void HostResetForTests()
 {
+    // First: the alarm thread reads the clock settings.
+    HostAlarmResetForTests();
+    HostPadResetForTests();
     sConfig = HostConfig_Z{};
     HostClockResetForTests();
     HostButtonsResetForTests();

@@ -7,5 +7,7 @@ void HostButtonsResetForTests();
 void HostVIResetForTests();
 void HostHBMResetForTests();
 void HostDiscResetForTests();
+void HostAlarmResetForTests();
+void HostPadResetForTests();
 // Waits until the disc has run every queued command, unless a drive condition holds it.
 void HostDiscSettle();

@@ -98,6 +98,63 @@ BOOL                HostVIIsBlack();            // last VISetBlack value made vi
 u32                 HostVIGetRetraceCount();
 u32                 HostHBMGetBlackOutCount();
 
+// --- Alarms --------------------------------------------------------------------------------
+struct OSAlarm;
+bool                HostAlarmIsSet(const OSAlarm* alarm);   // waiting to fire
+// Fires, on the calling thread, every alarm due at the present time (as the alarm thread
+// would). With the thread off (tests), alarms fire only here.
+void                HostAlarmsRunDue();
+void                HostAlarmSetThread(bool on);            // on by default
+
+// --- Remotes ---------------------------------------------------------------------------------
+// The scripted input of --input: events by frame (the first shown picture being frame 1)
+// and channel, applied at the first remote probe or read of their frame, in file order.
+// The state they set holds until another event changes it. Text, one event a line:
+//   <frame> <channel> connect | disconnect
+//   <frame> <channel> probe <result>            forced probe result of a connected remote
+//   <frame> <channel> extension <type>          extension callback (and probe type)
+//   <frame> <channel> pointer <x> <y> [valid]   -1..1 each; valid 1 by default
+//   <frame> <channel> buttons <word>            held buttons (0x... or decimal)
+//   <frame> <channel> accel <x> <y> <z>         acceleration in g
+//   <frame> <channel> speaker <result>          result of the speaker commands that follow
+// '#' starts a comment; blank lines are skipped.
+enum HostInputKind_Z : u8 {
+    HOST_INPUT_CONNECT, HOST_INPUT_DISCONNECT, HOST_INPUT_PROBE, HOST_INPUT_EXTENSION,
+    HOST_INPUT_POINTER, HOST_INPUT_BUTTONS, HOST_INPUT_ACCEL, HOST_INPUT_SPEAKER,
+};
+struct HostInputEvent_Z {
+    u32             frame = 1;
+    u8              channel = 0;        // 0..3
+    HostInputKind_Z kind = HOST_INPUT_CONNECT;
+    s32             value = 0;          // probe result, extension type, button word, speaker
+                                        // result; pointer: valid flag
+    f32             x = 0.0f, y = 0.0f, z = 0.0f;
+};
+struct HostInputScript_Z {
+    std::vector<HostInputEvent_Z> events;
+};
+constexpr u32 HOST_INPUT_MAX_EVENTS = 1u << 20;   // longer scripts are refused
+constexpr u32 HOST_INPUT_MAX_FRAME = 100000000u;
+// Reads the text; on failure error names the line and script is left empty.
+bool                HostInputParse(const char* text, size_t size, HostInputScript_Z& script, std::string& error);
+// Reads the file of --input and makes it the remotes' back-end.
+bool                HostInputLoad(const char* path, std::string& error);
+
+enum HostPadBackend_Z : u8 {
+    HOST_PAD_NONE,      // no remote answers
+    HOST_PAD_SDL,       // the window's mouse and keys as remote 0 (none without a window)
+    HOST_PAD_SCRIPT,    // the scripted input
+};
+void                HostPadSetBackend(HostPadBackend_Z backend);
+void                HostPadSetScript(const HostInputScript_Z& script);   // and the script back-end
+// The driver answers "not set up" to this many WPADGetStatus calls (~0u: never set up).
+void                HostPadSetNotReadyCalls(u32 calls);
+bool                HostPadIsConnected(s32 chan);
+bool                HostPadAcceptsConnections();
+u32                 HostPadStreamBytes(s32 chan);      // speaker data sent so far
+u32                 HostPadStreamPackets(s32 chan);
+s32                 HostPadMotor(s32 chan);            // last motor command, -1 none
+
 // Back to a fresh host: default configuration, no hook, clock at 0, no pending button,
 // no callbacks, counters cleared. Tests call it in SetUp and TearDown.
 void                HostResetForTests();

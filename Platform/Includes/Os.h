@@ -19,6 +19,7 @@ typedef s64 OSTime;
 #define OSTicksToMilliseconds(t) ((t) / (OS_TIMER_CLOCK / 1000))
 #define OSMillisecondsToTicks(ms) ((ms) * (OS_TIMER_CLOCK / 1000))
 #define OSSecondsToTicks(s)       ((s) * OS_TIMER_CLOCK)
+#define OSNanosecondsToTicks(ns)  (((ns) * 243) / 4000)
 
 // Low 32 bits of the time base: wraps about every 70.7 s. Cheap; any thread.
 // Under the host's virtual clock (Host.h) it moves only at the end of each frame.
@@ -63,6 +64,30 @@ BOOL OSRestoreInterrupts(BOOL level);
 s32  OSDisableScheduler(void);
 s32  OSEnableScheduler(void);
 void OSYieldThread(void);
+
+// --- Alarms ---------------------------------------------------------------------------
+// One host alarm thread fires every alarm when the time base (OSGetTime, so the virtual
+// clock too) reaches its time; the handler runs on that thread holding the interrupt lock,
+// as console alarms run with interrupts off. A periodic alarm late by several periods fires
+// once per period missed (at most 16 at a time). The alarm record belongs to the caller and
+// must stay alive while it is set; cancelling it from any thread, the handler included, is
+// safe. A handler must not wait on the main thread.
+typedef struct OSAlarm OSAlarm;
+typedef void (*OSAlarmHandler)(OSAlarm* alarm);
+struct OSAlarm {
+    OSAlarmHandler handler;
+    OSTime         fire;        // next firing time
+    OSTime         period;      // 0: one shot
+    void*          userData;
+    u32            armed;       // set while the alarm waits to fire
+};
+
+void  OSCreateAlarm(OSAlarm* alarm);                                    // cleared, not set
+void  OSSetAlarm(OSAlarm* alarm, OSTime tick, OSAlarmHandler handler);  // once, tick from now
+void  OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHandler handler);
+void  OSCancelAlarm(OSAlarm* alarm);
+void  OSSetAlarmUserData(OSAlarm* alarm, void* data);
+void* OSGetAlarmUserData(const OSAlarm* alarm);
 
 // --- Memory arenas -------------------------------------------------------------------
 // Two host memory ranges in place of the console's memory banks; their sizes are host
