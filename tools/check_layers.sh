@@ -42,6 +42,9 @@ EDGES=(
     "Render>Geometry   the shadow pass asks level-of-detail data for their shadows; worlds reset their light takeover"
     "Render>Move       occluders and cull masks are spline zones; worlds hold graphs"
     "Render>Services   the renderer draws the cursor and the home menu"
+    "Services>Agents   sounds find their speaking agent; the sound manager answers the agents' sound-class lookup and reads the engine parameters"
+    "Services>Anim     lip-sync sets the mouth animations on the speaker's animation player"
+    "Services>Render   positioned sounds are heard from the viewports' cameras"
 )
 
 # Start-up files: the main loop, the class table and the global commands.

@@ -18,4 +18,5 @@ void HostResetForTests()
     HostVIResetForTests();
     HostHBMResetForTests();
     HostDiscResetForTests();
+    HostAudioResetForTests();
 }

@@ -7,5 +7,6 @@ void HostButtonsResetForTests();
 void HostVIResetForTests();
 void HostHBMResetForTests();
 void HostDiscResetForTests();
+void HostAudioResetForTests();
 // Waits until the disc has run every queued command, unless a drive condition holds it.
 void HostDiscSettle();
