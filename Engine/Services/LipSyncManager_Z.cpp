@@ -97,6 +97,22 @@ void LipSyncManager_Z::Update(f32)
     }
 }
 
+bool LipSyncManager_Z::MustSwitch(const SpeechArray_Z& s, f32 t, bool open)
+{
+    const s32 n = s.GetSize();
+    if (n <= 0) return false;
+    if (s[n - 1].start <= t) return (t <= s[n - 1].end) != open;
+    for (s32 k = 0; k + 1 < n; ++k) {
+        if (t <= s[k].end) {
+            if (open) return false;
+            if (s[k].start <= t) return true;
+            continue;
+        }
+        if (t < s[k + 1].start) return open;
+    }
+    return false;
+}
+
 void LipSyncManager_Z::DoLipSync(long track, f32 t)
 {
     if (track < 0 || track >= NB_TRACKS) return;
@@ -109,27 +125,7 @@ void LipSyncManager_Z::DoLipSync(long track, f32 t)
     }
     SpeechArray_Z* copy = l->GetSpeechs();
     if (!copy) return;
-    const SpeechArray_Z& s = *copy;
-    const s32 n = s.GetSize();
-    bool toggle = false;
-    if (n > 0) {
-        if (s[n - 1].start <= t) {
-            const bool inside = t <= s[n - 1].end;
-            toggle = inside != (lt.m_bMouthOpen != 0);
-        } else {
-            for (s32 k = 0; k + 1 < n; ++k) {
-                if (t <= s[k].end) {
-                    if (lt.m_bMouthOpen) break;
-                    if (s[k].start <= t) { toggle = true; break; }
-                    continue;
-                }
-                if (t < s[k + 1].start) {
-                    toggle = lt.m_bMouthOpen != 0;
-                    break;
-                }
-            }
-        }
-    }
+    const bool toggle = MustSwitch(*copy, t, lt.m_bMouthOpen != 0);
     if (toggle) {
         lt.m_bMouthOpen = lt.m_bMouthOpen ? 0 : 1;
         a->DoNotSmoothNextAnim();

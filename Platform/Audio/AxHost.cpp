@@ -1,7 +1,6 @@
 // The mixer's output: the null sink (mixing on demand) and the SDL2 audio device.
 #include "AxInternal.h"
 #include "Host.h"
-#include "HostDisc.h"
 #include "../Host/HostInternal.h"
 #include <atomic>
 #include <cstdio>
@@ -125,11 +124,11 @@ bool HostAudioRenderWav(u32 frames, const std::string& path)
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     PutLe32(b, bytes);
     for (s16 v : samples) PutLe16(b, u16(v));
-    HostFile_Z* f = HostFileOpen(path.c_str(), "wb");
+    // A host path of the test or tool that asks, not a disc path.
+    FILE* f = fopen(path.c_str(), "wb");
     if (!f) return false;
-    const bool ok = HostFileWrite(f, b.data(), u32(b.size())) == u32(b.size());
-    HostFileClose(f);
-    return ok;
+    const bool ok = fwrite(b.data(), 1, b.size(), f) == b.size();
+    return fclose(f) == 0 && ok;
 }
 
 void HostAudioResetForTests()

@@ -31,6 +31,9 @@ public:
     void            StopLipSync(long track);
     void            DoLipSync(long track, f32 position);
     char            CheckLipSync(LipSync_ZHdl lipSync, Agent_ZHdl agent);
+    // Whether a mouth open (or closed) at position t switches: it is open inside an interval
+    // (both ends included) and closed between and after them.
+    static bool     MustSwitch(const SpeechArray_Z& speechs, f32 t, bool open);
 
     void            SetEnabled(char on)             { m_bEnabled = on; }
     char            IsEnabled() const               { return m_bEnabled; }
