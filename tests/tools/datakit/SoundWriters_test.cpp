@@ -4,6 +4,7 @@
 #include "Host.h"
 #include "Services/LipSync_Z.h"
 #include "Services/SoundRVL_Z.h"
+#include "Support/FuzzCorpus.h"
 #include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -127,4 +128,31 @@ TEST(SoundWriters, LipSyncIntervalsRoundTrip)
         EXPECT_EQ((*copy)[i].value, intervals[i].value);
     }
     delete copy;
+}
+
+// The seed corpus of fuzz/sound: a class byte (0 "Sound", 1 "LipSync"), then a payload.
+TEST(SoundWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    auto add = [&](const char* file, uint8_t selector, const PayloadWriter& w) {
+        std::vector<uint8_t> bytes{selector};
+        bytes.insert(bytes.end(), w.Data().begin(), w.Data().end());
+        seeds.emplace_back(file, bytes);
+    };
+    SoundRecord bark;
+    bark.length = 0.1f;
+    bark.adpcm = EncodeAdpcm(MakeTone(500.0f, 10000.0f, 14 * 8, 32000));
+    PayloadWriter a;
+    WriteSound(a, "Bark", bark);
+    add("sound", 0, a);
+    bark.flags = SOUND_FLAG_HAS_LIPSYNC | SOUND_FLAG_LOOPED;
+    bark.rate = 16000;
+    bark.lipSync = "Line";
+    PayloadWriter b;
+    WriteSound(b, "Speak", bark);
+    add("sound_lipsync", 0, b);
+    PayloadWriter c;
+    WriteLipSync(c, "Line", {{0.5f, 1.0f, 0}, {1.5f, 2.0f, 0}});
+    add("lipsync", 1, c);
+    ExpectCorpusIsWritten("sound", seeds);
 }
