@@ -55,6 +55,9 @@ static bool ApplyHostConfig(HostConfig_Z& config)
 
     // Video: the window unless headless; the television format and cable from --video.
     VIHostSetPresenter(config.headless ? VI_HOST_HEADLESS : VI_HOST_WINDOW);
+    // Sound: the audio device unless headless (a device that does not open falls back to
+    // the null sink by itself).
+    HostAudioSetSink(config.headless ? HOST_AUDIO_NULL : HOST_AUDIO_SDL);
     VIHostSetAspect(config.aspect == HOST_ASPECT_16_9);
     // Progressive scan is the 60 Hz PAL format on a component cable with the user's choice.
     static const u32 kTvFormat[] = {VI_NTSC, VI_PAL, VI_EURGB60, VI_EURGB60};

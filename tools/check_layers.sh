@@ -42,9 +42,9 @@ EDGES=(
     "Render>Geometry   the shadow pass asks level-of-detail data for their shadows; worlds reset their light takeover"
     "Render>Move       occluders and cull masks are spline zones; worlds hold graphs"
     "Render>Services   the renderer draws the cursor and the home menu"
-    "Services>Agents   cursor states carry animated agents of the game"
-    "Services>Anim     a cursor model gets an agent when the animation manager knows its class"
-    "Services>Render   cursors draw in orthographic layers; remotes map the pointer to the renderer's screen"
+    "Services>Agents   cursor states carry animated agents of the game; sounds find their speaking agent, and the sound manager answers the agents' sound-class lookup and reads the engine parameters"
+    "Services>Anim     a cursor model gets an agent when the animation manager knows its class; lip-sync sets the mouth animations on the speaker's animation player"
+    "Services>Render   cursors draw in orthographic layers; remotes map the pointer to the renderer's screen; positioned sounds are heard from the viewports' cameras"
 )
 
 # Start-up files: the main loop, the class table and the global commands.

@@ -1,9 +1,495 @@
 #include "Services/RVLSoundManager_Z.h"
+#include "Core/AramManager_Z.h"
+#include "Core/MathTools_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Mix.h"
+#include "Os.h"
+#include "Render/Node_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Sc.h"
+#include "Services/RVLInput_Z.h"
+#include "Services/SoundRVL_Z.h"
+#include <cmath>
+#include <new>
 
-RVLSoundManager_Z::RVLSoundManager_Z() {}
-RVLSoundManager_Z::~RVLSoundManager_Z() {}
-void RVLSoundManager_Z::Init() {}
-void RVLSoundManager_Z::Update(f32) {}
-void RVLSoundManager_Z::Shut() { SoundManager_Z::Shut(); }
-bool RVLSoundManager_Z::IsAnyStreamPlaying() { return false; }
+namespace {
+
+// Host voice flags beside the console's.
+enum : u32 {
+    VOICE_FLAT        = 0x1000,   // this play is flat (its node lies in no world)
+    VOICE_REMOTE_ONLY = 0x2000,   // on a remote speaker and not on the television
+};
+
+constexpr s64 TICKS_PER_MS = OS_TIMER_CLOCK / 1000;
+
+RVLInput_Z* Input() { return dynamic_cast<RVLInput_Z*>(gData.m_pInput); }
+
+Vec3f WorldPosition(Node_Z* n)
+{
+    const Mat4x4* m = n->GetWorldMatrix();
+    return m ? Vec3f{m->m[3][0], m->m[3][1], m->m[3][2]} : n->GetTranslation();
+}
+
+s64 MsTicks(f32 seconds) { return TICKS_PER_MS * s64(std::ceil(f64(1000.0f * seconds))); }
+
+} // namespace
+
+RVLSoundManager_Z::RVLSoundManager_Z()
+{
+    m_pEmiters = (SndEmiter_Z*)AllocL_Z(sizeof(SndEmiter_Z) * NB_TRACKS, "SndEmiter");
+    if (m_pEmiters)
+        for (s32 i = 0; i < NB_TRACKS; ++i) new (&m_pEmiters[i]) SndEmiter_Z();
+}
+
+RVLSoundManager_Z::~RVLSoundManager_Z()
+{
+    if (m_pEmiters) {
+        for (s32 i = 0; i < NB_TRACKS; ++i) {
+            if (AXVPB* v = m_pEmiters[i].m_pVoice) {
+                MIXReleaseChannel(v);
+                AXFreeVoice(v);
+            }
+        }
+        Free_Z(m_pEmiters);
+        m_pEmiters = nullptr;
+    }
+    if (m_bVoices) AXRegisterCallback(nullptr);
+}
+
+int RVLSoundManager_Z::VolumeToMixer(f32 v)
+{
+    if (v > 1.0f) return 0;
+    if (v <= 0.0f) return SILENT;
+    return int(150.0 * std::log(f64(v)));
+}
+
+void RVLSoundManager_Z::ResetRecord(SndEmiter_Z& r)
+{
+    r.m_fVolume = 0.0f;
+    r.m_fRate = 0.0f;
+    r.m_fPan = 0.0f;
+    r.m_fDepth = 1.0f;
+    r.m_nFlags = 0;
+    r.m_nStreamSlot = -1;
+}
+
+void RVLSoundManager_Z::StopVoice(SndEmiter_Z& r)
+{
+    AXSetVoiceState(r.m_pVoice, AX_PB_STATE_STOP);
+    AXSetVoiceRmtOn(r.m_pVoice, 0);
+}
+
+int RVLSoundManager_Z::Init()
+{
+    SoundManager_Z::Init();
+    m_bFading = 0;
+    if (!m_pEmiters) return -1;
+    const s64 now = OSGetTime();
+    for (SpeakerAlarm_Z& a : m_Alarms) a = SpeakerAlarm_Z{now, -1, 0};
+    AXInit();
+    MIXInit();
+    AXRegisterCallback(callbackForAudioFrame);
+    m_bVoices = 1;
+    for (s32 i = 0; i < NB_TRACKS; ++i) {
+        SndEmiter_Z& r = m_pEmiters[i];
+        if (!r.m_pVoice) r.m_pVoice = AXAcquireVoice(VOICE_PRIORITY, nullptr, 0);
+        if (!r.m_pVoice) return -1;
+        MIXInitChannel(r.m_pVoice, 0, 0, MIX_LEVEL_SILENT, MIX_LEVEL_SILENT, MIX_LEVEL_SILENT, 64, 127, 0);
+        AXSetVoiceType(r.m_pVoice, AX_PB_TYPE_NORMAL);
+        ResetRecord(r);
+        r.m_nRemote = -1;
+        r.m_fFadeSpeed = 0.0f;
+        r.m_fFadeLevel = -1.0f;
+    }
+    SetSfxVol(1.0f);
+    SetMusicVol(1.0f);
+    switch (SCGetSoundMode()) {
+    case SC_SOUND_MODE_MONO:     AXSetMode(AX_MODE_STEREO); MIXSetSoundMode(MIX_SOUND_MODE_MONO); break;
+    case SC_SOUND_MODE_STEREO:   AXSetMode(AX_MODE_STEREO); MIXSetSoundMode(MIX_SOUND_MODE_STEREO); break;
+    case SC_SOUND_MODE_SURROUND: AXSetMode(AX_MODE_SURROUND); MIXSetSoundMode(MIX_SOUND_MODE_SURROUND); break;
+    default: break;
+    }
+    return 1;
+}
+
+void RVLSoundManager_Z::Shut()
+{
+    if (m_pEmiters) {
+        for (s32 i = 0; i < NB_TRACKS; ++i) {
+            SndEmiter_Z& r = m_pEmiters[i];
+            if (!r.m_pVoice) continue;
+            StopVoice(r);
+            MIXReleaseChannel(r.m_pVoice);
+            AXFreeVoice(r.m_pVoice);
+            r.m_pVoice = nullptr;
+        }
+    }
+    for (SpeakerAlarm_Z& a : m_Alarms) a.m_nFireTime = -1;
+    if (m_bVoices) AXQuit();
+    m_bVoices = 0;
+    SoundManager_Z::Shut();
+}
+
+void RVLSoundManager_Z::StartRemote(SndEmiter_Z& r, Sound_Z* sound)
+{
+    const u32 flags = sound->GetFlags();
+    AXPBRMTMIX rmt = {};
+    if (!(flags & SOUND_ON_TV)) {
+        const AXPBMIX silent = {};
+        AXSetVoiceMix(r.m_pVoice, &silent);
+        r.m_nFlags |= VOICE_REMOTE_ONLY;
+    }
+    AXSetVoiceRmtOn(r.m_pVoice, 1);
+    s32 remote = 0;
+    while (!(flags & (SOUND_ON_REMOTE1 << remote))) ++remote;
+    r.m_nRemote = remote;
+    u16* levels[NB_REMOTES][2] = {{&rmt.vMain0, &rmt.vAux0}, {&rmt.vMain1, &rmt.vAux1},
+                                  {&rmt.vMain2, &rmt.vAux2}, {&rmt.vMain3, &rmt.vAux3}};
+    *levels[remote][0] = AX_VOLUME_ONE;
+    *levels[remote][1] = AX_VOLUME_ONE;
+    AXSetVoiceRmtMix(r.m_pVoice, &rmt);
+    AXSetVoiceSrcRatio(r.m_pVoice, f32(sound->GetSampleRate()) / f32(AX_SAMPLE_RATE));
+    AXSetVoiceState(r.m_pVoice, AX_PB_STATE_RUN);
+    if (RVLInput_Z* input = Input()) input->PlaySound(remote);
+    const s64 now = OSGetTime();
+    const s64 end = now + MsTicks(sound->GetLength() + 1.0f);
+    SpeakerAlarm_Z& a = m_Alarms[remote];
+    if (end > a.m_nEndTime) {
+        a.m_nEndTime = end;
+        a.m_nPeriod = MsTicks(sound->GetLength());
+        a.m_nFireTime = now + a.m_nPeriod;
+    }
+}
+
+s32 RVLSoundManager_Z::PlaySound(Sound_ZHdl& sound, unsigned long playFlags, const Node_ZHdl& emitterHdl, Node_ZHdl reference)
+{
+    SoundRVL_Z* s = dynamic_cast<SoundRVL_Z*>((Sound_Z*)sound);
+    if (!s || s->GetAuxAddress() == Sound_Z::NO_AUX || !s->GetVoiceBlock() || !m_pEmiters) return -1;
+    Node_Z* emitter = emitterHdl;
+    // NOTE: a node in no world makes this play flat, not the resource for every later play.
+    const bool flat = emitter && emitter->GetWorldId() == -1;
+    if (flat && playFlags == 15) playFlags = 0;
+    const u32 savedFlags = s->GetFlags();
+    if (flat) s->SetFlags(savedFlags | SOUND_NO_RANGE);
+    s32 track = SoundManager_Z::PlaySound(sound, playFlags, emitterHdl, reference);
+    if (flat) s->SetFlags(savedFlags);
+    if (track < 0) return -1;
+    const bool restart = track >= ALREADY_PLAYING;
+    if (restart) track -= ALREADY_PLAYING;
+    SndEmiter_Z& r = m_pEmiters[track];
+    const SoundVoiceBlock_Z& b = *s->GetVoiceBlock();
+
+    u32 common = flat ? u32(VOICE_FLAT) : 0u;
+    if (savedFlags & SOUND_LOOPED) common |= VOICE_LOOPED;
+    if (!(playFlags & 1)) common |= VOICE_NO_PAN;
+    if (!(playFlags & 2)) common |= VOICE_NO_DISTANCE;
+    if (!(playFlags & 4)) common |= VOICE_NO_FLAG4;
+
+    if (!restart) {
+        // NOTE: the sound that had a stolen track gets its stop before the voice is reprogrammed.
+        if (track == m_nStolenTrack) {
+            if (r.m_nRemote != -1)
+                if (RVLInput_Z* input = Input()) input->StopSound(r.m_nRemote);
+            StopVoice(r);
+        }
+        AXSetVoiceAddr(r.m_pVoice, &b.addr);
+        AXSetVoiceAdpcm(r.m_pVoice, &b.adpcm);
+        AXSetVoiceAdpcmLoop(r.m_pVoice, &b.loop);
+        AXSetVoiceSrcType(r.m_pVoice, AX_SRC_TYPE_LINEAR);
+        AXSetVoiceSrc(r.m_pVoice, &b.src);
+        r.m_nFlags = VOICE_IN_USE | VOICE_START;
+        const AXPBMIX unit = {AX_VOLUME_ONE, AX_VOLUME_ONE, 0, 0, 0, 0, 0, 0, 0};
+        AXSetVoiceMix(r.m_pVoice, &unit);
+        MIXSetFader(r.m_pVoice, 0);
+        if (savedFlags & SOUND_ON_REMOTES) {
+            StartRemote(r, s);
+            if (r.m_nFlags & VOICE_REMOTE_ONLY) MIXSetFader(r.m_pVoice, MIX_LEVEL_SILENT);
+        } else {
+            r.m_nRemote = -1;
+            AXSetVoiceRmtOn(r.m_pVoice, 0);
+        }
+    } else {
+        r.m_nFlags = VOICE_IN_USE | (r.m_nFlags & VOICE_REMOTE_ONLY);
+    }
+    r.m_fRate = f32(s->GetSampleRate());
+    r.m_fPan = 0.0f;
+    r.m_fDepth = 1.0f;
+    r.m_fVolume = 1.0f;
+    r.m_nFlags |= common;
+    m_Tracks[track].m_fAge = 0.0f;
+    if (restart) {
+        AXSetVoiceAddr(r.m_pVoice, &b.addr);
+        AXSetVoiceSrcRatio(r.m_pVoice, r.m_fRate / f32(AX_SAMPLE_RATE));
+        AXSetVoiceState(r.m_pVoice, AX_PB_STATE_RUN);
+        if (r.m_nRemote != -1) AXSetVoiceRmtOn(r.m_pVoice, 1);
+    }
+    return track;
+}
+
+s32 RVLSoundManager_Z::StopSound(Sound_ZHdl& sound, const Node_ZHdl& emitter, float fade)
+{
+    if (!sound.IsValid() || !m_pEmiters) return -1;
+    const s32 track = SoundManager_Z::StopSound(sound, emitter, fade);
+    if (track < 0) return -1;
+    SndEmiter_Z& r = m_pEmiters[track];
+    if (fade >= 0.0f) {
+        r.m_nFlags |= VOICE_FADING;
+        // A fade of 0 ends the voice at the next update.
+        r.m_fFadeSpeed = fade > 0.0f ? 1.0f / fade : 1e30f;
+        r.m_fFadeLevel = 1.0f;
+        return track;
+    }
+    if (r.m_nRemote != -1) {
+        if (RVLInput_Z* input = Input()) input->StopSound(r.m_nRemote);
+        AXSetVoiceRmtOn(r.m_pVoice, 0);
+    }
+    AXSetVoiceState(r.m_pVoice, AX_PB_STATE_STOP);
+    CheckTrack(track);
+    return track;
+}
+
+void RVLSoundManager_Z::CalcVolAndPan(Node_Z* emitter, Node_Z* reference, SndEmiter_Z* r)
+{
+    f32 nearD, farD;
+    GetSoundDistances(nearD, farD);
+    Vec3f p;
+    f32 scale;
+    GetSoundPosition(emitter, reference, p, scale);
+    if (emitter->GetSoundRangeIn() != 0.0f || emitter->GetSoundRangeOut() != 0.0f) {
+        nearD = scale * Sqrt(emitter->GetSoundRangeIn());
+        farD = scale * Sqrt(emitter->GetSoundRangeOut());
+    }
+    r->m_fVolume = 0.0f;
+    r->m_fPan = 0.0f;
+    r->m_fDepth = 0.0f;
+    f32 best = 0.0f, panSum = 0.0f;
+    Renderer_Z* renderer = gData.m_pRenderer;
+    const long count = renderer ? renderer->GetNbViewport() : 0;
+    for (long i = 0; i < count; ++i) {
+        Viewport_Z* vp = renderer->GetViewport(i);
+        Node_Z* camera = vp ? (Node_Z*)vp->GetCamera() : nullptr;
+        if (!camera || camera->GetWorldId() != emitter->GetWorldId()) continue;
+        const Vec3f c = WorldPosition(camera);
+        const Vec3f v{p.x - c.x, p.y - c.y, p.z - c.z};
+        const f32 d = Sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        const f32 h = Sqrt(v.x * v.x + v.z * v.z);
+        f32 volume = 1.0f;
+        if (!(r->m_nFlags & VOICE_NO_DISTANCE)) {
+            // NOTE: equal near and far distances would divide by zero: full volume up to them.
+            volume = farD != nearD ? 1.0f - (d - nearD) / (farD - nearD) : (d <= farD ? 1.0f : 0.0f);
+            volume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+        }
+        if (volume > best) best = volume;
+        if (!(r->m_nFlags & VOICE_NO_PAN) && h > 0.0f) {
+            // NOTE: straight above or below the camera (h = 0) the pan is centred, not a division by zero.
+            const Mat3x3& rot = camera->GetRotInWorld();
+            panSum += (v.x * rot.m[0][0] + v.y * rot.m[0][1] + v.z * rot.m[0][2]) / h;
+        }
+    }
+    r->m_fVolume = best;
+    r->m_fPan = count > 0 ? panSum / f32(count) : 0.0f;
+}
+
+void RVLSoundManager_Z::Update(f32 dt)
+{
+    if (m_bFading) FadeUpdate(dt);
+    CheckSpeakerAlarms();
+    if (!m_pEmiters) return;
+    for (s32 i = 0; i < NB_TRACKS; ++i) {
+        SndEmiter_Z& r = m_pEmiters[i];
+        if (!(r.m_nFlags & VOICE_IN_USE) || (r.m_nFlags & VOICE_PAUSED)) continue;
+        Track_Z& t = m_Tracks[i];
+        Sound_Z* s = t.m_Sound;
+        if (!s) {
+            StopVoice(r);
+            r.m_nFlags |= VOICE_STOPPED;
+            CheckTrack(i);
+            continue;
+        }
+        if (t.m_bInUse) t.m_fAge += dt;
+        r.m_fVolume = s->GetVolume();
+        Node_Z* emitter = t.m_Emitter;
+        if (!(s->GetFlags() & SOUND_NO_RANGE) && !(r.m_nFlags & VOICE_FLAT) && emitter) {
+            CalcVolAndPan(emitter, t.m_Reference, &r);
+            MIXSetPan(r.m_pVoice, int(u32(64.0f + 64.0f * r.m_fPan)));
+            if (IsOutOfRange(emitter, t.m_Reference)) {
+                r.m_nFlags &= ~VOICE_FADING;
+                StopVoice(r);
+                r.m_nFlags |= VOICE_STOPPED;
+            }
+        }
+        int input;
+        if (r.m_nFlags & VOICE_FADING) {
+            r.m_fFadeLevel -= r.m_fFadeSpeed * dt;
+            if (r.m_fFadeLevel < 0.0f) {
+                r.m_nFlags &= ~VOICE_FADING;
+                StopVoice(r);
+                r.m_nFlags |= VOICE_STOPPED;
+            }
+            r.m_fVolume *= r.m_fFadeLevel;
+            input = VolumeToMixer(m_fSfxVol * r.m_fVolume);
+        } else if (r.m_nFlags & VOICE_MUTED) {
+            input = SILENT;
+        } else {
+            input = VolumeToMixer(m_fSfxVol * r.m_fVolume);
+        }
+        MIXSetInput(r.m_pVoice, input);
+        if (r.m_nFlags & VOICE_START) {
+            AXSetVoiceSrcRatio(r.m_pVoice, r.m_fRate / f32(AX_SAMPLE_RATE));
+            AXSetVoiceState(r.m_pVoice, AX_PB_STATE_RUN);
+            r.m_nFlags &= ~VOICE_START;
+        } else {
+            CheckTrack(i);
+        }
+    }
+    StreamUpdate();
+}
+
 void RVLSoundManager_Z::StreamUpdate() {}
+
+void RVLSoundManager_Z::CheckTrack(long track)
+{
+    if (track < 0 || track >= NB_TRACKS || !m_pEmiters) return;
+    SndEmiter_Z& r = m_pEmiters[track];
+    bool ended;
+    // The stream player comes with the streaming thread: until then no stream slot plays.
+    if (r.m_nFlags & VOICE_STREAM) ended = true;
+    else ended = AXGetVoiceState(r.m_pVoice) == AX_PB_STATE_STOP && !(r.m_nFlags & VOICE_PAUSED);
+    if (!ended) return;
+    FreeTrack(track);
+    ResetRecord(r);
+}
+
+void RVLSoundManager_Z::Clean()
+{
+    if (RVLInput_Z* input = Input()) input->StopAllSpeaker();
+    if (!m_pEmiters) return;
+    for (s32 i = 0; i < NB_TRACKS; ++i) {
+        SndEmiter_Z& r = m_pEmiters[i];
+        if (r.m_nFlags & VOICE_IN_USE) {
+            if (AXGetVoiceState(r.m_pVoice) == AX_PB_STATE_RUN) AXSetVoiceState(r.m_pVoice, AX_PB_STATE_STOP);
+            ResetRecord(r);
+            r.m_fFadeSpeed = 0.0f;
+            r.m_fFadeLevel = -1.0f;
+        }
+        FreeTrack(i);
+    }
+}
+
+void RVLSoundManager_Z::SetMuteState(unsigned long mask)
+{
+    if (!m_pEmiters) return;
+    RVLInput_Z* input = Input();
+    for (s32 i = 0; i < NB_TRACKS; ++i) {
+        SndEmiter_Z& r = m_pEmiters[i];
+        if (!(r.m_nFlags & VOICE_IN_USE)) continue;
+        // Stream tracks follow the stream player's pause, which comes with the streaming thread.
+        if (r.m_nFlags & VOICE_STREAM) continue;
+        const bool muted = (r.m_nFlags & VOICE_LOOPED) ? (mask & 2) != 0 : (mask & 1) != 0;
+        if (muted) r.m_nFlags |= VOICE_MUTED;
+        else r.m_nFlags &= ~VOICE_MUTED;
+        if (r.m_nRemote == -1 || !input) continue;
+        if (muted && !input->IsSpeakerMuted(r.m_nRemote)) input->MuteSpeaker(r.m_nRemote);
+        else if (!muted && input->IsSpeakerMuted(r.m_nRemote)) input->UnmuteSpeaker(r.m_nRemote);
+    }
+}
+
+void RVLSoundManager_Z::PauseSfx()
+{
+    m_bSfxPaused = 1;
+    if (m_pEmiters)
+        for (s32 i = 0; i < NB_TRACKS; ++i) {
+            SndEmiter_Z& r = m_pEmiters[i];
+            if (!(r.m_nFlags & VOICE_IN_USE) || (r.m_nFlags & VOICE_PAUSED)) continue;
+            if (AXGetVoiceState(r.m_pVoice) != AX_PB_STATE_RUN) continue;
+            r.m_nFlags |= VOICE_PAUSED;
+            StopVoice(r);
+        }
+    if (RVLInput_Z* input = Input()) input->PauseAllSpeaker(1);
+}
+
+void RVLSoundManager_Z::UnPauseSfx()
+{
+    m_bSfxPaused = 0;
+    if (m_pEmiters)
+        for (s32 i = 0; i < NB_TRACKS; ++i) {
+            SndEmiter_Z& r = m_pEmiters[i];
+            if (!(r.m_nFlags & VOICE_IN_USE) || !(r.m_nFlags & VOICE_PAUSED)) continue;
+            if (AXGetVoiceState(r.m_pVoice) != AX_PB_STATE_STOP) continue;
+            r.m_nFlags &= ~VOICE_PAUSED;
+            if (AXGetVoiceCurrentAddr(r.m_pVoice) != AXGetVoiceEndAddr(r.m_pVoice)) {
+                AXSetVoiceState(r.m_pVoice, AX_PB_STATE_RUN);
+                if (r.m_nRemote != -1) AXSetVoiceRmtOn(r.m_pVoice, 1);
+            }
+        }
+    if (RVLInput_Z* input = Input()) input->PauseAllSpeaker(0);
+}
+
+void RVLSoundManager_Z::SetSfxVol(float v) { m_fSfxVol = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+
+// The music's input level goes to the stream player, which comes with the streaming thread.
+void RVLSoundManager_Z::SetMusicVol(float v) { m_fMusicVol = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+void RVLSoundManager_Z::PauseMusic() {}
+void RVLSoundManager_Z::UnPauseMusic() {}
+bool RVLSoundManager_Z::IsAnyStreamPlaying() { return false; }
+
+void RVLSoundManager_Z::StartFade(char out, float volumeTime, float auxTime)
+{
+    if (m_bFading) FadeUpdate(m_fVolumeFadeTime > m_fAuxFadeTime ? m_fVolumeFadeTime : m_fAuxFadeTime);
+    m_bFading = 1;
+    m_bFadeOut = out ? 1 : 0;
+    m_fFadeElapsed = 0.0f;
+    m_fVolumeFadeTime = volumeTime;
+    m_fAuxFadeTime = auxTime;
+    if (out) {
+        m_SavedAux[0] = AXGetAuxAReturnVolume();
+        m_SavedAux[1] = AXGetAuxBReturnVolume();
+        m_SavedAux[2] = AXGetAuxCReturnVolume();
+        m_fSavedSfxVol = m_fSfxVol;
+        m_fSavedMusicVol = m_fMusicVol;
+    }
+}
+
+void RVLSoundManager_Z::FadeUpdate(float dt)
+{
+    m_fFadeElapsed += dt;
+    auto factor = [&](f32 time) {
+        f32 f = time > 0.0f ? (time - m_fFadeElapsed) / time : 0.0f;
+        f = f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
+        return m_bFadeOut ? f : 1.0f - f;
+    };
+    const f32 aux = factor(m_fAuxFadeTime), volume = factor(m_fVolumeFadeTime);
+    AXSetAuxAReturnVolume(u16(f32(m_SavedAux[0]) * aux));
+    AXSetAuxBReturnVolume(u16(f32(m_SavedAux[1]) * aux));
+    AXSetAuxCReturnVolume(u16(f32(m_SavedAux[2]) * aux));
+    SetSfxVol(m_fSavedSfxVol * volume);
+    SetMusicVol(m_fSavedMusicVol * volume);
+    if (m_fAuxFadeTime - m_fFadeElapsed <= 0.0f || m_fVolumeFadeTime - m_fFadeElapsed <= 0.0f) m_bFading = 0;
+}
+
+void RVLSoundManager_Z::FreeSound(void* address)
+{
+    if ((unsigned long)address == Sound_Z::NO_AUX || !gData.m_pAramManager) return;
+    gData.m_pAramManager->Free((unsigned long)address);
+}
+
+void RVLSoundManager_Z::CheckSpeakerAlarms()
+{
+    const s64 now = OSGetTime();
+    for (s32 r = 0; r < NB_REMOTES; ++r) {
+        SpeakerAlarm_Z& a = m_Alarms[r];
+        if (a.m_nFireTime < 0 || now < a.m_nFireTime) continue;
+        a.m_nFireTime = -1;
+        callbackAlarmToShutSpeaker(r);
+    }
+}
+
+void RVLSoundManager_Z::callbackAlarmToShutSpeaker(s32 remote)
+{
+    if (RVLSoundManager_Z* sm = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager))
+        sm->m_Alarms[remote].m_nEndTime = OSGetTime();
+    if (RVLInput_Z* input = Input()) input->StopSound(remote);
+}
+
+// NOTE: the mixer keeps its own lock around its settings: no interrupt state to change here.
+void RVLSoundManager_Z::callbackForAudioFrame() { MIXUpdateSettings(); }

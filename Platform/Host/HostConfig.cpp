@@ -21,4 +21,5 @@ void HostResetForTests()
     HostVIResetForTests();
     HostHBMResetForTests();
     HostDiscResetForTests();
+    HostAudioResetForTests();
 }

@@ -9,5 +9,6 @@ void HostHBMResetForTests();
 void HostDiscResetForTests();
 void HostAlarmResetForTests();
 void HostPadResetForTests();
+void HostAudioResetForTests();
 // Waits until the disc has run every queued command, unless a drive condition holds it.
 void HostDiscSettle();

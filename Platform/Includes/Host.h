@@ -155,6 +155,21 @@ u32                 HostPadStreamBytes(s32 chan);      // speaker data sent so f
 u32                 HostPadStreamPackets(s32 chan);
 s32                 HostPadMotor(s32 chan);            // last motor command, -1 none
 
+// --- Audio ----------------------------------------------------------------------------
+// Where the mixer's output goes. The null sink hears nothing and mixes only when asked
+// (HostAudioRender); the SDL sink mixes on the audio device's thread. A device that does not
+// open falls back to the null sink with a line on stderr (the answer is then false).
+enum HostAudioSink_Z { HOST_AUDIO_NULL, HOST_AUDIO_SDL };
+bool                HostAudioSetSink(HostAudioSink_Z sink);
+HostAudioSink_Z     HostAudioGetSink();
+// Mixes `frames` audio frames now, on the calling thread, as the device would (the frame
+// callback first, then 96 stereo samples at 32 kHz each, L R interleaved), appending them to
+// out. False (nothing mixed) while the SDL sink is in use.
+bool                HostAudioRender(u32 frames, std::vector<s16>& out);
+// The same, written as a 16-bit stereo RIFF WAVE file at 32 kHz.
+bool                HostAudioRenderWav(u32 frames, const std::string& path);
+
 // Back to a fresh host: default configuration, no hook, clock at 0, no pending button,
-// no callbacks, counters cleared. Tests call it in SetUp and TearDown.
+// no callbacks, counters cleared, audio on the null sink with every voice freed.
+// Tests call it in SetUp and TearDown.
 void                HostResetForTests();

@@ -29,11 +29,20 @@ u8   SCGetAspectRatio(void);          // SC_ASPECT_RATIO_4x3 until the host sets
 u8   SCGetProgressiveMode(void);      // 1 when the user chose progressive scan; 0 by default
 u8   SCGetEuRgb60Mode(void);          // 1 for 60 Hz in a PAL region; 0 by default
 
+// Sound output chosen in the system settings.
+enum {
+    SC_SOUND_MODE_MONO     = 0,
+    SC_SOUND_MODE_STEREO   = 1,
+    SC_SOUND_MODE_SURROUND = 2,
+};
+u8   SCGetSoundMode(void);            // SC_SOUND_MODE_STEREO until the host sets another. Thread-safe.
+
 // Seams (App, tests): what the getters above report.
 void SCHostSetLanguage(u8 language);
 void SCHostSetAspectRatio(u8 aspect);
 void SCHostSetProgressiveMode(u8 on);
 void SCHostSetEuRgb60Mode(u8 on);
+void SCHostSetSoundMode(u8 mode);
 
 #ifdef __cplusplus
 }

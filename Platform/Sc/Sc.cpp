@@ -6,6 +6,7 @@ std::atomic<u8> gLanguage{SC_LANG_ENGLISH};
 std::atomic<u8> gAspect{SC_ASPECT_RATIO_4x3};
 std::atomic<u8> gProgressive{0};
 std::atomic<u8> gEuRgb60{0};
+std::atomic<u8> gSoundMode{SC_SOUND_MODE_STEREO};
 }
 
 extern "C" u8 SCGetLanguage(void) { return gLanguage.load(std::memory_order_relaxed); }
@@ -19,3 +20,6 @@ extern "C" u8 SCGetEuRgb60Mode(void) { return gEuRgb60.load(std::memory_order_re
 extern "C" void SCHostSetAspectRatio(u8 aspect) { gAspect.store(aspect, std::memory_order_relaxed); }
 extern "C" void SCHostSetProgressiveMode(u8 on) { gProgressive.store(on, std::memory_order_relaxed); }
 extern "C" void SCHostSetEuRgb60Mode(u8 on) { gEuRgb60.store(on, std::memory_order_relaxed); }
+
+extern "C" u8 SCGetSoundMode(void) { return gSoundMode.load(std::memory_order_relaxed); }
+extern "C" void SCHostSetSoundMode(u8 mode) { gSoundMode.store(mode, std::memory_order_relaxed); }

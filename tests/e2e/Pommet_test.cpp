@@ -328,6 +328,18 @@ TEST(PommetE2E, TheSampleRunHasNoMessageFromTheCollisionCode)
     }
 }
 
+TEST(PommetE2E, TheSampleRunHasNoMessageFromTheSoundCode)
+{
+    RunResult r = RunPommet("--headless --frames 120 --console");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_NE(all.find("SampleWorld.DBR loaded"), std::string::npos) << all;
+    for (const char* word : {"Sound", "LipSync", "Audio", "sound"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(all.find(word), std::string::npos) << all;
+    }
+}
+
 TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
 {
     RunResult r = RunPommet("--headless --frames 30 --console");

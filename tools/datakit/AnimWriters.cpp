@@ -401,7 +401,7 @@ AnimationRecord MakeSampleDogIdle()
     ComputeRotOmegas(head.rotation.keys);
     ComputeRotOmegas(tail.rotation.keys);
     head.scale.keys.push_back(PackCompVec3(0, {1.0f, 1.0f, 1.0f}, zero, zero));
-    head.messages.keys.push_back({60, {ObjectMessage(22, "SampleDogBark")}});
+    head.messages.keys.push_back({60, {ObjectMessage(22, "SampleBark")}});
     tail.position.keys.push_back(PackCompVec3(0, {0.0f, 0.2f, -0.5f}, zero, zero));
     a.nodes = {head, tail};
     return a;

@@ -3,6 +3,7 @@
 #include "AnimWriters.h"
 #include "RenderWriters.h"
 #include "PathWriters.h"
+#include "SoundWriters.h"
 #include <cmath>
 
 SceneMat3 SceneIdentity3() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
@@ -458,6 +459,8 @@ std::vector<SceneRecord> MakeSampleWorld()
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
     WriteSkel(record("Skel", "SampleDogSkel"), "SampleDogSkel", MakeSampleDogSkel());
     WriteAnimation(record("Animation", "SampleDogIdle"), "SampleDogIdle", MakeSampleDogIdle());
+    // The bark the idle animation's message 22 plays.
+    WriteSound(record("Sound", "SampleBark"), "SampleBark", MakeSampleBark());
 
     WorldRecord world;
     world.nodes = {"SampleRoot",   "SampleSun",  "SampleLamp",       "SampleTrigger",

@@ -168,8 +168,8 @@ void WriteSceneSphere(PayloadWriter& w, const SceneSphere& s);
 // cull mask "SampleCullMask" as a game's camera at the origin (looking along -z) sees it,
 // then the ground slab "SampleSlab", the crate "SampleCrate" and the skinned dog "SampleDog"
 // (GeometryWriters.h), filed in 4 x 4 grids over [-8, 8] x [-8, 8], with the sky warp
-// "SampleSky"; the skeleton "SampleDogSkel" and the animation "SampleDogIdle"
-// (AnimWriters.h); the rendering records of MakeSampleRender (RenderWriters.h) come first.
+// "SampleSky"; the skeleton "SampleDogSkel", the animation "SampleDogIdle" (AnimWriters.h)
+// and the sound "SampleBark" it plays (SoundWriters.h); the rendering records of MakeSampleRender (RenderWriters.h) come first.
 // Records in loading order, the world last.
 std::vector<SceneRecord> MakeSampleWorld();
 

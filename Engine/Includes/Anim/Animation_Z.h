@@ -135,6 +135,7 @@ public:
     f32             GetSpeed() const                { return m_Speed; }
     void            SetSpeed(f32 speed)             { m_Speed = speed; }
     u16             GetFlags() const                { return m_Flags; }
+    void            ClearFlags(u16 flags)           { m_Flags &= u16(~flags); }   // lip-sync: the closed mouth never loops
     bool            IsLoadFailed() const            { return m_LoadFailed != 0; }
     DynArray_Z<AnimationNode_Z, 8>& GetNodeTracks()         { return m_NodeTracks; }
     DynArray_Z<AnimationMesh_Z, 4>& GetMeshTracks()         { return m_MeshTracks; }

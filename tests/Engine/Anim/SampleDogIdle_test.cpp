@@ -66,10 +66,12 @@ TEST_F(SampleDogIdle_Program, TheIdleAnimationPosesTheLoadedSkeletonWithTheWritt
     EXPECT_EQ(count, 0);
     skel->UpdateTree();
 
-    // The head's message 22 at 1 s, its sound not loaded: handle word 0.
+    // The head's message 22 at 1 s: the handle word of its sound "SampleBark".
     EXPECT_TRUE(anim->GetMessageFromNode(0, 0.9f, 1.1f, 2.0f, messages, count));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(messages[0].m_Id, 22u);
-    EXPECT_EQ(messages[0].m_Param, 0u);
+    BaseObject_ZHdl bark = cm.U32ToHandle(messages[0].m_Param);
+    ASSERT_TRUE(bark.IsValid());
+    EXPECT_EQ(((BaseObject_Z*)bark)->GetName(), Name_Z("SampleBark"));
     EXPECT_FLOAT_EQ(messages[0].m_Time, 1.0f);
 }
