@@ -577,20 +577,16 @@ void RVLInput_Z::SpeakerPlayCallback(s32 ch, s32 result)
 
 void RVLInput_Z::SpeakerMuteCallback(s32 ch, s32 result)
 {
-    if (!ValidChannel(ch)) return;
-    InterruptsOff off;
-    if (!WPADIsSpeakerEnabled(ch) || result == WPAD_ERR_NO_CONTROLLER) {
-        StopSoundLocked(ch);
-        return;
-    }
-    if (result == WPAD_ERR_BUSY || result == WPAD_ERR_TRANSFER) {
-        SendSpeaker(ch, WPAD_SPEAKER_MUTE);
-        return;
-    }
-    m_Speakers[ch].state = SPEAKER_MUTED;
+    SpeakerMuteResult(ch, result, WPAD_SPEAKER_MUTE, SPEAKER_MUTED);
 }
 
 void RVLInput_Z::SpeakerUnmuteCallback(s32 ch, s32 result)
+{
+    SpeakerMuteResult(ch, result, WPAD_SPEAKER_UNMUTE, SPEAKER_UNMUTED);
+}
+
+// Mute and unmute answer alike: a lost remote stops its sound, a busy one is asked again.
+void RVLInput_Z::SpeakerMuteResult(s32 ch, s32 result, u32 command, s32 state)
 {
     if (!ValidChannel(ch)) return;
     InterruptsOff off;
@@ -599,10 +595,10 @@ void RVLInput_Z::SpeakerUnmuteCallback(s32 ch, s32 result)
         return;
     }
     if (result == WPAD_ERR_BUSY || result == WPAD_ERR_TRANSFER) {
-        SendSpeaker(ch, WPAD_SPEAKER_UNMUTE);
+        SendSpeaker(ch, command);
         return;
     }
-    m_Speakers[ch].state = SPEAKER_UNMUTED;
+    m_Speakers[ch].state = state;
 }
 
 void RVLInput_Z::UpdateSpeaker()

@@ -1,7 +1,7 @@
 // The sample data set's dog barks: its idle animation's message 22 (at 1 s) plays the sound
 // "SampleBark" through the sound service; the audio rendered frame by frame through Host.h
 // (virtual clock, null sink) is silent before that time and holds the bark right after it.
-#include "Engine/Core/ProgramFixture.h"
+#include "e2e/SampleProgram.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
@@ -36,34 +36,18 @@ public:
     BaseObject_ZHdl player;
 };
 
-class SampleBark : public ProgramTest {
-protected:
-    static void Frame()
-    {
-        if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-            if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
-                if (StreamFile_Z* file = agent->GetStreamFile())
-                    if (file->IsActive()) file->Update(0.0f);
-        _CoreMainLoop();
-        EXPECT_FALSE(EndFrame());
-    }
-};
+class SampleBark : public SampleProgramTest {};
 
 } // namespace
 
 TEST_F(SampleBark, TheIdleKeyPlaysTheBarkAtItsTime)
 {
-    HostConfig().virtualClock = true;
-    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
-    SetGameHooks(GetMainGameHooks());
-    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(StartSample());
     KeepBarkSound* keep = new KeepBarkSound;
     Replace(gData.m_pSoundManager, keep);
     ASSERT_EQ(keep->Init(), 1);
-    gData.m_pScriptManager->InterpBoot();
-    gData.m_pScriptManager->InterpStart();
+    RunStartScript();
     ClassManager_Z& cm = *gData.m_pClassManager;
-    for (int i = 0; i < 120 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
     Skel_ZHdl skel(cm.GetObjectByName(Name_Z("SampleDogSkel"), Name_Z("Skel")));
     Animation_ZHdl idle(cm.GetObjectByName(Name_Z("SampleDogIdle"), Name_Z("Animation")));
     ASSERT_TRUE(skel.IsValid());

@@ -49,10 +49,8 @@ TEST_F(SampleDogPlay, TheHeadMovesBetweenFramesThirtyAndSixty)
     ASSERT_TRUE(StartSample());
     KeepDogSound* keep = new KeepDogSound;
     Replace(gData.m_pSoundManager, keep);
-    gData.m_pScriptManager->InterpBoot();
-    gData.m_pScriptManager->InterpStart();
+    RunStartScript();
     ClassManager_Z& cm = *gData.m_pClassManager;
-    for (int i = 0; i < 120 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
     Skel_ZHdl skel(cm.GetObjectByName(Name_Z("SampleDogSkel"), Name_Z("Skel")));
     Animation_ZHdl idle(cm.GetObjectByName(Name_Z("SampleDogIdle"), Name_Z("Animation")));
     ASSERT_TRUE(skel.IsValid());

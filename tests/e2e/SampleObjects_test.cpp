@@ -1,7 +1,7 @@
 // The sample world's agents after the start script on the virtual clock: the trigger volume's
 // agent, and the crate's mover woken by the object driver while the camera frames the crate
 // and put to sleep while the camera looks away.
-#include "Engine/Core/ProgramFixture.h"
+#include "e2e/SampleProgram.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/Game_Z.h"
@@ -21,27 +21,15 @@
 
 namespace {
 
-class SampleObjects : public ProgramTest {
+class SampleObjects : public SampleProgramTest {
 protected:
-    static void Frame()
-    {
-        if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-            if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
-                if (StreamFile_Z* file = agent->GetStreamFile())
-                    if (file->IsActive()) file->Update(0.0f);
-        _CoreMainLoop();
-        EXPECT_FALSE(EndFrame());
-    }
     // Boots the sample from the disc root already set and plays 60 frames once its game is there.
     void Play()
     {
         HostConfig().virtualClock = true;
         SetGameHooks(GetMainGameHooks());
         ASSERT_TRUE(StartProgram());
-        gData.m_pScriptManager->InterpBoot();
-        gData.m_pScriptManager->InterpStart();
-        ClassManager_Z& cm = *gData.m_pClassManager;
-        for (int i = 0; i < 120 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
+        RunStartScript();
         for (int i = 0; i < 60; ++i) Frame();
         ASSERT_GT(gData.m_pGameManager->GetNbGames(), 0);
     }

@@ -4,7 +4,9 @@
 #pragma once
 #include "Engine/Core/ProgramFixture.h"
 #include "Agents/ABC_ScriptManager.h"
+#include "Agents/GameManager_Z.h"
 #include "Agents/StreamAgent_Z.h"
+#include "Core/ClassManager_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "HostDisc.h"
 #include "Shell/MainGame_Z.h"
@@ -53,6 +55,16 @@ protected:
                     if (file->IsActive()) file->Update(0.0f);
         _CoreMainLoop();
         EXPECT_FALSE(EndFrame());
+    }
+
+    // Boots and starts the scripts, then turns frames until the start script's big files are
+    // in and it has made its game (at most 120 frames).
+    static void RunStartScript()
+    {
+        gData.m_pScriptManager->InterpBoot();
+        gData.m_pScriptManager->InterpStart();
+        ClassManager_Z& cm = *gData.m_pClassManager;
+        for (int i = 0; i < 120 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
     }
 
     static World_Z* FindWorld(const Name_Z& name)

@@ -78,6 +78,7 @@ public:
     const OSAlarm&  GetSpeakerAlarm() const         { return m_SpeakerAlarm; }
 
 protected:
+    void            SpeakerMuteResult(s32 ch, s32 result, u32 command, s32 state);
     // The stroke detector of the gesture recogniser, over this frame's samples.
     virtual void    UpdateRecognitionProcess(long, InputDevice*) {}
 
