@@ -210,48 +210,36 @@ Scene& S()
     return s;
 }
 
-void BM_Collision_WorldSegment(benchmark::State& state)
+// Cycles through the scene's queries of one kind, answered one way.
+template <class Result, class Answer> void Cycle(benchmark::State& state, Answer answer)
 {
     Scene& s = S();
+    Result r;
     int q = 0;
-    ColLineResult_Z r;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(s.WorldSegment(s.probes[q], r));
+        benchmark::DoNotOptimize(answer(s, q, r));
         q = (q + 1) % QUERIES;
     }
+}
+
+void BM_Collision_WorldSegment(benchmark::State& state)
+{
+    Cycle<ColLineResult_Z>(state, [](Scene& s, int q, ColLineResult_Z& r) { return s.WorldSegment(s.probes[q], r); });
 }
 
 void BM_Collision_BruteSegment(benchmark::State& state)
 {
-    Scene& s = S();
-    int q = 0;
-    CollisionReport_Z b;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(s.BruteSegment(s.probes[q], b));
-        q = (q + 1) % QUERIES;
-    }
+    Cycle<CollisionReport_Z>(state, [](Scene& s, int q, CollisionReport_Z& b) { return s.BruteSegment(s.probes[q], b); });
 }
 
 void BM_Collision_WorldSweep(benchmark::State& state)
 {
-    Scene& s = S();
-    int q = 0;
-    ColLineResult_Z r;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(s.WorldSweep(s.sweeps[q], r));
-        q = (q + 1) % QUERIES;
-    }
+    Cycle<ColLineResult_Z>(state, [](Scene& s, int q, ColLineResult_Z& r) { return s.WorldSweep(s.sweeps[q], r); });
 }
 
 void BM_Collision_BruteSweep(benchmark::State& state)
 {
-    Scene& s = S();
-    int q = 0;
-    CollisionReport_Z b;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(s.BruteSweep(s.sweeps[q], b));
-        q = (q + 1) % QUERIES;
-    }
+    Cycle<CollisionReport_Z>(state, [](Scene& s, int q, CollisionReport_Z& b) { return s.BruteSweep(s.sweeps[q], b); });
 }
 
 } // namespace
