@@ -1,9 +1,10 @@
 // Random bytes as a sequence of geometry records ("Mesh", "MeshData", "Lod", "LodData",
-// "Skin", "Skel", "Material"): each record is a class selector byte, a big-endian u16 length
+// "Skin", "Skel", "Material", "RotShape", "RotShapeData"): each record is a class selector byte, a big-endian u16 length
 // and that many payload bytes, loaded inside its own bounds. Then every EndLoad and
 // AfterEndLoad runs, as the big-file reader does, and each object is used: meshes drawn with
 // every instance data, skins skinned into the shared buffers, bounded and drawn with every
-// skeleton, level-of-detail objects drawn, their data cloned and taking lights. Must never
+// skeleton, level-of-detail objects drawn, their data cloned and taking lights, and every
+// object asked the collision queries with every instance data. Must never
 // crash, hang or read or write past a record or a buffer.
 #include "Anim/AnimationManager_Z.h"
 #include "Core/ClassManager_Z.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-const char* const kClasses[] = {"Mesh", "MeshData", "Lod", "LodData", "Skin", "Skel", "Material"};
+const char* const kClasses[] = {"Mesh", "MeshData", "Lod", "LodData", "Skin", "Skel", "Material", "RotShape", "RotShapeData"};
 constexpr size_t kNbClasses = sizeof(kClasses) / sizeof(kClasses[0]);
 constexpr size_t kMaxRecords = 16;
 
@@ -55,6 +56,30 @@ void Context(DrawInfo_Z& info, Node_Z* node)
     info.m_LocalToCamera.SetIdentity();
     info.m_LocalToCamera.m[3][2] = 5.0f;
     info.m_WorldToCamera.SetIdentity();
+}
+
+// The narrow-phase queries through the node at the origin, with and without instance data.
+void Collide(Object_Z* o, Node_Z* node, const std::vector<ObjectDatas_Z*>& datas)
+{
+    const unsigned long long all = ~0ull;
+    const Vec3f down(0.0f, -1.0f, 0.0f);
+    const Segment_Z seg(Vec3f(0.1f, 5.0f, 0.2f), Vec3f(-0.1f, -5.0f, -0.2f));
+    const Sphere_Z sphere(Vec3f(0.1f, 0.3f, 0.2f), 1.5f);
+    const Capsule_Z capsule(Vec3f(0.1f, 5.0f, 0.2f), 10.0f, down, 0.5f);
+    std::vector<ObjectDatas_Z*> each = datas;
+    each.push_back(nullptr);
+    for (ObjectDatas_Z* d : each) {
+        ColLineResult_Z line;
+        o->GetCollisionLines(node, d, seg, line, all, 0);
+        StaticArray_Z<ColSphereResult_Z, 128> spheres;
+        o->GetCollisionSphere(node, d, sphere, spheres, all, 0);
+        ColLineResult_Z moving;
+        o->GetCollisionMovingSphere(node, d, capsule, moving, all, 0);
+        StaticArray_Z<ColSphereResult_Z, 128> touching;
+        o->GetCollisionCapsule(node, d, capsule, touching, all, 0);
+    }
+    ColLineResult_Z slots[8];
+    o->GetCollisions(node, sphere, down, 2.0f, slots, 8, all, 0);
 }
 
 } // namespace
@@ -128,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     r->EndRender();
+    for (BaseObject_ZHdl& h : loaded)
+        if (Object_Z* o = dynamic_cast<Object_Z*>(h.GetPtr())) Collide(o, node, datas);
     datas.clear();
     loaded.clear();
     node = Node_ZHdl();

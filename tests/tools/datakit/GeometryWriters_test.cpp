@@ -9,8 +9,9 @@
 namespace {
 
 // The seed corpus of fuzz/geometry: records as selector byte, u16 length, payload.
-const std::map<std::string, uint8_t> kSelectors = {{"Mesh", 0}, {"MeshData", 1}, {"Lod", 2},     {"LodData", 3},
-                                                   {"Skin", 4}, {"Skel", 5},     {"Material", 6}};
+const std::map<std::string, uint8_t> kSelectors = {{"Mesh", 0},     {"MeshData", 1}, {"Lod", 2},
+                                                   {"LodData", 3},  {"Skin", 4},     {"Skel", 5},
+                                                   {"Material", 6}, {"RotShape", 7}, {"RotShapeData", 8}};
 
 void AppendRecord(std::vector<uint8_t>& out, const std::string& cls, const PayloadWriter& payload)
 {
@@ -68,6 +69,25 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     AppendRecord(volumes, "Lod", l);
     AppendRecord(volumes, "LodData", d);
     seeds.push_back({"lod_volumes", volumes});
+
+    // A sprite set of three sprites, one naming a material past its list, with its data.
+    RotShapeRecord sprites;
+    sprites.head.kind = 4;
+    sprites.centres = {{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}};
+    sprites.materialIndexes = {0, 0, 2};
+    sprites.corners.assign(6, {0.2f, 0.2f, 0});
+    sprites.uvs.resize(12);
+    sprites.materials = {"Plain"};
+    PayloadWriter rs, rsd, plain;
+    WriteRotShape(rs, "Sprites", sprites);
+    RotShapeDataRecord spriteData;
+    spriteData.flags = {0, 0x8, 0};
+    spriteData.sprites.resize(3);
+    WriteRotShapeData(rsd, "SpritesData", spriteData);
+    std::vector<uint8_t> rot;
+    AppendRecord(rot, "RotShape", rs);
+    AppendRecord(rot, "RotShapeData", rsd);
+    seeds.push_back({"sprites", rot});
     return seeds;
 }
 
