@@ -1,4 +1,5 @@
 #include "SceneWriters.h"
+#include "GameWriters.h"
 #include "GeometryWriters.h"
 #include "AnimWriters.h"
 #include "RenderWriters.h"
@@ -461,6 +462,33 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteAnimation(record("Animation", "SampleDogIdle"), "SampleDogIdle", MakeSampleDogIdle());
     // The bark the idle animation's message 22 plays.
     WriteSound(record("Sound", "SampleBark"), "SampleBark", MakeSampleBark());
+
+    // The hand cursor: a flat yellow plate in the object library "SampleCursors", the system
+    // data the cursor states are cloned from ("LoadObjectLib SampleCursors").
+    MaterialRecord handMat;
+    handMat.color = {1.0f, 0.85f, 0.1f};
+    handMat.tevColor = {1.0f, 0.85f, 0.1f};
+    WriteMaterial(record("Material", "SampleHandMat"), "SampleHandMat", handMat);
+    MeshRecord handMesh;
+    handMesh.head.kind = KIND_MESH;
+    handMesh.head.flags = OBJFLAG_NO_COLLISION_GRID;
+    AddMeshBox(handMesh, {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.05f}, 0);
+    handMesh.materials = {"SampleHandMat"};
+    FitMeshSphere(handMesh);
+    WriteMesh(record("Mesh", "SampleHandMesh"), "SampleHandMesh", handMesh);
+    NestedObjectRecord hand;
+    hand.className = "Node";
+    hand.objectName = "SampleHand";
+    NodeRecord handNode;
+    handNode.object = "SampleHandMesh";
+    handNode.flags = 0;
+    handNode.data.className = "MeshData";
+    handNode.data.objectName = "SampleHandData";
+    WriteMeshData(handNode.data.payload, "SampleHandData", {0, handMesh.head.sphere});
+    WriteNode(hand.payload, "SampleHand", handNode);
+    std::vector<NestedObjectRecord> cursors;
+    cursors.push_back(std::move(hand));
+    WriteGameObj(record("GameObj", "DB:>SampleCursors.TGAMEOBJ"), "DB:>SampleCursors.TGAMEOBJ", cursors);
 
     WorldRecord world;
     world.nodes = {"SampleRoot",   "SampleSun",  "SampleLamp",       "SampleTrigger",
