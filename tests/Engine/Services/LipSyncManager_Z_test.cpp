@@ -3,6 +3,7 @@
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/PlayAnim_Z.h"
 #include "Services/LipSyncManager_Z.h"
+#include "Services/Sound_Z.h"
 #include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 
@@ -156,4 +157,29 @@ TEST(LipSyncManager_Z, ALineOpensAndClosesTheMouthOfAnAnimatedAgent)
     // The end of the sound (position -1) stops the track.
     lips.DoLipSync(4, -1.0f);
     EXPECT_FALSE(lips.GetLipTrack(4).m_bActive);
+}
+
+// Played through the sound manager on the agent's node, a sound linking a line starts the
+// line on the sound's track; stopping the sound closes the mouth.
+TEST(LipSyncManager_Z, ASoundWithALineStartsItOnItsTrack)
+{
+    Speaker s;
+    LipSync_ZHdl line(s.env.New<LipSync_ZHdl>("LipSync", "Line"));
+    line->AddSpeech(0.5f, 1.0f);
+    Sound_ZHdl voice(s.env.New<Sound_ZHdl>("Sound", "Voice"));
+    voice->SetFlags(SOUND_HAS_LIPSYNC | SOUND_NO_RANGE);   // no camera in this test
+    voice->GetLipSync() = line;
+    LipSyncManager_Z lips;
+    gData.m_pLipSyncManager = &lips;
+    const s32 track = s.env.sound->SoundManager_Z::PlaySound(voice, 0, s.node, Node_ZHdl());
+    ASSERT_GE(track, 0);
+    EXPECT_TRUE(lips.GetLipTrack(track).m_bActive);
+    const s32 channel = lips.GetLipTrack(track).m_nChannel;
+    ASSERT_GE(channel, 1);
+    lips.DoLipSync(track, 0.6f);
+    EXPECT_EQ(s.On(channel), s.open.GetPtr());
+    s.env.sound->SoundManager_Z::StopSound(voice, s.node, 0.0f);
+    EXPECT_EQ(s.On(channel), s.closed.GetPtr());
+    EXPECT_FALSE(lips.GetLipTrack(track).m_bActive);
+    gData.m_pLipSyncManager = nullptr;
 }
