@@ -10,6 +10,7 @@
 #include "Services/RVLInput_Z.h"
 #include "Services/SoundRVL_Z.h"
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -31,6 +32,16 @@ Vec3f WorldPosition(Node_Z* n)
 }
 
 s64 MsTicks(f32 seconds) { return TICKS_PER_MS * s64(std::ceil(f64(1000.0f * seconds))); }
+
+// The interrupt lock for one scope: the alarm handlers run holding it.
+struct InterruptsOff {
+    BOOL level = OSDisableInterrupts();
+    ~InterruptsOff() { OSRestoreInterrupts(level); }
+};
+
+// Module state: the records must outlive any set alarm, so they are not the manager's.
+OSAlarm sAlarmToShutSpeaker[RVLSoundManager_Z::NB_REMOTES];
+s64     sTimeToShutSpeaker[RVLSoundManager_Z::NB_REMOTES];
 
 } // namespace
 
@@ -85,7 +96,14 @@ int RVLSoundManager_Z::Init()
     m_bFading = 0;
     if (!m_pEmiters) return -1;
     const s64 now = OSGetTime();
-    for (SpeakerAlarm_Z& a : m_Alarms) a = SpeakerAlarm_Z{now, -1, 0};
+    {
+        InterruptsOff off;
+        for (s32 r = 0; r < NB_REMOTES; ++r) {
+            sTimeToShutSpeaker[r] = now;
+            OSCreateAlarm(&sAlarmToShutSpeaker[r]);
+            OSSetAlarmUserData(&sAlarmToShutSpeaker[r], reinterpret_cast<void*>(intptr_t(r)));
+        }
+    }
     AXInit();
     MIXInit();
     AXRegisterCallback(callbackForAudioFrame);
@@ -124,7 +142,7 @@ void RVLSoundManager_Z::Shut()
             r.m_pVoice = nullptr;
         }
     }
-    for (SpeakerAlarm_Z& a : m_Alarms) a.m_nFireTime = -1;
+    for (OSAlarm& a : sAlarmToShutSpeaker) OSCancelAlarm(&a);
     if (m_bVoices) AXQuit();
     m_bVoices = 0;
     SoundManager_Z::Shut();
@@ -153,11 +171,11 @@ void RVLSoundManager_Z::StartRemote(SndEmiter_Z& r, Sound_Z* sound)
     if (RVLInput_Z* input = Input()) input->PlaySound(remote);
     const s64 now = OSGetTime();
     const s64 end = now + MsTicks(sound->GetLength() + 1.0f);
-    SpeakerAlarm_Z& a = m_Alarms[remote];
-    if (end > a.m_nEndTime) {
-        a.m_nEndTime = end;
-        a.m_nPeriod = MsTicks(sound->GetLength());
-        a.m_nFireTime = now + a.m_nPeriod;
+    InterruptsOff off;
+    if (end > sTimeToShutSpeaker[remote]) {
+        OSCancelAlarm(&sAlarmToShutSpeaker[remote]);
+        sTimeToShutSpeaker[remote] = end;
+        OSSetAlarm(&sAlarmToShutSpeaker[remote], MsTicks(sound->GetLength()), callbackAlarmToShutSpeaker);
     }
 }
 
@@ -293,7 +311,6 @@ void RVLSoundManager_Z::CalcVolAndPan(Node_Z* emitter, Node_Z* reference, SndEmi
 void RVLSoundManager_Z::Update(f32 dt)
 {
     if (m_bFading) FadeUpdate(dt);
-    CheckSpeakerAlarms();
     if (!m_pEmiters) return;
     for (s32 i = 0; i < NB_TRACKS; ++i) {
         SndEmiter_Z& r = m_pEmiters[i];
@@ -473,22 +490,22 @@ void RVLSoundManager_Z::FreeSound(void* address)
     gData.m_pAramManager->Free((unsigned long)address);
 }
 
-void RVLSoundManager_Z::CheckSpeakerAlarms()
+const OSAlarm& RVLSoundManager_Z::GetSpeakerAlarm(s32 remote) { return sAlarmToShutSpeaker[remote]; }
+
+s64 RVLSoundManager_Z::GetSpeakerEndTime(s32 remote)
 {
-    const s64 now = OSGetTime();
-    for (s32 r = 0; r < NB_REMOTES; ++r) {
-        SpeakerAlarm_Z& a = m_Alarms[r];
-        if (a.m_nFireTime < 0 || now < a.m_nFireTime) continue;
-        a.m_nFireTime = -1;
-        callbackAlarmToShutSpeaker(r);
-    }
+    InterruptsOff off;
+    return sTimeToShutSpeaker[remote];
 }
 
-void RVLSoundManager_Z::callbackAlarmToShutSpeaker(s32 remote)
+// On the alarm thread, holding the interrupt lock: touches only the end times and the
+// remote service's speaker state, which that lock guards.
+void RVLSoundManager_Z::callbackAlarmToShutSpeaker(OSAlarm* alarm)
 {
-    if (RVLSoundManager_Z* sm = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager))
-        sm->m_Alarms[remote].m_nEndTime = OSGetTime();
-    if (RVLInput_Z* input = Input()) input->StopSound(remote);
+    const intptr_t r = reinterpret_cast<intptr_t>(OSGetAlarmUserData(alarm));
+    if (r < 0 || r >= NB_REMOTES) return;
+    sTimeToShutSpeaker[r] = OSGetTime();
+    if (RVLInput_Z* input = Input()) input->StopSound(long(r));
 }
 
 // NOTE: the mixer keeps its own lock around its settings: no interrupt state to change here.

@@ -7,6 +7,7 @@
 #pragma once
 #include "Types.h"
 #include "Ax.h"
+#include "Os.h"
 #include "Services/SoundManager_Z.h"
 
 class Node_Z;
@@ -77,16 +78,12 @@ public:
     // below, 0 above 1.
     static int      VolumeToMixer(f32 volume);
 
-    // Remote stop alarms. NOTE: the host has no one-shot OS alarms: each is a due time that
-    // Update compares with the clock, so the callback runs on the main thread.
-    struct SpeakerAlarm_Z {
-        s64         m_nEndTime = 0;                 // ticks: when the latest sound on it ends + 1 s
-        s64         m_nFireTime = -1;               // ticks; -1: not set
-        s64         m_nPeriod = 0;                  // ticks it was set for
-    };
-    const SpeakerAlarm_Z& GetSpeakerAlarm(s32 remote) const { return m_Alarms[remote]; }
-    void            CheckSpeakerAlarms();           // fires the due ones (Update does)
-    static void     callbackAlarmToShutSpeaker(s32 remote);
+    // Remote stop alarms: one one-shot OS alarm per remote (user data: the remote index) and
+    // the time its latest sound ends + 1 s. Both are shared with the alarm thread and guarded
+    // by the interrupt lock, which the alarm handlers hold.
+    static const OSAlarm& GetSpeakerAlarm(s32 remote);
+    static s64      GetSpeakerEndTime(s32 remote);
+    static void     callbackAlarmToShutSpeaker(OSAlarm* alarm);
     static void     callbackForAudioFrame();
 
 private:
@@ -106,5 +103,4 @@ private:
     f32             m_fVolumeFadeTime = 0.0f;
     f32             m_fAuxFadeTime = 0.0f;
     u8              m_bVoices = 0;                  // Init took the voices
-    SpeakerAlarm_Z  m_Alarms[NB_REMOTES];
 };

@@ -242,23 +242,38 @@ TEST_F(SoundManagerTest, ASoundOnANodeInNoWorldIsFlatForThatPlayOnly)
 TEST_F(SoundManagerTest, RemoteSoundsArmTheirSpeakerAlarmUntilTheLatestEnd)
 {
     const s64 ms = OS_TIMER_CLOCK / 1000;
+    HostAlarmSetThread(false);                  // due alarms fire only in HostAlarmsRunDue
     Sound_ZHdl two = MakeSound("Two", SOUND_ON_REMOTE1, 2.0f);
     Sound_ZHdl one = MakeSound("One", SOUND_ON_REMOTE1, 1.0f);
     Sound_ZHdl three = MakeSound("Three", SOUND_ON_REMOTE1, 3.0f);
+    const OSAlarm& alarm = RVLSoundManager_Z::GetSpeakerAlarm(0);
+    EXPECT_EQ(OSGetAlarmUserData(&RVLSoundManager_Z::GetSpeakerAlarm(3)), reinterpret_cast<void*>(3));
+    EXPECT_FALSE(HostAlarmIsSet(&alarm));
     const s64 t0 = OSGetTime();
     ASSERT_GE(sm->PlaySound(two, 0, Node_ZHdl(), Node_ZHdl()), 1);
-    EXPECT_EQ(sm->GetSpeakerAlarm(0).m_nPeriod, 2000 * ms);
-    EXPECT_EQ(sm->GetSpeakerAlarm(0).m_nFireTime, t0 + 2000 * ms);
+    EXPECT_TRUE(HostAlarmIsSet(&alarm));
+    EXPECT_EQ(alarm.fire, t0 + 2000 * ms);
+    EXPECT_EQ(alarm.period, 0);
+    EXPECT_EQ(RVLSoundManager_Z::GetSpeakerEndTime(0), t0 + 3000 * ms);
     ASSERT_GE(sm->PlaySound(one, 0, Node_ZHdl(), Node_ZHdl()), 1);
-    EXPECT_EQ(sm->GetSpeakerAlarm(0).m_nPeriod, 2000 * ms);            // ends earlier: not re-armed
+    EXPECT_EQ(alarm.fire, t0 + 2000 * ms);                              // ends earlier: not re-armed
     ASSERT_GE(sm->PlaySound(three, 0, Node_ZHdl(), Node_ZHdl()), 1);
-    EXPECT_EQ(sm->GetSpeakerAlarm(0).m_nPeriod, 3000 * ms);
-    EXPECT_EQ(sm->GetSpeakerAlarm(0).m_nEndTime, t0 + 4000 * ms);
-    // The alarm fires once its time has come.
-    clock->Advance(3001ll * 1000 * 1000);
-    Frame();
-    EXPECT_EQ(sm->GetSpeakerAlarm(0).m_nFireTime, -1);
-    EXPECT_EQ(sm->GetSpeakerAlarm(0).m_nEndTime, OSGetTime());
+    EXPECT_EQ(alarm.fire, t0 + 3000 * ms);
+    EXPECT_EQ(RVLSoundManager_Z::GetSpeakerEndTime(0), t0 + 4000 * ms);
+    // Not yet due: nothing fires; once its time has come it fires once.
+    clock->Advance(2500ll * 1000 * 1000);
+    HostAlarmsRunDue();
+    EXPECT_TRUE(HostAlarmIsSet(&alarm));
+    clock->Advance(501ll * 1000 * 1000);
+    HostAlarmsRunDue();
+    EXPECT_FALSE(HostAlarmIsSet(&alarm));
+    EXPECT_EQ(RVLSoundManager_Z::GetSpeakerEndTime(0), OSGetTime());
+    // Shut cancels a set alarm.
+    ASSERT_GE(sm->PlaySound(one, 0, Node_ZHdl(), Node_ZHdl()), 1);
+    EXPECT_TRUE(HostAlarmIsSet(&alarm));
+    sm->Shut();
+    EXPECT_FALSE(HostAlarmIsSet(&alarm));
+    ASSERT_EQ(sm->Init(), 1);
 }
 
 TEST_F(SoundManagerTest, TheLowestRemoteBitChoosesTheSpeaker)
