@@ -437,26 +437,20 @@ void RVLInput_Z::StopSound(long ch)
     StopSoundLocked(ch);
 }
 
-void RVLInput_Z::MuteSpeaker(long ch)
-{
-    if (!ValidChannel(ch)) return;
-    InterruptsOff off;
-    Speaker& s = m_Speakers[ch];
-    if (s.play == SPEAKER_PLAY_NONE) return;
-    s.state = SPEAKER_MUTING;
-    s.muted = 1;
-    SendSpeaker((s32)ch, WPAD_SPEAKER_MUTE);
-}
+void RVLInput_Z::MuteSpeaker(long ch) { SetSpeakerMute(ch, 1); }
 
-void RVLInput_Z::UnmuteSpeaker(long ch)
+void RVLInput_Z::UnmuteSpeaker(long ch) { SetSpeakerMute(ch, 0); }
+
+// Only a speaker with a sound started is told; the driver's answer ends the state.
+void RVLInput_Z::SetSpeakerMute(long ch, u8 muted)
 {
     if (!ValidChannel(ch)) return;
     InterruptsOff off;
     Speaker& s = m_Speakers[ch];
     if (s.play == SPEAKER_PLAY_NONE) return;
-    s.state = SPEAKER_UNMUTING;
-    s.muted = 0;
-    SendSpeaker((s32)ch, WPAD_SPEAKER_UNMUTE);
+    s.state = muted ? SPEAKER_MUTING : SPEAKER_UNMUTING;
+    s.muted = muted;
+    SendSpeaker((s32)ch, muted ? WPAD_SPEAKER_MUTE : WPAD_SPEAKER_UNMUTE);
 }
 
 void RVLInput_Z::PauseAllSpeaker(char pause)

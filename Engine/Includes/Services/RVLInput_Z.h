@@ -79,6 +79,7 @@ public:
 
 protected:
     void            SpeakerMuteResult(s32 ch, s32 result, u32 command, s32 state);
+    void            SetSpeakerMute(long ch, u8 muted);
     // The stroke detector of the gesture recogniser, over this frame's samples.
     virtual void    UpdateRecognitionProcess(long, InputDevice*) {}
 
