@@ -1,5 +1,36 @@
 #include "Geometry/SurfaceDatas_Z.h"
+#include "Collision/ColSurfaceDatasCache_Z.h"
+#include "Core/RVLGlobals.h"
 
 SurfaceDatas_Z::SurfaceDatas_Z() = default;
 
+SurfaceDatas_Z::~SurfaceDatas_Z()
+{
+    FreeColSlots();
+    m_PatchCaches.Flush();
+}
+
 void SurfaceDatas_Z::Load(void** ppData) { PointsDatas_Z::Load(ppData); }
+
+char SurfaceDatas_Z::IsCacheValid() { return m_CacheSlot != NO_CACHE_SLOT; }
+
+void SurfaceDatas_Z::InvalidCache()
+{
+    PointsDatas_Z::InvalidCache();
+    FreeColSlots();
+}
+
+void SurfaceDatas_Z::FreeColSlots()
+{
+    ColSurfaceDatasCache_Z* cache = gData.m_pColSurfaceDatasCache;
+    for (PatchCache& pc : m_PatchCaches) {
+        if (pc.m_ColSlot != Surface_Z::NO_SLOT && cache) cache->FreeEntry(pc.m_ColSlot);
+        pc.m_ColSlot = Surface_Z::NO_SLOT;
+    }
+}
+
+void SurfaceDatas_Z::ForgetColSlot(u16 patch, u16 slot)
+{
+    if (patch < m_PatchCaches.GetSize() && m_PatchCaches[patch].m_ColSlot == slot)
+        m_PatchCaches[patch].m_ColSlot = Surface_Z::NO_SLOT;
+}

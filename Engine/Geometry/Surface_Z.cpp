@@ -1,5 +1,227 @@
 #include "Geometry/Surface_Z.h"
+#include "Anim/MaterialAnim_Z.h"
+#include "Collision/ColSurfaceCache_Z.h"
+#include "Collision/SeadIndex_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Core/Sys_Z.h"
+#include "Render/Material_Z.h"
+#include "Render/SceneLoad_Z.h"
+#include <cstdio>
+#include <initializer_list>
 
-Surface_Z::Surface_Z() = default;
+namespace {
+
+const char* const WHO = "Surface";
+
+template <class T>
+bool LoadArray(void** ppData, DynArray_Z<T, 32, 1, 0>& out, const char* what)
+{
+    out.Flush();
+    u32 n = 0;
+    Sys_Z::Read(ppData, n);
+    if (SceneLoadFailed_Z() || !SceneLoadCheckCount_Z(ppData, n, T::DISK_SIZE, WHO, what)) return false;
+    if (n > 0xFFFFu) {
+        SceneLoadFail_Z(ppData, WHO, "more than 65,535 entries in a collision array");
+        return false;
+    }
+    out.SetSize((int)n);
+    for (T& e : out) e.Load(ppData);
+    if (!SceneLoadFailed_Z()) return true;
+    out.Flush();
+    return false;
+}
+
+} // namespace
+
+void EdgeCol::Load(void** ppData)
+{
+    Sys_Z::Read(ppData, m_Flags);
+    Sys_Z::Read(ppData, m_Edge);
+    Sys_Z::Skip(ppData, 4);
+    m_Sphere.Load(ppData);
+}
+
+void Edge::Load(void** ppData)
+{
+    for (u16& p : m_Points) Sys_Z::Read(ppData, p);
+}
+
+void EdgeLink::Load(void** ppData)
+{
+    Sys_Z::Read(ppData, m_Edge);
+    Sys_Z::Read(ppData, m_Patch);
+}
+
+void SurfaceTreeEle::Load(void** ppData)
+{
+    m_Sphere.Load(ppData);
+    Sys_Z::Read(ppData, m_Flags);
+    Sys_Z::Read(ppData, m_Left);
+    Sys_Z::Read(ppData, m_Right);
+}
+
+void PatchCache::Load(void** ppData)
+{
+    m_Sphere.Load(ppData);
+    m_Box.Load(ppData);
+    Sys_Z::Skip(ppData, 8);         // the slot as stored and the spare bytes
+    m_ColSlot = 0xFFFF;
+}
+
+Surface_Z::Surface_Z() { m_Type = OBJECT_SURFACE; }
+
+Surface_Z::~Surface_Z()
+{
+    FreeColSlots();
+    SetSeadIndex(nullptr);
+    m_EdgeCols.Flush();
+    m_ClingEdgeCols.Flush();
+    m_Patches.Flush();
+    m_Edges.Flush();
+    m_PatchCaches.Flush();
+    m_EdgeLinks.Flush();
+    m_Tree.Flush();
+    m_WalkStack.Flush();
+}
 
 void Surface_Z::Load(void** ppData) { Points_Z::Load(ppData); }
+
+void Surface_Z::SetSeadIndex(SeadIndex_Z* index)
+{
+    if (m_pSeadIndex == index) return;
+    delete m_pSeadIndex;
+    m_pSeadIndex = index;
+}
+
+bool Surface_Z::LoadEdgeCols(void** ppData, DynArray_Z<EdgeCol, 32, 1, 0>& out) { return LoadArray(ppData, out, "edge"); }
+bool Surface_Z::LoadEdges(void** ppData, DynArray_Z<Edge, 32, 1, 0>& out) { return LoadArray(ppData, out, "curve"); }
+bool Surface_Z::LoadEdgeLinks(void** ppData, DynArray_Z<EdgeLink, 32, 1, 0>& out)
+{
+    return LoadArray(ppData, out, "edge link");
+}
+bool Surface_Z::LoadTree(void** ppData, DynArray_Z<SurfaceTreeEle, 32, 1, 0>& out)
+{
+    return LoadArray(ppData, out, "tree element");
+}
+bool Surface_Z::LoadPatchCaches(void** ppData, DynArray_Z<PatchCache, 32, 1, 0>& out)
+{
+    return LoadArray(ppData, out, "patch cache");
+}
+
+bool Surface_Z::LoadSeadIndex(void** ppData)
+{
+    SetSeadIndex(nullptr);
+    // Surfaces whose points move carry neither the byte nor the index.
+    if (m_Flags & OBJFLAG_GEOMETRY) return true;
+    u8 has = 0;
+    Sys_Z::Read(ppData, has);
+    if (SceneLoadFailed_Z()) return false;
+    if (!has) return true;
+    SeadIndex_Z* index = new SeadIndex_Z;
+    if (!index->Load(ppData)) {
+        delete index;
+        return false;
+    }
+    SetSeadIndex(index);
+    return true;
+}
+
+bool Surface_Z::CheckCollisionData()
+{
+    char why[120] = "";
+    const s32 nbPoints = m_Points.GetSize(), nbEdges = m_Edges.GetSize();
+    for (s32 i = 0; i < nbEdges && !why[0]; ++i)
+        for (u16 p : m_Edges[i].m_Points)
+            if (p >= nbPoints) snprintf(why, sizeof why, "curve %d names point %u of %d", i, p, nbPoints);
+    for (const auto* list : {&m_EdgeCols, &m_ClingEdgeCols})
+        for (s32 i = 0; i < list->GetSize() && !why[0]; ++i)
+            if ((*list)[i].m_Edge >= nbEdges)
+                snprintf(why, sizeof why, "edge %d names curve %u of %d", i, (*list)[i].m_Edge, nbEdges);
+    for (s32 i = 0; i < m_Patches.GetSize() && !why[0]; ++i)
+        for (u16 e : m_Patches[i].m_Edges)
+            if (e >= nbEdges) snprintf(why, sizeof why, "patch %d names curve %u of %d", i, e, nbEdges);
+    for (s32 i = 0; i < m_Tree.GetSize() && !why[0]; ++i) {
+        const SurfaceTreeEle& t = m_Tree[i];
+        auto bad = [&](s16 child, u32 isEdge, u32 none) {
+            if (t.m_Flags & none) return false;
+            return child < 0 || child >= ((t.m_Flags & isEdge) ? m_EdgeCols.GetSize() : m_Tree.GetSize());
+        };
+        if (bad(t.m_Left, SurfaceTreeEle::LEFT_IS_EDGE, SurfaceTreeEle::NO_LEFT) ||
+            bad(t.m_Right, SurfaceTreeEle::RIGHT_IS_EDGE, SurfaceTreeEle::NO_RIGHT))
+            snprintf(why, sizeof why, "tree element %d names a child outside the lists", i);
+    }
+    if (!why[0] && m_PatchCaches.GetSize() != m_Patches.GetSize())
+        snprintf(why, sizeof why, "%d patch caches for %d patches", m_PatchCaches.GetSize(), m_Patches.GetSize());
+    if (!why[0] && m_pSeadIndex && m_pSeadIndex->GetNbPatches() > m_Patches.GetSize())
+        snprintf(why, sizeof why, "the voxel index counts %d patches of %d", m_pSeadIndex->GetNbPatches(),
+                 m_Patches.GetSize());
+    if (!why[0]) return true;
+    ConsoleReport("%s : %08X: %s; collision data dropped", WHO, m_Name.m_ID, why);
+    FreeColSlots();
+    SetSeadIndex(nullptr);
+    m_EdgeCols.Flush();
+    m_ClingEdgeCols.Flush();
+    m_Tree.Flush();
+    m_Patches.Flush();
+    m_PatchCaches.Flush();
+    return false;
+}
+
+bool Surface_Z::GetQuadPatchCtrlPoint(const Patch& patch, Vec3f (&P)[4][4], const Vec3f* points) const
+{
+    const Vec3f* pts = points ? points : m_Points.GetArrayPtr();
+    // NOTE: a deformed copy lives in a points cache slot: indices past it are refused too.
+    const s32 nb = points && m_Points.GetSize() > 1024 ? 1024 : m_Points.GetSize();
+    Vec3f S[4], C1[4], C2[4];
+    for (s32 k = 0; k < 4; ++k) {
+        const u16 e = patch.m_Edges[k];
+        if (e >= m_Edges.GetSize()) goto bad;
+        const u16* ep = m_Edges[e].m_Points;
+        for (s32 i = 0; i < 4; ++i)
+            if (ep[i] >= nb) goto bad;
+        if (patch.m_Flags & (0x2u << k)) {
+            S[k] = pts[ep[1]];
+            C1[k] = pts[ep[3]];
+            C2[k] = pts[ep[2]];
+        } else {
+            S[k] = pts[ep[0]];
+            C1[k] = pts[ep[2]];
+            C2[k] = pts[ep[3]];
+        }
+    }
+    P[0][0] = S[0]; P[0][1] = C1[0]; P[0][2] = C2[0]; P[0][3] = S[1];
+    P[1][3] = C1[1]; P[2][3] = C2[1]; P[3][3] = S[2];
+    P[3][2] = C1[2]; P[3][1] = C2[2]; P[3][0] = S[3];
+    P[2][0] = C1[3]; P[1][0] = C2[3];
+    P[1][1] = P[1][0] + P[0][1] - P[0][0];
+    P[1][2] = P[0][2] + P[1][3] - P[0][3];
+    P[2][2] = P[2][3] + P[3][2] - P[3][3];
+    P[2][1] = P[3][1] + P[2][0] - P[3][0];
+    return true;
+bad:
+    for (auto& row : P)
+        for (Vec3f& p : row) p = VEC3F_NULL;
+    return false;
+}
+
+u32 Surface_Z::GetPatchCollisionFlag(const Patch& patch) const
+{
+    MaterialAnim_Z* anim = patch.m_Material;
+    Material_Z* mat = anim ? (Material_Z*)anim->GetMaterial() : nullptr;
+    return mat ? u32(mat->GetCollisionFlag()) : 0u;
+}
+
+void Surface_Z::ForgetColSlot(u16 patch, u16 slot)
+{
+    if (patch < m_PatchCaches.GetSize() && m_PatchCaches[patch].m_ColSlot == slot)
+        m_PatchCaches[patch].m_ColSlot = NO_SLOT;
+}
+
+void Surface_Z::FreeColSlots()
+{
+    ColSurfaceCache_Z* cache = gData.m_pColSurfaceCache;
+    for (PatchCache& pc : m_PatchCaches) {
+        if (pc.m_ColSlot != NO_SLOT && cache) cache->FreeEntry(pc.m_ColSlot);
+        pc.m_ColSlot = NO_SLOT;
+    }
+}

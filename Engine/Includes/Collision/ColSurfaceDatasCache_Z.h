@@ -1,11 +1,17 @@
-// ColSurfaceDatasCache_Z: collision cache of per-instance patch points (gData.m_pColSurfaceDatasCache).
-// Least form: the entries and their point store come with the patch surfaces.
+// ColSurfaceDatasCache_Z: the collision cache of the patches of deformed instances
+// (gData.m_pColSurfaceDatasCache): the layout of BaseColSurfaceCache_Z (ColSurfaceCache_Z.h),
+// its slots owned by SurfaceDatas_Z instances, whose own patch caches hold the slot numbers.
 #pragma once
-#include "Types.h"
-#include "Core/MemoryManager_Z.h"
+#include "Collision/ColSurfaceCache_Z.h"
 
-class ColSurfaceDatasCache_Z : public HeapObject_Z {
+class SurfaceDatas_Z;
+
+class ColSurfaceDatasCache_Z : public BaseColSurfaceCache_Z {
 public:
                     ColSurfaceDatasCache_Z();
-    virtual         ~ColSurfaceDatasCache_Z();
+                    ~ColSurfaceDatasCache_Z() override;
+    u16             GetFreeEntry(SurfaceDatas_Z* owner, u16 patch);
+
+protected:
+    void            ReleaseOwner(BaseObject_Z* owner, u16 patch, u16 slot) override;
 };
