@@ -29,7 +29,7 @@ SeadIndexRecord Cube(int n, std::vector<std::vector<int16_t>> lists = {}, uint32
     return r;
 }
 
-struct SeadIndex_Z : ::testing::Test {
+struct SeadIndex_ZTest : ::testing::Test {
     TestEngine<> engine;
     SeadIndex_Z index;
 
@@ -60,7 +60,7 @@ struct SeadIndex_Z : ::testing::Test {
 
 } // namespace
 
-TEST_F(SeadIndex_Z, RecordRoundTrips)
+TEST_F(SeadIndex_ZTest, RecordRoundTrips)
 {
     SeadIndexRecord r = Cube(2, {{0, 1}, {1}, {}, {2}, {}, {}, {}, {3}}, 40);
     r.unused = 0x12345678;
@@ -79,7 +79,7 @@ TEST_F(SeadIndex_Z, RecordRoundTrips)
     EXPECT_EQ(index.m_Size.z, 2.0f);
 }
 
-TEST_F(SeadIndex_Z, BadRecordsAreRefused)
+TEST_F(SeadIndex_ZTest, BadRecordsAreRefused)
 {
     struct Case {
         const char* what;
@@ -109,7 +109,7 @@ TEST_F(SeadIndex_Z, BadRecordsAreRefused)
     }
 }
 
-TEST_F(SeadIndex_Z, RayCastMissesOutsideAndDegenerateSegments)
+TEST_F(SeadIndex_ZTest, RayCastMissesOutsideAndDegenerateSegments)
 {
     ASSERT_TRUE(Read(Cube(3)));
     // Wholly on one side of the box: rejected by the clipping.
@@ -122,7 +122,7 @@ TEST_F(SeadIndex_Z, RayCastMissesOutsideAndDegenerateSegments)
     EXPECT_EQ(All(), (std::vector<short>{12, 13, 14}));
 }
 
-TEST_F(SeadIndex_Z, DiagonalThroughCornersStepsXThenYThenZ)
+TEST_F(SeadIndex_ZTest, DiagonalThroughCornersStepsXThenYThenZ)
 {
     ASSERT_TRUE(Read(Cube(3)));
     ASSERT_EQ(index.RayCast(Segment_Z(Vec3f(0.5f, 0.5f, 0.5f), Vec3f(2.5f, 2.5f, 2.5f))), 1);
@@ -130,7 +130,7 @@ TEST_F(SeadIndex_Z, DiagonalThroughCornersStepsXThenYThenZ)
     EXPECT_EQ(All(), (std::vector<short>{0, 1, 10, 13, 14, 23, 26}));
 }
 
-TEST_F(SeadIndex_Z, VoxelsSharingAPatchGiveItOnce)
+TEST_F(SeadIndex_ZTest, VoxelsSharingAPatchGiveItOnce)
 {
     // Voxels 0 and 1 both list patch 5; voxel 1 also lists patch 2.
     std::vector<std::vector<int16_t>> lists(8);
@@ -141,7 +141,7 @@ TEST_F(SeadIndex_Z, VoxelsSharingAPatchGiveItOnce)
     EXPECT_EQ(All(), (std::vector<short>{2, 5}));
 }
 
-TEST_F(SeadIndex_Z, BatchesComeInOrderAndEndWithZero)
+TEST_F(SeadIndex_ZTest, BatchesComeInOrderAndEndWithZero)
 {
     std::vector<int16_t> forty;
     for (int16_t k = 39; k >= 0; --k) forty.push_back(k);
@@ -157,7 +157,7 @@ TEST_F(SeadIndex_Z, BatchesComeInOrderAndEndWithZero)
     EXPECT_EQ(index.GetIndexList(batch, 32), 0);
 }
 
-TEST_F(SeadIndex_Z, ZonesMarkOnlyVoxelsInsideTheBox)
+TEST_F(SeadIndex_ZTest, ZonesMarkOnlyVoxelsInsideTheBox)
 {
     ASSERT_TRUE(Read(Cube(3)));
     // Centred outside beyond x = 0, reaching 0.2 into the box at y = z = 1.5.
@@ -168,7 +168,7 @@ TEST_F(SeadIndex_Z, ZonesMarkOnlyVoxelsInsideTheBox)
     EXPECT_TRUE(All().empty());
 }
 
-TEST_F(SeadIndex_Z, IsIntersectTestsTheLineAheadOfTheOrigin)
+TEST_F(SeadIndex_ZTest, IsIntersectTestsTheLineAheadOfTheOrigin)
 {
     ASSERT_TRUE(Read(Cube(3)));
     EXPECT_EQ(index.IsIntersect(Segment_Z(Vec3f(-5, 1, 1), Vec3f(1, 0, 0), 1.0f)), 1);   // short but aimed at it
