@@ -39,7 +39,7 @@ EDGES=(
     "Render>Agents     in-game objects are drawing manipulators; the renderer draws through the cameras; worlds go to the agent runtime"
     "Render>Anim       worlds and collision volumes play their animation frames"
     "Render>Collision  Object_Z's collision slots and the worlds' grids"
-    "Render>Geometry   the shadow pass asks level-of-detail data for their shadows; worlds reset their light takeover"
+    "Render>Geometry   the shadow pass asks level-of-detail data for their shadows; worlds reset their light takeover; a skin node refreshes its skin's collision cache"
     "Render>Move       occluders and cull masks are spline zones; worlds hold graphs"
     "Render>Services   the renderer draws the cursor and the home menu"
     "Services>Agents   cursor states carry animated agents of the game; sounds find their speaking agent, and the sound manager answers the agents' sound-class lookup and reads the engine parameters"

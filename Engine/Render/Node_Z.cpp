@@ -6,6 +6,7 @@
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Core/SystemDatas_Z.h"
+#include "Geometry/Skin_Z.h"
 #include "Render/Omni_Z.h"
 #include "Render/SceneLoad_Z.h"
 #include "Render/World_Z.h"
@@ -354,8 +355,8 @@ void Node_Z::Update(World_Z* world, Node_Z* father)
 
 void Node_Z::UpdateCache()
 {
-    // NOTE: the skin's collision cache belongs to the collision services; nothing to refresh
-    // until skins carry one.
+    Object_Z* o = m_Object;
+    if (o && o->GetGeometryType() == OBJECT_SKIN) static_cast<Skin_Z*>(o)->UpdateCollisionCache(this, m_ObjectDatas);
 }
 
 void Node_Z::SetFromWorldTrans(const Vec3f& t)

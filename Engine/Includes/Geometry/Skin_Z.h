@@ -64,6 +64,23 @@ public:
     Vec3f           GetGeometrySize(Vec3f& min, Vec3f& max) override;
     virtual void    UpdateBSphere(const ObjectDatas_ZHdl&, char) {}   // nothing here
 
+    // Collision (the meshes in their current pose; for segments also the bones' "DUR"
+    // spheres of the skeleton's third sphere list when the include mask has 0x100000).
+    u8              GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg,
+                                      ColLineResult_Z& result, unsigned long long include,
+                                      unsigned long long exclude) override;
+    u8              GetCollisionSphere(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z& sphere,
+                                       StaticArray_Z<ColSphereResult_Z, 128>& results,
+                                       unsigned long long include, unsigned long long exclude) override;
+    u8              GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& capsule,
+                                             ColLineResult_Z& result, unsigned long long include,
+                                             unsigned long long exclude) override;
+    // Poses the points of every mesh whose points-cache slot is not current into a slot of
+    // the points cache, each vertex by the matrix of the last bone listing it. NOTE: points no
+    // bone lists are cleared rather than keeping what the slot held; a mesh of more points
+    // than a slot holds is not posed.
+    void            UpdateCollisionCache(Node_Z* node, ObjectDatas_Z* skeleton);
+
     Object_ZHdl&    GetObject(int i);               // object i (a null handle outside the list)
     s32             GetNbObjects() const            { return m_Objects.GetSize(); }
     DynArray_Z<SkinPart_Z, 8>& GetParts()           { return m_Parts; }
