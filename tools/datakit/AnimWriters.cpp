@@ -375,6 +375,8 @@ SkelRecord MakeSampleDogSkel()
     s.spheres[0].push_back({{{0.0f, 0.0f, 0.0f}, 0.4f}, "MOVE", "BODY"});
     s.spheres[1].push_back({{{0.0f, 0.0f, 0.1f}, 0.2f}, "TETE", "HEAD"});
     s.spheres[2].push_back({{{0.0f, 0.0f, 0.0f}, 0.5f}, "SOL", "SHADOW"});
+    // The body as the segment queries see it when they ask for bone spheres.
+    s.spheres[2].push_back({{{0.0f, 0.0f, 0.0f}, 0.35f}, "MOVE", "DUR"});
     return s;
 }
 
