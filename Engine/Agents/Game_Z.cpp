@@ -10,9 +10,11 @@
 #include "Core/SystemDatas_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/Lod_Z.h"
+#include "Move/LodMove_Z.h"
 #include "Move/ObjectMove_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "Render/Renderer_Z.h"
+#include "Render/Viewport_Z.h"
 #include "ABC_Message_Engine.h"
 #include "Render/World_Z.h"
 #include <cstdio>
@@ -304,8 +306,21 @@ void Game_Z::SetPersoCameraPos(long vp)
 {
     if (!ValidIndex(vp) || !m_PlayerMovers[vp].IsValid() || !GetCameraAgent(vp).IsValid() || !m_World.IsValid())
         return;
-    // The ground test in front of the camera needs the collision queries; until they come
-    // nothing is hit and nothing moves.
+    ObjectMove_Z* mover = static_cast<LodMove_Z*>(m_PlayerMovers[vp]);
+    Renderer_Z* r = gData.m_pRenderer;
+    Viewport_Z* view = r ? r->GetViewport(m_nFirstVp + s32(vp)) : nullptr;
+    Node_Z* camera = view ? static_cast<Node_Z*>(view->GetCamera()) : nullptr;
+    World_Z* world = m_World;
+    if (!mover || !camera || !camera->GetWorldMatrix() || !world) return;
+    // Three units ahead of the camera, from five above, straight down over fifty.
+    const Mat4x4& m = *camera->GetWorldMatrix();
+    const Vec3f p(m.m[3][0], m.m[3][1], m.m[3][2]);
+    const Mat3x3& rot = camera->GetRotInWorld();
+    const Vec3f f(rot.m[2][0], rot.m[2][1], rot.m[2][2]);
+    ColLineResult_Z hit;
+    const Segment_Z seg(p + f * 3.0f + Vec3f(0.0f, 5.0f, 0.0f), Vec3f(0.0f, -1.0f, 0.0f), 50.0f);
+    if (!world->GetCollisionLines(seg, hit, 0x2, (u64(4) << 32) | 8, NODE_COLLIDABLE, NODE_NOT_DRAWN)) return;
+    if (Node_Z* n = mover->GetNodeObject(0)) n->SetFromWorldTrans(hit.m_Point);
 }
 
 CameraAgent_ZHdl Game_Z::GetCameraAgent(long i) const

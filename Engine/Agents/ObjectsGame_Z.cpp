@@ -94,7 +94,7 @@ void ObjectsGame_Z::AddGameObject(const ObjectMove_ZHdl& mover, u32 flags)
         flags |= GAMEOBJ_OBJECTS;
         m->SetGame(m_Game);
     }
-    if ((flags & GAMEOBJ_COL_VOLUME) && m->IsLodMove() && (m->GetKindFlags() & MOVE_KIND_COL_VOLUME)) {
+    if ((flags & GAMEOBJ_COL_VOLUME) && m->IsLodMove() && m->IsFlagEnable(MOVE_COL_VOLUME)) {
         const Vec3f p = m->GetPos(0);
         const Vec3f q = m->GetPos(0);
         Game_Z* g = m_Game;
@@ -189,7 +189,7 @@ void ObjectsGame_Z::Reset()
         if (!m) continue;
         m->Reset();
         if (!(m_ObjectFlags[i] & GAMEOBJ_OBJECTS) && m->GetFirstObject() == 0 &&
-            (m->GetKindFlags() & MOVE_KIND_COL_VOLUME)) {
+            m->IsFlagEnable(MOVE_COL_VOLUME)) {
             const Vec3f p = m->GetPos(0);
             m->UpdateCollisionVolume(world, p, p, 0, 1);
         }
@@ -284,7 +284,7 @@ void ObjectsGame_Z::MoveObjects(World_Z* world, f32 dt)
         if ((m_ObjectFlags[i] & GAMEOBJ_OBJECTS) || !m_ActiveSnapshot.GetBit(i)) continue;
         ObjectMove_Z* m = m_Objects[i];
         if (!m) continue;
-        const f32 step = (m->GetState() & MOVE_STATE_ZERO_STEP) ? 0.0f : dt;
+        const f32 step = m->IsFlagEnable(MOVE_STOPPED) ? 0.0f : dt;
         Node_ZHdl node = m->GetNodeObject(0);
         const Vec3f pos = m->GetPos(0);
         m->ComputeNewPos(pos, a, b, step, 0);

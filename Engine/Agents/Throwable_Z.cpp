@@ -54,18 +54,10 @@ bool Throwable_Z::GetCollisionMessageContactPassive(int& id)
 void Throwable_Z::GetThrowParameters(ObjectMoveData_Z* r)
 {
     if (!r) return;
-    static constexpr f32 kParams[11] = {0.0f, -1.0f, 0.0f, 12.0f, 12.0f, 0.0f, 0.0f, -1.0f, -1.0f, 1.1f, 2.0f};
-    const Vec3f zero(0.0f, 0.0f, 0.0f);
-    r->m_fGravity = -9.8f;
-    for (int i = 0; i < 11; ++i) r->m_fParams[i] = kParams[i];
-    r->m_Dir0 = zero;
-    r->m_Dir1 = zero;
-    r->m_nIndex = -1;
-    r->m_Dir2 = zero;
-    r->m_fFactor = 1.0f;
-    r->m_Dir3 = zero;
-    r->m_OwnerNoCollision = ObjectMove_ZHdl();
-    r->m_Other = BaseObject_ZHdl();
+    r->Reset();
+    r->m_fGroundFactor = 0.0f;
+    r->m_fAim[1] = r->m_fAim[2] = 12.0f;
+    r->m_fAim[3] = r->m_fAim[4] = 0.0f;
 }
 
 int Throwable_Z::CheckThrown(behavior_state_type call, ABC_Behavior* b)

@@ -432,8 +432,8 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
     if (collision) crate.boxes.push_back({0.5f, 0, 0, 0, 0, 1.0f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1.0f, 1, 1, 1, 0});
     crate.materials = {"SampleStone"};
     FitMeshSphere(crate);
-    // Named after the agent class its node gets: the crate is moved by a mover.
-    WriteMesh(record("Mesh", "MovingAgent_Z"), "MovingAgent_Z", crate);
+    // Named after the agent class its node gets: the crate is moved by a mover that falls and lands.
+    WriteMesh(record("Mesh", "Throwable_Z"), "Throwable_Z", crate);
 
     // The dog: its body mesh, its skin and its level-of-detail object.
     const MeshRecord dogMesh = MakeSampleDogMesh();
@@ -459,7 +459,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
     groundNode.displayEntry = display.Add("SampleSlab", ground.head.sphere, groundNode.displayCells);
     if (collision) groundNode.collisionEntry = collision->Add("SampleSlab", ground.head.sphere, groundNode.collisionCells);
 
-    NodeRecord crateNode = NodeAt(crateAt, "MovingAgent_Z");
+    NodeRecord crateNode = NodeAt(crateAt, "Throwable_Z");
     crateNode.data.className = "MeshData";
     crateNode.data.objectName = "SampleCrateData";
     WriteMeshData(crateNode.data.payload, "SampleCrateData", {0, crate.head.sphere});

@@ -131,7 +131,7 @@ void WriteSkin(PayloadWriter& w, const std::string& objectName, const SkinRecord
 MeshRecord MakeSampleDogMesh();
 SkinRecord MakeSampleDogSkin();
 // Records of the ground slab "SampleSlab" (mesh "SampleSlabMesh", material
-// "SampleSlabMat"), the crate "SampleCrate" (mesh "MovingAgent_Z", after its agent class, in "SampleStone") and
+// "SampleSlabMat"), the crate "SampleCrate" (mesh "Throwable_Z", after its agent class, in "SampleStone") and
 // the dog "SampleDog" (level-of-detail object "SampleDogLod" whose level 0 is the skin
 // "SampleDogSkin"; its data carries the skeleton "SampleDogSkel" with the fur material and
 // the mesh data; an animation table maps key 0 to "SampleDogIdle"), in loading order, and

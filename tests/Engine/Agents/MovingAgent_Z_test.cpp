@@ -141,7 +141,7 @@ TEST(Throwable_Z, ACollisionEndsTheFlightOnlyWithoutAnExemptOwner)
     StandInMove_Z* m = env.Mover();
     StandInMove_Z* owner = env.Mover();
     a->SetObjectMove(m->GetHandle());
-    m->ownerNoCollision = owner->GetHandle();
+    m->SetOwnerNoCollision(ObjectMove_ZHdl(owner->GetHandle()));
     a->SetCollisionMessageContactActive(70);
     env.Deliver(a, {{MSG_HIT_SCENERY, MSG_NO_PARAM}});      // not thrown: ignored
     env.Deliver(a, {{MSG_THROW_START, MSG_NO_PARAM}});
@@ -149,7 +149,7 @@ TEST(Throwable_Z, ACollisionEndsTheFlightOnlyWithoutAnExemptOwner)
     EXPECT_TRUE(m->log.empty());
     int id = 0;
     EXPECT_TRUE(a->GetCollisionMessageContactActive(id));
-    m->ownerNoCollision = ObjectMove_ZHdl();
+    m->SetOwnerNoCollision(ObjectMove_ZHdl());
     env.Deliver(a, {{MSG_HIT_SCENERY, MSG_NO_PARAM}});
     EXPECT_EQ(m->log, std::vector<std::string>{"EndLiveTimeObject"});
     EXPECT_FALSE(a->GetCollisionMessageContactActive(id));
@@ -160,14 +160,19 @@ TEST(Throwable_Z, TheDefaultThrow)
     MovingEnv env;
     Throwable_Z* a = env.Agent<Throwable_Z>("Throwable_Z");
     ObjectMoveData_Z r;
-    r.m_OwnerNoCollision = ObjectMove_ZHdl(env.Mover()->GetHandle());
+    r.m_Thrower = ObjectMove_ZHdl(env.Mover()->GetHandle());
     a->GetThrowParameters(&r);
     EXPECT_FLOAT_EQ(r.m_fGravity, -9.8f);
-    const float want[11] = {0.0f, -1.0f, 0.0f, 12.0f, 12.0f, 0.0f, 0.0f, -1.0f, -1.0f, 1.1f, 2.0f};
-    for (int i = 0; i < 11; ++i) EXPECT_FLOAT_EQ(r.m_fParams[i], want[i]) << i;
-    EXPECT_EQ(r.m_nIndex, -1);
-    EXPECT_FLOAT_EQ(r.m_fFactor, 1.0f);
-    EXPECT_FALSE(r.m_OwnerNoCollision.IsValid());
+    const float head[3] = {0.0f, -1.0f, 0.0f};
+    const float aim[7] = {0.0f, 12.0f, 12.0f, 0.0f, 0.0f, -1.0f, -1.0f};
+    EXPECT_FLOAT_EQ(r.m_fGroundFactor, head[0]);
+    EXPECT_FLOAT_EQ(r.m_fLiveTime, head[1]);
+    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(r.m_fAim[i], aim[i]) << i;
+    EXPECT_FLOAT_EQ(r.m_fWallFactor, 1.1f);
+    EXPECT_FLOAT_EQ(r.m_fRestSpeed, 2.0f);
+    EXPECT_EQ(r.m_nAimIndex, -1);
+    EXPECT_FLOAT_EQ(r.m_fAimFactor, 1.0f);
+    EXPECT_FALSE(r.m_Thrower.IsValid());
 }
 
 TEST(Breakable_Z, ResetMendsItAndStopsTheBreaker)

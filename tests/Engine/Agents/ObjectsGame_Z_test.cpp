@@ -215,7 +215,7 @@ TEST(ObjectsGame_Z, SingleMoversRunBeforeMultiObjectMovers)
     group->removed = 1;                     // its own collision removes object 1
     group->SetAgent(BaseObject_ZHdl());
     StandInMove_Z* single = env.Mover(ActivableGroup_Z(3));
-    single->SetState(MOVE_STATE_ZERO_STEP);
+    single->EnableFlag(MOVE_STOPPED);
     for (StandInMove_Z* m : {single}) {
         m->hasSphere = true;
         m->sphere = Sphere_Z(kSeen, 1.0f);

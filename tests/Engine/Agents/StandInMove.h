@@ -1,5 +1,5 @@
 // A stand-in mover for the agent and driver suites: a thrown-object mover that logs the calls
-// it gets, with a bounding sphere, an exempt owner and an object list set by the test.
+// it gets, with a bounding sphere and an object list set by the test.
 #pragma once
 #include "Move/ObjectThrow_Z.h"
 #include "Move/ObjectsMove_Z.h"
@@ -13,7 +13,6 @@ class StandInMove_Z : public ObjectThrow_Z {
 public:
     void FatherUnLinked(long k) override { log.push_back("FatherUnLinked " + std::to_string(k)); }
     void EndLiveTimeObject() override { log.push_back("EndLiveTimeObject"); }
-    ObjectMove_ZHdl GetOwnerNoCollision() override { return ownerNoCollision; }
     bool GetBSphereInWorld(Sphere_Z& s) override
     {
         if (!hasSphere) return false;
@@ -26,14 +25,12 @@ public:
         a = pos;
         b = Vec3f(0.0f, 0.0f, 0.0f);
     }
-    void Update(const Vec3f&, Vec3f&, Vec3f&, f32 dt, s32 k) override
+    void Update(const Vec3f&, const Vec3f&, const Vec3f&, f32 dt, s32 k) override
     {
         log.push_back("Update " + std::to_string(k) + " " + std::to_string(dt));
     }
-    ~StandInMove_Z() override { ownerNoCollision = ObjectMove_ZHdl(); }
 
     std::vector<std::string> log;
-    ObjectMove_ZHdl ownerNoCollision;
     bool hasSphere = false;
     Sphere_Z sphere{Vec3f(0.0f, 0.0f, 0.0f), 1.0f};
 };
@@ -51,7 +48,7 @@ public:
         log.push_back("UpdateCollision " + std::to_string(k));
         if (k == removed) gone[k] = true;
     }
-    void Update(const Vec3f&, Vec3f&, Vec3f&, f32, s32 k) override { log.push_back("Update " + std::to_string(k)); }
+    void Update(const Vec3f&, const Vec3f&, const Vec3f&, f32, s32 k) override { log.push_back("Update " + std::to_string(k)); }
     void RestoreCollision(s32 k) override { log.push_back("RestoreCollision " + std::to_string(k)); }
     s32 NextLive(s32 k)
     {
