@@ -24,6 +24,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        if (!std::getenv("DISPLAY") || !std::getenv("POMMET_XVFB")) return;
         window = nullptr;
         VIHostReset();
         HostResetForTests();
