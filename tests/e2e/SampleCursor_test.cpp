@@ -1,7 +1,7 @@
 // The sample's hand cursor follows the scripted remote: the start script adds the state "Hand"
 // (the model "SampleHand" of the object library "SampleCursors"); once player 1's cursor shows
 // it, the cursor stands at each scripted pointer position and the shown picture has its
-// yellow plate there.
+// yellow plate there, and only there.
 #include "e2e/SampleProgram.h"
 #include "InputWriters.h"
 #include "Core/SystemDatas_Z.h"
@@ -74,12 +74,14 @@ TEST_F(SampleCursor, TheHandFollowsTheScriptedPointer)
         Node_Z* hand = d.m_States[0].m_Node;
         ASSERT_NE(hand, nullptr);
         EXPECT_EQ(hand->GetFlags() & NODE_NOT_DRAWN, 0u) << stop.frame;
-        // The plate is drawn at the pointer; before the move, not yet where the pointer goes.
+        // The plate is drawn at the pointer.
         const std::vector<u8> at = ShownPixel(u32(stop.x), u32(stop.y));
         ASSERT_EQ(at.size(), 3u);
         EXPECT_TRUE(IsHandYellow(at)) << stop.frame << ": " << int(at[0]) << " " << int(at[1]) << " " << int(at[2]);
-        if (stop.x < 320.0f) {
-            EXPECT_FALSE(IsHandYellow(ShownPixel(480, 300))) << stop.frame;
-        }
+        // Before the move, not yet where the pointer goes; after it, the sky and the scene
+        // repaint where it was (the colour buffer is not cleared between frames).
+        const std::vector<u8> other = stop.x < 320.0f ? ShownPixel(480, 300) : ShownPixel(160, 120);
+        ASSERT_EQ(other.size(), 3u);
+        EXPECT_FALSE(IsHandYellow(other)) << stop.frame << ": " << int(other[0]) << " " << int(other[1]) << " " << int(other[2]);
     }
 }

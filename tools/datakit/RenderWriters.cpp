@@ -368,13 +368,17 @@ void WriteWarp(PayloadWriter& w, const std::string& objectName, const WarpRecord
 WarpRecord MakeSkyBox(float s)
 {
     WarpRecord warp;
-    const SceneVec3 top[4] = {{-s, s, -s}, {s, s, -s}, {s, s, s}, {-s, s, s}};
+    // The renderer culls front faces and a game camera's look-at matrix mirrors the world:
+    // in the face-quad order these corners turn every face counter-clockwise on screen from
+    // inside (face 2 at x = -s, 3 at z = -s, 4 at z = +s, 5 at x = +s).
+    const SceneVec3 top[4] = {{s, s, -s}, {-s, s, -s}, {-s, s, s}, {s, s, s}};
     for (int i = 0; i < 4; ++i) {
         warp.corners[size_t(i)] = top[i];
         warp.corners[size_t(i) + 4] = {top[i].x, -s, top[i].z};
     }
-    // v = 0 at the top of the side faces: the first rows of a texture are its sky.
-    warp.uvs = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    // v = 0 at the top of the side faces: the first rows of a texture are its sky; u runs
+    // left to right as a side face is seen.
+    warp.uvs = {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     return warp;
 }
 

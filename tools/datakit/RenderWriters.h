@@ -96,8 +96,9 @@ struct WarpRecord {
     std::array<float, 8> uvs{0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};   // four (u, v)
 };
 void WriteWarp(PayloadWriter& w, const std::string& objectName, const WarpRecord& warp);
-// A box of half-side s around the camera whose faces are all seen from inside: corners 0 to 3
-// on the top (y = +s), 4 to 7 below them.
+// A box of half-side s around the camera whose faces are all seen from inside by a game
+// camera (Camera_Z) under the renderer's front-face culling: corners 0 to 3 on the top
+// (y = +s), 4 to 7 below them.
 WarpRecord MakeSkyBox(float s);
 
 // ---- The sample set ---------------------------------------------------------------------

@@ -45,14 +45,31 @@ struct SkyScene {
         EXPECT_EQ(SceneTestEnv::LoadInto(warp, w), w.Size());
         warp->EndLoad();
         world->GetWarp() = warp;
+        Look(Vec3f(0.0f, 0.0f, 1.0f));
     }
-    // Turns the camera to look along dir from where it stands.
-    void Look(const Vec3f& dir)
+    // Stands the camera at `at` looking along dir, as a game's camera object places its node
+    // (a look-at matrix, mirrored against a node's own rotation).
+    void Place(const Vec3f& at, const Vec3f& dir)
     {
-        Quat q;
-        BuildLookAtRotation(dir, Vec3f(0.0f, 1.0f, 0.0f), q);
-        camera->SetRotation(q);
+        camera->SetTranslation(at);
         camera->InitNode();
+        Camera_Z* object = Viewport_Z::GetCameraObject(camera);
+        ASSERT_NE(object, nullptr);
+        object->SetTarget(at + dir);
+        object->UpdateObject(camera, nullptr);
+    }
+    void Look(const Vec3f& dir) { Place(camera->GetWorldTranslation(), dir); }
+    // One frame over a magenta frame buffer: how many pixels the sky left magenta.
+    size_t Unpainted()
+    {
+        GXHostClearEfb(0xFFFF00FFu, 0xFFFFFFu);
+        renderer->BeginRender();
+        renderer->Draw();
+        size_t left = 0;
+        for (u32 y = 0; y < 480; y += 4)
+            for (u32 x = 0; x < 640; x += 4) left += EfbRgb(x, y) == 0xFF00FFu;
+        renderer->EndRender();
+        return left;
     }
     // One frame; the picture's centre as drawn (before the end of the frame copies it away).
     u32 Frame()
@@ -86,7 +103,7 @@ TEST(WarpRVL_Z, LoadsLinksAndBuildsOneListPerFace)
         EXPECT_GT(s.warp->GetFaceList(f).m_nSize, 0u);
         EXPECT_EQ(s.warp->GetFaceList(f).m_nCapacity, WarpRVL_Z::LIST_SIZE);
     }
-    ExpectVec(s.warp->GetCorner(6), 50.0f, -50.0f, 50.0f);
+    ExpectVec(s.warp->GetCorner(6), -50.0f, -50.0f, 50.0f);
     EXPECT_EQ(s.warp->GetUV(0).y, 1.0f);
     s.env.Scene().Collect();   // the lists go with the object
 }
@@ -101,7 +118,7 @@ TEST(WarpRVL_Z, FacesBehindOrBesideTheViewAreNotDrawn)
     Mat4x4& w = *cam->GetWorldMatrix();
     Mat4x4& v = *cam->GetInverseWorldMatrix();
     // Looking along +z with 60 degrees: face 4 (z = +50) ahead is drawn; face 3 (z = -50)
-    // behind, and the side faces 2 (x = +50) and 5 (x = -50), each lie outside one side plane.
+    // behind, and the side faces 2 (x = -50) and 5 (x = +50), each lie outside one side plane.
     EXPECT_TRUE(s.warp->TestFaceVsFrustrum(fr, w, v, 4));
     for (u8 face : {3, 2, 5}) EXPECT_FALSE(s.warp->TestFaceVsFrustrum(fr, w, v, face)) << int(face);
 
@@ -114,16 +131,32 @@ TEST(WarpRVL_Z, TurnsWithTheCameraButDoesNotMoveWithIt)
 {
     SkyScene s;
     EXPECT_TRUE(Near(s.Frame(), SkyScene::kFaceRgb[4]));   // ahead: z = +50
-    s.camera->SetTranslation(Vec3f(30.0f, 10.0f, -200.0f));   // far away: the box comes along
-    s.camera->InitNode();
+    s.Place(Vec3f(30.0f, 10.0f, -200.0f), Vec3f(0.0f, 0.0f, 1.0f));   // far away: the box comes along
     EXPECT_TRUE(Near(s.Frame(), SkyScene::kFaceRgb[4]));
 
     struct Case { const char* name; Vec3f dir; int face; };
-    const Case cases[] = {{"right", {1, 0, 0}, 2}, {"left", {-1, 0, 0}, 5}, {"back", {0, 0, -1}, 3},
+    const Case cases[] = {{"+x", {1, 0, 0}, 5}, {"-x", {-1, 0, 0}, 2}, {"back", {0, 0, -1}, 3},
                           {"up", {0, 1, 0.001f}, 0}, {"down", {0, -1, 0.001f}, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s.Look(c.dir);
         EXPECT_TRUE(Near(s.Frame(), SkyScene::kFaceRgb[c.face]));
+    }
+}
+
+// The colour buffer is not cleared between frames: from inside, under the renderer's front-face
+// culling, the faces that pass the test cover the whole picture whichever way a game camera
+// looks (the sample's camera looks down -z and a little down, where one face covers the view).
+TEST(WarpRVL_Z, FromInsideTheVisibleFacesCoverThePicture)
+{
+    SkyScene s;
+    const Vec3f dirs[] = {{0, 0, 1}, {0, -0.114f, -0.993f}, {1, 0, 0}, {-1, 0.3f, 0}, {0.6f, 0.2f, 0.77f},
+                          {0, 1, 0.001f}, {0, -1, 0.001f}, {-0.5f, -0.6f, -0.62f}};
+    for (const Vec3f& d : dirs) {
+        SCOPED_TRACE(::testing::Message() << d.x << " " << d.y << " " << d.z);
+        Vec3f dir = d;
+        dir.Normalize();
+        s.Place(Vec3f(0.0f, 0.5f, 3.4f), dir);
+        EXPECT_EQ(s.Unpainted(), 0u);
     }
 }

@@ -154,8 +154,8 @@ TEST(RenderWriters, WarpsRoundTrip)
     WarpRVL_ZHdl warp = env.Scene().New<WarpRVL_ZHdl>("Warp", "Box");
     EXPECT_EQ(SceneTestEnv::LoadInto(warp, w), w.Size());
     EXPECT_EQ(warp->GetReserved(), 0xA5A5A5A5u);
-    ExpectVec(warp->GetCorner(0), -5.0f, 5.0f, -5.0f);
-    ExpectVec(warp->GetCorner(7), -5.0f, -5.0f, 5.0f);
+    ExpectVec(warp->GetCorner(0), 5.0f, 5.0f, -5.0f);
+    ExpectVec(warp->GetCorner(7), 5.0f, -5.0f, 5.0f);
     EXPECT_EQ(warp->GetUV(3).x, 0.7f);
     EXPECT_EQ(warp->GetMaterial(2).GetValue(), NameId("C"));   // a name id until EndLoad
     warp->EndLoad();
