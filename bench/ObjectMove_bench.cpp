@@ -1,0 +1,151 @@
+// One collision step of 200 falling thrown-object movers over a ground (the swept sphere, the
+// support probe, the dynamic push, the trigger volumes and the shadow probe each issues),
+// against the same five world queries issued bare: the ratio is the movers' own cost.
+#include "BenchRatio.h"
+#include "BenchWorld.h"
+#include "Collision/CollisionTool_Z.h"
+#include "Move/ObjectThrow_Z.h"
+#include <vector>
+
+namespace {
+
+constexpr int MOVERS = 200, COLUMNS = 20;
+constexpr f32 HALF = 50.0f, RADIUS = 0.5f, DT = 1.0f / 60.0f;
+
+// A flat ground of two triangles over [-HALF, HALF]^2 at y = 0, answering segments and sweeps.
+class BenchGround_Z : public Object_Z {
+    REGISTRY_CLASS_Z(BenchGround_Z, Object_Z)
+public:
+    BenchGround_Z()
+    {
+        m_Type = OBJECT_MESH;
+        m_BSphere = Sphere_Z(Vec3f(0.0f, 0.0f, 0.0f), HALF * 1.5f);
+    }
+    const Vec4f a{-HALF + 0.3f, 0.0f, -HALF + 0.3f, 1.0f}, b{-HALF + 0.3f, 0.0f, HALF + 0.3f, 1.0f},
+        c{HALF + 0.3f, 0.0f, -HALF + 0.3f, 1.0f}, d{HALF + 0.3f, 0.0f, HALF + 0.3f, 1.0f};
+
+    u8 GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg, ColLineResult_Z& result,
+                         unsigned long long include, unsigned long long) override
+    {
+        if (!(include & 0x2)) return 0;
+        CollisionReport_Z r;
+        if (!SegmentVsTri(seg, a, b, c, r) && !SegmentVsTri(seg, d, c, b, r)) return 0;
+        return Keep(node, data, r, result);
+    }
+    u8 GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& cap, ColLineResult_Z& result,
+                                unsigned long long include, unsigned long long) override
+    {
+        if (!(include & 0x2)) return 0;
+        CollisionReport_Z r;
+        if (!MovingSphereVSTri(cap, a, b, c, r) && !MovingSphereVSTri(cap, d, c, b, r)) return 0;
+        return Keep(node, data, r, result);
+    }
+
+private:
+    u8 Keep(Node_Z* node, ObjectDatas_Z* data, const CollisionReport_Z& hit, ColLineResult_Z& result)
+    {
+        if (result.m_HasHit && !(hit.m_Distance < result.m_Distance)) return 0;
+        result.m_Point = hit.m_Point;
+        result.m_Distance = hit.m_Distance;
+        result.m_Normal = hit.m_Normal;
+        result.m_CollisionFlag = 0x2;
+        result.m_pNode = node;
+        result.m_pObject = this;
+        result.m_pObjectDatas = data;
+        result.m_HasHit = 1;
+        return 1;
+    }
+};
+HANDLE_CLASS_Z(BenchGround_Z)
+
+struct Scene {
+    World_ZHdl world;
+    std::vector<Node_ZHdl> nodes;
+    std::vector<BaseObject_ZHdl> movers;
+    std::vector<Vec3f> starts;
+
+    Scene()
+    {
+        StartQuietEngine({.scene = true});
+        ClassManager_Z& cm = *gData.m_pClassManager;
+        cm.Register<BenchGround_Z>("BenchGround", "Object");
+        Node_ZHdl root = MakeBenchWorld(world, HALF, RADIUS, MOVERS, COLUMNS, Vec2f(4.0f, 4.0f), Vec2f(-39.7f, -19.7f), &nodes);
+        Node_ZHdl ground = cm.NewObject(Name_Z("Node"), Name_Z("Ground"));
+        ground->SetObject(Object_ZHdl(cm.NewObject(Name_Z("BenchGround"), Name_Z("GroundObj"))));
+        root->AddSon(ground, 0);
+        for (Node_ZHdl& n : nodes) n->SetTranslation(n->GetTranslation() + Vec3f(0.0f, 3.0f, 0.0f));
+        world->GetAllNodes();
+        world->Update(0.0f);
+        for (Node_ZHdl& n : nodes) {
+            BaseObject_ZHdl h = cm.NewObject(Name_Z("ObjectThrow"));
+            ObjectThrow_Z* m = static_cast<ObjectThrow_Z*>(h.GetPtr());
+            m->SetNodeObject(n);
+            movers.push_back(h);
+            starts.push_back(n->GetWorldTranslation());
+        }
+    }
+    ObjectThrow_Z* Mover(size_t i) { return static_cast<ObjectThrow_Z*>(movers[i].GetPtr()); }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+// The driver's pipeline for each mover, falling at 2 units per second from its start.
+void BM_MoverStep(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    World_Z* w = s.world;
+    for (auto _ : state) {
+        for (size_t i = 0; i < s.movers.size(); ++i) {
+            ObjectThrow_Z* m = s.Mover(i);
+            m->SetPos(s.starts[i], 0);
+            m->GetLastEffectiveSpeed(0) = Vec3f(0.0f, -2.0f, 0.0f);
+            const Vec3f pos = s.starts[i];
+            Vec3f newPos, front;
+            m->ComputeNewPos(pos, newPos, front, DT, 0);
+            m->DisableCollision(DT, 0);
+            Vec3f aim = newPos + front;
+            m->UpdateCollision(w, pos, newPos, aim, front, DT, 0);
+            m->Update(pos, newPos, aim, DT, 0);
+            m->UpdateShadow(w, DT, 0);
+            m->RestoreCollision(0);
+        }
+        benchmark::DoNotOptimize(s.Mover(0)->GetFlag(0));
+    }
+}
+BENCHMARK(BM_MoverStep);
+
+// The same five queries per object, bare.
+void BM_BareQueries(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    World_Z* w = s.world;
+    const Vec3f centre(0.0f, RADIUS, 0.0f), fall(0.0f, -2.0f * DT, 0.0f);
+    for (auto _ : state) {
+        for (size_t i = 0; i < s.movers.size(); ++i) {
+            const Vec3f c = s.starts[i] + centre;
+            ColLineResult_Z hit;
+            ColSphereResultArray_Z contacts;
+            ColLineResult_Z slots[8];
+            w->GetCollisionMovingSphere(c, c + fall, RADIUS, hit, 0x000001E000000002ull, 0x0000F00000000008ull,
+                                        NODE_COLLIDABLE, NODE_NOT_DRAWN);
+            w->GetCollisionLines(Segment_Z(c + fall, Vec3f(0.0f, -1.0f, 0.0f), RADIUS + 0.2f), hit,
+                                 0x0001860000000002ull, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN);
+            w->GetCollisionSphere(Sphere_Z(c + fall, RADIUS), contacts, 0x00002E0000000000ull, 0x0000000200000000ull,
+                                  NODE_COLLIDABLE, NODE_NOT_DRAWN);
+            w->GetCollisions(Sphere_Z(c, RADIUS), c + fall, 0.01f, slots, 8, 0x0000000800000000ull, 0,
+                             NODE_COLLIDABLE, NODE_NOT_DRAWN);
+            w->GetCollisionLines(Segment_Z(c + fall + Vec3f(0.0f, 0.1f, 0.0f), Vec3f(0.0f, -1.0f, 0.0f), 2.0f), hit,
+                                 0x2, 0x0000876400000408ull, NODE_COLLIDABLE, NODE_NOT_DRAWN);
+            benchmark::DoNotOptimize(hit.m_HasHit);
+        }
+    }
+}
+BENCHMARK(BM_BareQueries);
+
+} // namespace
+
+int main(int argc, char** argv) { return RunWithRatios(argc, argv, {{"BM_MoverStep", "BM_BareQueries"}}); }
