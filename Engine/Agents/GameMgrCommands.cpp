@@ -8,6 +8,9 @@
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/World_Z.h"
+#include "Move/LodMove_Z.h"
+#include "Render/Renderer_Z.h"
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -187,6 +190,30 @@ char CmdSetPersoCamera()
     return 1;
 }
 
+// X Y Z [Viewport]: the player shown in the viewport is reset at (X, Y, Z) by its mover.
+char CmdPlayerGotoCoord()
+{
+    Console_Z& c = Con();
+    GameManager_Z* gm = gData.m_pGameManager;
+    const s32 n = c.GetNbArg();
+    if (!gm || (n != 4 && n != 5)) return 0;
+    if (!c.IsArgNumber(1) && !c.IsArgNumber(2) && !c.IsArgNumber(3)) return 0;
+    if (n == 5 && !c.IsArgNumber(4)) return 0;
+    const s32 v = n == 5 ? c.GetArgInt(4) : 0;
+    Renderer_Z* r = gData.m_pRenderer;
+    if (v < 0 || !r || v >= r->GetNbViewport()) return 0;
+    LodMove_ZHdl mover;
+    CameraAgent_ZHdl camera;
+    World_ZHdl world;
+    if (!gm->GetDataFromViewPort(v, mover, camera, world)) return 0;
+    LodMove_Z* m = mover;
+    if (!m) return 0;
+    Vec3f at(f32(std::strtod(c.GetArgText(1), nullptr)), f32(std::strtod(c.GetArgText(2), nullptr)),
+             f32(std::strtod(c.GetArgText(3), nullptr)));
+    m->ResetNode(at);
+    return 1;
+}
+
 char CmdResetCameraZone()
 {
     Console_Z& c = Con();
@@ -222,8 +249,9 @@ void RegisterGameMgrCommand()
     c->AddCommand("REsetGame", CmdResetGame, " VpId(1-MAX_VIEWPORT)");
     c->AddCommand("DeactivateGamePlayer", CmdDeactivateGamePlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS)");
     c->AddCommand("ACtivateGamePlayer", CmdActivateGamePlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS)");
-    // "PlayerGotoCoord", "SwitchCameraUser", the capture and the cut-scene commands join
-    // with the movers, the user camera, the capture tool and the cut-scenes.
+    c->AddCommand("PlayerGotoCoord", CmdPlayerGotoCoord, "  X Y Z Viewport");
+    // "SwitchCameraUser", the capture and the cut-scene commands join with the user camera,
+    // the capture tool and the cut-scenes.
     c->AddCommand("SetPersoCamera", CmdSetPersoCamera, " ViewPortId");
     c->AddCommand("ResetCameraZone", CmdResetCameraZone, " ViewPortId");
 }

@@ -268,8 +268,15 @@ bool Game_Z::AddGamePlayerUnlocated(long id, const Name_Z& model, const Name_Z& 
 bool Game_Z::AddGamePlayer(long id, const Name_Z& model, const Name_Z& agentClass, long team)
 {
     if (!AddGamePlayerUnlocated(id, model, agentClass, team)) return false;
-    // Placing the character on "Plot<id>" / "Start_Base" is the mover's work; it lands
-    // with the character movers.
+    // The character stands on "Plot<id>" facing "Start_Base"; a missing node goes as null.
+    World_Z* world = m_World;
+    LodMove_Z* mover = GetPlayerMover(id - 1);
+    if (!world || !mover) return true;
+    char plotName[24];              // "Plot" and any int
+    snprintf(plotName, sizeof(plotName), "Plot%d", int(id));
+    Node_ZHdl plot = world->GetNodeByName(Name_Z(plotName));
+    Node_ZHdl base = world->GetNodeByName(Name_Z("Start_Base"));
+    mover->SetNodeObjectInWorld(plot, base, m_World);
     return true;
 }
 
