@@ -410,6 +410,9 @@ bool ClassManager_Z::BeginLoadBigFile(const char* path)
     EnterLiveObjects();
     m_LoadStart = m_LoadedList.GetSize();
     m_Nesting = 0;
+    m_LoadBlocks = 0;
+    m_BlocksSeen = 0;
+    m_RecordsSeen = 0;
     m_Loading = 1;
     return true;
 }
@@ -424,6 +427,7 @@ bool ClassManager_Z::LoadBlock(void* block, u32 size)
     }
     u32 count;
     Sys_Z::Read(&cursor, count);
+    ReserveForBlock(count);
     for (u32 i = 0; i < count; ++i) {
         FeedSoundStreams();
         if (!LoadResource(&cursor)) {
@@ -433,6 +437,27 @@ bool ClassManager_Z::LoadBlock(void* block, u32 size)
         }
     }
     return true;
+}
+
+void ClassManager_Z::ReserveForBlock(u32 count)
+{
+    ++m_BlocksSeen;
+    m_RecordsSeen += count;
+    // A record holds at least its 12-byte head and a 4-byte name: a larger count is
+    // malformed, and the block fails before it could use the records.
+    if (count == 0 || (s64)count > m_FreeCount + 0x7FFFFFFFll / 16 || (s32)count <= m_FreeCount) return;
+    s64 want = count;
+    if (m_LoadBlocks >= m_BlocksSeen) {
+        // This block and those after it, at the mean so far: a large file sizes the table
+        // once instead of copying it at every step of 512.
+        const s64 mean = (m_RecordsSeen + m_BlocksSeen - 1) / m_BlocksSeen;
+        const s64 rest = mean * (m_LoadBlocks - m_BlocksSeen + 1);
+        if (rest > want) want = rest;
+    }
+    if (want > MAX_RECORDS) want = MAX_RECORDS;
+    // Without memory for the estimate, this block's records; failing that, CreateNewHandle
+    // grows by its usual step (and says so when it cannot).
+    if (!ReserveRecords((s32)want) && want > count) ReserveRecords((s32)count);
 }
 
 bool ClassManager_Z::LoadResource(void** ppData)
@@ -483,13 +508,15 @@ bool ClassManager_Z::LoadResource(void** ppData)
     return true;
 }
 
-void ClassManager_Z::AddLoaded(const BaseObject_ZHdl& h)
+void ClassManager_Z::AddLoaded(BaseObject_ZHdl& h)
 {
     // NOTE: the list grows by half its size rather than by 32 places: a level of many
     // thousand objects would otherwise copy the list thousands of times.
     const s32 reserved = m_LoadedList.GetReservedSize();
     if (m_LoadedList.GetSize() == reserved) m_LoadedList.SetReserve(reserved + (reserved / 2 > 32 ? reserved / 2 : 32));
-    m_LoadedList.Add(h);
+    // The reference moves into the list: no count goes up and down again.
+    m_LoadedList[m_LoadedList.Add()].m_Handle = h.m_Handle;
+    h.m_Handle = 0;
 }
 
 // The objects of a skipped record: EndLoad with null links (their links hold ids, not
@@ -539,8 +566,8 @@ void ClassManager_Z::LoadObject(BaseObject_ZHdl& object, void** ppData)
     ++m_Nesting;
     h.GetPtr()->Load(ppData);
     --m_Nesting;
-    AddLoaded(h);
     object = h;
+    AddLoaded(h);
 }
 
 void ClassManager_Z::EndLoadBigFile()
