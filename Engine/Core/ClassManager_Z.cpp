@@ -358,9 +358,20 @@ void ClassManager_Z::UpdateLink(BaseObject_ZHdl& link, BaseObjectHdlArray_Z& lis
 
 // ---------------------------------------------------------------- big files
 
+namespace {
+// The object of a handle value, as GetPtr gives it, read from the table here: the
+// end-of-load passes ask it twice per object.
+inline BaseObject_Z* RecordObject(const HandleRec_Z* recs, s32 size, u32 value)
+{
+    const u32 index = value & 0x00FFFFFFu;
+    return index < (u32)size && u8(recs[index].m_Generation) == u8(value >> 24) ? recs[index].m_pObject : nullptr;
+}
+}
+
 void ClassManager_Z::EnterLiveObjects()
 {
-    const s32 live = GetNbLiveObjects();
+    // Every record off the free stack holds an object: no pass is needed to count them.
+    const s32 live = m_TableSize - m_FreeCount;
     // Sized once for every object alive now (at the end of a load: the file's too), so the
     // pass below never regrows it.
     if (!m_pIdTable) m_pIdTable = new IdTable_Z(live);
@@ -465,10 +476,10 @@ bool ClassManager_Z::LoadResource(void** ppData)
     u8* start = (u8*)*ppData;
     const unsigned long room = Sys_Z::Remaining(start);
     if (room < BigFile_Z::RECORD_HEAD_SIZE) return false;
-    u32 size, classId, objectId;
-    Sys_Z::Read(ppData, size);
-    Sys_Z::Read(ppData, classId);
-    Sys_Z::Read(ppData, objectId);
+    // The head lies inside the bounds (room): read here rather than checked field by field.
+    auto be32 = [](const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); };
+    const u32 size = be32(start), classId = be32(start + 4), objectId = be32(start + 8);
+    *ppData = start + BigFile_Z::RECORD_HEAD_SIZE;
     if (size < BigFile_Z::RECORD_HEAD_SIZE || size > room) return false;
     u8* end = start + size;
 
@@ -479,7 +490,8 @@ bool ClassManager_Z::LoadResource(void** ppData)
     }
 
     BaseObject_ZHdl h = NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));
-    if (!h.IsValid()) {
+    BaseObject_Z* obj = RecordObject(m_pRecords, m_TableSize, h.GetValue());
+    if (!obj) {
         ConsoleReport("LoadResource : record of class %08X object %08X skipped: no object of that class", classId,
                       objectId);
         *ppData = end;
@@ -489,7 +501,7 @@ bool ClassManager_Z::LoadResource(void** ppData)
     bool over;
     {
         LoadBounds_Z bounds(*ppData, size - BigFile_Z::RECORD_HEAD_SIZE);
-        h.GetPtr()->Load(ppData);
+        obj->Load(ppData);
         over = bounds.IsFailed();
     }
     if (over || *ppData != end) {
@@ -576,14 +588,18 @@ void ClassManager_Z::EndLoadBigFile()
     if (m_LoadStart > m_LoadedList.GetSize()) m_LoadStart = 0;
     // Every EndLoad before any AfterEndLoad: links may point anywhere in the file. Each
     // object is fetched a few places ahead: a large file's objects do not stay in the caches.
+    // EndLoad may create objects (the table moves) and load nothing more (the list stays):
+    // the table is read afresh for each object.
     constexpr s32 AHEAD = 8;
     for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
-        if (i + AHEAD < m_LoadedList.GetSize()) __builtin_prefetch(m_LoadedList[i + AHEAD].GetPtr());
-        if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
+        if (i + AHEAD < m_LoadedList.GetSize())
+            __builtin_prefetch(RecordObject(m_pRecords, m_TableSize, m_LoadedList[i + AHEAD].GetValue()));
+        if (BaseObject_Z* obj = RecordObject(m_pRecords, m_TableSize, m_LoadedList[i].GetValue())) obj->EndLoad();
     }
     for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
-        if (i + AHEAD < m_LoadedList.GetSize()) __builtin_prefetch(m_LoadedList[i + AHEAD].GetPtr());
-        if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->AfterEndLoad();
+        if (i + AHEAD < m_LoadedList.GetSize())
+            __builtin_prefetch(RecordObject(m_pRecords, m_TableSize, m_LoadedList[i + AHEAD].GetValue()));
+        if (BaseObject_Z* obj = RecordObject(m_pRecords, m_TableSize, m_LoadedList[i].GetValue())) obj->AfterEndLoad();
     }
     ConsoleReport("OpenBF : %s loaded, %d objects", m_LoadingPath, (int)(m_LoadedList.GetSize() - m_LoadStart));
     m_Loading = 0;
