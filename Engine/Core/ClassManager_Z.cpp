@@ -438,7 +438,8 @@ bool ClassManager_Z::LoadBlock(void* block, u32 size)
     }
     u32 count;
     Sys_Z::Read(&cursor, count);
-    ReserveForBlock(count);
+    // A record takes at least its head and a name: a larger count fails below, unreserved.
+    if (count <= (size - 4) / (BigFile_Z::RECORD_HEAD_SIZE + 4)) ReserveForBlock(count);
     for (u32 i = 0; i < count; ++i) {
         FeedSoundStreams();
         if (!LoadResource(&cursor)) {
@@ -454,9 +455,7 @@ void ClassManager_Z::ReserveForBlock(u32 count)
 {
     ++m_BlocksSeen;
     m_RecordsSeen += count;
-    // A record holds at least its 12-byte head and a 4-byte name: a larger count is
-    // malformed, and the block fails before it could use the records.
-    if (count == 0 || (s64)count > m_FreeCount + 0x7FFFFFFFll / 16 || (s32)count <= m_FreeCount) return;
+    if ((s64)count <= m_FreeCount) return;
     s64 want = count;
     if (m_LoadBlocks >= m_BlocksSeen) {
         // This block and those after it, at the mean so far: a large file sizes the table
