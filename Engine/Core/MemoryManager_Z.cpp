@@ -262,16 +262,14 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
         }
         return NONE;
     }
-    // Below a finger nothing fits a request at least as large and as aligned as its own
-    // (the alignment gap of a block only grows with the alignment): the search starts at
-    // the furthest such finger. It covers every block below its answer either way, so the
-    // answer becomes the finger of this request's size.
+    // Below the finger of this request's size and alignment nothing fits it: the search
+    // starts there (a finger of a smaller request would do too, but one far behind costs a
+    // climb of the tree, dearer than the descent from the top). It covers every block below
+    // its answer either way, so the answer becomes the finger.
     u32 from = 0;
     Finger_Z* mine = nullptr;
-    for (Finger_Z& finger : m_Fingers) {
-        if (need >= finger.need && align >= finger.align && finger.from > from) from = finger.from;
-        if (need == finger.need && align == finger.align) mine = &finger;
-    }
+    for (Finger_Z& finger : m_Fingers)
+        if (need == finger.need && align == finger.align) mine = &finger, from = finger.from;
     if (!mine) {
         mine = &m_Fingers[m_nNextFinger];
         m_nNextFinger = (m_nNextFinger + 1) % NB_FINGERS;
@@ -393,10 +391,10 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
             IndexUnlinked(f, fsize, nf);
             IndexLinked(nf);
         }
-        if ((u32)rest > TAIL_AHEAD + 16 + bsize) {
-            // Blocks taken one after another from a large free region (a big file loading):
-            // the lines as far ahead as this block's own are fetched for writing, so its
-            // headers and contents do not each wait for memory.
+        if (bsize <= TAIL_AHEAD && (u32)rest > TAIL_AHEAD + 16 + bsize) {
+            // Small blocks taken one after another from a large free region (a big file
+            // loading): the lines as far ahead as this block's own are fetched for writing,
+            // so its headers and contents do not each wait for memory.
             for (u32 k = 0; k < 16 + bsize; k += 64) __builtin_prefetch(base + nf + TAIL_AHEAD + k, 1);
         }
     }

@@ -16,8 +16,8 @@
 // that page's blocks; freeing finds its place from a free neighbour of the block when it has
 // one, else the same way. The choice is the walk's: the first free block by address that fits.
 // A search also leaves a finger: an address below which no indexed free block fits its
-// request (a few are kept, one per recent request size). A later request at least as large
-// and as aligned starts at the furthest such finger (a big file's objects and texts, cut
+// request (a few are kept, one per recent request size and alignment). A later request of
+// the same size and alignment starts at its finger (a big file's objects and texts, cut
 // one after another from one free region, then skip the descent); a free block that
 // appears or grows below a finger pulls it back to itself.
 #pragma once
