@@ -79,6 +79,7 @@ void BM_BigFile_Load(benchmark::State& state)
         memcpy(work.data(), file.Blocks(), file.BlockBytes());
         auto t0 = std::chrono::steady_clock::now();
         cm.BeginLoadBigFile("BENCH.DBR");
+        cm.SetLoadBlockCount(file.blocks);        // as the stream does once it has read the header
         for (s32 i = 0; i < file.blocks; ++i)
             if (!cm.LoadBlock(work.data() + (size_t)i * BLOCK_SIZE, BLOCK_SIZE)) state.SkipWithError("a block failed");
         cm.EndLoadBigFile();

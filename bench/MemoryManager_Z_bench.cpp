@@ -138,6 +138,7 @@ const std::vector<HeapOp>& BigFilePattern()
         ClassManager_Z& cm = *gData.m_pClassManager;
         HeapRecorder recorder(GetMemManager());
         cm.BeginLoadBigFile("PATTERN.DBR");
+        cm.SetLoadBlockCount(blocks);        // as the stream does once it has read the header
         for (s32 i = 0; i < blocks; ++i) cm.LoadBlock(bytes.data() + BigFile_Z::SECTOR_SIZE + (size_t)i * kBlock, kBlock);
         cm.EndLoadBigFile();
         cm.CloseBigFile();

@@ -358,9 +358,20 @@ void ClassManager_Z::UpdateLink(BaseObject_ZHdl& link, BaseObjectHdlArray_Z& lis
 
 // ---------------------------------------------------------------- big files
 
+namespace {
+// The object of a handle value, as GetPtr gives it, read from the table here: the
+// end-of-load passes ask it twice per object.
+inline BaseObject_Z* RecordObject(const HandleRec_Z* recs, s32 size, u32 value)
+{
+    const u32 index = value & 0x00FFFFFFu;
+    return index < (u32)size && u8(recs[index].m_Generation) == u8(value >> 24) ? recs[index].m_pObject : nullptr;
+}
+}
+
 void ClassManager_Z::EnterLiveObjects()
 {
-    const s32 live = GetNbLiveObjects();
+    // Every record off the free stack holds an object: no pass is needed to count them.
+    const s32 live = m_TableSize - m_FreeCount;
     // Sized once for every object alive now (at the end of a load: the file's too), so the
     // pass below never regrows it.
     if (!m_pIdTable) m_pIdTable = new IdTable_Z(live);
@@ -410,6 +421,9 @@ bool ClassManager_Z::BeginLoadBigFile(const char* path)
     EnterLiveObjects();
     m_LoadStart = m_LoadedList.GetSize();
     m_Nesting = 0;
+    m_LoadBlocks = 0;
+    m_BlocksSeen = 0;
+    m_RecordsSeen = 0;
     m_Loading = 1;
     return true;
 }
@@ -424,6 +438,8 @@ bool ClassManager_Z::LoadBlock(void* block, u32 size)
     }
     u32 count;
     Sys_Z::Read(&cursor, count);
+    // A record takes at least its head and a name: a larger count fails below, unreserved.
+    if (count <= (size - 4) / (BigFile_Z::RECORD_HEAD_SIZE + 4)) ReserveForBlock(count);
     for (u32 i = 0; i < count; ++i) {
         FeedSoundStreams();
         if (!LoadResource(&cursor)) {
@@ -435,15 +451,34 @@ bool ClassManager_Z::LoadBlock(void* block, u32 size)
     return true;
 }
 
+void ClassManager_Z::ReserveForBlock(u32 count)
+{
+    ++m_BlocksSeen;
+    m_RecordsSeen += count;
+    if ((s64)count <= m_FreeCount) return;
+    s64 want = count;
+    if (m_LoadBlocks >= m_BlocksSeen) {
+        // This block and those after it, at the mean so far: a large file sizes the table
+        // once instead of copying it at every step of 512.
+        const s64 mean = (m_RecordsSeen + m_BlocksSeen - 1) / m_BlocksSeen;
+        const s64 rest = mean * (m_LoadBlocks - m_BlocksSeen + 1);
+        if (rest > want) want = rest;
+    }
+    if (want > MAX_RECORDS) want = MAX_RECORDS;
+    // Without memory for the estimate, this block's records; failing that, CreateNewHandle
+    // grows by its usual step (and says so when it cannot).
+    if (!ReserveRecords((s32)want) && want > count) ReserveRecords((s32)count);
+}
+
 bool ClassManager_Z::LoadResource(void** ppData)
 {
     u8* start = (u8*)*ppData;
     const unsigned long room = Sys_Z::Remaining(start);
     if (room < BigFile_Z::RECORD_HEAD_SIZE) return false;
-    u32 size, classId, objectId;
-    Sys_Z::Read(ppData, size);
-    Sys_Z::Read(ppData, classId);
-    Sys_Z::Read(ppData, objectId);
+    // The head lies inside the bounds (room): read here rather than checked field by field.
+    auto be32 = [](const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); };
+    const u32 size = be32(start), classId = be32(start + 4), objectId = be32(start + 8);
+    *ppData = start + BigFile_Z::RECORD_HEAD_SIZE;
     if (size < BigFile_Z::RECORD_HEAD_SIZE || size > room) return false;
     u8* end = start + size;
 
@@ -454,7 +489,8 @@ bool ClassManager_Z::LoadResource(void** ppData)
     }
 
     BaseObject_ZHdl h = NewObject(Name_Z::FromID(classId), Name_Z::FromID(objectId));
-    if (!h.IsValid()) {
+    BaseObject_Z* obj = RecordObject(m_pRecords, m_TableSize, h.GetValue());
+    if (!obj) {
         ConsoleReport("LoadResource : record of class %08X object %08X skipped: no object of that class", classId,
                       objectId);
         *ppData = end;
@@ -464,7 +500,7 @@ bool ClassManager_Z::LoadResource(void** ppData)
     bool over;
     {
         LoadBounds_Z bounds(*ppData, size - BigFile_Z::RECORD_HEAD_SIZE);
-        h.GetPtr()->Load(ppData);
+        obj->Load(ppData);
         over = bounds.IsFailed();
     }
     if (over || *ppData != end) {
@@ -483,13 +519,15 @@ bool ClassManager_Z::LoadResource(void** ppData)
     return true;
 }
 
-void ClassManager_Z::AddLoaded(const BaseObject_ZHdl& h)
+void ClassManager_Z::AddLoaded(BaseObject_ZHdl& h)
 {
     // NOTE: the list grows by half its size rather than by 32 places: a level of many
     // thousand objects would otherwise copy the list thousands of times.
     const s32 reserved = m_LoadedList.GetReservedSize();
     if (m_LoadedList.GetSize() == reserved) m_LoadedList.SetReserve(reserved + (reserved / 2 > 32 ? reserved / 2 : 32));
-    m_LoadedList.Add(h);
+    // The reference moves into the list: no count goes up and down again.
+    m_LoadedList[m_LoadedList.Add()].m_Handle = h.m_Handle;
+    h.m_Handle = 0;
 }
 
 // The objects of a skipped record: EndLoad with null links (their links hold ids, not
@@ -539,8 +577,8 @@ void ClassManager_Z::LoadObject(BaseObject_ZHdl& object, void** ppData)
     ++m_Nesting;
     h.GetPtr()->Load(ppData);
     --m_Nesting;
-    AddLoaded(h);
     object = h;
+    AddLoaded(h);
 }
 
 void ClassManager_Z::EndLoadBigFile()
@@ -549,14 +587,18 @@ void ClassManager_Z::EndLoadBigFile()
     if (m_LoadStart > m_LoadedList.GetSize()) m_LoadStart = 0;
     // Every EndLoad before any AfterEndLoad: links may point anywhere in the file. Each
     // object is fetched a few places ahead: a large file's objects do not stay in the caches.
+    // EndLoad may create objects (the table moves) and load nothing more (the list stays):
+    // the table is read afresh for each object.
     constexpr s32 AHEAD = 8;
     for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
-        if (i + AHEAD < m_LoadedList.GetSize()) __builtin_prefetch(m_LoadedList[i + AHEAD].GetPtr());
-        if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->EndLoad();
+        if (i + AHEAD < m_LoadedList.GetSize())
+            __builtin_prefetch(RecordObject(m_pRecords, m_TableSize, m_LoadedList[i + AHEAD].GetValue()));
+        if (BaseObject_Z* obj = RecordObject(m_pRecords, m_TableSize, m_LoadedList[i].GetValue())) obj->EndLoad();
     }
     for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
-        if (i + AHEAD < m_LoadedList.GetSize()) __builtin_prefetch(m_LoadedList[i + AHEAD].GetPtr());
-        if (BaseObject_Z* obj = m_LoadedList[i].GetPtr()) obj->AfterEndLoad();
+        if (i + AHEAD < m_LoadedList.GetSize())
+            __builtin_prefetch(RecordObject(m_pRecords, m_TableSize, m_LoadedList[i + AHEAD].GetValue()));
+        if (BaseObject_Z* obj = RecordObject(m_pRecords, m_TableSize, m_LoadedList[i].GetValue())) obj->AfterEndLoad();
     }
     ConsoleReport("OpenBF : %s loaded, %d objects", m_LoadingPath, (int)(m_LoadedList.GetSize() - m_LoadStart));
     m_Loading = 0;

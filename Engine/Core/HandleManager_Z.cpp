@@ -3,6 +3,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include <cstring>
 
 namespace {
 
@@ -74,11 +75,11 @@ bool HandleManager_Z::IsValidValue(u32 value) const
     return index < (u32)m_TableSize && u8(m_pRecords[index].m_Generation) == GenerationOf(value);
 }
 
-bool HandleManager_Z::Grow()
+bool HandleManager_Z::Grow(s32 extra)
 {
-    s32 oldSize = m_TableSize;
-    if (oldSize + GROW_RECORDS > MAX_RECORDS) return false;
-    s32 newSize = oldSize + GROW_RECORDS;
+    const s32 oldSize = m_TableSize;
+    if (extra <= 0 || extra > MAX_RECORDS - oldSize) return false;
+    const s32 newSize = oldSize + extra;
     HandleRec_Z* recs = (HandleRec_Z*)GetMem1Manager().Realloc(m_pRecords, newSize * sizeof(HandleRec_Z),
                                                                "HandleManager_Z", __FILE__, __LINE__);
     if (!recs) return false;
@@ -87,16 +88,28 @@ bool HandleManager_Z::Grow()
     if (!stack) return false;       // the records grew; the size stays until the stack can follow
     m_pFreeIndices = stack;
     InitRecords(m_pRecords, oldSize, newSize);
-    for (s32 k = 0; k < GROW_RECORDS; ++k) m_pFreeIndices[k] = newSize - 1 - k;
-    m_FreeCount = GROW_RECORDS;
+    // The new indices go under the free ones still stacked, the lowest nearest the top:
+    // they come out after them, in the order steps of 512 would have given.
+    memmove(m_pFreeIndices + extra, m_pFreeIndices, (size_t)m_FreeCount * sizeof(s32));
+    for (s32 k = 0; k < extra; ++k) m_pFreeIndices[k] = newSize - 1 - k;
+    m_FreeCount += extra;
     m_TableSize = newSize;
     return true;
+}
+
+bool HandleManager_Z::ReserveRecords(s32 n)
+{
+    if (n <= m_FreeCount) return true;
+    if (!m_pRecords) return false;
+    const s64 steps = ((s64)n - m_FreeCount + GROW_RECORDS - 1) / GROW_RECORDS;
+    if (steps * GROW_RECORDS > (s64)(MAX_RECORDS - m_TableSize)) return false;
+    return Grow((s32)(steps * GROW_RECORDS));
 }
 
 BaseObject_ZHdl HandleManager_Z::CreateNewHandle(BaseObject_Z* obj, const Name_Z& name, short classIndex)
 {
     if (!obj) return BaseObject_ZHdl();
-    if (m_FreeCount == 0 && !Grow()) {
+    if (m_FreeCount == 0 && !Grow(GROW_RECORDS)) {
         ConsoleReport("HandleManager_Z : the handle table is full");
         return BaseObject_ZHdl();
     }

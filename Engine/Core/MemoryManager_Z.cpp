@@ -204,6 +204,8 @@ void MemoryManager_Z::IndexLinked(u32 f)
     u8* const base = m_pBase;
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
+    for (Finger_Z& finger : m_Fingers)      // a block below a finger may fit now
+        if (f < finger.from) finger.from = f;
     if (!first[page] || f < first[page]) first[page] = f;
     const u32 size = Rd(base, f + F_SIZE);
     if (size > m_pPageMax[m_nLeaves + page]) SetPageMax(page, size);
@@ -246,7 +248,7 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
     }
 }
 
-u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const
+u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
 {
     u8* const base = m_pBase;
     const u32 freeTail = m_nFreeTail;
@@ -260,18 +262,36 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
         }
         return NONE;
     }
+    // Below the finger of this request's size and alignment nothing fits it: the search
+    // starts there (a finger of a smaller request would do too, but one far behind costs a
+    // climb of the tree, dearer than the descent from the top). It covers every block below
+    // its answer either way, so the answer becomes the finger.
+    u32 from = 0;
+    Finger_Z* mine = nullptr;
+    for (Finger_Z& finger : m_Fingers)
+        if (need == finger.need && align == finger.align) mine = &finger, from = finger.from;
+    if (!mine) {
+        mine = &m_Fingers[m_nNextFinger];
+        m_nNextFinger = (m_nNextFinger + 1) % NB_FINGERS;
+        mine->need = need;
+        mine->align = (u32)align;
+    }
     // Pages whose largest block is smaller than need cannot hold the first fit; in a page
     // that may, its blocks are tried in address order (the alignment gap decides).
-    for (u32 page = PageFrom(0, need); page != NONE; page = PageFrom(page + 1, need)) {
+    for (u32 page = PageFrom(from >> PAGE_SHIFT, need); page != NONE; page = PageFrom(page + 1, need)) {
         for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
             const u32 size = Rd(base, f + F_SIZE);
             if (size < need) continue;
             const uintptr_t data = (uintptr_t)(base + f) + 16;
             gap = (u32)(RoundUp(data, align) - data);
             rest = (s64)size - ((s64)need + gap);
-            if (rest >= 0) return f;
+            if (rest >= 0) {
+                mine->from = f;
+                return f;
+            }
         }
     }
+    mine->from = freeTail;      // no indexed block fits: all of them lie below it
     // The last free block, after all the others: the usual home of a new block while loading.
     const u32 last = Rd(base, freeTail + F_PREV);
     if (last == freeHead) return NONE;
@@ -370,10 +390,11 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         if (indexed && f != last) {   // a split last block leaves a new last block
             IndexUnlinked(f, fsize, nf);
             IndexLinked(nf);
-        } else if (f == last && (u32)rest > TAIL_AHEAD + 16 + bsize) {
-            // Blocks taken one after another from the last block (a big file loading): the
-            // lines as far ahead as this block's own are fetched for writing, so its headers
-            // and contents do not each wait for memory.
+        }
+        if (bsize <= TAIL_AHEAD && (u32)rest > TAIL_AHEAD + 16 + bsize) {
+            // Small blocks taken one after another from a large free region (a big file
+            // loading): the lines as far ahead as this block's own are fetched for writing,
+            // so its headers and contents do not each wait for memory.
             for (u32 k = 0; k < 16 + bsize; k += 64) __builtin_prefetch(base + nf + TAIL_AHEAD + k, 1);
         }
     }
@@ -710,6 +731,16 @@ bool MemoryManager_Z::CheckHeap() const
     for (u32 n = m_nLeaves; n >= FAN; n >>= FAN_SHIFT)
         for (u32 i = 0; i < n; i += FAN)
             if (m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)] < MaxOf16(m_pPageMax + n + i)) return false;
+    // The fingers: no indexed free block below one fits its request.
+    const u32 last = Get32(m_nFreeTail + F_PREV);
+    for (const Finger_Z& finger : m_Fingers) {
+        if (finger.need == 0xFFFFFFFFu) continue;
+        for (f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail && f != last && f < finger.from; f = Get32(f + F_NEXT)) {
+            const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
+            const u64 gap = RoundUp(data, finger.align) - data;
+            if ((u64)Get32(f + F_SIZE) >= (u64)finger.need + gap) return false;
+        }
+    }
     return true;
 }
 

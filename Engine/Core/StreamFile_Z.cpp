@@ -273,6 +273,7 @@ void StreamFile_Z::Start(const char* path, const StreamAgent_ZHdl& agent)
     m_nBlockSectors = (s32)(blockSize / BigFile_Z::SECTOR_SIZE);
     m_nBlockCount = BigFile_Z::GetNbBlocks(m_nTotalSectors, blockSize);
     m_nBlocksLeft = m_nBlockCount;
+    if (gData.m_pClassManager) gData.m_pClassManager->SetLoadBlockCount(m_nBlockCount);
     // Only whole blocks are read; a padded or cut file is said once, and still loads.
     const u32 unread = BigFile_Z::GetUnreadBytes(m_Stream.GetLength(), blockSize);
     if (unread && !restart)

@@ -75,6 +75,10 @@ public:
 
     // Loading steps (the stream calls them; see the top of this file).
     bool            BeginLoadBigFile(const char* path);                 // false (message) while another load runs
+    // The number of blocks of the file loading, once its header is read (the stream): with
+    // it, the first block that finds too few free handle records reserves them for the
+    // rest of the file at once, at the file's mean records per block so far.
+    void            SetLoadBlockCount(s32 blocks)                       { m_LoadBlocks = blocks > 0 ? blocks : 0; }
     bool            LoadBlock(void* block, u32 size);                   // false: a malformed block, the load fails
     // One record at *ppData inside the current bounds (the block); the cursor ends on the
     // next record. A record that cannot be loaded is skipped by its size with a message;
@@ -173,6 +177,9 @@ private:
     IdTable_Z       m_ClassRows;                // class name id -> its first row
     s32             m_LoadStart = 0;            // the current file's first entry in the loaded list
     s32             m_Nesting = 0;              // LoadObject depth
+    s32             m_LoadBlocks = 0;           // blocks of the file loading (0: not told)
+    s32             m_BlocksSeen = 0;           // blocks of it parsed so far, and their records
+    s64             m_RecordsSeen = 0;
     u8              m_Loading = 0;              // between BeginLoadBigFile and its end or abort
     u8              m_NullLinks = 0;            // UpdateLink gives null (objects of a skipped record)
     u8              m_StreamStarted = 0;        // the last OpenBigFile handed its file to a stream
@@ -180,7 +187,8 @@ private:
 
     void            EnterLiveObjects();
     void            EmptyIdTable();
-    void            AddLoaded(const BaseObject_ZHdl& h);
+    void            AddLoaded(BaseObject_ZHdl& h);           // h's reference passes to the list; h becomes null
+    void            ReserveForBlock(u32 count);
     void            DeleteIdTable();
     void            DropObjectsFrom(s32 first, BaseObject_ZHdl* extra);
     void            AbortLoading();             // the stream of the loading file, else AbortedBigFile

@@ -4,7 +4,9 @@
 // falls to 0 (while auto-delete is on) or by the mark-and-sweep collector CheckHandles.
 // There is one: the ClassManager_Z in gData.m_pClassManager derives from it.
 // Memory: the records live in the MEM1 heap (16,384 at start, +512 whenever full, never
-// shrinking), the free-index stack in the main heap. Main thread only.
+// shrinking), the free-index stack in the main heap. A big file being loaded reserves the
+// records it expects at once (ReserveRecords), so a large file does not copy the table
+// 512 records at a time; the indices handed out are the same either way. Main thread only.
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"
@@ -56,6 +58,10 @@ public:
     // Deletes the object of h now. suspendAutoDelete 1: counts reaching 0 meanwhile delete nothing.
     void            DeleteHandle(const BaseObject_ZHdl& h, char suspendAutoDelete);
     void            AddCount(const BaseObject_ZHdl& h, int delta);   // deletes at exactly 0 while auto-delete is on
+    // At least n free records, the table grown once by whole steps of 512 when needed. The
+    // new records are handed out after the free ones, lowest index first, as growth would
+    // have given them. False (table unchanged) without memory.
+    bool            ReserveRecords(s32 n);
     u32             HandleToU32(const BaseObject_ZHdl& h);           // the raw value, with one reference taken
     BaseObject_ZHdl U32ToHandle(u32 value);                          // a handle of value, with one reference taken
 
@@ -81,7 +87,7 @@ public:
 
 protected:
     s16             GetClassIndex(const BaseObject_ZHdl& h) const;  // -1 when invalid
-    bool            Grow();
+    bool            Grow(s32 extra);          // extra: a whole number of steps
 
     HandleRec_Z*    m_pRecords = nullptr;     // MEM1 heap
     s32*            m_pFreeIndices = nullptr; // main heap; top is entry m_FreeCount - 1

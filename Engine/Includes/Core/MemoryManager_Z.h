@@ -15,6 +15,11 @@
 // Allocation descends to the first page holding a block large enough and walks only
 // that page's blocks; freeing finds its place from a free neighbour of the block when it has
 // one, else the same way. The choice is the walk's: the first free block by address that fits.
+// A search also leaves a finger: an address below which no indexed free block fits its
+// request (a few are kept, one per recent request size and alignment). A later request of
+// the same size and alignment starts at its finger (a big file's objects and texts, cut
+// one after another from one free region, then skip the descent); a free block that
+// appears or grows below a finger pulls it back to itself.
 #pragma once
 #include "Types.h"
 
@@ -83,7 +88,7 @@ public:
 private:
     void        Build(u8* lo, u8* hi, bool indexed);
     void        BuildIndex();
-    u32         FindFit(u32 need, unsigned long align, u32& gap, s64& rest) const;
+    u32         FindFit(u32 need, unsigned long align, u32& gap, s64& rest);
     u32         FindFreeAtOrAbove(u32 off) const;   // first free block at or above off, else the tail sentinel
     // The same for allocated block h ending (before any change) at end, through its neighbours first.
     u32         FreeNeighbourAbove(u32 h, u32 end) const;
@@ -121,6 +126,12 @@ private:
     u32*        m_pPageFirst = nullptr;
     u32*        m_pPageMax = nullptr;
     u32         m_nLeaves = 0;
+    // The fingers (see the top): every indexed free block below from fails a request of need
+    // bytes (header included) at alignment align. Unused: need 0xFFFFFFFF.
+    struct Finger_Z { u32 from = 0, need = 0xFFFFFFFFu, align = 0xFFFFFFFFu; };
+    static constexpr int NB_FINGERS = 4;
+    Finger_Z    m_Fingers[NB_FINGERS];
+    u32         m_nNextFinger = 0;      // the one a new request size takes over
     MemTraceFn_Z m_pTrace = nullptr;
     void*       m_pTraceUser = nullptr;
     long        m_nFailAfter = 0;

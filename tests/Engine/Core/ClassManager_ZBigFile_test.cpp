@@ -408,6 +408,46 @@ TEST_F(ClassManager_ZBigFile, PathCommandsAndOpenBFWithoutAStreamAgent)
     EXPECT_TRUE(env.Said("is longer than 127 characters; refused"));
 }
 
+TEST(ClassManager_ZBigFileTable, AFileLargerThanTheFreeRecordsGrowsTheHandleTableOnceWithTheSameHandles)
+{
+    // Four blocks of small records against a handle table with 10 records free. Told the
+    // block count (as the stream is), the first block reserves records for the whole file;
+    // without it each block reserves its own. The objects get the same handles either way.
+    BigFileWriter bf(8192);
+    for (int i = 0; i < 1100; ++i) ASSERT_TRUE(bf.Add("BFProbe", "R" + std::to_string(i), Probe("R" + std::to_string(i), "", (u32)i)));
+    const std::vector<uint8_t> file = bf.Bytes();
+    const s32 blocks = (s32)bf.GetNbBlocks();
+    ASSERT_EQ(blocks, 4);
+    std::vector<u32> handles[2];
+    std::vector<s32> sizes[2];
+    for (int told = 0; told < 2; ++told) {
+        SCOPED_TRACE(told ? "block count told" : "block count not told");
+        TestEngine<> env;
+        ClassManager_Z& cm = env.Manager();
+        cm.Register<BFProbe_Z>("BFProbe", "ResourceObject");
+        std::vector<BaseObject_ZHdl> live;
+        live.reserve(16384);
+        while (cm.GetFreeCount() > 10) live.push_back(cm.NewObject("BFProbe"));
+        ASSERT_TRUE(cm.BeginLoadBigFile("TABLE.DBR"));
+        if (told) cm.SetLoadBlockCount(blocks);
+        for (s32 i = 0; i < blocks; ++i) {
+            std::vector<uint8_t> block(file.begin() + 2048 + i * 8192, file.begin() + 2048 + (i + 1) * 8192);
+            ASSERT_TRUE(cm.LoadBlock(block.data(), 8192));
+            sizes[told].push_back(cm.GetTableSize());
+        }
+        cm.EndLoadBigFile();
+        ASSERT_EQ(cm.GetLoadedList().GetSize(), 1100);
+        for (const BaseObject_ZHdl& h : cm.GetLoadedList()) handles[told].push_back(h.GetValue());
+        cm.CloseBigFile();
+    }
+    // Told: one growth before the first record, by whole steps of 512, for the four blocks.
+    const s32 grown = 16384 + 3 * 512;
+    EXPECT_EQ(sizes[1], std::vector<s32>(4, grown));
+    // Not told: a step when a block finds too few records.
+    EXPECT_NE(sizes[0].front(), sizes[0].back());
+    EXPECT_EQ(handles[0], handles[1]);
+}
+
 TEST(BigFile_Z, HeadersAndBlockCounts)
 {
     BigFileWriter good(4096);

@@ -158,6 +158,34 @@ TEST(HandleManager_Z, TableGrowsBy512WhenTheNextObjectFindsItFull)
     EXPECT_EQ(cm.NewObject("Probe").GetValue(), 0x01000000u | 16385u);
 }
 
+TEST(HandleManager_Z, ReservedRecordsComeOutInTheOrderGrowthWouldGiveThem)
+{
+    HandleEnv env;
+    ClassManager_Z& cm = env.Manager();
+    std::vector<BaseObject_ZHdl> live;
+    live.reserve(17000);
+    while (cm.GetFreeCount() > 4) live.push_back(cm.NewObject("Probe"));
+    const u32 a = live[10].GetValue() & 0xFFFFFFu, b = live[20].GetValue() & 0xFFFFFFu;
+    live[10] = BaseObject_ZHdl();               // freed last: handed out first
+    live[20] = BaseObject_ZHdl();
+    ASSERT_EQ(cm.GetFreeCount(), 6);
+    EXPECT_TRUE(cm.ReserveRecords(6));          // enough already: nothing changes
+    EXPECT_EQ(cm.GetTableSize(), 16384);
+
+    EXPECT_TRUE(cm.ReserveRecords(600));        // 594 more: two steps of 512 at once
+    EXPECT_EQ(cm.GetTableSize(), 16384 + 1024);
+    EXPECT_EQ(cm.GetFreeCount(), 6 + 1024);
+    std::vector<u32> order;
+    for (int i = 0; i < 8; ++i) {
+        live.push_back(cm.NewObject("Probe"));
+        order.push_back(live.back().GetValue() & 0xFFFFFFu);
+    }
+    const std::vector<u32> expected = {b, a, 16380, 16381, 16382, 16383, 16384, 16385};
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(live[0].IsValid());             // records kept their objects across the move
+    EXPECT_EQ(cm.GetTableSize(), 16384 + 1024);
+}
+
 TEST(HandleManager_Z, PlainNumbersHoldAReferenceUntilGivenBack)
 {
     HandleEnv env;

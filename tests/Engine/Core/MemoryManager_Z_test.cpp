@@ -419,9 +419,59 @@ TEST(MemoryManager_Z, IndexedFirstFitChoosesAsThePlainWalk)
     }
 }
 
+TEST(MemoryManager_Z, BlocksCutFromAFreeRegionBelowTheLastStillTakeTheFirstFit)
+{
+    // Objects and texts cut one after another from a hole below the last free block: each
+    // size's search starts where its previous one ended. A block freed behind them, or a
+    // larger alignment, must still find the first fit by address.
+    TwinHeaps twins(1u << 20);
+    std::vector<HeapOp> ops;
+    u32 id = 0;
+    auto alloc = [&](u32 size, u32 align) { ops.push_back({HeapOp::ALLOC, id, size, align}); return id++; };
+    auto release = [&](u32 which) { ops.push_back({HeapOp::FREE, which, 0, 0}); };
+    const u32 hole = alloc(64 << 10, 16);
+    alloc(16, 16);                              // keeps the hole off the last free block
+    release(hole);
+    std::vector<u32> small, text;
+    for (int i = 0; i < 60; ++i) {
+        small.push_back(alloc(32, 16));
+        text.push_back(alloc(628, 16));
+    }
+    release(small[3]);                          // far behind both searches
+    alloc(32, 16);                              // takes its place
+    alloc(32, 16);                              // and on along the hole again
+    release(text[5]);
+    alloc(600, 16);                             // a smaller text fits there
+    alloc(628, 64);                             // more aligned: searches from the start
+    release(small[40]);
+    release(text[40]);                          // the two merge
+    alloc(640, 16);                             // fits the merged block
+    alloc(32, 16);
+    twins.ExpectSameSteps(ops);
+    EXPECT_EQ(twins.failures, 0);
+
+    // The same by hand on one heap: the freed small block is reused before the hole goes on.
+    TestHeap t(1u << 20);
+    void* h = A(*t.heap, 64 << 10, 16);
+    A(*t.heap, 16, 16);
+    t.heap->Free(h);
+    std::vector<void*> objs;
+    for (int i = 0; i < 20; ++i) {
+        objs.push_back(A(*t.heap, 32, 16));
+        A(*t.heap, 628, 16);
+    }
+    EXPECT_EQ(objs.front(), h);
+    t.heap->Free(objs[2]);
+    EXPECT_TRUE(t.heap->CheckHeap());
+    EXPECT_EQ(A(*t.heap, 32, 16), objs[2]);
+    EXPECT_GT((u8*)A(*t.heap, 32, 16), (u8*)objs.back());
+    EXPECT_TRUE(t.heap->CheckHeap());
+}
+
 TEST(MemoryManager_Z, RecordedBigFileLoadReplaysTheSameOnBothHeaps)
 {
-    // The main heap's calls while a file of 3,000 text records loads, ends and closes.
+    // The main heap's calls while a file of 3,000 text records loads, ends and closes,
+    // twice: the second load cuts its blocks from the room the first one left.
     std::vector<HeapOp> ops;
     {
         TestEngine<> env;
@@ -437,14 +487,18 @@ TEST(MemoryManager_Z, RecordedBigFileLoadReplaysTheSameOnBothHeaps)
         std::vector<uint8_t> work(file.begin() + BigFile_Z::SECTOR_SIZE, file.end());
         ClassManager_Z& cm = env.Manager();
         HeapRecorder recorder(GetMemManager());
-        ASSERT_TRUE(cm.BeginLoadBigFile("REPLAY.DBR"));
-        for (s32 i = 0; i < blocks; ++i) ASSERT_TRUE(cm.LoadBlock(work.data() + (size_t)i * bf.GetBlockSize(), bf.GetBlockSize()));
-        cm.EndLoadBigFile();
-        EXPECT_EQ(cm.GetLoadedList().GetSize(), 3000);
-        cm.CloseBigFile();
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(cm.BeginLoadBigFile("REPLAY.DBR"));
+            cm.SetLoadBlockCount(blocks);
+            for (s32 i = 0; i < blocks; ++i)
+                ASSERT_TRUE(cm.LoadBlock(work.data() + (size_t)i * bf.GetBlockSize(), bf.GetBlockSize()));
+            cm.EndLoadBigFile();
+            EXPECT_EQ(cm.GetLoadedList().GetSize(), 3000);
+            cm.CloseBigFile();
+        }
         ops = recorder.Ops();
     }
-    ASSERT_GT(ops.size(), 6000u);   // at least an object and its text per record
+    ASSERT_GT(ops.size(), 12000u);  // at least an object and its text per record, twice
     TwinHeaps twins(32u << 20);
     twins.ExpectSameSteps(ops);
     EXPECT_EQ(twins.failures, 0);
