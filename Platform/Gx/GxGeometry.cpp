@@ -170,6 +170,38 @@ static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
     AttrStep steps[GX_VA_MAX_ATTR];
     u32 nsteps = 0;
     const u32 present = BuildSteps(fmt, steps, nsteps);
+    // the common form: every attribute an index into a float or RGBA8 array: plain copies
+    bool plain = true;
+    size_t dst[GX_VA_MAX_ATTR];        // byte offsets of the destinations in a VtxIn
+    VtxIn probe;
+    for (u32 k = 0; k < nsteps; ++k) {
+        const AttrStep& st = steps[k];
+        plain = plain && st.fast && st.base;
+        const u32 a = st.attr;
+        const u8* to = st.fast == 1 ? reinterpret_cast<u8*>(a == GX_VA_POS ? probe.pos : probe.nrm)
+                       : st.fast == 2 ? reinterpret_cast<u8*>(probe.tex[(a - GX_VA_TEX0) & 7])
+                       : reinterpret_cast<u8*>(probe.clr[(a - GX_VA_CLR0) & 1]);
+        dst[k] = size_t(to - reinterpret_cast<u8*>(&probe));
+    }
+    if (plain) {
+        for (u32 i = 0; i < count; ++i) {
+            u8* const vb = reinterpret_cast<u8*>(&out[i]);
+            out[i].pnIdx = u8(g.curPosMtx);
+            for (u32 k = 0; k < nsteps; ++k) {
+                const AttrStep& st = steps[k];
+                const u32 index = st.desc == GX_INDEX8 ? u32(*p) : ((u32(p[0]) << 8) | p[1]);
+                p += st.size;
+                const u8* src = st.base + size_t(index) * st.stride;
+                u8* to = vb + dst[k];
+                switch (st.fast) {
+                case 1: std::memcpy(to, src, 12); break;
+                case 2: std::memcpy(to, src, 8); break;
+                default: std::memcpy(to, src, 4); break;
+                }
+            }
+        }
+        return present;
+    }
     for (u32 i = 0; i < count; ++i) {
         VtxIn& v = out[i];
         v.pnIdx = u8(g.curPosMtx);

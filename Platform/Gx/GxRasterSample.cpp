@@ -150,6 +150,29 @@ template <bool Linear> static SampleFn PickSampler(u32 ws, u32 wt)
     return table[ws > 2 ? 0 : ws][wt > 2 ? 0 : wt];
 }
 
+// s, t and the 1/q they were divided by over [i0, i1) in whole vectors of eight (the batch's
+// arrays have a spare vector): the same steps as the plain loops in SampleTexture.
+__attribute__((target("avx2"))) static void CoordsAvx2(Batch& b, int i0, int i1, const f32* st, const f32* q)
+{
+    const __m256 s0 = _mm256_set1_ps(st[0]), s1 = _mm256_set1_ps(st[1]), s2 = _mm256_set1_ps(st[2]);
+    const __m256 t0 = _mm256_set1_ps(st[3]), t1 = _mm256_set1_ps(st[4]), t2 = _mm256_set1_ps(st[5]);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    for (int i = i0; i < i1; i += 8) {
+        const __m256 fx = _mm256_loadu_ps(b.fx + i), fy = _mm256_loadu_ps(b.fy + i);
+        __m256 r;
+        if (q) {
+            const __m256 qq = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(q[0]), _mm256_mul_ps(_mm256_set1_ps(q[1]), fx)),
+                                            _mm256_mul_ps(_mm256_set1_ps(q[2]), fy));
+            r = _mm256_and_ps(_mm256_cmp_ps(qq, zero, _CMP_NEQ_UQ), _mm256_div_ps(one, qq));   // q != 0 ? 1 / q : 0
+        } else {
+            r = _mm256_loadu_ps(b.w + i);
+        }
+        _mm256_storeu_ps(b.s + i, _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(s0, _mm256_mul_ps(s1, fx)), _mm256_mul_ps(s2, fy)), r));
+        _mm256_storeu_ps(b.t + i, _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(t0, _mm256_mul_ps(t1, fx)), _mm256_mul_ps(t2, fy)), r));
+        _mm256_storeu_ps(b.rq + i, r);
+    }
+}
+
 void SampleTexture(const DrawState& d, Batch& b, u32 use)
 {
     const TexUse& u = d.tex[use];
@@ -161,6 +184,11 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use)
     for (int sg = 0; sg < b.nseg; ++sg) {
         const f32* pl = b.segTri[sg]->planes;
         const f32 s0 = pl[k0], s1 = pl[kx], s2 = pl[ky], t0 = pl[k0 + 1], t1 = pl[kx + 1], t2 = pl[ky + 1];
+        if (hasAvx2) {
+            const f32 st[6] = {s0, s1, s2, t0, t1, t2}, q[3] = {pl[k0 + 2], pl[kx + 2], pl[ky + 2]};
+            CoordsAvx2(b, b.segStart[sg], b.segStart[sg + 1], st, proj ? q : nullptr);
+            continue;
+        }
         const int i0 = b.segStart[sg], i1 = SegmentEnd(i0, b.segStart[sg + 1]);   // see ShadeBatch
         if (proj) {
             const f32 q0 = pl[k0 + 2], q1 = pl[kx + 2], q2 = pl[ky + 2];

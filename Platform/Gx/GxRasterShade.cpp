@@ -211,14 +211,9 @@ __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, 
     }
 }
 
-POMMET_TARGET_CLONES
-void ShadeBatch(const DrawState& d, Batch& b)
+// The same per segment on any processor.
+static void InterpolatePlain(const DrawState& d, Batch& b, u32 nS)
 {
-    const int n = b.n;
-    const u32 nS = PlaneStride(d.nAttr);
-    b.segStart[b.nseg] = s16(n);
-    if (hasAvx2) InterpolateAvx2(d, b, nS);
-    else
     for (int sg = 0; sg < b.nseg; ++sg) {
         const Tri& tr = *b.segTri[sg];
         const f32* pl = tr.planes;
@@ -253,6 +248,16 @@ void ShadeBatch(const DrawState& d, Batch& b)
             }
         }
     }
+}
+
+POMMET_TARGET_CLONES
+void ShadeBatch(const DrawState& d, Batch& b)
+{
+    const int n = b.n;
+    const u32 nS = PlaneStride(d.nAttr);
+    b.segStart[b.nseg] = s16(n);
+    if (hasAvx2) InterpolateAvx2(d, b, nS);
+    else InterpolatePlain(d, b, nS);
     for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t);
 
     // combiner stages; registers stay constant arrays until a stage writes them. The vector
