@@ -4,6 +4,9 @@
 // texture x 2, then vertex fog), framed by the copy to the video buffer with clear.
 // Counters: fps, and the share of the frame spent in each stage of the pipeline; the ratio
 // of 1 to N threads is read off the threads:1 .. threads:8 rows (CPU time shows the work).
+// On a machine busy with other work those rows measure the machine; the threads:1 row also
+// gives "model xN": the frame's processor time over its serial part plus its parallel jobs
+// with their chunks (timed) handed to N threads, i.e. the scaling the work allows.
 // CopyAndClear: the copy to the video buffer with the deflicker filter, and the clear, alone
 // (what an empty frame costs).
 #include "Gx.h"
@@ -11,9 +14,18 @@
 #include "Mtx.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
+
+double ThreadSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
 
 constexpr int kCols = 25, kRows = 20, kObjects = 20;
 constexpr int kVerts = (kCols + 1) * (kRows + 1);
@@ -163,11 +175,22 @@ void BM_TypicalFrame(benchmark::State& state)
     Frame();
     GXHostSetProfiling(true);
     GXHostResetStats();
+    const double cpu0 = ThreadSeconds();
     for (auto _ : state) Frame();
     GXHostStats s;
     GXHostGetStats(&s);
+    const double cpuMain = ThreadSeconds() - cpu0 - s.secProfiling;
     GXHostSetProfiling(false);
     const double frames = double(state.iterations());
+    if (state.range(0) == 1) {
+        // On one thread every chunk runs here: the rest of this thread's time is the serial
+        // part; the chunks handed to N threads give each parallel job's length (chunks are
+        // timed by the clock, scaled to the processor time the jobs took).
+        const double serial = cpuMain - s.secJobsCpu, scale = s.secJobsCpu / s.secWork;
+        for (int k = 1; k < 4; ++k)
+            state.counters["model x" + std::to_string(1 << k)] = cpuMain / (serial + scale * s.secSpan[k]);
+        state.counters["serial%"] = 100.0 * serial / cpuMain;
+    }
     const double total = s.secVertex + s.secSetup + s.secRaster + s.secCopy;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["tris/frame"] = double(s.triangles) / frames;

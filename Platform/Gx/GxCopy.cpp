@@ -140,7 +140,7 @@ static void ClearRowRange(const ClearJob& c, s32 y0, s32 y1, bool colour, bool d
     }
 }
 
-constexpr int kCopyRows = 16;
+constexpr int kCopyRows = 12;       // 40 chunks for 480 lines: whole shares for 4 or 8 threads
 
 // 16-bit halves (lo, hi) of each 32-bit lane, for _mm256_madd_epi16 and _mm256_mullo_epi16.
 static inline s32 Pair16(s32 lo, s32 hi) { return s32(u32(u16(s16(lo))) | (u32(u16(s16(hi))) << 16)); }

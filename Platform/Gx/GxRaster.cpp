@@ -14,6 +14,7 @@ std::atomic<u64> testedTotal{0};
 static std::vector<std::unique_ptr<ChunkBins>> binStore;
 static u32 geoJobs = 0;
 static std::vector<u16> liveTiles;        // tiles with triangles, the busiest first
+constexpr u32 kGeometryChunks = 64;
 
 static void ResetQueues()
 {
@@ -71,11 +72,12 @@ void FlushRaster()
     InitConstTable();
     const double t0 = profiling ? Now() : 0;
     // 1. every recorded primitive through the vertex pipeline, triangle setup and binning, in
-    // parallel chunks; a few chunks per thread even out primitives of different sizes
+    // parallel chunks; several chunks per thread even out primitives of different sizes, and
+    // their number does not depend on the threads
     const u32 jobs = GeometryJobCount();
     PrepareGeometrySinks();
     geoJobs = jobs;
-    const u32 nChunks = std::min<u32>(jobs, 4 * GetRasterThreads());
+    const u32 nChunks = std::min<u32>(jobs, kGeometryChunks);
     while (binStore.size() < nChunks) binStore.emplace_back(new ChunkBins);
     chunkBins.clear();
     for (u32 c = 0; c < nChunks; ++c) chunkBins.push_back(binStore[c].get());

@@ -33,7 +33,8 @@ struct Job {
 };
 
 static_assert(std::is_trivially_copyable_v<VState>);
-static std::vector<VtxIn> arena;
+static std::vector<VtxIn> arena;             // grows only; the first arenaUsed are this flush's
+static size_t arenaUsed = 0;
 static std::vector<Job> jobs;
 static std::vector<VState> vstates;
 static std::vector<std::unique_ptr<TriSink>> sinks;
@@ -56,11 +57,28 @@ static void Snapshot(VState& v)
     v.lineWidth = g.lineWidth; v.pointSize = g.pointSize;
 }
 
+// True when the vertex-stage state is still the snapshot v (the fields Snapshot copies).
+static bool SameVertexState(const VState& v)
+{
+    return std::memcmp(v.xfMtx, g.xfMtx, sizeof v.xfMtx) == 0 && std::memcmp(v.nrmMtx, g.nrmMtx, sizeof v.nrmMtx) == 0 &&
+           std::memcmp(v.ptMtx, g.ptMtx, sizeof v.ptMtx) == 0 && std::memcmp(v.proj, g.proj, sizeof v.proj) == 0 &&
+           std::memcmp(v.vp, g.vp, sizeof v.vp) == 0 && std::memcmp(v.scissor, g.scissor, sizeof v.scissor) == 0 &&
+           v.projType == g.projType && v.cullMode == g.cullMode && v.numChans == g.numChans &&
+           v.numTexGens == g.numTexGens && std::memcmp(v.chan, g.chan, sizeof v.chan) == 0 &&
+           std::memcmp(v.ambColor, g.ambColor, sizeof v.ambColor) == 0 &&
+           std::memcmp(v.matColor, g.matColor, sizeof v.matColor) == 0 &&
+           std::memcmp(v.lights, g.lights, sizeof v.lights) == 0 && std::memcmp(v.texGen, g.texGen, sizeof v.texGen) == 0 &&
+           v.lineWidth == g.lineWidth && v.pointSize == g.pointSize;
+}
+
 VtxIn* AllocVertices(u32 count, u32* first)
 {
-    *first = u32(arena.size());
-    arena.resize(arena.size() + count);
-    return arena.data() + *first;
+    *first = u32(arenaUsed);
+    if (arena.size() < arenaUsed + count) arena.resize(std::max(arena.size() * 2, arenaUsed + count));
+    VtxIn* v = arena.data() + arenaUsed;
+    arenaUsed += count;
+    std::memset(static_cast<void*>(v), 0, sizeof(VtxIn) * count);    // attributes not sent read as zero
+    return v;
 }
 
 bool GeometryPending() { return !jobs.empty(); }
@@ -69,7 +87,7 @@ TriSink& GeometrySink(u32 job) { return *sinks[job]; }
 
 void ResetGeometry()
 {
-    arena.clear();
+    arenaUsed = 0;
     jobs.clear();
     if (!vstates.empty()) { const VState keep = vstates.back(); vstates.clear(); vstates.push_back(keep); }
 }
@@ -85,12 +103,14 @@ void DrawPrimitive(u32 prim, u32 first, u32 count, u32 present)
     for (u32 i = 0; i < layout.nCoord; ++i)
         if (g.texGen[i].func == GX_TG_MTX3x4 || g.texGen[i].postMtx != GX_PTIDENTITY) layout.coordProjective |= u8(1u << i);
     BeginDrawState(layout);
-    static VState cand;
-    Snapshot(cand);
-    if (vstates.empty() || std::memcmp(&vstates.back(), &cand, sizeof cand) != 0) vstates.push_back(cand);
+    if (vstates.empty() || !SameVertexState(vstates.back())) {
+        static VState cand;
+        Snapshot(cand);
+        vstates.push_back(cand);
+    }
     jobs.push_back(Job{prim, first, count, present, u32(vstates.size() - 1), CurrentDrawState(), layout});
     stats.vertices += count;
-    if (arena.size() > (1u << 18) || jobs.size() > 16384) FlushRaster();
+    if (arenaUsed > (1u << 18) || jobs.size() > 16384) FlushRaster();
 }
 
 // ---- processing one recorded primitive (any thread) -------------------------------------

@@ -59,6 +59,13 @@ struct GXHostStats {
     // thread); setup = transform, lighting, clipping, triangle setup and binning; raster = pixels;
     // copy = frame-buffer copies and clears. The last three run on the rasteriser's threads.
     f64 secVertex, secSetup, secRaster, secCopy;
+    // Also while profiling: the time of the rasteriser's parallel work (the chunks of its jobs,
+    // each timed on the thread that ran it), how long those jobs take when their chunks, at
+    // these times, are handed in order to 1, 2, 4 and 8 threads as they come free, and the
+    // calling thread's processor time inside the jobs. On one thread, with that thread's time
+    // outside the jobs, they show how the frame scales whatever else the machine is running.
+    f64 secWork, secSpan[4], secJobsCpu;
+    f64 secProfiling;          // the calling thread's time reading those clocks
 };
 void        GXHostGetStats(GXHostStats* out);      // finishes queued drawing first
 void        GXHostResetStats(void);
