@@ -31,7 +31,8 @@ static int jobChunks = 0;
 static void (*jobFn)(int, void*) = nullptr;
 static void* jobCtx = nullptr;
 
-static std::vector<double> chunkSec;     // while profiling: each chunk's processor time
+static std::vector<double> chunkSec;     // while timing chunks: each chunk's processor time
+static bool chunkTiming = false;
 
 static double ThreadCpuSeconds()
 {
@@ -54,7 +55,7 @@ static double ClockCost()
 // Returns the chunks this thread ran.
 static int RunChunks()
 {
-    const bool timed = profiling;
+    const bool timed = chunkTiming;
     int ran = 0;
     for (;; ++ran) {
         const int c = nextChunk.fetch_add(1);
@@ -118,7 +119,7 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
     jobCtx = ctx;
     jobChunks = chunks;
     nextChunk = 0;
-    const bool timed = profiling;
+    const bool timed = chunkTiming;
     const double cpu0 = timed ? ThreadCpuSeconds() : 0, cost = timed ? ClockCost() : 0;
     if (timed && chunkSec.size() < size_t(chunks)) chunkSec.resize(size_t(chunks));
     const int helpers = std::min(int(workers.size()), chunks - 1);
@@ -135,7 +136,7 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
         allDone.wait(lock, [] { return busy == 0; });
     }
     if (timed) {
-        // this thread's clock readings are profiling, not the job
+        // this thread's clock readings are measuring, not the job
         const double clocks = cost * (2.0 * ran + 2.0);
         stats.secJobsCpu += ThreadCpuSeconds() - cpu0 - clocks;
         stats.secProfiling += clocks;
@@ -177,6 +178,8 @@ void SetRasterThreads(u32 n)
     FlushRaster();
     StartWorkers(n);
 }
+
+void SetChunkTiming(bool on) { chunkTiming = on; }
 
 u32 GetRasterThreads() { if (!threadsSet) StartWorkers(0); return threadCount; }
 
