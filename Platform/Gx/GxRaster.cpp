@@ -30,7 +30,8 @@ static inline void TileSpan(const Tri& t, int& tx0, int& tx1, int& ty0, int& ty1
     ty0 = t.minY / kTileH; ty1 = t.maxY / kTileH;
 }
 
-// One chunk: its primitives set up, then their triangles counted per tile and placed.
+// One chunk: its primitives set up, then their triangles counted per tile and placed. Most
+// triangles touch one tile: their spans are kept from the count for the placing.
 static void GeometryChunk(int chunk, void*)
 {
     const u64 nChunks = chunkBins.size();
@@ -38,6 +39,8 @@ static void GeometryChunk(int chunk, void*)
     ChunkBins& bins = *chunkBins[size_t(chunk)];
     u32* count = bins.start + 1;
     std::fill_n(bins.start, kTiles + 1, 0u);
+    std::vector<u32>& spans = bins.spans;
+    spans.clear();
     for (u32 j = j0; j < j1; ++j) {
         RunGeometryJob(j);
         TriSink& s = GeometrySink(j);
@@ -45,6 +48,8 @@ static void GeometryChunk(int chunk, void*)
             t.planes = s.planes.data() + t.planeOff;
             int tx0, tx1, ty0, ty1;
             TileSpan(t, tx0, tx1, ty0, ty1);
+            spans.push_back(u32(tx0) | u32(tx1) << 8 | u32(ty0) << 16 | u32(ty1) << 24);
+            if (tx0 == tx1 && ty0 == ty1) { ++count[ty0 * kTilesX + tx0]; continue; }
             for (int ty = ty0; ty <= ty1; ++ty)
                 for (int tx = tx0; tx <= tx1; ++tx) ++count[ty * kTilesX + tx];
         }
@@ -54,10 +59,12 @@ static void GeometryChunk(int chunk, void*)
     u32 at[kTiles];
     std::copy_n(bins.start, kTiles, at);
     const Tri** items = bins.items.data();
+    const u32* span = spans.data();
     for (u32 j = j0; j < j1; ++j)
         for (const Tri& t : GeometrySink(j).tris) {
-            int tx0, tx1, ty0, ty1;
-            TileSpan(t, tx0, tx1, ty0, ty1);
+            const u32 sp = *span++;
+            const int tx0 = int(sp & 255), tx1 = int((sp >> 8) & 255), ty0 = int((sp >> 16) & 255), ty1 = int(sp >> 24);
+            if (tx0 == tx1 && ty0 == ty1) { items[at[ty0 * kTilesX + tx0]++] = &t; continue; }
             for (int ty = ty0; ty <= ty1; ++ty)
                 for (int tx = tx0; tx <= tx1; ++tx) items[at[ty * kTilesX + tx]++] = &t;
         }

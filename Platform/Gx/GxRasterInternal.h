@@ -87,7 +87,9 @@ struct Batch {
 struct ChunkBins {
     u32 start[kTiles + 1];
     std::vector<const Tri*> items;
+    std::vector<u32> spans;        // each triangle's tiles, packed, while binning
 };
+static_assert(kTilesX <= 256 && kTilesY <= 256);
 extern std::vector<ChunkBins*> chunkBins;       // the chunks of this flush
 extern std::atomic<u64> testedTotal;            // pixels tested by the tiles of this flush
 
