@@ -2,8 +2,13 @@
 // triangles in strips (20 objects of 1,000, one display list and one GXDrawDone each, as the
 // mesh drawing does) at 640 x 480 with about 3x overdraw and two combiner stages (lit colour x
 // texture x 2, then vertex fog), framed by the copy to the video buffer with clear.
-// Counters: fps, and the share of the frame spent in each stage of the pipeline; the ratio
+// Counters: fps, overdraw (pixels reaching the per-pixel depth test, per screen pixel:
+// triangles skipped whole by the coarse depth test are not counted), and the share of the
+// frame spent in each stage of the pipeline; the ratio
 // of 1 to N threads is read off the threads:1 .. threads:8 rows (CPU time shows the work).
+// On a machine busy with other work those rows measure the machine; ScalingModel gives the
+// frame's processor time over its serial part plus its parallel jobs with their chunks
+// (timed) handed to N threads, i.e. the scaling the work allows.
 // CopyAndClear: the copy to the video buffer with the deflicker filter, and the clear, alone
 // (what an empty frame costs).
 #include "Gx.h"
@@ -11,9 +16,18 @@
 #include "Mtx.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
+
+double ThreadSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
 
 constexpr int kCols = 25, kRows = 20, kObjects = 20;
 constexpr int kVerts = (kCols + 1) * (kRows + 1);
@@ -179,6 +193,31 @@ void BM_TypicalFrame(benchmark::State& state)
     GXHostSetThreads(1);
 }
 BENCHMARK(BM_TypicalFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The typical frame on one thread with each chunk of the rasteriser's parallel jobs timed:
+// its serial part, and the frame's length were the chunks handed to 2, 4 and 8 threads
+// ("model xN": the scaling the work allows, whatever else the machine is running).
+void BM_ScalingModel(benchmark::State& state)
+{
+    Build();
+    SetupState();
+    GXHostSetThreads(1);
+    Frame();
+    GXHostResetStats();
+    GXHostSetChunkTiming(true);
+    const double cpu0 = ThreadSeconds();
+    for (auto _ : state) Frame();
+    GXHostStats s;
+    GXHostGetStats(&s);
+    GXHostSetChunkTiming(false);
+    // every chunk ran on this thread: the rest of its time is the serial part
+    const double cpuMain = ThreadSeconds() - cpu0 - s.secProfiling;
+    const double serial = cpuMain - s.secJobsCpu, scale = s.secJobsCpu / s.secWork;
+    for (int k = 1; k < 4; ++k)
+        state.counters["model x" + std::to_string(1 << k)] = cpuMain / (serial + scale * s.secSpan[k]);
+    state.counters["serial%"] = 100.0 * serial / cpuMain;
+}
+BENCHMARK(BM_ScalingModel)->Unit(benchmark::kMillisecond);
 
 void BM_CopyAndClear(benchmark::State& state)
 {

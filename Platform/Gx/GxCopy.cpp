@@ -1,8 +1,9 @@
 // GxCopy.cpp: render-mode records, frame-buffer copies (to the YUV video buffer and to tiled
 // textures, with clear), CPU pokes and peeks, and the host's view of the frame buffer.
-#include "GxInternal.h"
+#include "GxRasterInternal.h"
 #include "Vi.h"
 #include <cmath>
+#include <vector>
 #include <immintrin.h>
 
 void GXAbortFrameGeometry();
@@ -123,7 +124,7 @@ struct DispJob {
 };
 
 // Rows [y0, y1) of the clear job's rectangle (relative to its top): colour, depth or both.
-static void ClearRowRange(const ClearJob& c, s32 y0, s32 y1, bool colour, bool depth)
+POMMET_TARGET_CLONES static void ClearRowRange(const ClearJob& c, s32 y0, s32 y1, bool colour, bool depth)
 {
     // the job's fields in locals: the stores below could alias it, which would reload them
     // on every pixel and keep the loops from vectorising
@@ -140,7 +141,7 @@ static void ClearRowRange(const ClearJob& c, s32 y0, s32 y1, bool colour, bool d
     }
 }
 
-constexpr int kCopyRows = 16;
+constexpr int kCopyRows = 12;       // 40 chunks for 480 lines: whole shares for 4 or 8 threads
 
 // 16-bit halves (lo, hi) of each 32-bit lane, for _mm256_madd_epi16 and _mm256_mullo_epi16.
 static inline s32 Pair16(s32 lo, s32 hi) { return s32(u32(u16(s16(lo))) | (u32(u16(s16(hi))) << 16)); }
@@ -323,6 +324,112 @@ extern "C" void GXSetTexCopyDst(u16 wd, u16 ht, GXTexFmt format, GXBool mipmap)
     g.texDstW = wd; g.texDstH = ht; g.texDstFmt = format; g.texDstMip = mipmap;
 }
 
+namespace {
+
+// Texels x in [0, n) of destination row y (ARGB, or depth in the low 24 bits; 0 past the
+// destination width), each the average of Scale x Scale frame-buffer pixels clamped to the
+// source rectangle (depth: the first of them).
+template <int Scale>
+void CopyTexRow(u32* row, size_t n, s32 dw, s32 y, s32 l, s32 t, s32 w, s32 h, bool depth)
+{
+    const bool rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
+    const u32* src[Scale];
+    for (int j = 0; j < Scale; ++j) {
+        const s32 sy = std::min(t + y * Scale + j, t + h - 1);
+        src[j] = (depth ? efbDepth : efbColor) + size_t(sy) * kEfbStride;
+    }
+    const s32 last = l + w - 1;
+    const s32 end = std::min<s32>(dw, s32(n));
+    for (s32 x = 0; x < end; ++x) {
+        if (depth) { row[x] = src[0][std::min(l + x * Scale, last)]; continue; }
+        if (Scale == 1) {
+            const u32 v = src[0][std::min(l + x, last)];
+            row[x] = rgba6 ? v : (v | 0xFF000000u);
+            continue;
+        }
+        u32 acc[4] = {0, 0, 0, 0};
+        for (int j = 0; j < Scale; ++j)
+            for (int i = 0; i < Scale; ++i) {
+                u32 v = src[j][std::min(l + x * Scale + i, last)];
+                if (!rgba6) v |= 0xFF000000u;
+                for (int k = 0; k < 4; ++k) acc[k] += (v >> (8 * k)) & 255;
+            }
+        const u32 q = u32(Scale * Scale);
+        row[x] = ((acc[3] / q) << 24) | ((acc[2] / q) << 16) | ((acc[1] / q) << 8) | (acc[0] / q);
+    }
+    for (size_t x = size_t(std::max(end, 0)); x < n; ++x) row[x] = 0;
+}
+
+// One row of blocks of format Fmt from its bh = 4 rows of texels.
+template <u32 Fmt>
+void EncodeBlockRow(const u32* rows, size_t rowLen, s32 bx, u32 bw, u8* out)
+{
+    constexpr u32 bh = 4;
+    constexpr u32 blockBytes = (Fmt == GX_TF_RGBA8 || Fmt == GX_TF_Z24X8) ? 64 : 32;
+    for (s32 tx = 0; tx < bx; ++tx, out += blockBytes)
+        for (u32 yy = 0; yy < bh; ++yy)
+            for (u32 xx = 0; xx < bw; ++xx) {
+                const u32 v = rows[yy * rowLen + size_t(tx) * bw + xx];
+                const u32 a = v >> 24, r = (v >> 16) & 255, gg = (v >> 8) & 255, b = v & 255;
+                const u32 i = yy * bw + xx;
+                if (Fmt == GX_TF_RGBA8) {
+                    out[2 * i] = u8(a); out[2 * i + 1] = u8(r); out[32 + 2 * i] = u8(gg); out[32 + 2 * i + 1] = u8(b);
+                } else if (Fmt == GX_TF_Z24X8) {
+                    out[2 * i] = 0xFF; out[2 * i + 1] = u8(v >> 16); out[32 + 2 * i] = u8(v >> 8); out[32 + 2 * i + 1] = u8(v);
+                } else if (Fmt == GX_TF_Z16) {
+                    out[2 * i] = u8(v >> 16); out[2 * i + 1] = u8(v >> 8);
+                } else if (Fmt == GX_TF_RGB565) {
+                    const u32 p = ((r >> 3) << 11) | ((gg >> 2) << 5) | (b >> 3);
+                    out[2 * i] = u8(p >> 8); out[2 * i + 1] = u8(p);
+                } else if (Fmt == GX_TF_RGB5A3) {
+                    const u32 p = a >= 0xE0 ? (0x8000u | ((r >> 3) << 10) | ((gg >> 3) << 5) | (b >> 3))
+                                            : (((a >> 5) << 12) | ((r >> 4) << 8) | ((gg >> 4) << 4) | (b >> 4));
+                    out[2 * i] = u8(p >> 8); out[2 * i + 1] = u8(p);
+                } else if (Fmt == GX_TF_IA8) {
+                    out[2 * i] = u8(a); out[2 * i + 1] = u8((r * 77 + gg * 150 + b * 29 + 128) >> 8);
+                } else {   // I8
+                    out[i] = u8((r * 77 + gg * 150 + b * 29 + 128) >> 8);
+                }
+            }
+}
+
+const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+
+// RGBA8 and Z24X8 at full size, the common copies: per 4 x 4 block, each row of four pixels
+// split by one byte shuffle into its A R pairs (first 32 bytes of the block) and G B pairs
+// (last 32); the same bytes as EncodeBlockRow. A depth word with its top byte set to 0xFF
+// reads as Z24X8's 0xFF, Z2 | Z1, Z0. Texels past the destination are pad (Z24X8 keeps its 0xFF).
+__attribute__((target("ssse3"))) void CopyTexSplit(u8* out, const u32* src, u32 top, u32 pad, s32 dw, s32 dh, s32 l, s32 t,
+                                                    s32 w, s32 h)
+{
+    const __m128i topv = _mm_set1_epi32(s32(top));
+    const __m128i split = _mm_setr_epi8(3, 2, 7, 6, 11, 10, 15, 14, 1, 0, 5, 4, 9, 8, 13, 12);
+    const s32 bx = (dw + 3) / 4, by = (dh + 3) / 4, last = l + w - 1;
+    for (s32 ty = 0; ty < by; ++ty)
+        for (s32 tx = 0; tx < bx; ++tx, out += 64)
+            for (s32 yy = 0; yy < 4; ++yy) {
+                const s32 y = ty * 4 + yy;
+                __m128i px;
+                if (y >= dh) px = _mm_set1_epi32(s32(pad));
+                else {
+                    const u32* row = src + size_t(std::min(t + y, t + h - 1)) * kEfbStride;
+                    const s32 x0 = tx * 4;
+                    if (x0 + 3 < dw && l + x0 + 3 <= last) {
+                        px = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + l + x0)), topv);
+                    } else {
+                        alignas(16) u32 v[4];
+                        for (s32 k = 0; k < 4; ++k) v[k] = x0 + k < dw ? (row[std::min(l + x0 + k, last)] | top) : pad;
+                        px = _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+                    }
+                }
+                const __m128i o = _mm_shuffle_epi8(px, split);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8 * yy), o);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 32 + 8 * yy), _mm_unpackhi_epi64(o, o));
+            }
+}
+
+} // namespace
+
 extern "C" void GXCopyTex(void* dest, GXBool clear)
 {
     GX_TRACE("GXCopyTex(%u)", clear);
@@ -341,61 +448,42 @@ extern "C" void GXCopyTex(void* dest, GXBool clear)
     // NOTE: the vertical (deflicker) filter is applied to display copies only; texture copies
     // are exact, which frame-buffer backups and shadows need.
     const s32 dw = g.texDstW, dh = g.texDstH;
-    const s32 scale = g.texDstMip ? 2 : 1;
-    auto texel = [&](s32 x, s32 y) -> u32 {   // ARGB, or depth in the low 24 bits
-        u32 acc[4] = {0, 0, 0, 0};
-        for (s32 j = 0; j < scale; ++j)
-            for (s32 i = 0; i < scale; ++i) {
-                const s32 sx = std::min(l + x * scale + i, l + w - 1), sy = std::min(t + y * scale + j, t + h - 1);
-                const u32 v = depth ? efbDepth[size_t(sy) * kEfbStride + sx] : ReadColor(sx, sy);
-                if (depth) return v;
-                for (int k = 0; k < 4; ++k) acc[k] += (v >> (8 * k)) & 255;
-            }
-        const u32 n = u32(scale * scale);
-        return ((acc[3] / n) << 24) | ((acc[2] / n) << 16) | ((acc[1] / n) << 8) | (acc[0] / n);
-    };
+    const bool half = g.texDstMip != 0;
     u8* out = static_cast<u8*>(dest);
+    if ((fmt == GX_TF_RGBA8 || fmt == GX_TF_Z24X8) && !half && hasSsse3) {
+        if (depth) CopyTexSplit(out, efbDepth, 0xFF000000u, 0xFF000000u, dw, dh, l, t, w, h);
+        else CopyTexSplit(out, efbColor, g.pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 0xFF000000u, 0u, dw, dh, l, t, w, h);
+        InvalidateTextureRange(dest, TextureLevelSize(fmt, u32(dw), u32(dh)));
+        if (clear) ClearRectParallel(l, t, w, h);
+        if (profiling) stats.secCopy += Now() - t0;
+        return;
+    }
     const u32 bw = (fmt == GX_TF_I8) ? 8 : 4, bh = 4;
     const u32 blockBytes = (fmt == GX_TF_RGBA8 || fmt == GX_TF_Z24X8) ? 64 : 32;
     const s32 bx = s32((u32(dw) + bw - 1) / bw), by = s32((u32(dh) + bh - 1) / bh);
-    for (s32 ty = 0; ty < by; ++ty)
-        for (s32 tx = 0; tx < bx; ++tx, out += blockBytes) {
-            for (u32 yy = 0; yy < bh; ++yy)
-                for (u32 xx = 0; xx < bw; ++xx) {
-                    const s32 x = tx * s32(bw) + s32(xx), y = ty * s32(bh) + s32(yy);
-                    const u32 v = (x < dw && y < dh) ? texel(x, y) : 0;
-                    const u32 a = v >> 24, r = (v >> 16) & 255, gg = (v >> 8) & 255, b = v & 255;
-                    const u32 i = yy * bw + xx;
-                    switch (fmt) {
-                    case GX_TF_RGBA8:
-                        out[2 * i] = u8(a); out[2 * i + 1] = u8(r); out[32 + 2 * i] = u8(gg); out[32 + 2 * i + 1] = u8(b);
-                        break;
-                    case GX_TF_Z24X8:
-                        out[2 * i] = 0xFF; out[2 * i + 1] = u8(v >> 16); out[32 + 2 * i] = u8(v >> 8); out[32 + 2 * i + 1] = u8(v);
-                        break;
-                    case GX_TF_Z16:
-                        out[2 * i] = u8(v >> 16); out[2 * i + 1] = u8(v >> 8);
-                        break;
-                    case GX_TF_RGB565: {
-                        const u32 p = ((r >> 3) << 11) | ((gg >> 2) << 5) | (b >> 3);
-                        out[2 * i] = u8(p >> 8); out[2 * i + 1] = u8(p);
-                        break;
-                    }
-                    case GX_TF_RGB5A3: {
-                        const u32 p = a >= 0xE0 ? (0x8000u | ((r >> 3) << 10) | ((gg >> 3) << 5) | (b >> 3))
-                                                : (((a >> 5) << 12) | ((r >> 4) << 8) | ((gg >> 4) << 4) | (b >> 4));
-                        out[2 * i] = u8(p >> 8); out[2 * i + 1] = u8(p);
-                        break;
-                    }
-                    case GX_TF_IA8:
-                        out[2 * i] = u8(a); out[2 * i + 1] = u8((r * 77 + gg * 150 + b * 29 + 128) >> 8);
-                        break;
-                    default:   // I8
-                        out[i] = u8((r * 77 + gg * 150 + b * 29 + 128) >> 8);
-                        break;
-                    }
-                }
+    // one row of blocks at a time: its texels read row by row from the frame buffer, then
+    // encoded block by block
+    std::vector<u32> rows(size_t(bh) * size_t(bx) * bw);
+    const size_t rowLen = size_t(bx) * bw;
+    for (s32 ty = 0; ty < by; ++ty) {
+        for (u32 yy = 0; yy < bh; ++yy) {
+            const s32 y = ty * s32(bh) + s32(yy);
+            u32* row = rows.data() + yy * rowLen;
+            if (y >= dh) { std::fill_n(row, rowLen, 0u); continue; }
+            if (half) CopyTexRow<2>(row, rowLen, dw, y, l, t, w, h, depth);
+            else CopyTexRow<1>(row, rowLen, dw, y, l, t, w, h, depth);
         }
+        switch (fmt) {
+        case GX_TF_RGBA8: EncodeBlockRow<GX_TF_RGBA8>(rows.data(), rowLen, bx, bw, out); break;
+        case GX_TF_Z24X8: EncodeBlockRow<GX_TF_Z24X8>(rows.data(), rowLen, bx, bw, out); break;
+        case GX_TF_Z16: EncodeBlockRow<GX_TF_Z16>(rows.data(), rowLen, bx, bw, out); break;
+        case GX_TF_RGB565: EncodeBlockRow<GX_TF_RGB565>(rows.data(), rowLen, bx, bw, out); break;
+        case GX_TF_RGB5A3: EncodeBlockRow<GX_TF_RGB5A3>(rows.data(), rowLen, bx, bw, out); break;
+        case GX_TF_IA8: EncodeBlockRow<GX_TF_IA8>(rows.data(), rowLen, bx, bw, out); break;
+        default: EncodeBlockRow<GX_TF_I8>(rows.data(), rowLen, bx, bw, out); break;
+        }
+        out += size_t(bx) * blockBytes;
+    }
     InvalidateTextureRange(dest, TextureLevelSize(fmt, u32(dw), u32(dh)));
     if (clear) ClearRectParallel(l, t, w, h);
     if (profiling) stats.secCopy += Now() - t0;

@@ -164,12 +164,53 @@ static u32 BuildSteps(u32 fmt, AttrStep* steps, u32& n)
     return present;
 }
 
+// Vertices whose attributes are all indices into arrays of three or two floats or RGBA8
+// colours (fast 1, 2, 3): per attribute, the index's place in the vertex, and where and how
+// much to copy.
+static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count, VtxIn* out)
+{
+    struct Copy { const u8* base; u32 stride, at, to, bytes; bool wide; };
+    Copy cp[GX_VA_MAX_ATTR];
+    u32 vsize = 0;
+    VtxIn probe;
+    for (u32 k = 0; k < nsteps; ++k) {
+        const AttrStep& st = steps[k];
+        const u32 a = st.attr;
+        const u8* to = st.fast == 1 ? reinterpret_cast<u8*>(a == GX_VA_POS ? probe.pos : probe.nrm)
+                       : st.fast == 2 ? reinterpret_cast<u8*>(probe.tex[(a - GX_VA_TEX0) & 7])
+                       : reinterpret_cast<u8*>(probe.clr[(a - GX_VA_CLR0) & 1]);
+        cp[k] = Copy{st.base, st.stride, vsize, u32(to - reinterpret_cast<u8*>(&probe)),
+                     st.fast == 1 ? 12u : (st.fast == 2 ? 8u : 4u), st.desc == GX_INDEX16};
+        vsize += st.size;
+    }
+    const u8 pn = u8(g.curPosMtx);
+    for (u32 i = 0; i < count; ++i, p += vsize) {
+        u8* const vb = reinterpret_cast<u8*>(&out[i]);
+        out[i].pnIdx = pn;
+        for (u32 k = 0; k < nsteps; ++k) {
+            const Copy& c = cp[k];
+            const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
+            const u8* src = c.base + size_t(index) * c.stride;
+            if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
+            else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
+            else std::memcpy(vb + c.to, src, 4);
+        }
+    }
+}
+
 // Decodes `count` vertices of format fmt from the command bytes at p into `out`.
 static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
 {
     AttrStep steps[GX_VA_MAX_ATTR];
     u32 nsteps = 0;
     const u32 present = BuildSteps(fmt, steps, nsteps);
+    // the common form: every attribute an index into a float or RGBA8 array: plain copies
+    bool plain = nsteps > 0;
+    for (u32 k = 0; k < nsteps; ++k) plain = plain && steps[k].fast && steps[k].base;
+    if (plain) {
+        FetchPlain(steps, nsteps, p, count, out);
+        return present;
+    }
     for (u32 i = 0; i < count; ++i) {
         VtxIn& v = out[i];
         v.pnIdx = u8(g.curPosMtx);

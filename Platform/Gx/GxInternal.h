@@ -162,10 +162,14 @@ struct Tri {
     s32 minX, maxX, minY, maxY;
     EdgeStep edge[3];              // the edge functions at row minY
     f32 ox, oy;                    // plane origin (vertex 0)
-    u32 planeOff;                  // z, 1/w, then the attributes: 3 floats each
+    f32 zlo;                       // no covered pixel's depth is below this (NaN: unknown)
+    u32 planeOff;                  // z, 1/w (3 floats each), then per attribute k: the value at the
+                                   // origin at [6 + k], d/dx at [6 + n + k], d/dy at [6 + 2n + k]
+                                   // with n = PlaneStride(attributes)
     u32 state;
     const f32* planes;             // set when the triangle is binned
 };
+inline u32 PlaneStride(u32 nAttr) { return (nAttr + 3) & ~3u; }   // whole vectors of four
 // Attribute planes of a primitive's triangles: grows without zero-filling what setup writes.
 struct PlaneBuf {
     std::vector<f32> store;
@@ -195,5 +199,6 @@ void DiscardRaster();
 void SetRasterThreads(u32 n);
 void RunParallel(int chunks, void (*fn)(int, void*), void* ctx);   // fn(0 .. chunks-1) on all threads
 u32 GetRasterThreads();
+void SetChunkTiming(bool on);       // see GXHostSetChunkTiming
 
 } // namespace gx

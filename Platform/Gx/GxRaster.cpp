@@ -14,6 +14,7 @@ std::atomic<u64> testedTotal{0};
 static std::vector<std::unique_ptr<ChunkBins>> binStore;
 static u32 geoJobs = 0;
 static std::vector<u16> liveTiles;        // tiles with triangles, the busiest first
+constexpr u32 kGeometryChunks = 64;
 
 static void ResetQueues()
 {
@@ -29,7 +30,8 @@ static inline void TileSpan(const Tri& t, int& tx0, int& tx1, int& ty0, int& ty1
     ty0 = t.minY / kTileH; ty1 = t.maxY / kTileH;
 }
 
-// One chunk: its primitives set up, then their triangles counted per tile and placed.
+// One chunk: its primitives set up, then their triangles counted per tile and placed. Most
+// triangles touch one tile: their spans are kept from the count for the placing.
 static void GeometryChunk(int chunk, void*)
 {
     const u64 nChunks = chunkBins.size();
@@ -37,6 +39,8 @@ static void GeometryChunk(int chunk, void*)
     ChunkBins& bins = *chunkBins[size_t(chunk)];
     u32* count = bins.start + 1;
     std::fill_n(bins.start, kTiles + 1, 0u);
+    std::vector<u32>& spans = bins.spans;
+    spans.clear();
     for (u32 j = j0; j < j1; ++j) {
         RunGeometryJob(j);
         TriSink& s = GeometrySink(j);
@@ -44,6 +48,8 @@ static void GeometryChunk(int chunk, void*)
             t.planes = s.planes.data() + t.planeOff;
             int tx0, tx1, ty0, ty1;
             TileSpan(t, tx0, tx1, ty0, ty1);
+            spans.push_back(u32(tx0) | u32(tx1) << 8 | u32(ty0) << 16 | u32(ty1) << 24);
+            if (tx0 == tx1 && ty0 == ty1) { ++count[ty0 * kTilesX + tx0]; continue; }
             for (int ty = ty0; ty <= ty1; ++ty)
                 for (int tx = tx0; tx <= tx1; ++tx) ++count[ty * kTilesX + tx];
         }
@@ -53,10 +59,12 @@ static void GeometryChunk(int chunk, void*)
     u32 at[kTiles];
     std::copy_n(bins.start, kTiles, at);
     const Tri** items = bins.items.data();
+    const u32* span = spans.data();
     for (u32 j = j0; j < j1; ++j)
         for (const Tri& t : GeometrySink(j).tris) {
-            int tx0, tx1, ty0, ty1;
-            TileSpan(t, tx0, tx1, ty0, ty1);
+            const u32 sp = *span++;
+            const int tx0 = int(sp & 255), tx1 = int((sp >> 8) & 255), ty0 = int((sp >> 16) & 255), ty1 = int(sp >> 24);
+            if (tx0 == tx1 && ty0 == ty1) { items[at[ty0 * kTilesX + tx0]++] = &t; continue; }
             for (int ty = ty0; ty <= ty1; ++ty)
                 for (int tx = tx0; tx <= tx1; ++tx) items[at[ty * kTilesX + tx]++] = &t;
         }
@@ -71,11 +79,12 @@ void FlushRaster()
     InitConstTable();
     const double t0 = profiling ? Now() : 0;
     // 1. every recorded primitive through the vertex pipeline, triangle setup and binning, in
-    // parallel chunks; a few chunks per thread even out primitives of different sizes
+    // parallel chunks; several chunks per thread even out primitives of different sizes, and
+    // their number does not depend on the threads
     const u32 jobs = GeometryJobCount();
     PrepareGeometrySinks();
     geoJobs = jobs;
-    const u32 nChunks = std::min<u32>(jobs, 4 * GetRasterThreads());
+    const u32 nChunks = std::min<u32>(jobs, kGeometryChunks);
     while (binStore.size() < nChunks) binStore.emplace_back(new ChunkBins);
     chunkBins.clear();
     for (u32 c = 0; c < nChunks; ++c) chunkBins.push_back(binStore[c].get());

@@ -70,11 +70,12 @@ struct Batch {
     int n, nseg;
     s16 segStart[kBatch + 1];
     const Tri* segTri[kBatch];
-    s16 x[kBatch], y[kBatch];
+    // one spare vector past the batch where the interpolation's whole-vector loops may reach
+    s16 x[kBatch + 8], y[kBatch + 8];
     u32 z[kBatch];
-    f32 fx[kBatch], fy[kBatch], w[kBatch];
-    f32 s[kBatch], t[kBatch], rq[kBatch];
-    s32 ras[2][4][kBatch];
+    f32 fx[kBatch + 8], fy[kBatch + 8], w[kBatch + 8];
+    f32 s[kBatch + 8], t[kBatch + 8], rq[kBatch + 8];
+    s32 ras[2][4][kBatch + 8];
     s32 tex[16][4][kBatch];
     s32 reg[4][4][kBatch];
     s32 tmp[3][kBatch];
@@ -86,7 +87,9 @@ struct Batch {
 struct ChunkBins {
     u32 start[kTiles + 1];
     std::vector<const Tri*> items;
+    std::vector<u32> spans;        // each triangle's tiles, packed, while binning
 };
+static_assert(kTilesX <= 256 && kTilesY <= 256);
 extern std::vector<ChunkBins*> chunkBins;       // the chunks of this flush
 extern std::atomic<u64> testedTotal;            // pixels tested by the tiles of this flush
 

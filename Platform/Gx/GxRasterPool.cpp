@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <time.h>
 
 namespace gx {
 
@@ -30,12 +31,56 @@ static int jobChunks = 0;
 static void (*jobFn)(int, void*) = nullptr;
 static void* jobCtx = nullptr;
 
-static void RunChunks()
+static std::vector<double> chunkSec;     // while timing chunks: each chunk's processor time
+static bool chunkTiming = false;
+
+static double ThreadCpuSeconds()
 {
-    for (;;) {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// What one reading of that clock costs (it is a system call): taken out of the times.
+static double ClockCost()
+{
+    static const double cost = [] {
+        const double t0 = ThreadCpuSeconds();
+        for (int i = 0; i < 63; ++i) ThreadCpuSeconds();
+        return (ThreadCpuSeconds() - t0) / 64.0;
+    }();
+    return cost;
+}
+
+// Returns the chunks this thread ran.
+static int RunChunks()
+{
+    const bool timed = chunkTiming;
+    int ran = 0;
+    for (;; ++ran) {
         const int c = nextChunk.fetch_add(1);
         if (c >= jobChunks) break;
+        if (!timed) { jobFn(c, jobCtx); continue; }
+        // processor time: a thread the machine sets aside for a while does not count
+        const double t0 = ThreadCpuSeconds();
         jobFn(c, jobCtx);
+        chunkSec[size_t(c)] = std::max(0.0, ThreadCpuSeconds() - t0 - ClockCost());
+    }
+    return ran;
+}
+
+// The job's work and its length on 1, 2, 4 and 8 threads that each take the next chunk when
+// free (as RunChunks hands them out).
+static void AddSchedule()
+{
+    double work = 0;
+    for (int c = 0; c < jobChunks; ++c) work += chunkSec[size_t(c)];
+    stats.secWork += work;
+    for (int k = 0; k < 4; ++k) {
+        double freeAt[8] = {};
+        const int n = 1 << k;
+        for (int c = 0; c < jobChunks; ++c) *std::min_element(freeAt, freeAt + n) += chunkSec[size_t(c)];
+        stats.secSpan[k] += *std::max_element(freeAt, freeAt + n);
     }
 }
 
@@ -74,16 +119,29 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
     jobCtx = ctx;
     jobChunks = chunks;
     nextChunk = 0;
+    const bool timed = chunkTiming;
+    const double cpu0 = timed ? ThreadCpuSeconds() : 0, cost = timed ? ClockCost() : 0;
+    if (timed && chunkSec.size() < size_t(chunks)) chunkSec.resize(size_t(chunks));
     const int helpers = std::min(int(workers.size()), chunks - 1);
-    if (helpers <= 0) { RunChunks(); return; }
-    {
-        std::lock_guard<std::mutex> lock(doneMutex);
-        busy = helpers;
+    if (helpers > 0) {
+        {
+            std::lock_guard<std::mutex> lock(doneMutex);
+            busy = helpers;
+        }
+        for (int i = 0; i < helpers; ++i) Wake(*slots[size_t(i)]);
     }
-    for (int i = 0; i < helpers; ++i) Wake(*slots[size_t(i)]);
-    RunChunks();
-    std::unique_lock<std::mutex> lock(doneMutex);
-    allDone.wait(lock, [] { return busy == 0; });
+    const int ran = RunChunks();
+    if (helpers > 0) {
+        std::unique_lock<std::mutex> lock(doneMutex);
+        allDone.wait(lock, [] { return busy == 0; });
+    }
+    if (timed) {
+        // this thread's clock readings are measuring, not the job
+        const double clocks = cost * (2.0 * ran + 2.0);
+        stats.secJobsCpu += ThreadCpuSeconds() - cpu0 - clocks;
+        stats.secProfiling += clocks;
+        AddSchedule();
+    }
 }
 
 static void StopWorkers()
@@ -120,6 +178,8 @@ void SetRasterThreads(u32 n)
     FlushRaster();
     StartWorkers(n);
 }
+
+void SetChunkTiming(bool on) { chunkTiming = on; }
 
 u32 GetRasterThreads() { if (!threadsSet) StartWorkers(0); return threadCount; }
 

@@ -150,19 +150,48 @@ template <bool Linear> static SampleFn PickSampler(u32 ws, u32 wt)
     return table[ws > 2 ? 0 : ws][wt > 2 ? 0 : wt];
 }
 
+// s, t and the 1/q they were divided by over [i0, i1) in whole vectors of eight (the batch's
+// arrays have a spare vector): the same steps as the plain loops in SampleTexture.
+__attribute__((target("avx2"))) static void CoordsAvx2(Batch& b, int i0, int i1, const f32* st, const f32* q)
+{
+    const __m256 s0 = _mm256_set1_ps(st[0]), s1 = _mm256_set1_ps(st[1]), s2 = _mm256_set1_ps(st[2]);
+    const __m256 t0 = _mm256_set1_ps(st[3]), t1 = _mm256_set1_ps(st[4]), t2 = _mm256_set1_ps(st[5]);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    for (int i = i0; i < i1; i += 8) {
+        const __m256 fx = _mm256_loadu_ps(b.fx + i), fy = _mm256_loadu_ps(b.fy + i);
+        __m256 r;
+        if (q) {
+            const __m256 qq = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(q[0]), _mm256_mul_ps(_mm256_set1_ps(q[1]), fx)),
+                                            _mm256_mul_ps(_mm256_set1_ps(q[2]), fy));
+            r = _mm256_and_ps(_mm256_cmp_ps(qq, zero, _CMP_NEQ_UQ), _mm256_div_ps(one, qq));   // q != 0 ? 1 / q : 0
+        } else {
+            r = _mm256_loadu_ps(b.w + i);
+        }
+        _mm256_storeu_ps(b.s + i, _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(s0, _mm256_mul_ps(s1, fx)), _mm256_mul_ps(s2, fy)), r));
+        _mm256_storeu_ps(b.t + i, _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(t0, _mm256_mul_ps(t1, fx)), _mm256_mul_ps(t2, fy)), r));
+        _mm256_storeu_ps(b.rq + i, r);
+    }
+}
+
 void SampleTexture(const DrawState& d, Batch& b, u32 use)
 {
     const TexUse& u = d.tex[use];
     const Sampler& S = u.s;
     const u32 coord = u.coord;
-    const u32 coordOff = 6 + 3 * (8 + 3 * coord);
+    // the planes of s, t and q: values at the origin, d/dx and d/dy (see Tri::planeOff)
+    const u32 nS = PlaneStride(d.nAttr), k0 = 6 + 8 + 3 * coord, kx = k0 + nS, ky = k0 + 2 * nS;
     const bool proj = (d.layout.coordProjective >> coord) & 1;
     for (int sg = 0; sg < b.nseg; ++sg) {
-        const f32* ps = b.segTri[sg]->planes + coordOff;
-        const f32 s0 = ps[0], s1 = ps[1], s2 = ps[2], t0 = ps[3], t1 = ps[4], t2 = ps[5];
+        const f32* pl = b.segTri[sg]->planes;
+        const f32 s0 = pl[k0], s1 = pl[kx], s2 = pl[ky], t0 = pl[k0 + 1], t1 = pl[kx + 1], t2 = pl[ky + 1];
+        if (hasAvx2) {
+            const f32 st[6] = {s0, s1, s2, t0, t1, t2}, q[3] = {pl[k0 + 2], pl[kx + 2], pl[ky + 2]};
+            CoordsAvx2(b, b.segStart[sg], b.segStart[sg + 1], st, proj ? q : nullptr);
+            continue;
+        }
         const int i0 = b.segStart[sg], i1 = SegmentEnd(i0, b.segStart[sg + 1]);   // see ShadeBatch
         if (proj) {
-            const f32 q0 = ps[6], q1 = ps[7], q2 = ps[8];
+            const f32 q0 = pl[k0 + 2], q1 = pl[kx + 2], q2 = pl[ky + 2];
             for (int i = i0; i < i1; ++i) {
                 const f32 q = q0 + q1 * b.fx[i] + q2 * b.fy[i];
                 const f32 r = q != 0.0f ? 1.0f / q : 0.0f;
@@ -194,16 +223,13 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use)
     const f32 W0 = f32(img.level[0].w), H0 = f32(img.level[0].h);
     for (int sg = 0; sg < b.nseg; ++sg) {
       const f32* pl = b.segTri[sg]->planes;
-      const f32* ps = pl + coordOff;
-      const f32* pt = ps + 3;
-      const f32* pq = ps + 6;
-      const f32* piw = pl + 3;
-      const f32 qdx = proj ? pq[1] : (d.layout.perspective ? piw[1] : 0.0f);
-      const f32 qdy = proj ? pq[2] : (d.layout.perspective ? piw[2] : 0.0f);
+      const f32 sdx = pl[kx], sdy = pl[ky], tdx = pl[kx + 1], tdy = pl[ky + 1];
+      const f32 qdx = proj ? pl[kx + 2] : (d.layout.perspective ? pl[4] : 0.0f);
+      const f32 qdy = proj ? pl[ky + 2] : (d.layout.perspective ? pl[5] : 0.0f);
       for (int i = b.segStart[sg]; i < b.segStart[sg + 1]; ++i) {
         const f32 r = b.rq[i], s = b.s[i], t = b.t[i];
-        const f32 dsdx = (ps[1] - s * qdx) * r * W0, dtdx = (pt[1] - t * qdx) * r * H0;
-        const f32 dsdy = (ps[2] - s * qdy) * r * W0, dtdy = (pt[2] - t * qdy) * r * H0;
+        const f32 dsdx = (sdx - s * qdx) * r * W0, dtdx = (tdx - t * qdx) * r * H0;
+        const f32 dsdy = (sdy - s * qdy) * r * W0, dtdy = (tdy - t * qdy) * r * H0;
         const f32 rho = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
         f32 lod = rho > 0 ? 0.5f * std::log2(rho) : -16.0f;
         lod += S.lodBias;

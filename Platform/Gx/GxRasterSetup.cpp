@@ -3,7 +3,9 @@
 // the bounding box inside the scissor and the attribute planes.
 #include "GxRasterInternal.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 namespace gx {
 
@@ -152,6 +154,17 @@ static inline s64 FloorDivPos(s64 a, s64 b, double invB)
     return q;
 }
 
+static inline bool Fits32(s64 v) { return v == s64(s32(v)); }
+
+// floor(a / b) and the remainder in [0, b), for b > 0
+static inline void FloorDiv32(s32 a, s32 b, s64& q, s64& r)
+{
+    s32 qq = a / b, rr = a % b;
+    if (rr < 0) { --qq; rr += b; }
+    q = qq;
+    r = rr;
+}
+
 void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const ScreenVtx& c0)
 {
     const ScreenVtx* v[3] = {&a, &b0, &c0};
@@ -171,6 +184,7 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
     by1 = std::min<s64>(by1, std::min(kEfbHeight - 1, out.scissor[3]));
     if (bx0 > bx1 || by0 > by1) return;
     t.minX = s32(bx0); t.maxX = s32(bx1); t.minY = s32(by0); t.maxY = s32(by1);
+#pragma GCC unroll 3
     for (int e = 0; e < 3; ++e) {
         const int i = e, j = (e + 1) % 3;
         const s64 A = -(Y[j] - Y[i]), B = X[j] - X[i];
@@ -184,6 +198,12 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
         if (ea > 0) { st.kind = 1; st.d = ea; }           // x >= -floor(n / ea)
         else if (ea < 0) { st.kind = 2; st.d = -ea; }     // x <= floor(n / -ea)
         else { st.kind = 0; st.d = 1; st.q = 0; st.r = n; st.dq = 0; st.dr = eb; continue; }
+        if (Fits32(n) && Fits32(eb) && Fits32(st.d)) {
+            // on-screen triangles: one 32-bit division gives quotient and remainder
+            FloorDiv32(s32(n), s32(st.d), st.q, st.r);
+            FloorDiv32(s32(eb), s32(st.d), st.dq, st.dr);
+            continue;
+        }
         const double inv = 1.0 / double(st.d);
         st.q = FloorDivPos(n, st.d, inv); st.r = n - st.q * st.d;
         st.dq = FloorDivPos(eb, st.d, inv); st.dr = eb - st.dq * st.d;
@@ -197,14 +217,34 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
     t.state = out.state;
     t.planes = nullptr;
     t.planeOff = u32(out.planes.size());
-    f32* p = out.planes.Grow(3 * (2 + out.nAttr));
+    const u32 nS = PlaneStride(out.nAttr);
+    f32* p = out.planes.Grow(6 + 3 * nS);
     Plane(v[0]->z, v[1]->z, v[2]->z, dx1, dy1, dx2, dy2, inv, p);
     Plane(v[0]->iw, v[1]->iw, v[2]->iw, dx1, dy1, dx2, dy2, inv, p + 3);
-    // only the planes shading reads; the others stay unset
-    for (u32 m = states[out.state].planeMask & ((out.nAttr < 32 ? 1u << out.nAttr : 0u) - 1u); m; m &= m - 1) {
-        const u32 k = u32(__builtin_ctz(m));
-        Plane(v[0]->a[k], v[1]->a[k], v[2]->a[k], dx1, dy1, dx2, dy2, inv, p + 6 + 3 * k);
+    // the attributes, four at a time up to the last one shading reads (the same steps as
+    // Plane); those in between that nothing reads are computed and left unused
+    const u32 used = states[out.state].planeMask & ((out.nAttr < 32 ? 1u << out.nAttr : 0u) - 1u);
+    const u32 kEnd = used ? 32u - u32(__builtin_clz(used)) : 0u;
+    const __m128 vdx1 = _mm_set1_ps(dx1), vdy1 = _mm_set1_ps(dy1), vdx2 = _mm_set1_ps(dx2), vdy2 = _mm_set1_ps(dy2);
+    const __m128 vinv = _mm_set1_ps(inv);
+    for (u32 k = 0; k < kEnd; k += 4) {
+        const __m128 a0 = _mm_loadu_ps(v[0]->a + k), a1 = _mm_loadu_ps(v[1]->a + k), a2 = _mm_loadu_ps(v[2]->a + k);
+        const __m128 d1 = _mm_sub_ps(a1, a0), d2 = _mm_sub_ps(a2, a0);
+        _mm_storeu_ps(p + 6 + k, a0);
+        _mm_storeu_ps(p + 6 + nS + k, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, vdy2), _mm_mul_ps(d2, vdy1)), vinv));
+        _mm_storeu_ps(p + 6 + 2 * nS + k, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, vdx1), _mm_mul_ps(d1, vdx2)), vinv));
     }
+    // A floor for the depth of every covered pixel: the least vertex depth, less a bound on
+    // the rounding of the plane's gradients and of the per-pixel steps (a few float steps,
+    // each within 2^-24 of the magnitudes involved; 2^-18 leaves a wide margin). Slivers whose
+    // gradients are not finite get NaN, which no test passes.
+    const f32 z0 = v[0]->z, z1 = v[1]->z, z2 = v[2]->z;
+    const f32 zd1 = z1 - z0, zd2 = z2 - z0, ainv = std::fabs(inv);
+    const f32 gx = (std::fabs(zd1 * dy2) + std::fabs(zd2 * dy1)) * ainv;
+    const f32 gy = (std::fabs(zd2 * dx1) + std::fabs(zd1 * dx2)) * ainv;
+    const f32 fxs = std::max(std::fabs(f32(t.minX) + 0.5f - fx0), std::fabs(f32(t.maxX) + 0.5f - fx0));
+    const f32 fys = std::max(std::fabs(f32(t.minY) + 0.5f - fy0), std::fabs(f32(t.maxY) + 0.5f - fy0));
+    t.zlo = std::min({z0, z1, z2}) - (0x1p-18f * (std::fabs(z0) + gx * fxs + gy * fys) + 2.0f);
     out.tris.push_back(t);
 }
 

@@ -3,6 +3,7 @@
 // write to the frame buffer.
 #include "GxRasterInternal.h"
 #include <cstring>
+#include <immintrin.h>
 
 namespace gx {
 
@@ -41,6 +42,64 @@ static void TevOp(int n, const s32* a, const s32* b, const s32* c, const s32* d,
         out[i] = r < lo ? lo : (r > hi ? hi : r);
     }
 }
+
+// The same operation in AVX2, eight pixels a step, each step reading its inputs before it
+// writes (so out may be one of them). Lerp false: a, b and c are all zero, only d counts.
+// The lerp is one pair multiply-add: a and b in 16-bit halves against 256 - c and c.
+template <bool Lerp, bool Sub, bool Half>
+__attribute__((target("avx2"))) static void TevOpAvx2(int n, const s32* a, const s32* b, const s32* c, const s32* d,
+                                                      s32* out, s32 bias, int shift, s32 lo, s32 hi)
+{
+    const __m256i m255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256), k128 = _mm256_set1_epi32(128);
+    const __m256i bv = _mm256_set1_epi32(bias), vlo = _mm256_set1_epi32(lo), vhi = _mm256_set1_epi32(hi);
+    const __m128i sh = _mm_cvtsi32_si128(shift);
+    for (int i = 0; i < n; i += 8) {
+        __m256i S = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), 8);
+        if (Lerp) {
+            const __m256i A = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), m255);
+            const __m256i B = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), m255);
+            const __m256i C0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), m255);
+            const __m256i C = _mm256_add_epi32(C0, _mm256_srli_epi32(C0, 7));
+            const __m256i L = _mm256_madd_epi16(_mm256_or_si256(A, _mm256_slli_epi32(B, 16)),
+                                                _mm256_or_si256(_mm256_sub_epi32(k256, C), _mm256_slli_epi32(C, 16)));
+            S = Sub ? _mm256_sub_epi32(S, L) : _mm256_add_epi32(S, L);
+        }
+        S = _mm256_add_epi32(S, bv);
+        S = Half ? _mm256_srai_epi32(S, 1) : _mm256_sll_epi32(S, sh);
+        const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(S, k128), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_min_epi32(_mm256_max_epi32(r, vlo), vhi));
+    }
+}
+
+// One combiner operation's settings, decoded once per stage and batch, and its run on the
+// processor at hand (zero points at the table of zeros).
+struct TevKernel {
+    using Fn = void (*)(int, const s32*, const s32*, const s32*, const s32*, s32*, s32, int, s32, s32);
+    Fn lerp, plain;          // AVX2 forms: with the lerp, and with a, b and c all zero
+    u32 op, bias, scale, clamp;
+    s32 bv, lo, hi;
+    int sh;
+
+    TevKernel(u32 op_, u32 bias_, u32 scale_, u32 clamp_) : op(op_), bias(bias_), scale(scale_), clamp(clamp_)
+    {
+        bv = bias == GX_TB_ADDHALF ? (128 << 8) : (bias == GX_TB_SUBHALF ? -(128 << 8) : 0);
+        lo = clamp ? 0 : -1024;
+        hi = clamp ? 255 : 1023;
+        sh = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
+        static const Fn fns[2][2][2] = {
+            {{TevOpAvx2<false, false, false>, TevOpAvx2<false, false, true>}, {TevOpAvx2<false, true, false>, TevOpAvx2<false, true, true>}},
+            {{TevOpAvx2<true, false, false>, TevOpAvx2<true, false, true>}, {TevOpAvx2<true, true, false>, TevOpAvx2<true, true, true>}}};
+        const bool sub = op == GX_TEV_SUB, half = scale == GX_CS_DIVIDE_2;
+        lerp = fns[1][sub][half];
+        plain = fns[0][sub][half];
+    }
+
+    void Run(int n, const s32* a, const s32* b, const s32* c, const s32* d, s32* out, const s32* zero) const
+    {
+        if (!hasAvx2) { TevOp(n, a, b, c, d, out, op, bias, scale, clamp); return; }
+        (a == zero && b == zero && c == zero ? plain : lerp)(n, a, b, c, d, out, bv, sh, lo, hi);
+    }
+};
 
 // Compare operations: out = d + (a OP b ? c : 0), on the packed channels the op names.
 static void TevCompare(int n, const s32* const* a, const s32* const* b, const s32* const* c, const s32* const* d,
@@ -108,11 +167,53 @@ static inline u32 LogicOp(u32 op, u32 s, u32 d)
     }
 }
 
-POMMET_TARGET_CLONES
-void ShadeBatch(const DrawState& d, Batch& b)
+// Per segment [i0, i1): pixel offsets from the plane origin, 1/w and the colour components
+// shading reads, in whole vectors of eight (the batch's arrays have a spare vector); the same
+// steps per pixel as the plain loops in ShadeBatch.
+__attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, Batch& b, u32 nS)
 {
-    const int n = b.n;
-    b.segStart[b.nseg] = s16(n);
+    int comp[8], nComp = 0;
+    for (u32 c = 0; c < 2; ++c)
+        if (d.chansUsed & (1u << c))
+            for (u32 k = 0; k < 4; ++k)
+                if (d.rasComps[c] & (1u << k)) comp[nComp++] = int(4 * c + k);
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
+    for (int sg = 0; sg < b.nseg; ++sg) {
+        const Tri& tr = *b.segTri[sg];
+        const f32* pl = tr.planes;
+        const int i0 = b.segStart[sg], i1 = b.segStart[sg + 1];
+        const __m256 ox = _mm256_set1_ps(tr.ox), oy = _mm256_set1_ps(tr.oy);
+        const __m256 w0 = _mm256_set1_ps(pl[3]), w1 = _mm256_set1_ps(pl[4]), w2 = _mm256_set1_ps(pl[5]);
+        __m256 p0[8], p1[8], p2[8];
+        for (int j = 0; j < nComp; ++j) {
+            p0[j] = _mm256_set1_ps(pl[6 + comp[j]]);
+            p1[j] = _mm256_set1_ps(pl[6 + nS + comp[j]]);
+            p2[j] = _mm256_set1_ps(pl[6 + 2 * nS + comp[j]]);
+        }
+        for (int i = i0; i < i1; i += 8) {
+            const __m256 xi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))));
+            const __m256 yi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i))));
+            const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xi, half), ox), fy = _mm256_sub_ps(_mm256_add_ps(yi, half), oy);
+            _mm256_storeu_ps(b.fx + i, fx);
+            _mm256_storeu_ps(b.fy + i, fy);
+            const __m256 w = d.layout.perspective
+                ? _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_add_ps(w0, _mm256_mul_ps(w1, fx)), _mm256_mul_ps(w2, fy)))
+                : _mm256_set1_ps(1.0f);
+            _mm256_storeu_ps(b.w + i, w);
+            for (int j = 0; j < nComp; ++j) {
+                __m256 v = _mm256_add_ps(_mm256_add_ps(p0[j], _mm256_mul_ps(p1[j], fx)), _mm256_mul_ps(p2[j], fy));
+                v = _mm256_add_ps(_mm256_mul_ps(v, w), half);
+                // v > 0 ? (v < 255 ? v : 255) : 0, NaN to 0
+                v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.ras[comp[j] >> 2][comp[j] & 3] + i), _mm256_cvttps_epi32(v));
+            }
+        }
+    }
+}
+
+// The same per segment on any processor.
+static void InterpolatePlain(const DrawState& d, Batch& b, u32 nS)
+{
     for (int sg = 0; sg < b.nseg; ++sg) {
         const Tri& tr = *b.segTri[sg];
         const f32* pl = tr.planes;
@@ -136,8 +237,8 @@ void ShadeBatch(const DrawState& d, Batch& b)
             if (!(d.chansUsed & (1u << c))) continue;
             for (int k = 0; k < 4; ++k) {
                 if (!(d.rasComps[c] & (1u << k))) continue;
-                const f32* p = pl + 6 + 3 * (4 * c + k);
-                const f32 p0 = p[0], p1 = p[1], p2 = p[2];
+                const u32 a = 4 * c + k;
+                const f32 p0 = pl[6 + a], p1 = pl[6 + nS + a], p2 = pl[6 + 2 * nS + a];
                 s32* out = b.ras[c][k];
                 for (int i = i0; i < i1; ++i) {
                     f32 v = (p0 + p1 * b.fx[i] + p2 * b.fy[i]) * b.w[i] + 0.5f;
@@ -147,6 +248,16 @@ void ShadeBatch(const DrawState& d, Batch& b)
             }
         }
     }
+}
+
+POMMET_TARGET_CLONES
+void ShadeBatch(const DrawState& d, Batch& b)
+{
+    const int n = b.n;
+    const u32 nS = PlaneStride(d.nAttr);
+    b.segStart[b.nseg] = s16(n);
+    if (hasAvx2) InterpolateAvx2(d, b, nS);
+    else InterpolatePlain(d, b, nS);
     for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t);
 
     // combiner stages; registers stay constant arrays until a stage writes them. The vector
@@ -204,20 +315,26 @@ void ShadeBatch(const DrawState& d, Batch& b)
             ca[k] = colorArg(st.ca, k); cb[k] = colorArg(st.cb, k);
             cc[k] = colorArg(st.cc, k); cd[k] = colorArg(st.cd, k);
         }
-        s32* ctmp[3] = {b.tmp[0], b.tmp[1], b.tmp[2]};
-        if (st.cop <= GX_TEV_SUB) {
-            for (int k = 0; k < 3; ++k) TevOp(nv, ca[k], cb[k], cc[k], cd[k], ctmp[k], st.cop, st.cbias, st.cscale, st.cclamp);
+        // Colour component k reads component k or the alpha of a register, never another
+        // colour component, and each step reads before it writes: the ops write the output
+        // register in place. Alpha reads alphas only, so it may follow.
+        const bool cmpC = st.cop > GX_TEV_SUB;
+        s32* cdst[3];
+        for (int k = 0; k < 3; ++k) cdst[k] = cmpC ? b.tmp[k] : b.reg[st.cout][k];
+        if (!cmpC) {
+            const TevKernel kc(st.cop, st.cbias, st.cscale, st.cclamp);
+            for (int k = 0; k < 3; ++k) kc.Run(nv, ca[k], cb[k], cc[k], cd[k], cdst[k], zero);
         } else {
-            TevCompare(n, ca, cb, cc, cd, ctmp, 3, st.cop, false);
+            TevCompare(n, ca, cb, cc, cd, cdst, 3, st.cop, false);
         }
         const s32* aa = alphaArg(st.aa); const s32* ab = alphaArg(st.ab);
         const s32* ac = alphaArg(st.ac); const s32* ad = alphaArg(st.ad);
         s32* aout = b.reg[st.aout][3];
-        if (st.aop <= GX_TEV_SUB) TevOp(nv, aa, ab, ac, ad, aout, st.aop, st.abias, st.ascale, st.aclamp);
+        if (st.aop <= GX_TEV_SUB) TevKernel(st.aop, st.abias, st.ascale, st.aclamp).Run(nv, aa, ab, ac, ad, aout, zero);
         else TevCompare(n, &aa, &ab, &ac, &ad, &aout, 1, st.aop, true);
         regp[st.aout][3] = aout;
         for (int k = 0; k < 3; ++k) {
-            std::memcpy(b.reg[st.cout][k], ctmp[k], sizeof(s32) * nv);
+            if (cmpC) std::memcpy(b.reg[st.cout][k], cdst[k], sizeof(s32) * nv);
             regp[st.cout][k] = b.reg[st.cout][k];
         }
     }
@@ -229,15 +346,17 @@ void ShadeBatch(const DrawState& d, Batch& b)
     if (d.fastWrite) {
         // packing in one vector loop, then the alpha test and the stores
         alignas(32) u32 packed[kBatch];
+        alignas(32) s32 at[kBatch];
         for (int i = 0; i < n; ++i) {
             auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
             packed[i] = (c8(outA[i]) << 24) | (c8(outC[0][i]) << 16) | (c8(outC[1][i]) << 8) | c8(outC[2][i]);
+            at[i] = s32(b.y[i]) * kEfbStride + s32(b.x[i]);
         }
         if (d.alphaTrivial) {
-            for (int i = 0; i < n; ++i) efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] = packed[i];
+            for (int i = 0; i < n; ++i) efbColor[at[i]] = packed[i];
         } else {
             for (int i = 0; i < n; ++i)
-                if (d.alphaPass[packed[i] >> 24]) efbColor[size_t(b.y[i]) * kEfbStride + b.x[i]] = packed[i];
+                if (d.alphaPass[packed[i] >> 24]) efbColor[at[i]] = packed[i];
         }
         return;
     }

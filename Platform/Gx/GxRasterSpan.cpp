@@ -215,6 +215,65 @@ static void RasterTri(GX_TRI_ARGS)
 #undef GX_TRI_ARGS
 #undef GX_TRI_PASS
 
+// ---- coarse depth ----------------------------------------------------------------------------
+// Per 8 x 8 block of a tile, an upper bound of the stored depth, recomputed from the buffer
+// when a triangle may have written the block. A triangle with a less-equal early test whose
+// least depth is above the bound of every block it touches would fail at each pixel: it is
+// skipped whole (typical of geometry drawn behind what is already there).
+constexpr int kBlock = 8, kBlocksX = kTileW / kBlock, kBlocksY = kTileH / kBlock;
+static_assert(kBlocksX * kBlocksY <= 32 && kEfbWidth % kBlock == 0 && kEfbHeight % kBlock == 0);
+
+__attribute__((target("avx2"))) static u32 BlockMaxAvx2(const u32* p)
+{
+    __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    for (int r = 1; r < kBlock; ++r)
+        m = _mm256_max_epu32(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + size_t(r) * kEfbStride)));
+    __m128i h = _mm_max_epu32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+    h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0x4E));
+    h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0xB1));
+    return u32(_mm_cvtsi128_si32(h));
+}
+
+static u32 BlockMax(const u32* p)
+{
+    if (hasAvx2) return BlockMaxAvx2(p);
+    u32 m = 0;
+    for (int r = 0; r < kBlock; ++r)
+        for (int c = 0; c < kBlock; ++c) m = std::max(m, p[size_t(r) * kEfbStride + c]);
+    return m;
+}
+
+struct CoarseDepth {
+    u32 zmax[kBlocksX * kBlocksY];
+    u32 dirty;                     // bit per block whose bound must be recomputed
+    int x0, y0;
+
+    // The blocks of [cx0, cx1] x [cy0, cy1] (inside the tile).
+    u32 Mask(int cx0, int cx1, int cy0, int cy1) const
+    {
+        const int bx0 = (cx0 - x0) / kBlock, bx1 = (cx1 - x0) / kBlock;
+        const int by0 = (cy0 - y0) / kBlock, by1 = (cy1 - y0) / kBlock;
+        const u32 cols = (2u << bx1) - (1u << bx0);
+        u32 m = 0;
+        for (int by = by0; by <= by1; ++by) m |= cols << (by * kBlocksX);
+        return m;
+    }
+
+    // True when every pixel of the blocks in mask holds a depth below lim.
+    bool AllBelow(u32 mask, u32 lim)
+    {
+        for (u32 m = mask & ~dirty; m; m &= m - 1)
+            if (zmax[__builtin_ctz(m)] >= lim) return false;
+        for (u32 m = mask & dirty; m; m &= m - 1) {
+            const int k = __builtin_ctz(m);
+            zmax[k] = BlockMax(efbDepth + size_t(y0 + (k / kBlocksX) * kBlock) * kEfbStride + x0 + (k % kBlocksX) * kBlock);
+            dirty &= ~(1u << k);
+            if (zmax[k] >= lim) return false;
+        }
+        return true;
+    }
+};
+
 void RasterTile(int tile)
 {
     static thread_local std::unique_ptr<Batch> batch(new Batch());   // zeroed: see ShadeBatch
@@ -224,16 +283,29 @@ void RasterTile(int tile)
     Batch& b = *batch;
     b.n = 0;
     b.nseg = 0;
+    CoarseDepth cz;
+    cz.dirty = ~0u;
+    cz.x0 = x0;
+    cz.y0 = y0;
     u32 cur = ~0u;
+    bool skippable = false, writesDepth = false;
     for (const ChunkBins* bins : chunkBins)
         for (u32 i = bins->start[tile], e = bins->start[tile + 1]; i < e; ++i) {
             const Tri* t = bins->items[i];
             if (t->state != cur) {
+                // the batch's late depth writes land before any later triangle's test
                 if (cur != ~0u) FlushBatch(states[cur], b);
                 cur = t->state;
+                const DrawState& d = states[cur];
+                skippable = d.zEarly && d.zEnable && d.zFunc == GX_LEQUAL;
+                writesDepth = d.zEnable && d.zUpdate;
             }
-            RasterTri(*t, std::max(y0, t->minY), std::min(y1, t->maxY), std::max(x0, t->minX), std::min(x1, t->maxX), x1, b,
-                      tested);
+            const int cx0 = std::max(x0, t->minX), cx1 = std::min(x1, t->maxX);
+            const int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
+            const u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
+            if (skippable && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
+            RasterTri(*t, cy0, cy1, cx0, cx1, x1, b, tested);
+            if (writesDepth) cz.dirty |= mask;
         }
     if (cur != ~0u) FlushBatch(states[cur], b);
     testedTotal += tested;

@@ -578,5 +578,6 @@ const char* GXHostTraceLine(size_t i) { return i < traceLines.size() ? traceLine
 void GXHostGetStats(GXHostStats* out) { FlushRaster(); *out = stats; }
 void GXHostResetStats(void) { stats = GXHostStats{}; }
 void GXHostSetProfiling(bool on) { profiling = on; }
+void GXHostSetChunkTiming(bool on) { SetChunkTiming(on); }
 void GXHostSetThreads(u32 threads) { SetRasterThreads(threads); }
 u32 GXHostGetThreads(void) { return GetRasterThreads(); }

@@ -5,6 +5,7 @@
 // triangle list, which the rasteriser then bins in submission order.
 #include "GxInternal.h"
 #include <cmath>
+#include <immintrin.h>
 #include <memory>
 #include <type_traits>
 
@@ -32,7 +33,8 @@ struct Job {
 };
 
 static_assert(std::is_trivially_copyable_v<VState>);
-static std::vector<VtxIn> arena;
+static std::vector<VtxIn> arena;             // grows only; the first arenaUsed are this flush's
+static size_t arenaUsed = 0;
 static std::vector<Job> jobs;
 static std::vector<VState> vstates;
 static std::vector<std::unique_ptr<TriSink>> sinks;
@@ -55,11 +57,28 @@ static void Snapshot(VState& v)
     v.lineWidth = g.lineWidth; v.pointSize = g.pointSize;
 }
 
+// True when the vertex-stage state is still the snapshot v (the fields Snapshot copies).
+static bool SameVertexState(const VState& v)
+{
+    return std::memcmp(v.xfMtx, g.xfMtx, sizeof v.xfMtx) == 0 && std::memcmp(v.nrmMtx, g.nrmMtx, sizeof v.nrmMtx) == 0 &&
+           std::memcmp(v.ptMtx, g.ptMtx, sizeof v.ptMtx) == 0 && std::memcmp(v.proj, g.proj, sizeof v.proj) == 0 &&
+           std::memcmp(v.vp, g.vp, sizeof v.vp) == 0 && std::memcmp(v.scissor, g.scissor, sizeof v.scissor) == 0 &&
+           v.projType == g.projType && v.cullMode == g.cullMode && v.numChans == g.numChans &&
+           v.numTexGens == g.numTexGens && std::memcmp(v.chan, g.chan, sizeof v.chan) == 0 &&
+           std::memcmp(v.ambColor, g.ambColor, sizeof v.ambColor) == 0 &&
+           std::memcmp(v.matColor, g.matColor, sizeof v.matColor) == 0 &&
+           std::memcmp(v.lights, g.lights, sizeof v.lights) == 0 && std::memcmp(v.texGen, g.texGen, sizeof v.texGen) == 0 &&
+           v.lineWidth == g.lineWidth && v.pointSize == g.pointSize;
+}
+
 VtxIn* AllocVertices(u32 count, u32* first)
 {
-    *first = u32(arena.size());
-    arena.resize(arena.size() + count);
-    return arena.data() + *first;
+    *first = u32(arenaUsed);
+    if (arena.size() < arenaUsed + count) arena.resize(std::max(arena.size() * 2, arenaUsed + count));
+    VtxIn* v = arena.data() + arenaUsed;
+    arenaUsed += count;
+    std::memset(static_cast<void*>(v), 0, sizeof(VtxIn) * count);    // attributes not sent read as zero
+    return v;
 }
 
 bool GeometryPending() { return !jobs.empty(); }
@@ -68,7 +87,7 @@ TriSink& GeometrySink(u32 job) { return *sinks[job]; }
 
 void ResetGeometry()
 {
-    arena.clear();
+    arenaUsed = 0;
     jobs.clear();
     if (!vstates.empty()) { const VState keep = vstates.back(); vstates.clear(); vstates.push_back(keep); }
 }
@@ -84,19 +103,23 @@ void DrawPrimitive(u32 prim, u32 first, u32 count, u32 present)
     for (u32 i = 0; i < layout.nCoord; ++i)
         if (g.texGen[i].func == GX_TG_MTX3x4 || g.texGen[i].postMtx != GX_PTIDENTITY) layout.coordProjective |= u8(1u << i);
     BeginDrawState(layout);
-    static VState cand;
-    Snapshot(cand);
-    if (vstates.empty() || std::memcmp(&vstates.back(), &cand, sizeof cand) != 0) vstates.push_back(cand);
+    if (vstates.empty() || !SameVertexState(vstates.back())) {
+        static VState cand;
+        Snapshot(cand);
+        vstates.push_back(cand);
+    }
     jobs.push_back(Job{prim, first, count, present, u32(vstates.size() - 1), CurrentDrawState(), layout});
     stats.vertices += count;
-    if (arena.size() > (1u << 18) || jobs.size() > 16384) FlushRaster();
+    if (arenaUsed > (1u << 18) || jobs.size() > 16384) FlushRaster();
 }
 
 // ---- processing one recorded primitive (any thread) -------------------------------------
 struct ChanPrep {
+    alignas(16) f32 mat[4];
+    alignas(16) f32 amb[4];
+    alignas(16) u32 matVtxMask[4];   // per component, all ones: from the vertex, else the register
+    alignas(16) u32 ambVtxMask[4];
     bool lit[2];                // colour part, alpha part
-    bool matVtx[4], ambVtx[4];  // per component: from the vertex, else the register
-    f32 mat[4], amb[4];
     u8 nLights[2], light[2][8];
     u8 diffFn[2], attnFn[2];
 };
@@ -112,7 +135,7 @@ struct Geo {
     std::vector<ScreenVtx> screenVerts;
     std::vector<u8> screenDone, outcodes;
     ChanPrep chanPrep[2];
-    f32 lightColor[8][4];
+    alignas(16) f32 lightColor[8][4];
 };
 
 static constexpr f32 kGuard = 8.0f;    // guard band, in viewport halves
@@ -156,8 +179,8 @@ static void PrepareChannels(const VState& vs, ChanPrep* chanPrep, f32 (*lightCol
             for (int l = 0; l < 8; ++l)
                 if (cc.lightMask & (1u << l)) p.light[part][p.nLights[part]++] = u8(l);
             for (int k = part ? 3 : 0; k < (part ? 4 : 3); ++k) {
-                p.matVtx[k] = cc.matSrc == GX_SRC_VTX;
-                p.ambVtx[k] = cc.ambSrc == GX_SRC_VTX;
+                p.matVtxMask[k] = cc.matSrc == GX_SRC_VTX ? ~0u : 0u;
+                p.ambVtxMask[k] = cc.ambSrc == GX_SRC_VTX ? ~0u : 0u;
                 p.mat[k] = vs.matColor[c][k] * (1.0f / 255.0f);
                 p.amb[k] = vs.ambColor[c][k] * (1.0f / 255.0f);
             }
@@ -194,27 +217,39 @@ static inline f32 LightFactor(const Light& L, u32 diffFn, u32 attnFn, const f32*
     return diff * atten;
 }
 
+// Four components side by side (the same steps per component as one at a time): SSE lanes.
+static inline __m128 Clamp01x4(__m128 v)
+{
+    // v < 0 ? 0 : (v > 1 ? 1 : v), NaN kept: max and min return their second operand on NaN
+    return _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v));
+}
+
 static void LightChannel(const Geo& G, int c, const f32* pv, const f32* nv, const u8* vclr, bool hasVtxClr, f32* out)
 {
     static const u8 white[4] = {255, 255, 255, 255};
     const u8* vc = hasVtxClr ? vclr : white;    // NOTE: a missing vertex colour reads as white
     const ChanPrep& p = G.chanPrep[c];
-    f32 res[4];
-    for (int k = 0; k < 4; ++k) res[k] = p.matVtx[k] ? vc[k] * (1.0f / 255.0f) : p.mat[k];
+    u32 bytes;
+    std::memcpy(&bytes, vc, 4);
+    const __m128i vi = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(s32(bytes)), _mm_setzero_si128()), _mm_setzero_si128());
+    const __m128 vcf = _mm_mul_ps(_mm_cvtepi32_ps(vi), _mm_set1_ps(1.0f / 255.0f));
+    auto pick = [](const __m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    __m128 res = pick(_mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p.matVtxMask))), vcf, _mm_load_ps(p.mat));
     for (int part = 0; part < 2; ++part) {
         if (!p.lit[part]) continue;
-        const int c0 = part ? 3 : 0, c1 = part ? 4 : 3;
-        f32 sum[4];
-        for (int k = c0; k < c1; ++k) sum[k] = p.ambVtx[k] ? vc[k] * (1.0f / 255.0f) : p.amb[k];
+        __m128 sum = pick(_mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p.ambVtxMask))), vcf, _mm_load_ps(p.amb));
         for (int i = 0; i < p.nLights[part]; ++i) {
             const int l = p.light[part][i];
             const f32 f = LightFactor(G.vs->lights[l], p.diffFn[part], p.attnFn[part], pv, nv);
             if (f == 0.0f) continue;
-            for (int k = c0; k < c1; ++k) sum[k] += G.lightColor[l][k] * f;
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_load_ps(G.lightColor[l]), _mm_set1_ps(f)));
         }
-        for (int k = c0; k < c1; ++k) res[k] *= Clamp01(sum[k]);
+        // this part's components only: colour lanes 0..2 or the alpha lane
+        const __m128 lanes = _mm_castsi128_ps(part ? _mm_setr_epi32(0, 0, 0, -1) : _mm_setr_epi32(-1, -1, -1, 0));
+        res = pick(lanes, _mm_mul_ps(res, Clamp01x4(sum)), res);
     }
-    for (int k = 0; k < 4; ++k) out[k] = f32(s32(res[k] * 255.0f + 0.5f));   // in [0, 255]
+    // in [0, 255]
+    _mm_storeu_ps(out, _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(res, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)))));
 }
 
 static inline void MulRow4(const f32* row, const f32* v, f32& out)

@@ -59,10 +59,19 @@ struct GXHostStats {
     // thread); setup = transform, lighting, clipping, triangle setup and binning; raster = pixels;
     // copy = frame-buffer copies and clears. The last three run on the rasteriser's threads.
     f64 secVertex, secSetup, secRaster, secCopy;
+    // While chunk timing is on (GXHostSetChunkTiming): the processor time of the rasteriser's
+    // parallel work (the chunks of its jobs, each timed on the thread that ran it), how long
+    // those jobs take when their chunks, at these times, are handed in order to 1, 2, 4 and 8
+    // threads as they come free, and the calling thread's processor time inside the jobs. On
+    // one thread, with that thread's time outside the jobs, they show how the frame scales
+    // whatever else the machine is running.
+    f64 secWork, secSpan[4], secJobsCpu;
+    f64 secProfiling;          // the calling thread's time reading those clocks (a system call each)
 };
 void        GXHostGetStats(GXHostStats* out);      // finishes queued drawing first
 void        GXHostResetStats(void);
 void        GXHostSetProfiling(bool on);
+void        GXHostSetChunkTiming(bool on);     // costs two clock readings per chunk
 // Threads of the tiled rasteriser: 0 (the default) chooses from the machine (at most 4), 1 draws
 // on the calling thread only. Pictures do not depend on it.
 void        GXHostSetThreads(u32 threads);

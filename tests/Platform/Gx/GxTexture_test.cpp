@@ -2,6 +2,7 @@
 // of the frame buffer into textures. Textures are drawn 1:1 with nearest sampling, so pixel
 // (x, y) shows texel (x, y); a second pass shows the texel's alpha as grey.
 #include "GxTestUtil.h"
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -261,4 +262,92 @@ TEST(GxTexture, MipmappedCopyHalvesWithABoxFilter)
     EXPECT_EQ(half[1], 150);        // R of texel 0: (100 + 200) / 2
     EXPECT_EQ(half[32], 25);        // G
     EXPECT_EQ(half[33], 50);        // B
+}
+
+namespace {
+
+// The bytes a copy of format fmt should write, from the frame buffer as it stands: texels in
+// 4 x 4 blocks (8 x 4 for I8), each the average of mip x mip pixels clamped to the source
+// rectangle (depth: the first of them), zero past the destination size.
+std::vector<u8> ExpectedCopy(u32 fmt, bool mip, s32 l, s32 t, s32 w, s32 h, s32 dw, s32 dh)
+{
+    const bool depth = fmt == GX_TF_Z24X8 || fmt == GX_TF_Z16;
+    const s32 sc = mip ? 2 : 1;
+    auto texel = [&](s32 x, s32 y) -> u32 {
+        if (x >= dw || y >= dh) return 0;
+        u32 acc[4] = {0, 0, 0, 0};
+        for (s32 j = 0; j < sc; ++j)
+            for (s32 i = 0; i < sc; ++i) {
+                const u32 sx = u32(std::min(l + x * sc + i, l + w - 1)), sy = u32(std::min(t + y * sc + j, t + h - 1));
+                if (depth) return GXHostReadDepth(sx, sy);
+                const u32 v = GXHostReadEfb(sx, sy) | 0xFF000000u;
+                for (int k = 0; k < 4; ++k) acc[k] += (v >> (8 * k)) & 255;
+            }
+        const u32 n = u32(sc * sc);
+        return ((acc[3] / n) << 24) | ((acc[2] / n) << 16) | ((acc[1] / n) << 8) | (acc[0] / n);
+    };
+    const u32 bw = fmt == GX_TF_I8 ? 8 : 4, bytes = (fmt == GX_TF_RGBA8 || fmt == GX_TF_Z24X8) ? 64 : 32;
+    const s32 bx = s32((u32(dw) + bw - 1) / bw), by = (dh + 3) / 4;
+    std::vector<u8> out(size_t(bx) * size_t(by) * bytes);
+    u8* o = out.data();
+    for (s32 ty = 0; ty < by; ++ty)
+        for (s32 tx = 0; tx < bx; ++tx, o += bytes)
+            for (u32 i = 0; i < 4 * bw; ++i) {
+                const u32 v = texel(tx * s32(bw) + s32(i % bw), ty * 4 + s32(i / bw));
+                const u32 a = v >> 24, r = (v >> 16) & 255, gg = (v >> 8) & 255, b = v & 255;
+                const u32 lum = (r * 77 + gg * 150 + b * 29 + 128) >> 8;
+                switch (fmt) {
+                case GX_TF_RGBA8: o[2 * i] = u8(a); o[2 * i + 1] = u8(r); o[32 + 2 * i] = u8(gg); o[33 + 2 * i] = u8(b); break;
+                case GX_TF_Z24X8: o[2 * i] = 0xFF; o[2 * i + 1] = u8(r); o[32 + 2 * i] = u8(gg); o[33 + 2 * i] = u8(b); break;
+                case GX_TF_Z16: o[2 * i] = u8(r); o[2 * i + 1] = u8(gg); break;
+                case GX_TF_RGB565: {
+                    const u32 p = ((r >> 3) << 11) | ((gg >> 2) << 5) | (b >> 3);
+                    o[2 * i] = u8(p >> 8); o[2 * i + 1] = u8(p);
+                    break;
+                }
+                case GX_TF_RGB5A3: {
+                    const u32 p = a >= 0xE0 ? (0x8000u | ((r >> 3) << 10) | ((gg >> 3) << 5) | (b >> 3))
+                                            : (((a >> 5) << 12) | ((r >> 4) << 8) | ((gg >> 4) << 4) | (b >> 4));
+                    o[2 * i] = u8(p >> 8); o[2 * i + 1] = u8(p);
+                    break;
+                }
+                case GX_TF_IA8: o[2 * i] = u8(a); o[2 * i + 1] = u8(lum); break;
+                default: o[i] = u8(lum); break;
+                }
+            }
+    return out;
+}
+
+} // namespace
+
+TEST(GxTexture, CopiesEncodeEachFormatBlockByBlock)
+{
+    // Sizes that leave part blocks, destinations wider than their source (clamped reads),
+    // a source against the frame buffer's right edge, and halved copies.
+    struct Case { u32 fmt; bool mip; s32 l, t, w, h, dw, dh; };
+    const Case cases[] = {
+        {GX_TF_RGBA8, false, 37, 21, 13, 7, 13, 7},   {GX_TF_RGBA8, false, 600, 40, 40, 9, 44, 10},
+        {GX_TF_Z24X8, false, 37, 21, 13, 7, 13, 7},   {GX_TF_Z24X8, false, 8, 8, 16, 16, 16, 16},
+        {GX_TF_Z16, false, 5, 3, 10, 6, 10, 6},       {GX_TF_RGB565, false, 37, 21, 13, 7, 13, 7},
+        {GX_TF_RGB5A3, false, 37, 21, 13, 7, 13, 7},  {GX_TF_IA8, false, 37, 21, 13, 7, 13, 7},
+        {GX_TF_I8, false, 37, 21, 13, 7, 13, 7},      {GX_TF_RGBA8, true, 36, 20, 14, 8, 7, 4},
+        {GX_TF_RGB565, true, 36, 20, 15, 9, 8, 5},
+    };
+    for (const Case& c : cases) {
+        Setup2D();
+        u32* efb = GXHostEfbWindow();
+        for (s32 y = 0; y < 64; ++y)
+            for (s32 x = 0; x < 640; ++x) {
+                const u32 k = u32(x * 7 + y * 13);
+                efb[size_t(y) * 1024 + size_t(x)] = ((k * 37) & 0xFF) << 24 | (k & 0xFFFFFF) * 2654435761u >> 8;
+                GXPokeZ(u16(x), u16(y), k * 40503u);
+            }
+        const std::vector<u8> want = ExpectedCopy(c.fmt, c.mip, c.l, c.t, c.w, c.h, c.dw, c.dh);
+        std::vector<u8> got(want.size() + 64, 0xCD);
+        GXSetTexCopySrc(u16(c.l), u16(c.t), u16(c.w), u16(c.h));
+        GXSetTexCopyDst(u16(c.dw), u16(c.dh), GXTexFmt(c.fmt), c.mip);
+        GXCopyTex(got.data(), GX_FALSE);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << "format " << c.fmt << " at " << c.l << "," << c.t;
+        EXPECT_EQ(got[want.size()], 0xCD) << "format " << c.fmt << ": written past its size";
+    }
 }

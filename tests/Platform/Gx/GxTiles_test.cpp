@@ -105,3 +105,24 @@ TEST(GxTiles, FanAroundTileCornersCoversEachPixelOnce)
     }
     GXHostSetThreads(1);
 }
+
+TEST(GxTiles, TrianglesBehindTheDrawnDepthAreHiddenUntilADepthWriteMovesIt)
+{
+    // The rasteriser skips a less-equal triangle that lies behind every stored depth of the
+    // blocks it touches; a later write that pushes the depth back (a greater test) must let
+    // the next triangle through, and an equal depth still passes.
+    Setup2D();
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Rect(0, 0, 128, 64, 10, GXColor{255, 0, 0, 255});          // near
+    Rect(8, 8, 40, 40, 50, GXColor{0, 255, 0, 255});           // behind: hidden
+    EXPECT_EQ(Rgb(20, 20), Pack(255, 0, 0));
+    GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE);
+    Rect(64, 0, 128, 64, 90, GXColor{0, 0, 255, 255});         // pushes the right half back
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Rect(70, 8, 100, 40, 50, GXColor{0, 255, 0, 255});         // now in front there
+    Rect(8, 44, 40, 60, 10, GXColor{255, 255, 0, 255});        // same depth as the near one
+    EXPECT_EQ(Rgb(20, 20), Pack(255, 0, 0));
+    EXPECT_EQ(Rgb(80, 20), Pack(0, 255, 0));
+    EXPECT_EQ(Rgb(110, 20), Pack(0, 0, 255));
+    EXPECT_EQ(Rgb(20, 50), Pack(255, 255, 0));
+}
