@@ -7,6 +7,7 @@
 #include "Agents/VolumeAgent_Z.h"
 #include "Anim/PlayAnim_Z.h"
 #include "Geometry/Lod_Z.h"
+#include "Geometry/Surface_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/World_Z.h"
@@ -348,8 +349,14 @@ Node_Z* ObjectMove_Z::GetLinkCollisionNode(Vec3f& contact, Vec3f& local, Vec3f& 
     contact = m_LinkContact;
     local = m_LinkLocal;
     localOffset = m_LinkLocalOffset;
-    // NOTE: a point on a moving patch is taken where it was linked; re-evaluating it on the
-    // deformed patch comes with the surfaces' patch coordinates.
+    // A point on a moving patch follows the patch as it deforms, not the node's matrix alone.
+    if (m_pLinkNode && (m_pLinkNode->GetFlags() & NODE_SURFACE_LINK) &&
+        (m_LinkCollisionFlag & ColFlagHigh(COLFLAG_HI_PATCH_UV)) && m_pLinkObject &&
+        m_pLinkObject->GetGeometryType() == OBJECT_SURFACE && m_LinkElement >= 0) {
+        m_pLinkNode->UpdateCache();
+        local = static_cast<Surface_Z*>(m_pLinkObject)->GetLocalCoordFromPatchIdAndUV(
+            m_pLinkObjectDatas, u32(m_LinkElement), Vec2f(m_LinkU, m_LinkV));
+    }
     return m_pLinkNode;
 }
 

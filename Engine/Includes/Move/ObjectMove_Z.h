@@ -6,8 +6,6 @@
 // (move flag 0x40000); the thrown-object and character movers sweep spheres.
 // Every per-object operation takes an object index; a mover of this class has the single
 // object 0 and answers for it whatever index it is given.
-// Least form: a support point on a moving patch is not yet re-evaluated on the deformed patch
-// (that needs the surfaces' patch coordinates); the link keeps the point where it was made.
 // Created by the class registry ("ObjectMove"), allocated in the main heap. Main thread only.
 #pragma once
 #include "Agents/Manipulator_Z.h"

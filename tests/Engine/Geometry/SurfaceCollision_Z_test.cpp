@@ -2,6 +2,7 @@
 // surface of side 4 on y = 0 with a wall edge along x at z = 1, with and without its voxel
 // index.
 #include "Engine/Geometry/SurfaceTestEnv.h"
+#include "Move/ObjectMove_Z.h"
 #include "Collision/ObjectCollisionTools_Z.h"
 #include <algorithm>
 #include <cmath>
@@ -329,4 +330,32 @@ TEST_F(Surface_ZCollision, CollisionDataNamingMissingEntriesIsDropped)
     EXPECT_TRUE(se.env.Scene().Said("Surface : "));
     EXPECT_EQ(s->GetTree().GetSize(), 0);
     EXPECT_EQ(s->GetEdgeCols().GetSize(), 0);
+}
+
+// A mover standing on a patch keeps the patch coordinates of its support point: on a deforming
+// node the point is taken again from the patch, elsewhere from the node's matrix.
+TEST_F(Surface_ZCollision, AMoverLinkedToAPatchTakesItsPointFromThePatchOnlyOnADeformingNode)
+{
+    SurfaceRVL_ZHdl s = se.Surface("Flat", FourPatches(false));
+    Node_ZHdl n = se.Place("FlatNode", s);
+    ObjectMove_ZHdl m = se.env.Keep(se.env.Scene().New<ObjectMove_ZHdl>("ObjectMove", "Mover"));
+    ColLineResult_Z hit;
+    hit.m_pNode = n;
+    hit.m_Point = Vec3f(9.0f, 9.0f, 9.0f);        // not on the patch: shows where the point came from
+    hit.m_Element = 0;
+    hit.m_U = 0.25f;
+    hit.m_V = 0.5f;
+    hit.m_CollisionFlag = ColFlagHigh(COLFLAG_HI_PATCH_UV);
+    hit.m_pObject = s;
+    hit.m_pObjectDatas = n->GetObjectDatas();
+    struct Case { bool deforming; Vec3f local; };
+    for (const Case c : {Case{true, Vec3f(0.5f, 0.0f, 1.0f)}, Case{false, Vec3f(9.0f, 9.0f, 9.0f)}}) {
+        SCOPED_TRACE(c.deforming ? "deforming node" : "rigid node");
+        n->SetFlags(c.deforming ? (n->GetFlags() | NODE_SURFACE_LINK) : (n->GetFlags() & ~u32(NODE_SURFACE_LINK)));
+        m->InitLinkCollisionNode(hit, Vec3f(0.0f, 0.0f, 1.0f), 0);
+        Vec3f contact, local, offset;
+        EXPECT_EQ(m->GetLinkCollisionNode(contact, local, offset, 0), (Node_Z*)n);
+        ExpectVec(local, c.local.x, c.local.y, c.local.z);
+        ExpectVec(contact, 9.0f, 9.0f, 9.0f);
+    }
 }
