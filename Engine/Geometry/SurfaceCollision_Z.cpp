@@ -156,6 +156,27 @@ const PatchCache* Surface_Z::GetPatchBounds(s32 patch, const ObjectDatas_Z* data
     return patch < m_PatchCaches.GetSize() ? &m_PatchCaches[patch] : nullptr;
 }
 
+// The patches the voxel index lists under a sphere's zone, newest batch entry first, whose
+// material counts for the masks and whose box the sphere reaches: fn(patch, flag).
+template <class F>
+void Surface_Z::ForZonePatches(const Sphere_Z& q, u64 include, u64 exclude, F&& fn)
+{
+    m_pSeadIndex->SetZone(q.m_Center, q.m_Radius);
+    short batch[BATCH];
+    s16 n;
+    while ((n = m_pSeadIndex->GetIndexList(batch, BATCH)) > 0)
+        for (s32 k = n - 1; k >= 0; --k) {
+            const s32 p = batch[k];
+            if (p >= m_Patches.GetSize()) continue;
+            const u32 f = GetPatchCollisionFlag(m_Patches[p]);
+            if (!LowCounts(f, include, exclude)) continue;
+            const PatchCache* pc = GetPatchBounds(p, nullptr);
+            if (pc && !SphereVsInvBox(q, pc->m_Box)) continue;
+            fn(p, u64(f));
+        }
+}
+
+
 // ================================================================ segments
 
 u8 Surface_Z::GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg, ColLineResult_Z& result,
@@ -249,19 +270,9 @@ u8 Surface_Z::GetCollisionSphere(Node_Z* node, ObjectDatas_Z* data, const Sphere
 
     if (!(hiEx & COLFLAG_HI_NO_PATCHES) && m_Patches.GetSize()) {
         if (m_pSeadIndex) {
-            m_pSeadIndex->SetZone(q.m_Center, q.m_Radius);
-            short batch[BATCH];
-            s16 n;
-            while ((n = m_pSeadIndex->GetIndexList(batch, BATCH)) > 0)
-                for (s32 k = n - 1; k >= 0; --k) {
-                    const s32 p = batch[k];
-                    if (p >= m_Patches.GetSize()) continue;
-                    const u32 f = GetPatchCollisionFlag(m_Patches[p]);
-                    if (!LowCounts(f, include, exclude)) continue;
-                    const PatchCache* pc = GetPatchBounds(p, nullptr);
-                    if (pc && !SphereVsInvBox(q, pc->m_Box)) continue;
-                    GetCollisionSphereVsPatch(q, GetCollisionPtr(u16(p), data), results, N, u64(f));
-                }
+            ForZonePatches(q, include, exclude, [&](s32 p, u64 f) {
+                GetCollisionSphereVsPatch(q, GetCollisionPtr(u16(p), data), results, N, f);
+            });
         } else {
             for (s32 p = 0; p < m_Patches.GetSize(); ++p) {
                 const u64 f = ColFlagFromMaterial(GetPatchCollisionFlag(m_Patches[p]));
@@ -326,19 +337,7 @@ u8 Surface_Z::GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const 
             Keep(best, has, rep, f, p, u, v);
         };
         if (m_pSeadIndex) {
-            m_pSeadIndex->SetZone(q.m_Center, q.m_Radius);
-            short batch[BATCH];
-            s16 n;
-            while ((n = m_pSeadIndex->GetIndexList(batch, BATCH)) > 0)
-                for (s32 k = n - 1; k >= 0; --k) {
-                    const s32 p = batch[k];
-                    if (p >= m_Patches.GetSize()) continue;
-                    const u32 f = GetPatchCollisionFlag(m_Patches[p]);
-                    if (!LowCounts(f, include, exclude)) continue;
-                    const PatchCache* pc = GetPatchBounds(p, nullptr);
-                    if (pc && !SphereVsInvBox(q, pc->m_Box)) continue;
-                    test(p, u64(f));
-                }
+            ForZonePatches(q, include, exclude, test);
         } else {
             for (s32 p = 0; p < m_Patches.GetSize(); ++p) {
                 const u64 f = ColFlagFromMaterial(GetPatchCollisionFlag(m_Patches[p]));

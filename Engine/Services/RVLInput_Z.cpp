@@ -23,26 +23,17 @@ void OnExtension(s32 chan, s32 type)
 {
     if (sOwner) sOwner->ExtensionConnection(chan, type);
 }
-void OnSpeakerOn(s32 chan, s32 result)
+// A speaker command's answer handed to the service's handler for that command.
+template <void (RVLInput_Z::*Handler)(s32, s32)>
+void Forward(s32 chan, s32 result)
 {
-    if (sOwner) sOwner->SpeakerOnCallback(chan, result);
+    if (sOwner) (sOwner->*Handler)(chan, result);
 }
-void OnSpeakerOff(s32 chan, s32 result)
-{
-    if (sOwner) sOwner->SpeakerOffCallback(chan, result);
-}
-void OnSpeakerMute(s32 chan, s32 result)
-{
-    if (sOwner) sOwner->SpeakerMuteCallback(chan, result);
-}
-void OnSpeakerUnmute(s32 chan, s32 result)
-{
-    if (sOwner) sOwner->SpeakerUnmuteCallback(chan, result);
-}
-void OnSpeakerPlay(s32 chan, s32 result)
-{
-    if (sOwner) sOwner->SpeakerPlayCallback(chan, result);
-}
+constexpr auto OnSpeakerOn = Forward<&RVLInput_Z::SpeakerOnCallback>;
+constexpr auto OnSpeakerOff = Forward<&RVLInput_Z::SpeakerOffCallback>;
+constexpr auto OnSpeakerMute = Forward<&RVLInput_Z::SpeakerMuteCallback>;
+constexpr auto OnSpeakerUnmute = Forward<&RVLInput_Z::SpeakerUnmuteCallback>;
+constexpr auto OnSpeakerPlay = Forward<&RVLInput_Z::SpeakerPlayCallback>;
 void OnSpeakerAlarm(OSAlarm* alarm)
 {
     if (RVLInput_Z* input = static_cast<RVLInput_Z*>(alarm->userData)) input->UpdateSpeaker();
