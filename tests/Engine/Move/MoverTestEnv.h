@@ -1,12 +1,15 @@
 // Test set-up of the mover suites: the game set-up with a world, test collision objects
 // (triangles) for grounds and walls, agents that record every message with its sender and
-// parameter, and the driver's pipeline for one single-object mover.
+// parameter, level-of-detail objects with chosen volumes, and the driver's pipeline for one
+// single-object mover.
 #pragma once
 #include "Engine/Agents/GameTestEnv.h"
 #include "Engine/Collision/ColTestObject.h"
 #include "Engine/Render/SceneTestEnv.h"
 #include "Agents/MovingAgent_Z.h"
 #include "Agents/Throwable_Z.h"
+#include "Core/MemoryManager_Z.h"
+#include "Geometry/Lod_Z.h"
 #include "Move/ObjectMove_Z.h"
 #include "Move/ObjectThrow_Z.h"
 #include <gtest/gtest.h>
@@ -59,6 +62,23 @@ public:
     MOVE_RECORDER(Agent_Z)
 };
 
+// A level-of-detail object whose sphere volumes a test sets; its bounding sphere covers them.
+class VolLod_Z : public Lod_Z {
+    REGISTRY_CLASS_Z(VolLod_Z, Lod_Z)
+public:
+    void SetSphere(Volume_Z v, const Sphere_Z& s)
+    {
+        if (!m_pVolumes[v]) m_pVolumes[v] = new (AllocL_Z(sizeof(Sphere_Z), "Lod volume")) Sphere_Z;
+        *static_cast<Sphere_Z*>(m_pVolumes[v]) = s;
+        m_BSphere = m_Bounded ? m_BSphere + s : s;
+        m_Bounded = true;
+    }
+
+private:
+    bool m_Bounded = false;
+};
+HANDLE_CLASS_Z(VolLod_Z)
+
 class MoverEnv : public GameTestEnv {
 public:
     MoverEnv()
@@ -68,6 +88,7 @@ public:
         RegisterAgent<RecMove_Z>("RecMove_Z", "MovingAgent_Z");
         RegisterAgent<RecThrow_Z>("RecThrow_Z", "Throwable_Z");
         RegisterAgent<RecPlain_Z>("RecPlain_Z", "Agent_Z");
+        cm().Register<VolLod_Z>("VolLod", "Lod");
         world = NewWorld("W");
     }
     ~MoverEnv()
@@ -115,6 +136,22 @@ public:
         o->m_Tris = {{Vec3f(-8, -7.6f, z), Vec3f(-8, 8.4f, z), Vec3f(8, -7.6f, z)},
                      {Vec3f(8, 8.4f, z), Vec3f(8, -7.6f, z), Vec3f(-8, 8.4f, z)}};
         return Place(name, o);
+    }
+    // A node showing the given triangles (one-sided: they face where (b - a) x (c - a) points).
+    Node_ZHdl Tris(const char* name, const std::vector<ColTestObject_Z::Tri>& tris, const Sphere_Z& bound,
+                   const Vec3f& t = Vec3f(0, 0, 0))
+    {
+        ColTestObject_ZHdl o = New<ColTestObject_ZHdl>("ColTestObject", name);
+        o->Set(bound);
+        o->m_Tris = tris;
+        return Place(name, o, t);
+    }
+    // A level-of-detail object with a collision sphere around (0, centreY, 0).
+    VolLod_ZHdl Body(const char* name, f32 radius, f32 centreY)
+    {
+        VolLod_ZHdl lod = New<VolLod_ZHdl>("VolLod", name);
+        lod->SetSphere(Lod_Z::COL_SPHERE, Sphere_Z(Vec3f(0, centreY, 0), radius));
+        return lod;
     }
     template <class A> A* Agent(const char* cls, Node_ZHdl node)
     {
