@@ -1,9 +1,12 @@
 // The character mover's collision step: sub-steps, ground following on ledges and slopes,
 // push-out of walls and ceilings with their result bits, the aim point, riding a support,
 // characters without a sphere, rising, vehicles, the sphere set, the carry pick-up test, the
-// collect query and the carried object's shadow.
+// collect query and the carried object's shadow and trigger volumes.
 #include "Engine/Move/MoverTestEnv.h"
+#include "Engine/Anim/AnimTestEnv.h"
 #include "Agents/LodAgent_Z.h"
+#include "AnimWriters.h"
+#include "Geometry/Skel_Z.h"
 #include "Move/LodMove_Z.h"
 #include "Move/VehiculeMove_Z.h"
 #include "Render/Node_Z.h"
@@ -579,5 +582,64 @@ TEST(LodMoveColl_Z, TheCarrierLendsItsShadowStepToTheCarriedObject)
             EXPECT_EQ(box->GetShadowHeight(), -1.0f);
         }
         EXPECT_FALSE(box->IsFlagEnable(MOVE_SHADOW | MOVE_MIRROR, 0));
+    }
+}
+
+TEST(LodMoveColl_Z, TheCarriedObjectsVolumeStepRunsFromTheHand)
+{
+    enum Twist { HAND, NO_HAND, NO_SAVED_VOLUME };
+    struct Case { Twist twist; int sweeps; };
+    for (const Case c : {Case{HAND, 2}, Case{NO_HAND, 1}, Case{NO_SAVED_VOLUME, 1}}) {
+        Scene s;
+        gData.m_pAnimationManager = new AnimationManager_Z;
+        {
+            // The hero's skeleton: a root and, but for one case, the hand bone LINK.
+            SkelRecord rec;
+            BoneRecord root, hand;
+            root.name = "SOL";
+            hand.name = c.twist == NO_HAND ? "TETE" : "LINK";
+            hand.father = "SOL";
+            hand.translation = {0.0f, 1.0f, 0.4f};
+            rec.bones = {root, hand};
+            LinkBones(rec.bones);
+            rec.root = "SOL";
+            PayloadWriter w;
+            WriteSkel(w, "HeroSkel", rec);
+            Skel_ZHdl skel = s.env.New<Skel_ZHdl>("Skel", "HeroSkel");
+            ASSERT_FALSE(LoadBytes(*(Skel_Z*)skel, w).failed);
+            skel->EndLoad();
+
+            VolLod_ZHdl lod = s.env.Body("HeroLod", 0.5f, 0.5f);
+            lod->SetSphere(Lod_Z::COLLECT_SPHERE, Sphere_Z(Vec3f(0, 0.5f, 0), 0.4f));
+            Node_ZHdl heroNode = s.env.Place("Hero", Object_ZHdl(lod), Vec3f(0.5f, 0, 0.5f));
+            heroNode->SetObjectDatas(ObjectDatas_ZHdl(skel));
+            heroNode->SetFlags(heroNode->GetFlags() | NODE_SURFACE_LINK);     // a skinned figure
+            LodAgent_Z* agent = s.env.Agent<LodAgent_Z>("LodAgent_Z", heroNode);
+            LodMove_Z* hero = MoverEnv::MoverOf<LodMove_Z>(agent);
+            ASSERT_NE(hero, nullptr);
+            ASSERT_EQ(hero->GetSkelObject().GetPtr(), skel.GetPtr());
+
+            VolLod_ZHdl boxLod = s.env.New<VolLod_ZHdl>("VolLod", "BoxLod");
+            boxLod->SetSphere(Lod_Z::COLLECT_SPHERE, Sphere_Z(Vec3f(0, 0.3f, 0), 0.3f));
+            Node_ZHdl boxNode = s.env.Place("Box", Object_ZHdl(boxLod), Vec3f(-3.5f, 0, -3.5f));
+            ObjectThrow_Z* box = MoverEnv::MoverOf<ObjectThrow_Z>(s.env.Agent<RecThrow_Z>("RecThrow_Z", boxNode));
+            ASSERT_NE(box, nullptr);
+            if (c.twist == NO_SAVED_VOLUME) box->DisableFlag(MOVE_COL_VOLUME, 0);
+            hero->SetCarrying(ObjectThrow_ZHdl(box->GetHandle()), 0.1f);
+            box->DisableFlag(MOVE_COL_VOLUME, 0);
+
+            // A trigger-like object over the whole grid answers every sweep.
+            ColTestObject_ZHdl trigger = s.env.New<ColTestObject_ZHdl>("ColTestObject", "Trigger");
+            trigger->Set(BIG);
+            Node_ZHdl triggerNode = s.env.Place("Trigger", Object_ZHdl(trigger));
+            ColTestCalls().clear();
+            const Vec3f pos(0.5f, 0, 0.5f);
+            hero->UpdateCollisionVolume(s.env.world, pos, pos + Vec3f(0.1f, 0, 0), 0, 0);
+            EXPECT_EQ(Scene::Calls(triggerNode, "collisions"), c.sweeps) << int(c.twist);
+            EXPECT_FALSE(box->IsFlagEnable(MOVE_COL_VOLUME, 0)) << "lent for the one call";
+            hero->SetCarrying(ObjectThrow_ZHdl(), 0.000001f);
+        }
+        delete gData.m_pAnimationManager;     // as the animation suites do, before the engine stops
+        gData.m_pAnimationManager = nullptr;
     }
 }
