@@ -5,8 +5,8 @@
 #include "Mtx.h"
 
 // Draws the texture loaded on map at 1:1 from the screen origin (w x h pixels), colour and
-// alpha as sampled; a plain 2D set-up of its own (no renderer state is used).
-inline void DrawMapOneToOne(GXTexMapID map, u32 w, u32 h)
+// alpha as sampled, or the alpha as grey; a plain 2D set-up of its own (no renderer state is used).
+inline void DrawMapOneToOne(GXTexMapID map, u32 w, u32 h, bool alphaAsGrey = false)
 {
     Mtx44 p;
     C_MTXOrtho(p, 0, 480, 0, 640, 0, 100);
@@ -32,7 +32,7 @@ inline void DrawMapOneToOne(GXTexMapID map, u32 w, u32 h)
     GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, map, GX_COLOR_NULL);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, alphaAsGrey ? GX_CC_TEXA : GX_CC_TEXC);
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
     GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);

@@ -2,6 +2,7 @@
 // of the frame buffer into textures. Textures are drawn 1:1 with nearest sampling, so pixel
 // (x, y) shows texel (x, y); a second pass shows the texel's alpha as grey.
 #include "GxTestUtil.h"
+#include "Support/GxDraw.h"
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -14,23 +15,7 @@ namespace {
 void DrawTexture(const GXTexObj& obj, u32 w, u32 h, bool alphaPass)
 {
     GXLoadTexObj(&obj, GX_TEXMAP0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, alphaPass ? GX_CC_TEXA : GX_CC_TEXC);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXBegin(GX_QUADS, GX_VTXFMT3, 4);
-    GXPosition3f32(0, 0, -1); GXTexCoord2f32(0, 0);
-    GXPosition3f32(f32(w), 0, -1); GXTexCoord2f32(1, 0);
-    GXPosition3f32(f32(w), f32(h), -1); GXTexCoord2f32(1, 1);
-    GXPosition3f32(0, f32(h), -1); GXTexCoord2f32(0, 1);
-    GXEnd();
-    GXDrawDone();
+    DrawMapOneToOne(GX_TEXMAP0, w, h, alphaPass);
 }
 
 u32 TexelRgba(const GXTexObj& obj, u32 w, u32 h, u32 x, u32 y, const GXTlutObj* tlut = nullptr, u32 slot = 0)
