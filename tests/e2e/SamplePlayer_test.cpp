@@ -6,6 +6,7 @@
 #include "Actors/Player_Z.h"
 #include "Agents/Game_Z.h"
 #include "Agents/GameManager_Z.h"
+#include "Collision/ColLineResult_Z.h"
 #include "Move/LodMove_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/World_Z.h"
@@ -235,4 +236,50 @@ TEST(PommetE2E, ThePictureShowsThePlayerDogOnPlot1)
             fur += p[0] > 120 && p[0] > p[2] + 60 && p[1] > p[2];
         }
     EXPECT_GT(fur, 2000u);
+}
+
+// The walk the data kit lays out from Plot1 along -z, as the world's segment queries see it:
+// the slab, then the ramp rising as y = (-2.5 - z) / 4 from z = -2.5 to -4.5, the flat top at
+// 0.5 up to z = -5.5, and there the wall's face.
+TEST_F(SamplePlayer, TheWalkFromPlot1CrossesTheSlopeAndMeetsTheWall)
+{
+    ASSERT_TRUE(StartOn(POMMET_SAMPLE_DATA));
+    Frame();
+    World_Z* world = FindWorld(Name_Z("SampleWorld"));
+    ASSERT_NE(world, nullptr);
+    Node_Z* slab = world->GetNodeByName(Name_Z("SampleSlab"));
+    Node_Z* slope = world->GetNodeByName(Name_Z("SampleSlope"));
+    Node_Z* wall = world->GetNodeByName(Name_Z("SampleWall"));
+    ASSERT_TRUE(slab && slope && wall);
+    const u64 meshBoxes = ColFlagHigh(COLFLAG_HI_MESH | COLFLAG_HI_MESH_BOX) | 0x2;
+
+    struct Case { f32 z; Node_Z* node; f32 y; };
+    const Case cases[] = {
+        {-2.0f, slab, 0.0f},   {-2.6f, slope, 0.025f}, {-3.0f, slope, 0.125f}, {-3.5f, slope, 0.25f},
+        {-4.4f, slope, 0.475f}, {-4.8f, slope, 0.5f},  {-5.4f, slope, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        ColLineResult_Z r;
+        const Segment_Z down(Vec3f(kPlot1.x + 0.3f, 5.0f, c.z), Vec3f(kPlot1.x + 0.3f, -5.0f, c.z));
+        ASSERT_EQ(world->GetCollisionLines(down, r, meshBoxes, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN), 1);
+        EXPECT_EQ(r.m_pNode, c.node);
+        EXPECT_NEAR(r.m_Point.y, c.y, 1e-3f);
+        if (c.node == slope && c.y < 0.5f) {
+            // The ramp's normal: up and toward the plot, (0, 4, 1) / sqrt(17).
+            EXPECT_NEAR(r.m_Normal.y, 4.0f / std::sqrt(17.0f), 1e-3f);
+            EXPECT_NEAR(r.m_Normal.z, 1.0f / std::sqrt(17.0f), 1e-3f);
+        }
+    }
+
+    // Level with the top of the slope the walk meets the wall's face at z = -5.5.
+    ColLineResult_Z r;
+    const Segment_Z ahead(Vec3f(kPlot1.x, 1.0f, -5.0f), Vec3f(kPlot1.x, 1.0f, -7.0f));
+    ASSERT_EQ(world->GetCollisionLines(ahead, r, meshBoxes, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN), 1);
+    EXPECT_EQ(r.m_pNode, wall);
+    EXPECT_NEAR(r.m_Point.z, -5.5f, 1e-3f);
+    EXPECT_NEAR(r.m_Normal.z, 1.0f, 1e-3f);
+    // Above the wall (1.5 high) nothing is met.
+    const Segment_Z over(Vec3f(kPlot1.x, 1.6f, -5.0f), Vec3f(kPlot1.x, 1.6f, -7.0f));
+    EXPECT_EQ(world->GetCollisionLines(over, r, meshBoxes, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN), 0);
 }
