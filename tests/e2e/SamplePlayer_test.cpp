@@ -165,6 +165,30 @@ TEST_F(SamplePlayer, Player1IsTheLibrarysDogStandingOnPlot1FacingTheStartBase)
     ExpectOnPlot1(player);
 }
 
+// Removed by the console, the player leaves the world and its slot; added again, a fresh
+// clone stands on the plot once more.
+TEST_F(SamplePlayer, RemovedAndAddedAgainThePlayerStandsOnItsPlotOnceMore)
+{
+    ASSERT_TRUE(StartOn(POMMET_SAMPLE_DATA));
+    Frame();
+    Game_Z* game = TheGame();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(ThePlayerNode(), nullptr);
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("ReMoveGamePlayer SampleWorld 1"));
+    EXPECT_EQ(ThePlayerNode(), nullptr);
+    EXPECT_FALSE(game->GetPlayerAgent(0).IsValid());
+    EXPECT_FALSE(game->GetPlayerMover(0).IsValid());
+    Frame();
+
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("AddGamePlayer SampleWorld 1 Player_Z"));
+    Node_Z* player = ThePlayerNode();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(dynamic_cast<Player_Z*>(game->GetPlayerAgent(0).GetPtr()), nullptr);
+    ExpectOnPlot1(player);
+    Frame();
+    ExpectOnPlot1(player);
+}
+
 // "PlayerGotoCoord 2 0 3" at the end of the start script: the player of viewport 0 is found
 // and its mover's ResetNode runs, which resets the mover and ignores the coordinates: the
 // player stays on its plot (only the game's own player mover will move it there).
