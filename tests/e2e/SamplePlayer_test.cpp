@@ -151,7 +151,15 @@ TEST_F(SamplePlayer, Player1IsTheLibrarysDogStandingOnPlot1FacingTheStartBase)
     ExpectOnPlot1(player);
     EXPECT_NEAR(std::fabs(Heading(player)), 3.1415927f, 2e-3f);
     ASSERT_NE(player->GetObject(), nullptr);
-    EXPECT_EQ(player->GetObject()->GetName(), Name_Z("SampleDogLod"));
+    EXPECT_EQ(player->GetObject()->GetName(), Name_Z("SamplePlayerLod"));
+
+    // The body sphere its mover pushes through the scenery: 0.5 above the feet, radius 0.45.
+    Sphere_Z body;
+    ASSERT_TRUE(mover->GetSphere(body, MOVE_SPHERE_COLLISION, 0));
+    EXPECT_NEAR(body.m_Radius, 0.45f, 1e-5f);
+    EXPECT_NEAR(body.m_Center.x, player->GetWorldTranslation().x, 1e-4f);
+    EXPECT_NEAR(body.m_Center.y, player->GetWorldTranslation().y + 0.5f, 1e-4f);
+    EXPECT_NEAR(body.m_Center.z, player->GetWorldTranslation().z, 1e-4f);
 
     // The placed dog is still there, apart from the player.
     Node_Z* dog = TheGame()->GetWorld()->GetNodeByName(Name_Z("SampleDog"));

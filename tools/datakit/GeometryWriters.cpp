@@ -399,6 +399,20 @@ SkinRecord MakeSampleDogSkin()
     return s;
 }
 
+LodRecord MakeSampleDogLod()
+{
+    LodRecord lod;
+    lod.head.kind = KIND_LOD;
+    lod.head.flags = OBJFLAG_NO_COLLISION_GRID;
+    lod.head.sphere = MakeSampleDogMesh().head.sphere;
+    lod.referenceSize = 1.0f;
+    lod.flags = 0x80;
+    lod.levels = {"SampleDogSkin"};
+    lod.animations = {{0, "SampleDogIdle"}};
+    lod.speeds = {{0, 1.0f}};
+    return lod;
+}
+
 NestedObjectRecord MakeSampleDogData(const std::string& objectName)
 {
     const MeshRecord dogMesh = MakeSampleDogMesh();
@@ -459,16 +473,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
     const MeshRecord dogMesh = MakeSampleDogMesh();
     WriteMesh(record("Mesh", "SampleDogBody"), "SampleDogBody", dogMesh);
     WriteSkin(record("Skin", "SampleDogSkin"), "SampleDogSkin", MakeSampleDogSkin());
-    LodRecord lod;
-    lod.head.kind = KIND_LOD;
-    lod.head.flags = OBJFLAG_NO_COLLISION_GRID;
-    lod.head.sphere = dogMesh.head.sphere;
-    lod.referenceSize = 1.0f;
-    lod.flags = 0x80;
-    lod.levels = {"SampleDogSkin"};
-    lod.animations = {{0, "SampleDogIdle"}};
-    lod.speeds = {{0, 1.0f}};
-    WriteLod(record("Lod", "SampleDogLod"), "SampleDogLod", lod);
+    WriteLod(record("Lod", "SampleDogLod"), "SampleDogLod", MakeSampleDogLod());
 
     // Nodes: slab, crate and dog under the root, in the display grid only.
     const SceneVec3 crateAt{0.0f, 0.0f, 0.0f}, dogAt{1.4f, 0.0f, -1.2f};

@@ -133,6 +133,9 @@ void WriteSkin(PayloadWriter& w, const std::string& objectName, const SkinRecord
 // a tail box, each vertex and normal weighted 1 on its bone; material "SampleDogFur" by name.
 MeshRecord MakeSampleDogMesh();
 SkinRecord MakeSampleDogSkin();
+// The dog's level-of-detail object as "SampleDogLod" has it: level 0 the skin "SampleDogSkin",
+// key 0 of its animation table "SampleDogIdle", no volume.
+LodRecord MakeSampleDogLod();
 // The dog node's data: a level-of-detail data named objectName whose level 0 is the skeleton
 // "SampleDogSkel" with the fur material and the body's mesh data. Each dog node has its own.
 NestedObjectRecord MakeSampleDogData(const std::string& objectName);

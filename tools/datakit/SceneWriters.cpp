@@ -601,10 +601,16 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteGameObj(record("GameObj", "DB:>SampleCursors.TGAMEOBJ"), "DB:>SampleCursors.TGAMEOBJ", cursors);
 
     // The player's model: a second dog in the object library "SamplePlayer" ("LoadObjectLib
-    // SamplePlayer"), its node named after the agent class "AddGamePlayer" gives it.
+    // SamplePlayer"), its node named after the agent class "AddGamePlayer" gives it. Its
+    // level-of-detail object is the dog's with a collision sphere around the body (centre
+    // 0.5 above the feet, radius 0.45), the body sphere its character mover pushes through the
+    // scenery; the placed dog keeps its own object, without one.
+    LodRecord playerLod = MakeSampleDogLod();
+    playerLod.volumes[0] = {0.0f, 0.5f, 0.0f, 0.45f};
+    WriteLod(record("Lod", "SamplePlayerLod"), "SamplePlayerLod", playerLod);
     NestedObjectRecord player{"Node", "Player_Z", {}};
     NodeRecord playerNode;
-    playerNode.object = "SampleDogLod";
+    playerNode.object = "SamplePlayerLod";
     playerNode.data = MakeSampleDogData("SamplePlayerData");
     WriteNode(player.payload, "Player_Z", playerNode);
     std::vector<NestedObjectRecord> players;
