@@ -1,9 +1,11 @@
 #include "Shell/ScriptManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Actors/Player_Z.h"
 
-ScriptManager_Z::ScriptManager_Z() {}
-ScriptManager_Z::~ScriptManager_Z() {}
+// The engine's agent classes are in (the base's constructor); the game's follow.
+ScriptManager_Z::ScriptManager_Z() { InitGameScriptClasses(); }
+ScriptManager_Z::~ScriptManager_Z() { CleanGameScriptClasses(); }
 void ScriptManager_Z::Init() {}
 
 void ScriptManager_Z::ReadEnumFromFiles()

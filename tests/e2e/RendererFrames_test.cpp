@@ -115,7 +115,8 @@ TEST(PommetE2E, SampleSkyShowsItsTexture)
 }
 
 // The sample scene: the camera framed on the crate; the textured, lit crate on the green ground
-// with the dog beside it, under the sky, the same picture as the reference.
+// with the dog beside it, the player dog on its plot at the left before the slope and the wall,
+// under the sky, the same picture as the reference.
 TEST(PommetE2E, SampleSceneShowsTheCrateOnTheGroundAndTheDog)
 {
     const std::vector<u8> rgb = SampleFrame20("scene");

@@ -9,9 +9,6 @@ namespace {
 
 constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_MESH = 6;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
-// Strip flag 0x2: the strip's first triangle, as stored, already faces out (its corners turn
-// counter-clockwise seen from outside); the collision queries keep its corner order.
-constexpr uint8_t STRIP_FIRST_OUTWARD = 0x2;
 // Meshes answer no collision query yet: the sample's geometry stays out of the collision grid.
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 
@@ -402,6 +399,43 @@ SkinRecord MakeSampleDogSkin()
     return s;
 }
 
+LodRecord MakeSampleDogLod()
+{
+    LodRecord lod;
+    lod.head.kind = KIND_LOD;
+    lod.head.flags = OBJFLAG_NO_COLLISION_GRID;
+    lod.head.sphere = MakeSampleDogMesh().head.sphere;
+    lod.referenceSize = 1.0f;
+    lod.flags = 0x80;
+    lod.levels = {"SampleDogSkin"};
+    lod.animations = {{0, "SampleDogIdle"}};
+    lod.speeds = {{0, 1.0f}};
+    return lod;
+}
+
+NestedObjectRecord MakeSampleDogData(const std::string& objectName)
+{
+    const MeshRecord dogMesh = MakeSampleDogMesh();
+    SkelRecord skel = MakeSampleDogSkel();
+    NestedObjectRecord fur{"Material", "SampleDogFur", {}};
+    MaterialRecord furMat;
+    furMat.color = {0.8f, 0.55f, 0.3f};
+    furMat.tevColor = {0.35f, 0.2f, 0.08f};
+    WriteMaterial(fur.payload, "SampleDogFur", furMat);
+    skel.materials.push_back(fur);
+    NestedObjectRecord body{"MeshData", "SampleDogBodyData", {}};
+    WriteMeshData(body.payload, "SampleDogBodyData", {0, dogMesh.head.sphere});
+    skel.otherDatas.push_back(body);
+    skel.boneLists.push_back({});
+    LodDataRecord lodData;
+    lodData.head.sphere = dogMesh.head.sphere;
+    lodData.levels.push_back({"Skel", "SampleDogSkel", {}});
+    WriteSkel(lodData.levels.back().payload, "SampleDogSkel", skel);
+    NestedObjectRecord data{"LodData", objectName, {}};
+    WriteLodData(data.payload, objectName, lodData);
+    return data;
+}
+
 SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
 {
     SampleGeometry g;
@@ -439,16 +473,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
     const MeshRecord dogMesh = MakeSampleDogMesh();
     WriteMesh(record("Mesh", "SampleDogBody"), "SampleDogBody", dogMesh);
     WriteSkin(record("Skin", "SampleDogSkin"), "SampleDogSkin", MakeSampleDogSkin());
-    LodRecord lod;
-    lod.head.kind = KIND_LOD;
-    lod.head.flags = OBJFLAG_NO_COLLISION_GRID;
-    lod.head.sphere = dogMesh.head.sphere;
-    lod.referenceSize = 1.0f;
-    lod.flags = 0x80;
-    lod.levels = {"SampleDogSkin"};
-    lod.animations = {{0, "SampleDogIdle"}};
-    lod.speeds = {{0, 1.0f}};
-    WriteLod(record("Lod", "SampleDogLod"), "SampleDogLod", lod);
+    WriteLod(record("Lod", "SampleDogLod"), "SampleDogLod", MakeSampleDogLod());
 
     // Nodes: slab, crate and dog under the root, in the display grid only.
     const SceneVec3 crateAt{0.0f, 0.0f, 0.0f}, dogAt{1.4f, 0.0f, -1.2f};
@@ -468,24 +493,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
     if (collision) crateNode.collisionEntry = collision->Add("SampleCrate", crateWorld, crateNode.collisionCells);
 
     NodeRecord dogNode = NodeAt(dogAt, "SampleDogLod");
-    SkelRecord skel = MakeSampleDogSkel();
-    NestedObjectRecord fur{"Material", "SampleDogFur", {}};
-    MaterialRecord furMat;
-    furMat.color = {0.8f, 0.55f, 0.3f};
-    furMat.tevColor = {0.35f, 0.2f, 0.08f};
-    WriteMaterial(fur.payload, "SampleDogFur", furMat);
-    skel.materials.push_back(fur);
-    NestedObjectRecord body{"MeshData", "SampleDogBodyData", {}};
-    WriteMeshData(body.payload, "SampleDogBodyData", {0, dogMesh.head.sphere});
-    skel.otherDatas.push_back(body);
-    skel.boneLists.push_back({});
-    LodDataRecord lodData;
-    lodData.head.sphere = dogMesh.head.sphere;
-    lodData.levels.push_back({"Skel", "SampleDogSkel", {}});
-    WriteSkel(lodData.levels.back().payload, "SampleDogSkel", skel);
-    dogNode.data.className = "LodData";
-    dogNode.data.objectName = "SampleDogData";
-    WriteLodData(dogNode.data.payload, "SampleDogData", lodData);
+    dogNode.data = MakeSampleDogData("SampleDogData");
     const SceneSphere dogWorld{Plus(dogMesh.head.sphere.center, dogAt), dogMesh.head.sphere.radius};
     dogNode.displayEntry = display.Add("SampleDog", dogWorld, dogNode.displayCells);
 

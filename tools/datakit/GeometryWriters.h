@@ -12,6 +12,9 @@
 
 // ---- Mesh -------------------------------------------------------------------------------
 
+// Strip flag 0x2: the strip's first triangle, as stored, already faces out (its corners turn
+// counter-clockwise seen from outside); the collision queries keep its corner order.
+constexpr uint8_t STRIP_FIRST_OUTWARD = 0x2;
 struct MeshUV { float s = 0.0f, t = 0.0f; };
 struct MeshStripRecord {
     std::vector<uint16_t> indices;          // point indices
@@ -130,6 +133,12 @@ void WriteSkin(PayloadWriter& w, const std::string& objectName, const SkinRecord
 // a tail box, each vertex and normal weighted 1 on its bone; material "SampleDogFur" by name.
 MeshRecord MakeSampleDogMesh();
 SkinRecord MakeSampleDogSkin();
+// The dog's level-of-detail object as "SampleDogLod" has it: level 0 the skin "SampleDogSkin",
+// key 0 of its animation table "SampleDogIdle", no volume.
+LodRecord MakeSampleDogLod();
+// The dog node's data: a level-of-detail data named objectName whose level 0 is the skeleton
+// "SampleDogSkel" with the fur material and the body's mesh data. Each dog node has its own.
+NestedObjectRecord MakeSampleDogData(const std::string& objectName);
 // Records of the ground slab "SampleSlab" (mesh "SampleSlabMesh", material
 // "SampleSlabMat"), the crate "SampleCrate" (mesh "Throwable_Z", after its agent class, in "SampleStone") and
 // the dog "SampleDog" (level-of-detail object "SampleDogLod" whose level 0 is the skin

@@ -291,6 +291,73 @@ SceneMat4 Translated(const SceneVec3& t)
 }
 
 SceneVec3 Add(const SceneVec3& a, const SceneVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+SceneVec3 Sub(const SceneVec3& a, const SceneVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// A small box mesh around its origin in one material, kept out of the collision grid.
+MeshRecord SmallBoxMesh(const SceneVec3& half, const std::string& material)
+{
+    MeshRecord m;
+    m.head.kind = KIND_MESH;
+    m.head.flags = OBJFLAG_NO_COLLISION_GRID;
+    AddMeshBox(m, {0.0f, 0.0f, 0.0f}, half, 0);
+    m.materials = {material};
+    FitMeshSphere(m);
+    return m;
+}
+
+// Appends the quad a, b, c, d (counter-clockwise seen from its front) as one strip, its
+// normal from the first three corners, texture corners 0 to 1.
+void AddMeshQuad(MeshRecord& m, const SceneVec3& a, const SceneVec3& b, const SceneVec3& c, const SceneVec3& d)
+{
+    const SceneVec3 u = Sub(b, a), v = Sub(c, a);
+    SceneVec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    n = {n.x / len, n.y / len, n.z / len};
+    const uint32_t normal = uint32_t(m.normals.size());
+    m.normals.push_back(n);
+    const uint32_t uv0 = uint32_t(m.uvs.size());
+    m.uvs.insert(m.uvs.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
+    const uint16_t base = uint16_t(m.points.size());
+    m.points.insert(m.points.end(), {a, b, c, d});
+    // Strip order 0, 1, 3, 2: both triangles keep the corners' turn.
+    MeshStripRecord s;
+    s.indices = {base, uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)};
+    s.flags = STRIP_FIRST_OUTWARD;
+    std::vector<uint32_t> attribs;
+    for (uint32_t k : {0u, 1u, 3u, 2u}) attribs.push_back(((uv0 + k) << 16) | normal);
+    m.strips.push_back(s);
+    m.attribs.push_back(attribs);
+}
+
+// A collidable node of the ground at t (no rotation) carrying a mesh, filed in both grids.
+NodeRecord GroundNode(const std::string& name, const SceneVec3& t, const std::string& mesh, const SceneSphere& local,
+                      GridBuilder& display, GridBuilder& collision, const std::string& dataName)
+{
+    NodeRecord n;
+    n.father = "SampleRoot";
+    n.object = mesh;
+    n.translation = t;
+    n.world = Translated(t);
+    n.invWorld = Translated({-t.x, -t.y, -t.z});
+    n.data.className = "MeshData";
+    n.data.objectName = dataName;
+    WriteMeshData(n.data.payload, dataName, {0, local});
+    const SceneSphere world{Add(local.center, t), local.radius};
+    n.displayEntry = display.Add(name, world, n.displayCells);
+    n.collisionEntry = collision.Add(name, world, n.collisionCells);
+    return n;
+}
+
+// A node without object at t: a place that scripts and the game look up by name.
+NodeRecord MarkNode(const SceneVec3& t)
+{
+    NodeRecord n;
+    n.father = "SampleRoot";
+    n.translation = t;
+    n.world = Translated(t);
+    n.invWorld = Translated({-t.x, -t.y, -t.z});
+    return n;
+}
 
 } // namespace
 
@@ -421,12 +488,7 @@ std::vector<SceneRecord> MakeSampleWorld()
                                            {-1.5f, 1.5f, -6.0f}}, 0.0f);
     WriteCullMask(record("CullMask", "SampleCullMask"), "SampleCullMask",
                   PathHead(KIND_CULLMASK, {{0.0f, 0.0f, -6.0f}, 2.2f}), mask);
-    MeshRecord hiddenMesh;
-    hiddenMesh.head.kind = KIND_MESH;
-    hiddenMesh.head.flags = OBJFLAG_NO_COLLISION_GRID;
-    AddMeshBox(hiddenMesh, {0.0f, 0.0f, 0.0f}, {0.35f, 0.35f, 0.35f}, 0);
-    hiddenMesh.materials = {"SampleStone"};
-    FitMeshSphere(hiddenMesh);
+    const MeshRecord hiddenMesh = SmallBoxMesh({0.35f, 0.35f, 0.35f}, "SampleStone");
     WriteMesh(record("Mesh", "SampleHiddenMesh"), "SampleHiddenMesh", hiddenMesh);
     const SceneVec3 hiddenAt{0.0f, 0.0f, -7.0f};
     NodeRecord hiddenNode;
@@ -455,6 +517,59 @@ std::vector<SceneRecord> MakeSampleWorld()
     SampleGeometry geometry = MakeSampleGeometry(display, &collision);
     geometry.nodes.front().second.prevBrother = "SampleHidden";
     for (SceneRecord& r : geometry.resources) records.push_back(std::move(r));
+    // The player's walk, after the dog (coordinates in world space, the ground at y = 0):
+    //   "Plot1" (-1.5, 0, -1.5), where player 1 stands, facing "Start_Base" (-1.5, 0, -7) along -z;
+    //   the slope "SampleSlope", x in [-2.5, -0.5]: a ramp from z = -2.5 (y = 0) up to z = -4.5
+    //   (y = 0.5), y = (-2.5 - z) / 4, then a flat top at y = 0.5 for z in [-5.5, -4.5];
+    //   the wall "SampleWall", a box x in [-2.75, -0.25], y in [0, 1.5], z in [-6, -5.5].
+    // Walking straight from Plot1 along -z the character climbs the ramp, crosses the top and
+    // meets the wall's face z = -5.5.
+    const SceneVec3 slopeAt{-1.5f, 0.0f, -4.0f}, wallAt{-1.5f, 0.0f, -5.75f};
+    const SceneVec3 plotAt{-1.5f, 0.0f, -1.5f}, baseAt{-1.5f, 0.0f, -7.0f};
+    MeshRecord slope;
+    slope.head.kind = KIND_MESH;
+    {
+        // Local to the slope node: the ramp's foot at z = 1.5, its top edge at z = -0.5.
+        const float x0 = -1.0f, x1 = 1.0f, zFoot = 1.5f, zTop = -0.5f, zBack = -1.5f, h = 0.5f;
+        AddMeshQuad(slope, {x0, 0, zFoot}, {x1, 0, zFoot}, {x1, h, zTop}, {x0, h, zTop});      // ramp
+        AddMeshQuad(slope, {x0, h, zTop}, {x1, h, zTop}, {x1, h, zBack}, {x0, h, zBack});      // top
+        AddMeshQuad(slope, {x1, 0, zFoot}, {x1, 0, zBack}, {x1, h, zBack}, {x1, h, zTop});     // right side
+        AddMeshQuad(slope, {x0, 0, zBack}, {x0, 0, zFoot}, {x0, h, zTop}, {x0, h, zBack});     // left side
+        AddMeshQuad(slope, {x1, 0, zBack}, {x0, 0, zBack}, {x0, h, zBack}, {x1, h, zBack});    // back
+    }
+    slope.materials = {"SampleStone"};
+    FitMeshSphere(slope);
+    WriteMesh(record("Mesh", "SampleSlopeMesh"), "SampleSlopeMesh", slope);
+    MaterialRecord wallMat;
+    wallMat.color = {0.4f, 0.45f, 0.65f};
+    wallMat.tevColor = {0.1f, 0.1f, 0.2f};
+    WriteMaterial(record("Material", "SampleWallMat"), "SampleWallMat", wallMat);
+    MeshRecord wall;
+    wall.head.kind = KIND_MESH;
+    AddMeshBox(wall, {0.0f, 0.75f, 0.0f}, {1.25f, 0.75f, 0.25f}, 0);
+    // Its collision volume as the crate's: the canonical box scaled onto it.
+    wall.boxes.push_back({1.25f, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 1.0f, 1, 1, 1, 0});
+    wall.materials = {"SampleWallMat"};
+    FitMeshSphere(wall);
+    WriteMesh(record("Mesh", "SampleWallMesh"), "SampleWallMesh", wall);
+
+    NodeRecord slopeNode = GroundNode("SampleSlope", slopeAt, "SampleSlopeMesh", slope.head.sphere, display, collision,
+                                      "SampleSlopeData");
+    NodeRecord wallNode = GroundNode("SampleWall", wallAt, "SampleWallMesh", wall.head.sphere, display, collision,
+                                     "SampleWallData");
+    NodeRecord plotNode = MarkNode(plotAt), baseNode = MarkNode(baseAt);
+    geometry.nodes.back().second.nextBrother = "SampleSlope";
+    slopeNode.prevBrother = geometry.nodes.back().first;
+    slopeNode.nextBrother = "SampleWall";
+    wallNode.prevBrother = "SampleSlope";
+    wallNode.nextBrother = "Plot1";
+    plotNode.prevBrother = "SampleWall";
+    plotNode.nextBrother = "Start_Base";
+    baseNode.prevBrother = "Plot1";
+    geometry.nodes.push_back({"SampleSlope", slopeNode});
+    geometry.nodes.push_back({"SampleWall", wallNode});
+    geometry.nodes.push_back({"Plot1", plotNode});
+    geometry.nodes.push_back({"Start_Base", baseNode});
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
 
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
@@ -469,12 +584,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     handMat.color = {1.0f, 0.85f, 0.1f};
     handMat.tevColor = {1.0f, 0.85f, 0.1f};
     WriteMaterial(record("Material", "SampleHandMat"), "SampleHandMat", handMat);
-    MeshRecord handMesh;
-    handMesh.head.kind = KIND_MESH;
-    handMesh.head.flags = OBJFLAG_NO_COLLISION_GRID;
-    AddMeshBox(handMesh, {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.05f}, 0);
-    handMesh.materials = {"SampleHandMat"};
-    FitMeshSphere(handMesh);
+    const MeshRecord handMesh = SmallBoxMesh({0.5f, 0.5f, 0.05f}, "SampleHandMat");
     WriteMesh(record("Mesh", "SampleHandMesh"), "SampleHandMesh", handMesh);
     NestedObjectRecord hand;
     hand.className = "Node";
@@ -489,6 +599,23 @@ std::vector<SceneRecord> MakeSampleWorld()
     std::vector<NestedObjectRecord> cursors;
     cursors.push_back(std::move(hand));
     WriteGameObj(record("GameObj", "DB:>SampleCursors.TGAMEOBJ"), "DB:>SampleCursors.TGAMEOBJ", cursors);
+
+    // The player's model: a second dog in the object library "SamplePlayer" ("LoadObjectLib
+    // SamplePlayer"), its node named after the agent class "AddGamePlayer" gives it. Its
+    // level-of-detail object is the dog's with a collision sphere around the body (centre
+    // 0.5 above the feet, radius 0.45), the body sphere its character mover pushes through the
+    // scenery; the placed dog keeps its own object, without one.
+    LodRecord playerLod = MakeSampleDogLod();
+    playerLod.volumes[0] = {0.0f, 0.5f, 0.0f, 0.45f};
+    WriteLod(record("Lod", "SamplePlayerLod"), "SamplePlayerLod", playerLod);
+    NestedObjectRecord player{"Node", "Player_Z", {}};
+    NodeRecord playerNode;
+    playerNode.object = "SamplePlayerLod";
+    playerNode.data = MakeSampleDogData("SamplePlayerData");
+    WriteNode(player.payload, "Player_Z", playerNode);
+    std::vector<NestedObjectRecord> players;
+    players.push_back(std::move(player));
+    WriteGameObj(record("GameObj", "DB:>SamplePlayer.TGAMEOBJ"), "DB:>SamplePlayer.TGAMEOBJ", players);
 
     WorldRecord world;
     world.nodes = {"SampleRoot",   "SampleSun",  "SampleLamp",       "SampleTrigger",
