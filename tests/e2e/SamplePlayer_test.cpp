@@ -315,3 +315,42 @@ TEST_F(SamplePlayer, TheWalkFromPlot1CrossesTheSlopeAndMeetsTheWall)
     const Segment_Z over(Vec3f(kPlot1.x, 1.6f, -5.0f), Vec3f(kPlot1.x, 1.6f, -7.0f));
     EXPECT_EQ(world->GetCollisionLines(over, r, meshBoxes, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN), 0);
 }
+
+TEST_F(SamplePlayer, ThePlayerWalksUpTheSlopeOnItsSurfaceAndStopsAtTheWall)
+{
+    ASSERT_TRUE(StartOn(POMMET_SAMPLE_DATA));
+    Frame();
+    LodMove_Z* mover = TheGame()->GetPlayerMover(0);
+    Node_Z* player = ThePlayerNode();
+    ASSERT_TRUE(mover && player);
+    // Placed 0.01 above the plot; walking, the game's movers keep it on the ground, so the
+    // ground probes reach half a unit further and snap it onto the slab.
+    EXPECT_NEAR(player->GetWorldTranslation().y, 0.01f, 1e-4f);
+    mover->EnableFlag(MOVE_STICK_TO_GROUND, 0);
+    Frame();
+    EXPECT_NEAR(player->GetWorldTranslation().y, 0.0f, 1e-4f);
+
+    // Walks along -z from Plot1 at 1.5 units a second: up the ramp, over its top, into the wall.
+    f32 onRampChecked = 0;
+    f32 lastZ = player->GetWorldTranslation().z;
+    for (int i = 0; i < 240; ++i) {
+        mover->GetLastEffectiveSpeed(0) = Vec3f(0.0f, 0.0f, -1.5f);
+        Frame();
+        const Vec3f at = player->GetWorldTranslation();
+        EXPECT_NEAR(at.x, kPlot1.x, 1e-3f) << "frame " << i;
+        EXPECT_LE(at.z, lastZ + 1e-4f) << "frame " << i;               // never pushed back
+        lastZ = at.z;
+        if (at.z < -2.6f && at.z > -4.4f) {
+            // On the ramp: its feet on the surface y = (-2.5 - z) / 4.
+            EXPECT_NEAR(at.y, (-2.5f - at.z) / 4.0f, 2e-3f) << "frame " << i;
+            ++onRampChecked;
+        }
+    }
+    EXPECT_GT(onRampChecked, 20);
+    // Stopped by the wall's face z = -5.5: the body sphere (radius 0.45) touches it, on the top.
+    const Vec3f end = player->GetWorldTranslation();
+    EXPECT_NEAR(end.z, -5.05f, 0.02f);
+    EXPECT_NEAR(end.y, 0.5f, 1e-3f);
+    EXPECT_TRUE(mover->IsFlagEnable(MOVE_WALL, 0));
+    EXPECT_NEAR(Heading(player), 3.14159265f * (Heading(player) > 0 ? 1 : -1), 1e-2f);   // still facing -z
+}
