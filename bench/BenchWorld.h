@@ -6,6 +6,7 @@
 #include "Core/RVLGlobals.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Move/ObjectMove_Z.h"
 #include "Support/TestEngine.h"
 #include <initializer_list>
 #include <vector>
@@ -33,4 +34,20 @@ inline Node_ZHdl MakeBenchWorld(World_ZHdl& world, f32 half, f32 radius, int cou
         if (nodes) nodes->push_back(n);
     }
     return root;
+}
+
+// One frame of the object driver's pipeline for a mover set back on its start with the given
+// speed: new position, collision step, positional update, shadow.
+inline void DriveMoverFrame(ObjectMove_Z* m, World_Z* w, const Vec3f& start, const Vec3f& speed, f32 dt)
+{
+    m->SetPos(start, 0);
+    m->GetLastEffectiveSpeed(0) = speed;
+    Vec3f newPos, front;
+    m->ComputeNewPos(start, newPos, front, dt, 0);
+    m->DisableCollision(dt, 0);
+    Vec3f aim = newPos + front;
+    m->UpdateCollision(w, start, newPos, aim, front, dt, 0);
+    m->Update(start, newPos, aim, dt, 0);
+    m->UpdateShadow(w, dt, 0);
+    m->RestoreCollision(0);
 }

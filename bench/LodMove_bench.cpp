@@ -161,18 +161,7 @@ void BM_CharacterFrame(benchmark::State& state)
     World_Z* w = s.world;
     for (auto _ : state) {
         for (size_t i = 0; i < s.movers.size(); ++i) {
-            LodMove_Z* m = s.Mover(i);
-            m->SetPos(s.starts[i], 0);
-            m->GetLastEffectiveSpeed(0) = Vec3f(SPEED, 0.0f, 0.0f);
-            const Vec3f pos = s.starts[i];
-            Vec3f newPos, front;
-            m->ComputeNewPos(pos, newPos, front, DT, 0);
-            m->DisableCollision(DT, 0);
-            Vec3f aim = newPos + front;
-            m->UpdateCollision(w, pos, newPos, aim, front, DT, 0);
-            m->Update(pos, newPos, aim, DT, 0);
-            m->UpdateShadow(w, DT, 0);
-            m->RestoreCollision(0);
+            DriveMoverFrame(s.Mover(i), w, s.starts[i], Vec3f(SPEED, 0.0f, 0.0f), DT);
         }
         benchmark::DoNotOptimize(s.Mover(0)->GetFlag(0));
     }

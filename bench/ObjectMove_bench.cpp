@@ -100,18 +100,7 @@ void BM_MoverStep(benchmark::State& state)
     World_Z* w = s.world;
     for (auto _ : state) {
         for (size_t i = 0; i < s.movers.size(); ++i) {
-            ObjectThrow_Z* m = s.Mover(i);
-            m->SetPos(s.starts[i], 0);
-            m->GetLastEffectiveSpeed(0) = Vec3f(0.0f, -2.0f, 0.0f);
-            const Vec3f pos = s.starts[i];
-            Vec3f newPos, front;
-            m->ComputeNewPos(pos, newPos, front, DT, 0);
-            m->DisableCollision(DT, 0);
-            Vec3f aim = newPos + front;
-            m->UpdateCollision(w, pos, newPos, aim, front, DT, 0);
-            m->Update(pos, newPos, aim, DT, 0);
-            m->UpdateShadow(w, DT, 0);
-            m->RestoreCollision(0);
+            DriveMoverFrame(s.Mover(i), w, s.starts[i], Vec3f(0.0f, -2.0f, 0.0f), DT);
         }
         benchmark::DoNotOptimize(s.Mover(0)->GetFlag(0));
     }

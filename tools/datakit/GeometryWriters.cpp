@@ -38,6 +38,9 @@ void Speeds(PayloadWriter& w, const std::vector<std::pair<uint32_t, float>>& t)
 
 SceneVec3 Plus(const SceneVec3& a, const SceneVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
+
+} // namespace
+
 SceneMat4 Translated(const SceneVec3& t)
 {
     SceneMat4 m = SceneIdentity4();
@@ -47,7 +50,6 @@ SceneMat4 Translated(const SceneVec3& t)
     return m;
 }
 
-// A node placed at t under the root, its matrices from the translation.
 NodeRecord NodeAt(const SceneVec3& t, const std::string& object)
 {
     NodeRecord n;
@@ -58,8 +60,6 @@ NodeRecord NodeAt(const SceneVec3& t, const std::string& object)
     n.invWorld = Translated({-t.x, -t.y, -t.z});
     return n;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- mesh
 

@@ -127,6 +127,13 @@ struct SkinRecord {
 void OrderFirstTouch(SkinRecord& s);
 void WriteSkin(PayloadWriter& w, const std::string& objectName, const SkinRecord& s);
 
+// ---- Placing nodes ---------------------------------------------------------------------
+
+// The matrix of a translation by t (no rotation or scale).
+SceneMat4 Translated(const SceneVec3& t);
+// A node placed at t under "SampleRoot", its matrices from the translation; object "" for none.
+NodeRecord NodeAt(const SceneVec3& t, const std::string& object = "");
+
 // ---- The sample set -----------------------------------------------------------------------
 
 // The sample dog's body on "SampleDogSkel" (bones SOL, MOVE, TETE, QUEUE): a body, a head and

@@ -280,16 +280,6 @@ constexpr uint16_t KIND_MESH = 6, KIND_LIGHT = 13, KIND_COLLISIONVOL = 15, KIND_
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 constexpr uint32_t NODE_LIGHTING_CHANGED = 0x8;
 
-// The matrix of a translation by t (no rotation or scale).
-SceneMat4 Translated(const SceneVec3& t)
-{
-    SceneMat4 m = SceneIdentity4();
-    m[12] = t.x;
-    m[13] = t.y;
-    m[14] = t.z;
-    return m;
-}
-
 SceneVec3 Add(const SceneVec3& a, const SceneVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 SceneVec3 Sub(const SceneVec3& a, const SceneVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
@@ -333,12 +323,7 @@ void AddMeshQuad(MeshRecord& m, const SceneVec3& a, const SceneVec3& b, const Sc
 NodeRecord GroundNode(const std::string& name, const SceneVec3& t, const std::string& mesh, const SceneSphere& local,
                       GridBuilder& display, GridBuilder& collision, const std::string& dataName)
 {
-    NodeRecord n;
-    n.father = "SampleRoot";
-    n.object = mesh;
-    n.translation = t;
-    n.world = Translated(t);
-    n.invWorld = Translated({-t.x, -t.y, -t.z});
+    NodeRecord n = NodeAt(t, mesh);
     n.data.className = "MeshData";
     n.data.objectName = dataName;
     WriteMeshData(n.data.payload, dataName, {0, local});
@@ -348,16 +333,6 @@ NodeRecord GroundNode(const std::string& name, const SceneVec3& t, const std::st
     return n;
 }
 
-// A node without object at t: a place that scripts and the game look up by name.
-NodeRecord MarkNode(const SceneVec3& t)
-{
-    NodeRecord n;
-    n.father = "SampleRoot";
-    n.translation = t;
-    n.world = Translated(t);
-    n.invWorld = Translated({-t.x, -t.y, -t.z});
-    return n;
-}
 
 } // namespace
 
@@ -412,34 +387,19 @@ std::vector<SceneRecord> MakeSampleWorld()
     root.headSon = "SampleSun";
     root.flags |= NODE_LIGHTING_CHANGED;   // the first world update hands the lights down
 
-    NodeRecord sunNode;
-    sunNode.father = "SampleRoot";
+    NodeRecord sunNode = NodeAt(sunAt, "SampleSunLight");
     sunNode.nextBrother = "SampleLamp";
-    sunNode.object = "SampleSunLight";
-    sunNode.translation = sunAt;
-    sunNode.world = Translated(sunAt);
-    sunNode.invWorld = Translated({-sunAt.x, -sunAt.y, -sunAt.z});
     sunNode.displayEntry = display.Add("SampleSun", {Add(sunAt, {0.0f, 0.0f, 1.0f}), 1.0f}, sunNode.displayCells);
 
-    NodeRecord lampNode;
-    lampNode.father = "SampleRoot";
+    NodeRecord lampNode = NodeAt(lampAt, "SampleLampOmni");
     lampNode.prevBrother = "SampleSun";
     lampNode.nextBrother = "SampleTrigger";
-    lampNode.object = "SampleLampOmni";
-    lampNode.translation = lampAt;
-    lampNode.world = Translated(lampAt);
-    lampNode.invWorld = Translated({-lampAt.x, -lampAt.y, -lampAt.z});
     lampNode.displayEntry = omni.Add("SampleLamp", {lampAt, 4.0f}, lampNode.displayCells);
 
-    NodeRecord trigNode;
-    trigNode.father = "SampleRoot";
+    NodeRecord trigNode = NodeAt(trigAt, "SampleTriggerVol");
     trigNode.prevBrother = "SampleLamp";
     trigNode.nextBrother = "SamplePath";
     trigNode.headSon = "SampleMarker";
-    trigNode.object = "SampleTriggerVol";
-    trigNode.translation = trigAt;
-    trigNode.world = Translated(trigAt);
-    trigNode.invWorld = Translated({-trigAt.x, -trigAt.y, -trigAt.z});
     const SceneSphere trigWorld{Add(trigAt, volHead.sphere.center), volHead.sphere.radius};
     trigNode.displayEntry = display.Add("SampleTrigger", trigWorld, trigNode.displayCells);
     trigNode.collisionEntry = collision.Add("SampleTrigger", trigWorld, trigNode.collisionCells);
@@ -472,14 +432,9 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteGraph(record("Graph", "SampleGraph"), "SampleGraph", PathHead(KIND_GRAPH), graph);
     WriteGraphDummy(record("GraphDummy", "SampleGraphDummy"), "SampleGraphDummy", PathHead(KIND_GRAPHDUMMY), 0);
     const SceneVec3 graphAt{0.0f, 0.0f, 3.0f};
-    NodeRecord graphNode;
-    graphNode.father = "SampleRoot";
+    NodeRecord graphNode = NodeAt(graphAt, "SampleGraphDummy");
     graphNode.prevBrother = "SamplePath";
     graphNode.nextBrother = "SampleHidden";
-    graphNode.object = "SampleGraphDummy";
-    graphNode.translation = graphAt;
-    graphNode.world = Translated(graphAt);
-    graphNode.invWorld = Translated({-graphAt.x, -graphAt.y, -graphAt.z});
     graphNode.displayEntry = display.Add("SampleGraphPoint", {graphAt, 0.0f}, graphNode.displayCells);
 
     // A cull mask: a 3 x 3 square standing across the camera's view at z = -6 (the camera of
@@ -491,17 +446,12 @@ std::vector<SceneRecord> MakeSampleWorld()
     const MeshRecord hiddenMesh = SmallBoxMesh({0.35f, 0.35f, 0.35f}, "SampleStone");
     WriteMesh(record("Mesh", "SampleHiddenMesh"), "SampleHiddenMesh", hiddenMesh);
     const SceneVec3 hiddenAt{0.0f, 0.0f, -7.0f};
-    NodeRecord hiddenNode;
-    hiddenNode.father = "SampleRoot";
+    NodeRecord hiddenNode = NodeAt(hiddenAt, "SampleHiddenMesh");
     hiddenNode.prevBrother = "SampleGraphPoint";
     hiddenNode.nextBrother = "SampleSlab";
     hiddenNode.data.className = "MeshData";
     hiddenNode.data.objectName = "SampleHiddenData";
     WriteMeshData(hiddenNode.data.payload, "SampleHiddenData", {0, hiddenMesh.head.sphere});
-    hiddenNode.object = "SampleHiddenMesh";
-    hiddenNode.translation = hiddenAt;
-    hiddenNode.world = Translated(hiddenAt);
-    hiddenNode.invWorld = Translated({-hiddenAt.x, -hiddenAt.y, -hiddenAt.z});
     hiddenNode.displayEntry = display.Add("SampleHidden", {hiddenAt, 0.5f}, hiddenNode.displayCells);
 
     WriteNode(record("Node", "SampleRoot"), "SampleRoot", root);
@@ -557,7 +507,7 @@ std::vector<SceneRecord> MakeSampleWorld()
                                       "SampleSlopeData");
     NodeRecord wallNode = GroundNode("SampleWall", wallAt, "SampleWallMesh", wall.head.sphere, display, collision,
                                      "SampleWallData");
-    NodeRecord plotNode = MarkNode(plotAt), baseNode = MarkNode(baseAt);
+    NodeRecord plotNode = NodeAt(plotAt), baseNode = NodeAt(baseAt);   // places looked up by name
     geometry.nodes.back().second.nextBrother = "SampleSlope";
     slopeNode.prevBrother = geometry.nodes.back().first;
     slopeNode.nextBrother = "SampleWall";
