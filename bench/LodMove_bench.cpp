@@ -3,8 +3,8 @@
 // two sphere queries per character that its collision step issues, bare: the ratio is the
 // mover's own cost.
 #include "BenchRatio.h"
+#include "BenchGround.h"
 #include "BenchWorld.h"
-#include "Collision/CollisionTool_Z.h"
 #include "Core/MemoryManager_Z.h"
 #include "Geometry/Lod_Z.h"
 #include "Move/LodMove_Z.h"
@@ -14,93 +14,6 @@ namespace {
 
 constexpr int CHARACTERS = 50, COLUMNS = 10, QUADS = 8;
 constexpr f32 HALF = 8.0f, RADIUS = 0.3f, DT = 1.0f / 60.0f, SPEED = 2.0f;
-
-struct Tri {
-    Vec4f a, b, c;
-};
-
-// The slab: QUADS x QUADS up-facing quads over [-HALF, HALF]^2 at y = 0, answering segments,
-// sweeps and sphere contacts over its triangles with a bounding-sphere rejection, in its space.
-class BenchSlab_Z : public Object_Z {
-    REGISTRY_CLASS_Z(BenchSlab_Z, Object_Z)
-public:
-    BenchSlab_Z()
-    {
-        m_Type = OBJECT_MESH;
-        m_BSphere = Sphere_Z(Vec3f(0.0f, 0.0f, 0.0f), HALF * 1.5f);
-        const f32 side = 2.0f * HALF / f32(QUADS);
-        auto at = [side](int i, int j) { return Vec4f(-HALF + side * f32(i), 0.0f, -HALF + side * f32(j), 1.0f); };
-        for (int i = 0; i < QUADS; ++i)
-            for (int j = 0; j < QUADS; ++j) {
-                m_Tris.push_back({at(i, j), at(i, j + 1), at(i + 1, j)});
-                m_Tris.push_back({at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
-            }
-    }
-
-    u8 GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg, ColLineResult_Z& result,
-                         unsigned long long include, unsigned long long) override
-    {
-        if (!(include & 0x2) || !SegmentVsSphere(seg, m_BSphere)) return 0;
-        CollisionReport_Z best{}, one;
-        bool found = false;
-        for (const Tri& t : m_Tris)
-            if (SegmentVsTri(seg, t.a, t.b, t.c, one) && (!found || one.m_Distance < best.m_Distance)) {
-                best = one;
-                found = true;
-            }
-        return found ? Keep(node, data, best, result) : 0;
-    }
-    u8 GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& cap, ColLineResult_Z& result,
-                                unsigned long long include, unsigned long long) override
-    {
-        if (!(include & 0x2)) return 0;
-        CollisionReport_Z best{}, one;
-        bool found = false;
-        for (const Tri& t : m_Tris)
-            if (MovingSphereVSTri(cap, t.a, t.b, t.c, one) && (!found || one.m_Distance < best.m_Distance)) {
-                best = one;
-                found = true;
-            }
-        return found ? Keep(node, data, best, result) : 0;
-    }
-    u8 GetCollisionSphere(Node_Z* node, ObjectDatas_Z*, const Sphere_Z& sphere,
-                          StaticArray_Z<ColSphereResult_Z, 128>& results, unsigned long long include,
-                          unsigned long long) override
-    {
-        if (!(include & 0x2)) return 0;
-        u8 any = 0;
-        CollisionReport_Z one;
-        for (const Tri& t : m_Tris) {
-            if (!SphereVsTri(sphere, t.a, t.b, t.c, one)) continue;
-            ColSphereResult_Z& c = results[results.Add()];
-            c.m_Point = one.m_Point;
-            c.m_Distance = one.m_Distance;
-            c.m_Normal = one.m_Normal;
-            c.m_pNode = node;
-            c.m_CollisionFlag = 0x2;
-            any = 1;
-        }
-        return any;
-    }
-
-private:
-    u8 Keep(Node_Z* node, ObjectDatas_Z* data, const CollisionReport_Z& hit, ColLineResult_Z& result)
-    {
-        if (result.m_HasHit && !(hit.m_Distance < result.m_Distance)) return 0;
-        result.m_Point = hit.m_Point;
-        result.m_Distance = hit.m_Distance;
-        result.m_Normal = hit.m_Normal;
-        result.m_Element = 0;
-        result.m_CollisionFlag = 0x2;
-        result.m_pNode = node;
-        result.m_pObject = this;
-        result.m_pObjectDatas = data;
-        result.m_HasHit = 1;
-        return 1;
-    }
-    std::vector<Tri> m_Tris;
-};
-HANDLE_CLASS_Z(BenchSlab_Z)
 
 // A character's level-of-detail object: its collision sphere only.
 class BenchBody_Z : public Lod_Z {
@@ -126,11 +39,13 @@ struct Scene {
     {
         StartQuietEngine({.scene = true});
         ClassManager_Z& cm = *gData.m_pClassManager;
-        cm.Register<BenchSlab_Z>("BenchSlab", "Object");
+        cm.Register<BenchGround_Z>("BenchGround", "Object");
         cm.Register<BenchBody_Z>("BenchBody", "Lod");
         Node_ZHdl root = MakeBenchWorld(world, HALF, RADIUS, CHARACTERS, COLUMNS, Vec2f(1.3f, 2.6f), Vec2f(-6.1f, -6.1f), &nodes);
         Node_ZHdl ground = cm.NewObject(Name_Z("Node"), Name_Z("Slab"));
-        ground->SetObject(Object_ZHdl(cm.NewObject(Name_Z("BenchSlab"), Name_Z("SlabObj"))));
+        BenchGround_ZHdl slab = cm.NewObject(Name_Z("BenchGround"), Name_Z("SlabObj"));
+        slab->Build(HALF, QUADS);
+        ground->SetObject(Object_ZHdl(slab));
         root->AddSon(ground, 0);
         BenchBody_ZHdl body = cm.NewObject(Name_Z("BenchBody"), Name_Z("Body"));
         body->SetColSphere(Sphere_Z(centre, RADIUS));

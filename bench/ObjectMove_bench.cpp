@@ -2,8 +2,8 @@
 // support probe, the dynamic push, the trigger volumes and the shadow probe each issues),
 // against the same five world queries issued bare: the ratio is the movers' own cost.
 #include "BenchRatio.h"
+#include "BenchGround.h"
 #include "BenchWorld.h"
-#include "Collision/CollisionTool_Z.h"
 #include "Move/ObjectThrow_Z.h"
 #include <vector>
 
@@ -11,52 +11,6 @@ namespace {
 
 constexpr int MOVERS = 200, COLUMNS = 20;
 constexpr f32 HALF = 50.0f, RADIUS = 0.5f, DT = 1.0f / 60.0f;
-
-// A flat ground of two triangles over [-HALF, HALF]^2 at y = 0, answering segments and sweeps.
-class BenchGround_Z : public Object_Z {
-    REGISTRY_CLASS_Z(BenchGround_Z, Object_Z)
-public:
-    BenchGround_Z()
-    {
-        m_Type = OBJECT_MESH;
-        m_BSphere = Sphere_Z(Vec3f(0.0f, 0.0f, 0.0f), HALF * 1.5f);
-    }
-    const Vec4f a{-HALF + 0.3f, 0.0f, -HALF + 0.3f, 1.0f}, b{-HALF + 0.3f, 0.0f, HALF + 0.3f, 1.0f},
-        c{HALF + 0.3f, 0.0f, -HALF + 0.3f, 1.0f}, d{HALF + 0.3f, 0.0f, HALF + 0.3f, 1.0f};
-
-    u8 GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg, ColLineResult_Z& result,
-                         unsigned long long include, unsigned long long) override
-    {
-        if (!(include & 0x2)) return 0;
-        CollisionReport_Z r;
-        if (!SegmentVsTri(seg, a, b, c, r) && !SegmentVsTri(seg, d, c, b, r)) return 0;
-        return Keep(node, data, r, result);
-    }
-    u8 GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& cap, ColLineResult_Z& result,
-                                unsigned long long include, unsigned long long) override
-    {
-        if (!(include & 0x2)) return 0;
-        CollisionReport_Z r;
-        if (!MovingSphereVSTri(cap, a, b, c, r) && !MovingSphereVSTri(cap, d, c, b, r)) return 0;
-        return Keep(node, data, r, result);
-    }
-
-private:
-    u8 Keep(Node_Z* node, ObjectDatas_Z* data, const CollisionReport_Z& hit, ColLineResult_Z& result)
-    {
-        if (result.m_HasHit && !(hit.m_Distance < result.m_Distance)) return 0;
-        result.m_Point = hit.m_Point;
-        result.m_Distance = hit.m_Distance;
-        result.m_Normal = hit.m_Normal;
-        result.m_CollisionFlag = 0x2;
-        result.m_pNode = node;
-        result.m_pObject = this;
-        result.m_pObjectDatas = data;
-        result.m_HasHit = 1;
-        return 1;
-    }
-};
-HANDLE_CLASS_Z(BenchGround_Z)
 
 struct Scene {
     World_ZHdl world;
@@ -71,7 +25,9 @@ struct Scene {
         cm.Register<BenchGround_Z>("BenchGround", "Object");
         Node_ZHdl root = MakeBenchWorld(world, HALF, RADIUS, MOVERS, COLUMNS, Vec2f(4.0f, 4.0f), Vec2f(-39.7f, -19.7f), &nodes);
         Node_ZHdl ground = cm.NewObject(Name_Z("Node"), Name_Z("Ground"));
-        ground->SetObject(Object_ZHdl(cm.NewObject(Name_Z("BenchGround"), Name_Z("GroundObj"))));
+        BenchGround_ZHdl flat = cm.NewObject(Name_Z("BenchGround"), Name_Z("GroundObj"));
+        flat->Build(HALF, 1, 0.3f);     // two triangles
+        ground->SetObject(Object_ZHdl(flat));
         root->AddSon(ground, 0);
         for (Node_ZHdl& n : nodes) n->SetTranslation(n->GetTranslation() + Vec3f(0.0f, 3.0f, 0.0f));
         world->GetAllNodes();

@@ -1,0 +1,95 @@
+// The flat ground of the mover benchmarks: quads x quads up-facing quads over [-half, half]^2
+// at y = 0 (shifted by offset in x and z), answering segments, sweeps and sphere contacts over
+// its triangles, with a bounding-sphere rejection for segments, in its own space.
+#pragma once
+#include "Collision/CollisionTool_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Render/Object_Z.h"
+#include <vector>
+
+class BenchGround_Z : public Object_Z {
+    REGISTRY_CLASS_Z(BenchGround_Z, Object_Z)
+public:
+    BenchGround_Z() { m_Type = OBJECT_MESH; }
+
+    void Build(f32 half, int quads, f32 offset = 0.0f)
+    {
+        m_BSphere = Sphere_Z(Vec3f(0.0f, 0.0f, 0.0f), half * 1.5f);
+        const f32 side = 2.0f * half / f32(quads), o = offset - half;
+        auto at = [side, o](int i, int j) { return Vec4f(o + side * f32(i), 0.0f, o + side * f32(j), 1.0f); };
+        m_Tris.clear();
+        for (int i = 0; i < quads; ++i)
+            for (int j = 0; j < quads; ++j) {
+                m_Tris.push_back({at(i, j), at(i, j + 1), at(i + 1, j)});
+                m_Tris.push_back({at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
+            }
+    }
+
+    u8 GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg, ColLineResult_Z& result,
+                         unsigned long long include, unsigned long long) override
+    {
+        if (!(include & 0x2) || !SegmentVsSphere(seg, m_BSphere)) return 0;
+        CollisionReport_Z best{}, one;
+        bool found = false;
+        for (const Tri& t : m_Tris)
+            if (SegmentVsTri(seg, t.a, t.b, t.c, one) && (!found || one.m_Distance < best.m_Distance)) {
+                best = one;
+                found = true;
+            }
+        return found ? Keep(node, data, best, result) : 0;
+    }
+    u8 GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& cap, ColLineResult_Z& result,
+                                unsigned long long include, unsigned long long) override
+    {
+        if (!(include & 0x2)) return 0;
+        CollisionReport_Z best{}, one;
+        bool found = false;
+        for (const Tri& t : m_Tris)
+            if (MovingSphereVSTri(cap, t.a, t.b, t.c, one) && (!found || one.m_Distance < best.m_Distance)) {
+                best = one;
+                found = true;
+            }
+        return found ? Keep(node, data, best, result) : 0;
+    }
+    u8 GetCollisionSphere(Node_Z* node, ObjectDatas_Z*, const Sphere_Z& sphere,
+                          StaticArray_Z<ColSphereResult_Z, 128>& results, unsigned long long include,
+                          unsigned long long) override
+    {
+        if (!(include & 0x2)) return 0;
+        u8 any = 0;
+        CollisionReport_Z one;
+        for (const Tri& t : m_Tris) {
+            if (!SphereVsTri(sphere, t.a, t.b, t.c, one)) continue;
+            ColSphereResult_Z& c = results[results.Add()];
+            c.m_Point = one.m_Point;
+            c.m_Distance = one.m_Distance;
+            c.m_Normal = one.m_Normal;
+            c.m_pNode = node;
+            c.m_CollisionFlag = 0x2;
+            any = 1;
+        }
+        return any;
+    }
+
+private:
+    struct Tri {
+        Vec4f a, b, c;
+    };
+
+    u8 Keep(Node_Z* node, ObjectDatas_Z* data, const CollisionReport_Z& hit, ColLineResult_Z& result)
+    {
+        if (result.m_HasHit && !(hit.m_Distance < result.m_Distance)) return 0;
+        result.m_Point = hit.m_Point;
+        result.m_Distance = hit.m_Distance;
+        result.m_Normal = hit.m_Normal;
+        result.m_Element = 0;
+        result.m_CollisionFlag = 0x2;
+        result.m_pNode = node;
+        result.m_pObject = this;
+        result.m_pObjectDatas = data;
+        result.m_HasHit = 1;
+        return 1;
+    }
+    std::vector<Tri> m_Tris;
+};
+HANDLE_CLASS_Z(BenchGround_Z)
