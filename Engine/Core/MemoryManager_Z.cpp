@@ -254,6 +254,8 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
 {
     u32* t = m_pPageMax;   // nodes that over-state their children are set right on the way
     if (page >= m_nLeaves) return NONE;
+    // A search from a finger usually goes on in the finger's own page.
+    if (page != 0 && t[m_nLeaves + page] >= need) return page;
     u32 n = m_nLeaves, i = page;
     bool across = true;     // false: node i of level n is known to hold a fit
     if (page == 0) {
@@ -340,8 +342,11 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
         mine->align = (u32)align;
     }
     // Pages whose largest block is smaller than need cannot hold the first fit; in a page
-    // that may, its blocks are tried in address order (the alignment gap decides).
-    for (u32 page = PageFrom(from >> PAGE_SHIFT, need); page != NONE; page = PageFrom(page + 1, need)) {
+    // that may, its blocks are tried in address order (the alignment gap decides). Indexed
+    // blocks all lie below the last free block: a finger at or past it leaves none to try.
+    const u32 last = Rd(base, freeTail + F_PREV);
+    for (u32 page = from < last ? PageFrom(from >> PAGE_SHIFT, need) : NONE; page != NONE;
+         page = PageFrom(page + 1, need)) {
         for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
             const u32 size = Rd(base, f + F_SIZE);
             if (size < need) continue;
@@ -356,7 +361,6 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     }
     mine->from = freeTail;      // no indexed block fits: all of them lie below it
     // The last free block, after all the others: the usual home of a new block while loading.
-    const u32 last = Rd(base, freeTail + F_PREV);
     if (last == freeHead) return NONE;
     const uintptr_t data = (uintptr_t)(base + last) + 16;
     gap = (u32)(RoundUp(data, align) - data);
