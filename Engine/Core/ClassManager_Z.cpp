@@ -57,7 +57,7 @@ ClassManager_Z::~ClassManager_Z()
 // ---------------------------------------------------------------- registry
 
 void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory,
-                                   const void* typeTag)
+                                   const void* typeTag, u8 loadCalls)
 {
     if (m_NbClass >= MAX_CLASSES) {
         ConsoleReport("RegisterClass : class table full, %s refused", name ? name : "");
@@ -83,6 +83,7 @@ void ClassManager_Z::RegisterClass(const char* name, const char* baseName, NewOb
     row.m_BaseName = Name_Z(baseName);
     row.m_pNewObject = factory;
     row.m_Counter = 0;
+    row.m_LoadCalls = loadCalls;
     row.m_pTypeTag = typeTag;
 }
 
@@ -359,13 +360,24 @@ void ClassManager_Z::UpdateLink(BaseObject_ZHdl& link, BaseObjectHdlArray_Z& lis
 // ---------------------------------------------------------------- big files
 
 namespace {
-// The object of a handle value, as GetPtr gives it, read from the table here: the
-// end-of-load passes ask it twice per object.
+// The object of a handle value, as GetPtr gives it, read from the table here: each
+// record asks it of the handle just made.
 inline BaseObject_Z* RecordObject(const HandleRec_Z* recs, s32 size, u32 value)
 {
     const u32 index = value & 0x00FFFFFFu;
     return index < (u32)size && u8(recs[index].m_Generation) == u8(value >> 24) ? recs[index].m_pObject : nullptr;
 }
+}
+
+BaseObject_Z* ClassManager_Z::CalledObject(u32 value, u8 call) const
+{
+    const u32 index = value & 0x00FFFFFFu;
+    if (index >= (u32)m_TableSize) return nullptr;
+    const HandleRec_Z& rec = m_pRecords[index];
+    if (u8(rec.m_Generation) != u8(value >> 24) || !rec.m_pObject) return nullptr;
+    // A row's objects are of the class it registered (its factory made them).
+    const s32 row = rec.m_ClassIndex;
+    return row >= 0 && row < m_NbClass && !(m_pClasses[row].m_LoadCalls & call) ? nullptr : rec.m_pObject;
 }
 
 void ClassManager_Z::EnterLiveObjects()
@@ -585,20 +597,21 @@ void ClassManager_Z::EndLoadBigFile()
 {
     EnterLiveObjects();
     if (m_LoadStart > m_LoadedList.GetSize()) m_LoadStart = 0;
-    // Every EndLoad before any AfterEndLoad: links may point anywhere in the file. Each
-    // object is fetched a few places ahead: a large file's objects do not stay in the caches.
+    // Every EndLoad before any AfterEndLoad: links may point anywhere in the file. Only the
+    // objects of classes with an EndLoad (AfterEndLoad) of their own are called; each is
+    // fetched a few places ahead: a large file's objects do not stay in the caches.
     // EndLoad may create objects (the table moves) and load nothing more (the list stays):
     // the table is read afresh for each object.
-    constexpr s32 AHEAD = 8;
-    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
-        if (i + AHEAD < m_LoadedList.GetSize())
-            __builtin_prefetch(RecordObject(m_pRecords, m_TableSize, m_LoadedList[i + AHEAD].GetValue()));
-        if (BaseObject_Z* obj = RecordObject(m_pRecords, m_TableSize, m_LoadedList[i].GetValue())) obj->EndLoad();
-    }
-    for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
-        if (i + AHEAD < m_LoadedList.GetSize())
-            __builtin_prefetch(RecordObject(m_pRecords, m_TableSize, m_LoadedList[i + AHEAD].GetValue()));
-        if (BaseObject_Z* obj = RecordObject(m_pRecords, m_TableSize, m_LoadedList[i].GetValue())) obj->AfterEndLoad();
+    for (u8 call : {END_LOAD_CALL, AFTER_END_LOAD_CALL}) {
+        constexpr s32 AHEAD = 8;
+        for (s32 i = m_LoadStart; i < m_LoadedList.GetSize(); ++i) {
+            if (i + AHEAD < m_LoadedList.GetSize())
+                if (BaseObject_Z* ahead = CalledObject(m_LoadedList[i + AHEAD].GetValue(), call)) __builtin_prefetch(ahead);
+            BaseObject_Z* obj = CalledObject(m_LoadedList[i].GetValue(), call);
+            if (!obj) continue;
+            if (call == END_LOAD_CALL) obj->EndLoad();
+            else obj->AfterEndLoad();
+        }
     }
     ConsoleReport("OpenBF : %s loaded, %d objects", m_LoadingPath, (int)(m_LoadedList.GetSize() - m_LoadStart));
     m_Loading = 0;

@@ -2,6 +2,9 @@
 #include "Os.h"
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Header layouts (byte offsets inside the 16 bytes):
 //   allocated: +0 u32 size, +4 u16 alignment, +6 u16 mark, +8 previous block, +12 next block
@@ -36,6 +39,27 @@ inline bool IndexedIn(const u8* base, u32 freeTail, u32 f, u32 page)
 // otherwise alias the heap's own members, which the compiler would then reload after each.
 inline u32 Rd(const u8* base, u32 off) { u32 v; memcpy(&v, base + off, 4); return v; }
 inline void Wr(u8* base, u32 off, u32 value) { memcpy(base + off, &value, 4); }
+
+// Bit k set: v[k] >= need (need >= 1), over one group of 16 tree nodes. Without branches:
+// which child holds the first fit is data, and a mispredicted compare per child cost more
+// than the whole group.
+inline u32 FitMask16(const u32* v, u32 need)
+{
+#if defined(__SSE2__)
+    // Unsigned compares as signed ones with the top bit flipped; v[k] >= need is v[k] > need - 1.
+    const __m128i flip = _mm_set1_epi32((int)0x80000000u);
+    const __m128i n = _mm_set1_epi32((int)((need - 1) ^ 0x80000000u));
+    const __m128i c0 = _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128((const __m128i*)v), flip), n);
+    const __m128i c1 = _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128((const __m128i*)(v + 4)), flip), n);
+    const __m128i c2 = _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128((const __m128i*)(v + 8)), flip), n);
+    const __m128i c3 = _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128((const __m128i*)(v + 12)), flip), n);
+    return (u32)_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3)));
+#else
+    u32 mask = 0;
+    for (u32 k = 0; k < FAN; ++k) mask |= (u32)(v[k] >= need) << k;
+    return mask;
+#endif
+}
 
 inline u32 MaxOf16(const u32* v)
 {
@@ -183,20 +207,35 @@ void MemoryManager_Z::RecomputePage(u32 page)
     u32 largest = 0;
     for (u32 f = first[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
         const u32 size = Rd(base, f + F_SIZE);
-        if (size > largest) largest = size;
+        largest = size > largest ? size : largest;
     }
     SetPageMax(page, largest);
 }
 
 void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
 {
-    u8* const base = m_pBase;
     u32* const first = m_pPageFirst;
-    const u32 freeTail = m_nFreeTail;
     const u32 page = f >> PAGE_SHIFT;
-    if (first[page] == f)
-        first[page] = IndexedIn(base, freeTail, next, page) ? next : 0;
+    if (first[page] == f) first[page] = IndexedIn(m_pBase, m_nFreeTail, next, page) ? next : 0;
     if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
+}
+
+void MemoryManager_Z::IndexSplit(u32 f, u32 size, u32 nf)
+{
+    // nf (smaller, higher) takes f's place in the list: below any finger that f was below it
+    // fits no more than f did, so the fingers stay.
+    u32* const first = m_pPageFirst;
+    const u32 page = f >> PAGE_SHIFT, npage = nf >> PAGE_SHIFT;
+    if (page == npage) {
+        if (first[page] == f) first[page] = nf;
+        if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);
+        return;
+    }
+    if (first[page] == f) first[page] = 0;     // nothing of f's page followed f
+    if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);
+    first[npage] = nf;                         // nor preceded nf in its own
+    const u32 nsize = Rd(m_pBase, nf + F_SIZE);
+    if (nsize > m_pPageMax[m_nLeaves + npage]) SetPageMax(npage, nsize);
 }
 
 void MemoryManager_Z::IndexLinked(u32 f)
@@ -205,7 +244,7 @@ void MemoryManager_Z::IndexLinked(u32 f)
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
     for (Finger_Z& finger : m_Fingers)      // a block below a finger may fit now
-        if (f < finger.from) finger.from = f;
+        finger.from = f < finger.from ? f : finger.from;
     if (!first[page] || f < first[page]) first[page] = f;
     const u32 size = Rd(base, f + F_SIZE);
     if (size > m_pPageMax[m_nLeaves + page]) SetPageMax(page, size);
@@ -215,36 +254,62 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
 {
     u32* t = m_pPageMax;   // nodes that over-state their children are set right on the way
     if (page >= m_nLeaves) return NONE;
+    // A search from a finger usually goes on in the finger's own page.
+    if (page != 0 && t[m_nLeaves + page] >= need) return page;
     u32 n = m_nLeaves, i = page;
+    bool across = true;     // false: node i of level n is known to hold a fit
     if (page == 0) {
-        // From the start: straight down from the top level.
-        while (n >= FAN) n >>= FAN_SHIFT;
-    }
-    for (;;) {
-        if (i >= n) return NONE;
-        // Across: the rest of i's group of 16 at this level (the whole top level).
-        const u32 end = n < FAN ? n : (i | (FAN - 1)) + 1;
-        for (; i < end; ++i)
-            if (t[n + i] >= need) break;
-        if (i < end) {
-            // Down: the first child large enough, level by level.
-            while (n < m_nLeaves) {
-                const u32* child = t + (n << FAN_SHIFT) + (i << FAN_SHIFT);
-                u32 k = 0;
-                while (k < FAN && child[k] < need) ++k;
-                if (k == FAN) break;
-                n <<= FAN_SHIFT;
-                i = (i << FAN_SHIFT) + k;
-            }
-            if (n == m_nLeaves) return i;
-            // This node held a size its children no longer have: set it right, go on after it.
-            t[n + i] = MaxOf16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT));
-            ++i;
-            continue;
+        // From the start. Every indexed block lies below the last free block: the search
+        // starts at the lowest level whose first group of 16 nodes covers that block's page,
+        // and nothing after the group can hold a fit.
+        const u32 top = Rd(m_pBase, m_nFreeTail + F_PREV) >> PAGE_SHIFT;
+        u32 span = FAN;                 // pages under a group of level n
+        while (span <= top && (n >> FAN_SHIFT) >= FAN) {
+            n >>= FAN_SHIFT;
+            span <<= FAN_SHIFT;
         }
-        if (n < FAN || end == n) return NONE;   // the top level, or nothing to the right
-        n >>= FAN_SHIFT;                        // climb: the groups after this one, a level up
-        i = end >> FAN_SHIFT;
+        if (span > top) {
+            const u32 mask = FitMask16(t + n, need);
+            if (!mask) return NONE;
+            i = (u32)__builtin_ctz(mask);
+            across = false;
+        } else {
+            while (n >= FAN) n >>= FAN_SHIFT;   // a large heap: from the top level
+        }
+    }
+    for (;; across = true) {
+        if (!across) {
+            // Node i is the place to go down from.
+        } else if (i >= n) {
+            return NONE;
+        } else if (n < FAN) {
+            // The top level (fewer than 16 nodes): across it.
+            while (i < n && t[n + i] < need) ++i;
+            if (i == n) return NONE;
+        } else {
+            // Across: the rest of i's group of 16 at this level.
+            const u32 group = i & ~(FAN - 1);
+            const u32 mask = FitMask16(t + n + group, need) & (~0u << (i & (FAN - 1)));
+            if (!mask) {
+                const u32 end = group + FAN;
+                if (end == n) return NONE;          // nothing to the right
+                n >>= FAN_SHIFT;                    // climb: the groups after this one, a level up
+                i = end >> FAN_SHIFT;
+                continue;
+            }
+            i = group + (u32)__builtin_ctz(mask);
+        }
+        // Down: the first child large enough, level by level.
+        while (n < m_nLeaves) {
+            const u32 mask = FitMask16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT), need);
+            if (!mask) break;
+            n <<= FAN_SHIFT;
+            i = (i << FAN_SHIFT) + (u32)__builtin_ctz(mask);
+        }
+        if (n == m_nLeaves) return i;
+        // This node held a size its children no longer have: set it right, go on after it.
+        t[n + i] = MaxOf16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT));
+        ++i;
     }
 }
 
@@ -277,8 +342,11 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
         mine->align = (u32)align;
     }
     // Pages whose largest block is smaller than need cannot hold the first fit; in a page
-    // that may, its blocks are tried in address order (the alignment gap decides).
-    for (u32 page = PageFrom(from >> PAGE_SHIFT, need); page != NONE; page = PageFrom(page + 1, need)) {
+    // that may, its blocks are tried in address order (the alignment gap decides). Indexed
+    // blocks all lie below the last free block: a finger at or past it leaves none to try.
+    const u32 last = Rd(base, freeTail + F_PREV);
+    for (u32 page = from < last ? PageFrom(from >> PAGE_SHIFT, need) : NONE; page != NONE;
+         page = PageFrom(page + 1, need)) {
         for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
             const u32 size = Rd(base, f + F_SIZE);
             if (size < need) continue;
@@ -293,7 +361,6 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     }
     mine->from = freeTail;      // no indexed block fits: all of them lie below it
     // The last free block, after all the others: the usual home of a new block while loading.
-    const u32 last = Rd(base, freeTail + F_PREV);
     if (last == freeHead) return NONE;
     const uintptr_t data = (uintptr_t)(base + last) + 16;
     gap = (u32)(RoundUp(data, align) - data);
@@ -387,10 +454,7 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         Wr(base, nf + F_NEXT, fnext);
         Wr(base, fprev + F_NEXT, nf);
         Wr(base, fnext + F_PREV, nf);
-        if (indexed && f != last) {   // a split last block leaves a new last block
-            IndexUnlinked(f, fsize, nf);
-            IndexLinked(nf);
-        }
+        if (indexed && f != last) IndexSplit(f, fsize, nf);   // a split last block leaves a new last block
         if (bsize <= TAIL_AHEAD && (u32)rest > TAIL_AHEAD + 16 + bsize) {
             // Small blocks taken one after another from a large free region (a big file
             // loading): the lines as far ahead as this block's own are fetched for writing,

@@ -35,6 +35,7 @@ struct ClassDesc_Z {
     Name_Z          m_BaseName;     // need not be registered
     NewObjectFunc_Z m_pNewObject;   // null: abstract
     u16             m_Counter;      // objects created for this row (wraps at 65,536)
+    u8              m_LoadCalls;    // END_LOAD_CALL | AFTER_END_LOAD_CALL: the end of a load calls them
     const void*     m_pTypeTag;     // HandleTypeTag_Z of the C++ class (Register), else null
 };
 
@@ -94,17 +95,21 @@ public:
     const IdTable_Z* GetIdTable() const                                 { return m_pIdTable; }
 
     // Registry.
+    // loadCalls: which of EndLoad and AfterEndLoad the row's objects need at the end of a
+    // load (a factory may make any class: all by default).
     void            RegisterClass(const char* name, const char* baseName, NewObjectFunc_Z factory,
-                                  const void* typeTag = nullptr);
+                                  const void* typeTag = nullptr, u8 loadCalls = ALL_LOAD_CALLS);
+    // The end-of-load calls a row's objects need (ClassDesc_Z::m_LoadCalls).
+    static constexpr u8 END_LOAD_CALL = 1, AFTER_END_LOAD_CALL = 2, ALL_LOAD_CALLS = 3;
     template <class T> void Register(const char* name, const char* baseName)
     {
         CheckRegistryLine<T>();
-        RegisterClass(name, baseName, &T::template NewObject<T>, &HandleTypeTag_Z<T>);
+        RegisterClass(name, baseName, &T::template NewObject<T>, &HandleTypeTag_Z<T>, LoadCallsOf<T>());
     }
     template <class T> void RegisterAbstract(const char* name, const char* baseName)
     {
         CheckRegistryLine<T>();
-        RegisterClass(name, baseName, nullptr, &HandleTypeTag_Z<T>);
+        RegisterClass(name, baseName, nullptr, &HandleTypeTag_Z<T>, LoadCallsOf<T>());
     }
 
     // Creation: first row of that class name; null handle (and a console message) for an
@@ -149,6 +154,14 @@ public:
     void            UpdateLink(BaseObject_ZHdl& link, BaseObjectHdlArray_Z& list);
 
 private:
+    // BaseObject_Z's own EndLoad and AfterEndLoad do nothing: objects of a class that
+    // inherits either from it unchanged need no call of it. Every class has both members;
+    // the type of &T::EndLoad names the class whose declaration T uses.
+    template <class T> static constexpr u8 LoadCallsOf()
+    {
+        return (std::is_same_v<decltype(&T::EndLoad), void (BaseObject_Z::*)()> ? 0 : END_LOAD_CALL) |
+               (std::is_same_v<decltype(&T::AfterEndLoad), void (BaseObject_Z::*)()> ? 0 : AFTER_END_LOAD_CALL);
+    }
     template <class T> static constexpr void CheckRegistryLine()
     {
         static_assert(std::is_same_v<typename T::RegistryClass_Z, T>,
@@ -186,6 +199,9 @@ private:
     char            m_LoadingPath[NAME_BUFFER];
 
     void            EnterLiveObjects();
+    // The object of a loaded handle value when the end of the load calls it (call: one of
+    // the load calls), else null.
+    BaseObject_Z*   CalledObject(u32 value, u8 call) const;
     void            EmptyIdTable();
     void            AddLoaded(BaseObject_ZHdl& h);           // h's reference passes to the list; h becomes null
     void            ReserveForBlock(u32 count);

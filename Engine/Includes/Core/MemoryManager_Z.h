@@ -96,6 +96,7 @@ private:
     void        SetPageMax(u32 page, u32 value);
     void        RecomputePage(u32 page);
     void        IndexUnlinked(u32 f, u32 size, u32 next);   // f left the free list (next followed it)
+    void        IndexSplit(u32 f, u32 size, u32 nf);        // nf, the rest of f after a cut, took its place
     void        IndexLinked(u32 f);                 // f joined the free list or grew
     u32         AllocBlock(unsigned long size, unsigned long align);
     u32         ReallocBlock(u32 h, unsigned long size);

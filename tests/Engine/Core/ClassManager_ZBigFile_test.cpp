@@ -54,6 +54,22 @@ public:
     u32 m_A = 0, m_B = 0;
 };
 
+// The same payload as BFProbe_Z; each logs only the end-of-load step it declares itself.
+class BFLinkOnly_Z : public BFGreedy_Z {
+    REGISTRY_CLASS_Z(BFLinkOnly_Z, BFGreedy_Z)
+public:
+    void EndLoad() override { gLog.push_back("EndLoad " + std::to_string(m_B)); }
+};
+class BFAfterOnly_Z : public BFGreedy_Z {
+    REGISTRY_CLASS_Z(BFAfterOnly_Z, BFGreedy_Z)
+public:
+    void AfterEndLoad() override { gLog.push_back("AfterEndLoad " + std::to_string(m_B)); }
+};
+// Inherits both steps of BFProbe_Z without declaring them.
+class BFHeir_Z : public BFProbe_Z {
+    REGISTRY_CLASS_Z(BFHeir_Z, BFProbe_Z)
+};
+
 PayloadWriter Probe(const std::string& name, const std::string& link, u32 label,
                     const PayloadWriter* nested = nullptr, const std::string& nestedName = "")
 {
@@ -127,6 +143,49 @@ TEST_F(ClassManager_ZBigFile, ThreeBlocksLoadInOrderAndEveryEndLoadComesBeforeAn
     EXPECT_EQ(cm().GetLoadedList().GetSize(), 3);
     EXPECT_FALSE(cm().IsLoadingBigFile());
     EXPECT_NE(cm().GetIdTable(), nullptr);   // kept until "CloseBF"
+}
+
+TEST_F(ClassManager_ZBigFile, TheEndOfLoadCallsTheStepsEachClassHasOfItsOwnOrInherits)
+{
+    cm().Register<BFLinkOnly_Z>("BFLinkOnly", "BFGreedy");
+    cm().Register<BFAfterOnly_Z>("BFAfterOnly", "BFGreedy");
+    cm().Register<BFHeir_Z>("BFHeir", "BFProbe");
+    cm().RegisterClass("BFAnyFactory", "BFProbe", &BFProbe_Z::NewObject<BFProbe_Z>);
+    struct Row { const char* name; u8 calls; };
+    const Row rows[] = {
+        {"BFProbe", ClassManager_Z::ALL_LOAD_CALLS},
+        {"BFGreedy", 0},
+        {"BFLinkOnly", ClassManager_Z::END_LOAD_CALL},
+        {"BFAfterOnly", ClassManager_Z::AFTER_END_LOAD_CALL},
+        {"BFHeir", ClassManager_Z::ALL_LOAD_CALLS},
+        {"BFAnyFactory", ClassManager_Z::ALL_LOAD_CALLS},   // a factory may make any class
+        {"ResourceObject", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const s32 k = cm().GetClassIndex(Name_Z(row.name));
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(cm().GetClassDesc(k).m_LoadCalls, row.calls);
+    }
+
+    auto words = [](const std::string& name, u32 b) {   // a BFGreedy_Z payload
+        PayloadWriter w;
+        w.Name(name);
+        w.U32(0);
+        w.U32(b);
+        return w;
+    };
+    BigFileWriter bf(4096);
+    ASSERT_TRUE(bf.Add("BFGreedy", "G", words("G", 10)));
+    ASSERT_TRUE(bf.Add("BFLinkOnly", "L", words("L", 20)));
+    ASSERT_TRUE(bf.Add("BFAfterOnly", "F", words("F", 30)));
+    ASSERT_TRUE(bf.Add("BFHeir", "H", Probe("H", "L", 40)));
+    ASSERT_TRUE(bf.Add("BFAnyFactory", "Y", Probe("Y", "H", 50)));
+    ASSERT_TRUE(LoadFile(bf.Bytes()));
+    EXPECT_EQ(cm().GetLoadedList().GetSize(), 5);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"block 0", "Load 40", "Load 50", "EndLoad 20", "EndLoad 40 linked",
+                                              "EndLoad 50 linked", "AfterEndLoad 30", "AfterEndLoad 40",
+                                              "AfterEndLoad 50"}));
 }
 
 TEST_F(ClassManager_ZBigFile, APlayingSoundStreamIsFedBeforeEveryRecord)
