@@ -156,12 +156,10 @@ const PatchCache* Surface_Z::GetPatchBounds(s32 patch, const ObjectDatas_Z* data
     return patch < m_PatchCaches.GetSize() ? &m_PatchCaches[patch] : nullptr;
 }
 
-// The patches the voxel index lists under a sphere's zone, newest batch entry first, whose
-// material counts for the masks and whose box the sphere reaches: fn(patch, flag).
-template <class F>
-void Surface_Z::ForZonePatches(const Sphere_Z& q, u64 include, u64 exclude, F&& fn)
+// The patches the voxel index lists, newest batch entry first (the index's order).
+template <class Meets, class F>
+void Surface_Z::ForIndexedPatches(u64 include, u64 exclude, Meets&& meets, F&& fn)
 {
-    m_pSeadIndex->SetZone(q.m_Center, q.m_Radius);
     short batch[BATCH];
     s16 n;
     while ((n = m_pSeadIndex->GetIndexList(batch, BATCH)) > 0)
@@ -171,9 +169,17 @@ void Surface_Z::ForZonePatches(const Sphere_Z& q, u64 include, u64 exclude, F&& 
             const u32 f = GetPatchCollisionFlag(m_Patches[p]);
             if (!LowCounts(f, include, exclude)) continue;
             const PatchCache* pc = GetPatchBounds(p, nullptr);
-            if (pc && !SphereVsInvBox(q, pc->m_Box)) continue;
+            if (pc && !meets(pc->m_Box)) continue;
             fn(p, u64(f));
         }
+}
+
+// Those under a sphere's zone whose box the sphere reaches.
+template <class F>
+void Surface_Z::ForZonePatches(const Sphere_Z& q, u64 include, u64 exclude, F&& fn)
+{
+    m_pSeadIndex->SetZone(q.m_Center, q.m_Radius);
+    ForIndexedPatches(include, exclude, [&](const auto& box) { return SphereVsInvBox(q, box); }, fn);
 }
 
 
@@ -206,22 +212,13 @@ u8 Surface_Z::GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment
 
     if (!(hiEx & COLFLAG_HI_NO_PATCHES) && m_Patches.GetSize()) {
         if (m_pSeadIndex) {
-            if (m_pSeadIndex->IsIntersect(s) && SegmentVsSphere(s, m_BSphere) && m_pSeadIndex->RayCast(s)) {
-                short batch[BATCH];
-                s16 n;
-                while ((n = m_pSeadIndex->GetIndexList(batch, BATCH)) > 0)
-                    for (s32 k = n - 1; k >= 0; --k) {
-                        const s32 p = batch[k];
-                        if (p >= m_Patches.GetSize()) continue;
-                        const u32 f = GetPatchCollisionFlag(m_Patches[p]);
-                        if (!LowCounts(f, include, exclude)) continue;
-                        const PatchCache* pc = GetPatchBounds(p, nullptr);
-                        if (pc && !SegmentVsInvBox(s, pc->m_Box)) continue;
-                        const Vec4f* slot = GetCollisionPtr(u16(p), data);
-                        if (GetCollisionLineVsPatch(s, slot, rep, N) && Nearer(has, best, rep))
-                            Keep(best, has, rep, u64(f), p, rep.m_U, rep.m_V);
-                    }
-            }
+            if (m_pSeadIndex->IsIntersect(s) && SegmentVsSphere(s, m_BSphere) && m_pSeadIndex->RayCast(s))
+                ForIndexedPatches(include, exclude, [&](const auto& box) { return SegmentVsInvBox(s, box); },
+                                  [&](s32 p, u64 f) {
+                                      const Vec4f* slot = GetCollisionPtr(u16(p), data);
+                                      if (GetCollisionLineVsPatch(s, slot, rep, N) && Nearer(has, best, rep))
+                                          Keep(best, has, rep, f, p, rep.m_U, rep.m_V);
+                                  });
         } else {
             for (s32 p = 0; p < m_Patches.GetSize(); ++p) {
                 const u64 f = ColFlagFromMaterial(GetPatchCollisionFlag(m_Patches[p]));

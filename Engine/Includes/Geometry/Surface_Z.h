@@ -154,6 +154,9 @@ protected:
     bool            GetEdgeCurve(const DynArray_Z<EdgeCol, 32, 1, 0>& list, s32 entry, Vec3f (&coef)[4],
                                  const Mat4x4* m) const;
     const PatchCache* GetPatchBounds(s32 patch, const ObjectDatas_Z* data) const;
+    // The patches the voxel index lists (after SetZone or RayCast) whose collision material
+    // counts for the masks and whose box meets accepts: fn(patch, flag).
+    template <class Meets, class F> void ForIndexedPatches(u64 include, u64 exclude, Meets&& meets, F&& fn);
     template <class F> void ForZonePatches(const Sphere_Z& q, u64 include, u64 exclude, F&& fn);
 
     DynArray_Z<EdgeCol, 32, 1, 0> m_EdgeCols;
