@@ -16,6 +16,7 @@
 #include "Geometry/SurfaceRVL_Z.h"
 #include "Render/Material_Z.h"
 #include "Render/Node_Z.h"
+#include "Support/SurfaceShape.h"
 #include "Support/TestEngine.h"
 #include "SurfaceWriters.h"
 #include <cmath>
@@ -73,17 +74,7 @@ struct Scene {
     {
         ClassManager_Z& cm = *gData.m_pClassManager;
         SurfaceRVL_ZHdl s(cm.NewObject(Name_Z("Surface"), Name_Z(name)));
-        s->GetPoints().SetSize((int)rec.points.size());
-        for (size_t i = 0; i < rec.points.size(); ++i)
-            s->GetPoints()[(int)i] = Vec3f(rec.points[i].x, rec.points[i].y, rec.points[i].z);
-        s->GetPatches().SetSize((int)rec.patches.size());
-        for (size_t i = 0; i < rec.patches.size(); ++i) {
-            Patch& p = s->GetPatches()[(int)i];
-            for (int k = 0; k < 4; ++k) p.m_Edges[k] = rec.patches[i].edges[size_t(k)];
-            p.m_Flags = rec.patches[i].flags;
-            p.m_Material = ground;
-        }
-        s->GetBSphere() = Sphere_Z(Vec3f(rec.bound.center.x, rec.bound.center.y, rec.bound.center.z), rec.bound.radius);
+        SetSurfaceShape(s, rec, [&](const auto&) { return ground; });
         PayloadWriter w;
         WriteCurves(w, rec.curves);
         WritePatchCaches(w, rec.caches);

@@ -11,6 +11,7 @@
 #include "Collision/SeadIndex_Z.h"
 #include "Geometry/SurfaceDataRVL_Z.h"
 #include "Geometry/SurfaceRVL_Z.h"
+#include "Support/SurfaceShape.h"
 #include "SurfaceWriters.h"
 #include <map>
 #include <memory>
@@ -55,18 +56,7 @@ public:
     {
         SurfaceRVL_ZHdl s = env.Keep(env.Scene().New<SurfaceRVL_ZHdl>("Surface", name));
         s->SetFlags(flags);
-        s->GetPoints().SetSize((int)rec.points.size());
-        for (size_t i = 0; i < rec.points.size(); ++i)
-            s->GetPoints()[(int)i] = Vec3f(rec.points[i].x, rec.points[i].y, rec.points[i].z);
-        s->GetPatches().SetSize((int)rec.patches.size());
-        for (size_t i = 0; i < rec.patches.size(); ++i) {
-            Patch& p = s->GetPatches()[(int)i];
-            for (int k = 0; k < 4; ++k) p.m_Edges[k] = rec.patches[i].edges[size_t(k)];
-            p.m_Flags = rec.patches[i].flags;
-            p.m_Material = Material(rec.patches[i].material);
-        }
-        const SceneSphere& b = rec.bound;
-        s->GetBSphere() = Sphere_Z(Vec3f(b.center.x, b.center.y, b.center.z), b.radius);
+        SetSurfaceShape(s, rec, [&](const std::string& m) { return Material(m); });
 
         PayloadWriter w;
         WriteEdgeCols(w, rec.edges);
