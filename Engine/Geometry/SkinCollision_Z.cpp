@@ -25,6 +25,18 @@ ObjectDatas_Z* MeshData(Skel_Z* skel, s32 k)
     return skel->GetOtherDatas()[k];
 }
 
+// Poses the skin's meshes for this frame, then asks each with its own data: any answer.
+template <class Ask>
+u8 AnyMesh(Skin_Z& skin, Node_Z* node, ObjectDatas_Z* data, Ask&& ask)
+{
+    skin.UpdateCollisionCache(node, data);
+    Skel_Z* skel = dynamic_cast<Skel_Z*>(data);
+    u8 any = 0;
+    for (s32 k = 0; k < skin.GetNbObjects(); ++k)
+        if (Object_Z* o = skin.GetObjects()[k]) any |= ask(o, MeshData(skel, k)) ? 1 : 0;
+    return any;
+}
+
 } // namespace
 
 void Skin_Z::UpdateCollisionCache(Node_Z*, ObjectDatas_Z* data)
@@ -106,24 +118,16 @@ u8 Skin_Z::GetCollisionSphere(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z&
     const Sphere_Z bound = WorldSphere(*node->GetWorldMatrix(), m_BSphere);
     const f32 reach = sphere.m_Radius + bound.m_Radius;
     if (!((sphere.m_Center - bound.m_Center).GetNorm2() < reach * reach)) return 0;
-    UpdateCollisionCache(node, data);
-    Skel_Z* skel = dynamic_cast<Skel_Z*>(data);
-    u8 any = 0;
-    for (s32 k = 0; k < m_Objects.GetSize(); ++k)
-        if (Object_Z* o = m_Objects[k])
-            any |= o->GetCollisionSphere(node, MeshData(skel, k), sphere, results, include, exclude) ? 1 : 0;
-    return any;
+    return AnyMesh(*this, node, data, [&](Object_Z* o, ObjectDatas_Z* d) {
+        return o->GetCollisionSphere(node, d, sphere, results, include, exclude);
+    });
 }
 
 u8 Skin_Z::GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& capsule,
                                     ColLineResult_Z& result, unsigned long long include, unsigned long long exclude)
 {
     if (!SphereVsCapsule(WorldSphere(*node->GetWorldMatrix(), m_BSphere), capsule)) return 0;
-    UpdateCollisionCache(node, data);
-    Skel_Z* skel = dynamic_cast<Skel_Z*>(data);
-    u8 any = 0;
-    for (s32 k = 0; k < m_Objects.GetSize(); ++k)
-        if (Object_Z* o = m_Objects[k])
-            any |= o->GetCollisionMovingSphere(node, MeshData(skel, k), capsule, result, include, exclude) ? 1 : 0;
-    return any;
+    return AnyMesh(*this, node, data, [&](Object_Z* o, ObjectDatas_Z* d) {
+        return o->GetCollisionMovingSphere(node, d, capsule, result, include, exclude);
+    });
 }
