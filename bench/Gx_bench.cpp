@@ -9,6 +9,7 @@
 // On a machine busy with other work those rows measure the machine; ScalingModel gives the
 // frame's processor time over its serial part plus its parallel jobs with their chunks
 // (timed) handed to N threads, i.e. the scaling the work allows.
+// ThreadRatio: 1 and N threads alternating in one run, the ratio the machine gives now.
 // CopyAndClear: the copy to the video buffer with the deflicker filter, and the clear, alone
 // (what an empty frame costs).
 #include "Gx.h"
@@ -218,6 +219,36 @@ void BM_ScalingModel(benchmark::State& state)
     state.counters["serial%"] = 100.0 * serial / cpuMain;
 }
 BENCHMARK(BM_ScalingModel)->Unit(benchmark::kMillisecond);
+
+double WallSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// The typical frame on 1 thread and on N threads in alternating batches, so both see the
+// same machine (a shared machine's speed drifts between separate runs): "xN" is the ratio
+// of their times.
+void BM_ThreadRatio(benchmark::State& state)
+{
+    const u32 n = u32(state.range(0));
+    constexpr int kBatch = 8;
+    Build();
+    SetupState();
+    double sec[2] = {};
+    for (auto _ : state)
+        for (int side = 0; side < 2; ++side) {
+            GXHostSetThreads(side ? n : 1);
+            Frame();                              // the threads start outside the timing
+            const double t0 = WallSeconds();
+            for (int f = 0; f < kBatch; ++f) Frame();
+            sec[side] += WallSeconds() - t0;
+        }
+    state.counters["x" + std::to_string(n)] = sec[0] / sec[1];
+    GXHostSetThreads(1);
+}
+BENCHMARK(BM_ThreadRatio)->Arg(2)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopyAndClear(benchmark::State& state)
 {
