@@ -5,6 +5,7 @@
 #include "Collision/CollisionTool_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Render/Object_Z.h"
+#include "BenchWorld.h"
 #include <vector>
 
 class BenchGround_Z : public Object_Z {
@@ -93,3 +94,40 @@ private:
     std::vector<Tri> m_Tris;
 };
 HANDLE_CLASS_Z(BenchGround_Z)
+
+// The mover benchmarks' scene, on the engine it starts: a bench world (MakeBenchWorld) with a
+// ground of quads x quads under its root, and a mover of class MoverT on each of its nodes.
+// `Prepare` runs before the world's first update, after the ground is placed; `starts` are
+// the nodes' positions then.
+template <class MoverT>
+struct MoverScene {
+    World_ZHdl world;
+    std::vector<Node_ZHdl> nodes;
+    std::vector<BaseObject_ZHdl> movers;
+    std::vector<Vec3f> starts;
+
+    template <class Prepare>
+    MoverScene(const char* moverClass, f32 half, f32 radius, int count, int columns, Vec2f spacing, Vec2f origin,
+               int quads, f32 groundOffset, Prepare prepare)
+    {
+        StartQuietEngine({.scene = true});
+        ClassManager_Z& cm = *gData.m_pClassManager;
+        cm.Register<BenchGround_Z>("BenchGround", "Object");
+        Node_ZHdl root = MakeBenchWorld(world, half, radius, count, columns, spacing, origin, &nodes);
+        Node_ZHdl ground = cm.NewObject(Name_Z("Node"), Name_Z("Ground"));
+        BenchGround_ZHdl flat = cm.NewObject(Name_Z("BenchGround"), Name_Z("GroundObj"));
+        flat->Build(half, quads, groundOffset);
+        ground->SetObject(Object_ZHdl(flat));
+        root->AddSon(ground, 0);
+        prepare(*this);
+        world->GetAllNodes();
+        world->Update(0.0f);
+        for (Node_ZHdl& n : nodes) {
+            BaseObject_ZHdl h = cm.NewObject(Name_Z(moverClass));
+            static_cast<MoverT*>(h.GetPtr())->SetNodeObject(n);
+            movers.push_back(h);
+            starts.push_back(n->GetWorldTranslation());
+        }
+    }
+    MoverT* Mover(size_t i) { return static_cast<MoverT*>(movers[i].GetPtr()); }
+};

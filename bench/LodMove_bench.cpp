@@ -28,39 +28,20 @@ public:
 };
 HANDLE_CLASS_Z(BenchBody_Z)
 
-struct Scene {
-    World_ZHdl world;
-    std::vector<Node_ZHdl> nodes;
-    std::vector<BaseObject_ZHdl> movers;
-    std::vector<Vec3f> starts;
+struct Scene : MoverScene<LodMove_Z> {
     const Vec3f centre{0.0f, RADIUS, 0.0f};
 
     Scene()
+        : MoverScene("LodMove", HALF, RADIUS, CHARACTERS, COLUMNS, Vec2f(1.3f, 2.6f), Vec2f(-6.1f, -6.1f), QUADS, 0.0f,
+                     [](MoverScene& s) {   // each character's body: its collision sphere
+                         ClassManager_Z& cm = *gData.m_pClassManager;
+                         cm.Register<BenchBody_Z>("BenchBody", "Lod");
+                         BenchBody_ZHdl body = cm.NewObject(Name_Z("BenchBody"), Name_Z("Body"));
+                         body->SetColSphere(Sphere_Z(Vec3f(0.0f, RADIUS, 0.0f), RADIUS));
+                         for (Node_ZHdl& n : s.nodes) n->SetObject(Object_ZHdl(body));
+                     })
     {
-        StartQuietEngine({.scene = true});
-        ClassManager_Z& cm = *gData.m_pClassManager;
-        cm.Register<BenchGround_Z>("BenchGround", "Object");
-        cm.Register<BenchBody_Z>("BenchBody", "Lod");
-        Node_ZHdl root = MakeBenchWorld(world, HALF, RADIUS, CHARACTERS, COLUMNS, Vec2f(1.3f, 2.6f), Vec2f(-6.1f, -6.1f), &nodes);
-        Node_ZHdl ground = cm.NewObject(Name_Z("Node"), Name_Z("Slab"));
-        BenchGround_ZHdl slab = cm.NewObject(Name_Z("BenchGround"), Name_Z("SlabObj"));
-        slab->Build(HALF, QUADS);
-        ground->SetObject(Object_ZHdl(slab));
-        root->AddSon(ground, 0);
-        BenchBody_ZHdl body = cm.NewObject(Name_Z("BenchBody"), Name_Z("Body"));
-        body->SetColSphere(Sphere_Z(centre, RADIUS));
-        for (Node_ZHdl& n : nodes) n->SetObject(Object_ZHdl(body));
-        world->GetAllNodes();
-        world->Update(0.0f);
-        for (Node_ZHdl& n : nodes) {
-            BaseObject_ZHdl h = cm.NewObject(Name_Z("LodMove"));
-            LodMove_Z* m = static_cast<LodMove_Z*>(h.GetPtr());
-            m->SetNodeObject(n);
-            movers.push_back(h);
-            starts.push_back(n->GetWorldTranslation());
-        }
     }
-    LodMove_Z* Mover(size_t i) { return static_cast<LodMove_Z*>(movers[i].GetPtr()); }
 };
 
 Scene& TheScene()

@@ -12,35 +12,14 @@ namespace {
 constexpr int MOVERS = 200, COLUMNS = 20;
 constexpr f32 HALF = 50.0f, RADIUS = 0.5f, DT = 1.0f / 60.0f;
 
-struct Scene {
-    World_ZHdl world;
-    std::vector<Node_ZHdl> nodes;
-    std::vector<BaseObject_ZHdl> movers;
-    std::vector<Vec3f> starts;
-
+struct Scene : MoverScene<ObjectThrow_Z> {
     Scene()
+        : MoverScene("ObjectThrow", HALF, RADIUS, MOVERS, COLUMNS, Vec2f(4.0f, 4.0f), Vec2f(-39.7f, -19.7f), 1, 0.3f,
+                     [](MoverScene& s) {   // two ground triangles; the movers start 3 units up
+                         for (Node_ZHdl& n : s.nodes) n->SetTranslation(n->GetTranslation() + Vec3f(0.0f, 3.0f, 0.0f));
+                     })
     {
-        StartQuietEngine({.scene = true});
-        ClassManager_Z& cm = *gData.m_pClassManager;
-        cm.Register<BenchGround_Z>("BenchGround", "Object");
-        Node_ZHdl root = MakeBenchWorld(world, HALF, RADIUS, MOVERS, COLUMNS, Vec2f(4.0f, 4.0f), Vec2f(-39.7f, -19.7f), &nodes);
-        Node_ZHdl ground = cm.NewObject(Name_Z("Node"), Name_Z("Ground"));
-        BenchGround_ZHdl flat = cm.NewObject(Name_Z("BenchGround"), Name_Z("GroundObj"));
-        flat->Build(HALF, 1, 0.3f);     // two triangles
-        ground->SetObject(Object_ZHdl(flat));
-        root->AddSon(ground, 0);
-        for (Node_ZHdl& n : nodes) n->SetTranslation(n->GetTranslation() + Vec3f(0.0f, 3.0f, 0.0f));
-        world->GetAllNodes();
-        world->Update(0.0f);
-        for (Node_ZHdl& n : nodes) {
-            BaseObject_ZHdl h = cm.NewObject(Name_Z("ObjectThrow"));
-            ObjectThrow_Z* m = static_cast<ObjectThrow_Z*>(h.GetPtr());
-            m->SetNodeObject(n);
-            movers.push_back(h);
-            starts.push_back(n->GetWorldTranslation());
-        }
     }
-    ObjectThrow_Z* Mover(size_t i) { return static_cast<ObjectThrow_Z*>(movers[i].GetPtr()); }
 };
 
 Scene& TheScene()

@@ -3,25 +3,21 @@
 
 BaseColSurfaceCache_Z::BaseColSurfaceCache_Z()
 {
-    for (s32 i = 0; i < NB_NODES; ++i) {
-        m_Nodes[i].m_Prev = u16(i > 0 ? i - 1 : 0);
-        m_Nodes[i].m_Next = u16(i < TAIL ? i + 1 : TAIL);
-    }
     m_pData = new Vec4f[NB_SLOTS * SLOT_SIZE];
 }
 
 BaseColSurfaceCache_Z::~BaseColSurfaceCache_Z()
 {
     // The owners let go while the cache is whole: one may die and give its slots back here.
-    for (CacheNode& n : m_Nodes) n.m_Owner = BaseObject_ZHdl();
+    for (CacheNode& n : m_List.m_Nodes) n.m_Owner = BaseObject_ZHdl();
     delete[] m_pData;
     m_pData = nullptr;
 }
 
 u16 BaseColSurfaceCache_Z::TakeEntry(BaseObject_Z* owner, u16 patch)
 {
-    const u16 e = m_Nodes[TAIL].m_Prev;
-    CacheNode& node = m_Nodes[e];
+    const u16 e = m_List.LeastRecentNode();
+    CacheNode& node = m_List.m_Nodes[e];
     if (node.m_Patch != FREE)
         if (BaseObject_Z* former = node.m_Owner.GetPtr()) ReleaseOwner(former, node.m_Patch, u16(e - 1));
     node.m_Owner = owner ? owner->GetHandle() : BaseObject_ZHdl();
@@ -29,24 +25,11 @@ u16 BaseColSurfaceCache_Z::TakeEntry(BaseObject_Z* owner, u16 patch)
     return u16(e - 1);
 }
 
-void BaseColSurfaceCache_Z::MoveToFront(u16 slot)
-{
-    if (slot >= NB_SLOTS) return;
-    const u16 e = u16(slot + 1);
-    CacheNode& node = m_Nodes[e];
-    m_Nodes[node.m_Prev].m_Next = node.m_Next;
-    m_Nodes[node.m_Next].m_Prev = node.m_Prev;
-    node.m_Next = m_Nodes[HEAD].m_Next;
-    node.m_Prev = HEAD;
-    m_Nodes[m_Nodes[HEAD].m_Next].m_Prev = e;
-    m_Nodes[HEAD].m_Next = e;
-}
-
 void BaseColSurfaceCache_Z::FreeEntry(u16 slot)
 {
     if (slot >= NB_SLOTS) return;
     // The owner's handle stays until the slot is taken again: the owner may be the caller.
-    m_Nodes[slot + 1].m_Patch = FREE;
+    m_List.m_Nodes[slot + 1].m_Patch = FREE;
 }
 
 Vec4f* BaseColSurfaceCache_Z::GetSlot(u16 slot) const
@@ -57,7 +40,7 @@ Vec4f* BaseColSurfaceCache_Z::GetSlot(u16 slot) const
 s32 BaseColSurfaceCache_Z::GetNbUsed() const
 {
     s32 n = 0;
-    for (s32 i = 1; i <= NB_SLOTS; ++i) n += m_Nodes[i].m_Patch != FREE;
+    for (s32 i = 1; i <= NB_SLOTS; ++i) n += m_List.m_Nodes[i].m_Patch != FREE;
     return n;
 }
 

@@ -12,6 +12,7 @@
 #include "Core/BaseObject_ZHdl.h"
 #include "Core/Math_Z.h"
 #include "Core/MemoryManager_Z.h"
+#include "Collision/LruSlots_Z.h"
 
 class Surface_Z;
 
@@ -38,11 +39,11 @@ public:
     virtual         ~BaseColSurfaceCache_Z();
 
     s32             GetLodCollision() const         { return LOD; }
-    void            MoveToFront(u16 slot);          // the slot becomes the most recently used
+    void            MoveToFront(u16 slot)           { m_List.MoveToFront(slot); }   // the most recently used
     // Frees a slot its owner gives up (the owner clears its own patch cache).
     void            FreeEntry(u16 slot);
     Vec4f*          GetSlot(u16 slot) const;        // SLOT_SIZE entries; null for a bad slot
-    const CacheNode& GetNode(s32 i) const           { return m_Nodes[i]; }
+    const CacheNode& GetNode(s32 i) const           { return m_List.m_Nodes[i]; }
     s32             GetNbUsed() const;              // slots with an owner
 
 protected:
@@ -51,7 +52,7 @@ protected:
     u16             TakeEntry(BaseObject_Z* owner, u16 patch);
     virtual void    ReleaseOwner(BaseObject_Z* owner, u16 patch, u16 slot) = 0;
 
-    CacheNode       m_Nodes[NB_NODES];
+    LruSlots_Z<CacheNode, NB_SLOTS> m_List;
     Vec4f*          m_pData = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "Core/BaseObject_ZHdl.h"
 #include "Core/Math_Z.h"
 #include "Core/MemoryManager_Z.h"
+#include "Collision/LruSlots_Z.h"
 
 class PointsDatas_Z;
 
@@ -37,15 +38,15 @@ public:
     // The least recently used slot (the entry before the tail), its former owner told to
     // give it up (InvalidCache); the entry gets owner and tag. The entry does not move.
     u16             GetFreeEntry(PointsDatas_Z* owner, u16 tag);
-    void            MoveToFront(u16 slot);          // the slot becomes the most recently used
+    void            MoveToFront(u16 slot)           { m_List.MoveToFront(slot); }   // the most recently used
     void            FreeEntry(u16 slot);            // owner tag FREE_TAG (PointsDatas_Z::InvalidCache)
     Vec3f*          GetPoints(u16 slot) const;      // POINTS_PER_SLOT points; null for a bad slot
 
-    const Entry&    GetEntry(s32 i) const           { return m_Entries[i]; }
+    const Entry&    GetEntry(s32 i) const           { return m_List.m_Nodes[i]; }
     u32             GetNbPointsPerSlot() const      { return m_NbPointsPerSlot; }
 
 private:
-    Entry           m_Entries[NB_ENTRIES];
+    LruSlots_Z<Entry, NB_SLOTS> m_List;
     u32             m_NbPointsPerSlot = POINTS_PER_SLOT;
     Vec3f*          m_pData = nullptr;
 };
