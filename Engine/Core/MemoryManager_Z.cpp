@@ -25,14 +25,13 @@ constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds 
 // With L leaves (a power of two, at least 16), level k holds L >> 4k nodes at [L >> 4k, 2L >> 4k).
 constexpr u32 FAN_SHIFT = 4, FAN = 1u << FAN_SHIFT;
 
-// f is a free block of this page other than the last free block, which the index leaves
-// out: allocation takes it when no other block fits, without touching the index.
-inline bool IndexedIn(const u8* base, u32 freeTail, u32 f, u32 page)
+// f is a free block of this page other than the last free block (last), which the index
+// leaves out: allocation takes it when no other block fits, without touching the index.
+// A walk of a page's blocks goes on while the next one passes; it never reaches the
+// free-list tail, as the last block stops it first.
+inline bool IndexedIn(u32 f, u32 page, u32 last)
 {
-    if (!f || f == freeTail || (f >> PAGE_SHIFT) != page) return false;
-    u32 next;
-    memcpy(&next, base + f + F_NEXT, 4);
-    return next != freeTail;
+    return f != last && (f >> PAGE_SHIFT) == page;
 }
 
 // Header fields through a base held in a local: stores through the arena's bytes could
@@ -202,10 +201,9 @@ void MemoryManager_Z::SetPageMax(u32 page, u32 value)
 void MemoryManager_Z::RecomputePage(u32 page)
 {
     u8* const base = m_pBase;
-    u32* const first = m_pPageFirst;
-    const u32 freeTail = m_nFreeTail;
+    const u32 last = Rd(base, m_nFreeTail + F_PREV);
     u32 largest = 0;
-    for (u32 f = first[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
+    for (u32 f = m_pPageFirst[page]; f && IndexedIn(f, page, last); f = Rd(base, f + F_NEXT)) {
         const u32 size = Rd(base, f + F_SIZE);
         largest = size > largest ? size : largest;
     }
@@ -216,7 +214,10 @@ void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
 {
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
-    if (first[page] == f) first[page] = IndexedIn(m_pBase, m_nFreeTail, next, page) ? next : 0;
+    if (first[page] == f) {
+        const u32 last = Rd(m_pBase, m_nFreeTail + F_PREV);
+        first[page] = next != m_nFreeTail && IndexedIn(next, page, last) ? next : 0;
+    }
     if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
 }
 
@@ -262,19 +263,26 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
         // From the start. Every indexed block lies below the last free block: the search
         // starts at the lowest level whose first group of 16 nodes covers that block's page,
         // and nothing after the group can hold a fit.
+        // The level is kept for the last block's page, which rarely changes.
         const u32 top = Rd(m_pBase, m_nFreeTail + F_PREV) >> PAGE_SHIFT;
-        u32 span = FAN;                 // pages under a group of level n
-        while (span <= top && (n >> FAN_SHIFT) >= FAN) {
-            n >>= FAN_SHIFT;
-            span <<= FAN_SHIFT;
+        if (top != m_nStartTop) {
+            u32 span = FAN;             // pages under a group of level n
+            while (span <= top && (n >> FAN_SHIFT) >= FAN) {
+                n >>= FAN_SHIFT;
+                span <<= FAN_SHIFT;
+            }
+            if (span <= top)
+                while (n >= FAN) n >>= FAN_SHIFT;   // a large heap: from the top level
+            m_nStartTop = top;
+            m_nStartLevel = n;
+            m_bStartGroup = span > top;
         }
-        if (span > top) {
+        n = m_nStartLevel;
+        if (m_bStartGroup) {
             const u32 mask = FitMask16(t + n, need);
             if (!mask) return NONE;
             i = (u32)__builtin_ctz(mask);
             across = false;
-        } else {
-            while (n >= FAN) n >>= FAN_SHIFT;   // a large heap: from the top level
         }
     }
     for (;; across = true) {
@@ -347,7 +355,8 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     const u32 last = Rd(base, freeTail + F_PREV);
     for (u32 page = from < last ? PageFrom(from >> PAGE_SHIFT, need) : NONE; page != NONE;
          page = PageFrom(page + 1, need)) {
-        for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
+        // The page holds a block of need bytes: it has a first block.
+        for (u32 f = m_pPageFirst[page]; IndexedIn(f, page, last); f = Rd(base, f + F_NEXT)) {
             const u32 size = Rd(base, f + F_SIZE);
             if (size < need) continue;
             const uintptr_t data = (uintptr_t)(base + f) + 16;
@@ -379,11 +388,11 @@ u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
         return f;
     }
     const u32 page = off >> PAGE_SHIFT;
-    for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT))
+    const u32 last = Rd(base, freeTail + F_PREV);
+    for (u32 f = m_pPageFirst[page]; f && IndexedIn(f, page, last); f = Rd(base, f + F_NEXT))
         if (f >= off) return f;
     const u32 next = PageFrom(page + 1, 1);
     if (next != NONE) return m_pPageFirst[next];
-    const u32 last = Rd(base, freeTail + F_PREV);
     return last != freeHead && last >= off ? last : freeTail;
 }
 
@@ -465,7 +474,10 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
     // The bytes skipped for alignment belong to the block before.
     if (gap > 0) Wr(base, owner + A_SIZE, Rd(base, owner + A_SIZE) + gap);
 
-    u32 onext = Rd(base, owner + A_NEXT);
+    // The allocated block after the owner starts where f's region ended (no two free regions
+    // touch): known without waiting for the owner's header.
+    const u32 fend = f + fsize;
+    const u32 onext = fend == freeTail ? m_nTail : fend;
     Wr(base, h + A_SIZE, bsize);
     const u16 alignMark[2] = {(u16)align, 0};
     memcpy(base + h + A_ALIGN, alignMark, 4);
@@ -784,9 +796,10 @@ bool MemoryManager_Z::CheckHeap() const
     // The index: each page's first and largest free block as the list has them (the last
     // free block left out), and every tree node at least as large as its children.
     f = Get32(m_nFreeHead + F_NEXT);
+    const u32 lastBlock = Get32(m_nFreeTail + F_PREV);
     for (u32 page = 0; page < m_nLeaves; ++page) {
         u32 first = 0, largest = 0;
-        for (; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
+        for (; f != m_nFreeTail && IndexedIn(f, page, lastBlock); f = Get32(f + F_NEXT)) {
             if (!first) first = f;
             if (Get32(f + F_SIZE) > largest) largest = Get32(f + F_SIZE);
         }

@@ -127,6 +127,11 @@ private:
     u32*        m_pPageFirst = nullptr;
     u32*        m_pPageMax = nullptr;
     u32         m_nLeaves = 0;
+    // Where a search from the start begins, for the page of the last free block (m_nStartTop):
+    // the level, and whether its first group of 16 nodes covers every indexed page.
+    mutable u32 m_nStartTop = 0xFFFFFFFFu;
+    mutable u32 m_nStartLevel = 0;
+    mutable bool m_bStartGroup = false;
     // The fingers (see the top): every indexed free block below from fails a request of need
     // bytes (header included) at alignment align. Unused: need 0xFFFFFFFF.
     struct Finger_Z { u32 from = 0, need = 0xFFFFFFFFu, align = 0xFFFFFFFFu; };
