@@ -186,6 +186,21 @@ void MemoryManager_Z::BuildIndex()
     m_nLeaves = leaves;   // the one free block is the last: nothing to enter
 }
 
+void MemoryManager_Z::RaisePageMax(u32 page, u32 value)
+{
+    // Every level, without a test: a loop of a fixed count is predicted, a stop where the
+    // value meets a larger node is not.
+    u32* const t = m_pPageMax;
+    u32 n = m_nLeaves, i = page;
+    for (;;) {
+        const u32 v = t[n + i];
+        t[n + i] = v > value ? v : value;
+        if (n < FAN) break;
+        n >>= FAN_SHIFT;
+        i >>= FAN_SHIFT;
+    }
+}
+
 void MemoryManager_Z::SetPageMax(u32 page, u32 value)
 {
     m_pPageMax[m_nLeaves + page] = value;
@@ -210,7 +225,7 @@ void MemoryManager_Z::RecomputePage(u32 page)
     SetPageMax(page, largest);
 }
 
-void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
+void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next, u32 into)
 {
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
@@ -218,25 +233,36 @@ void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
         const u32 last = Rd(m_pBase, m_nFreeTail + F_PREV);
         first[page] = next != m_nFreeTail && IndexedIn(next, page, last) ? next : 0;
     }
+    // A block of the same page that took f in is larger than f was, and is entered next:
+    // the page's largest is its size or stays.
+    if (into != NONE && (into >> PAGE_SHIFT) == page) return;
     if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
 }
 
-void MemoryManager_Z::IndexSplit(u32 f, u32 size, u32 nf)
+void MemoryManager_Z::IndexTaken(u32 f, u32 next, u32 others)
+{
+    u32* const first = m_pPageFirst;
+    const u32 page = f >> PAGE_SHIFT;
+    const u32 last = Rd(m_pBase, m_nFreeTail + F_PREV);
+    const u32 after = next != m_nFreeTail && IndexedIn(next, page, last) ? next : 0;
+    const u32 cur = first[page];
+    first[page] = cur == f ? after : cur;
+    m_pPageMax[m_nLeaves + page] = others;
+}
+
+void MemoryManager_Z::IndexSplit(u32 f, u32 nf, u32 nsize, u32 others)
 {
     // nf (smaller, higher) takes f's place in the list: below any finger that f was below it
-    // fits no more than f did, so the fingers stay.
+    // fits no more than f did, so the fingers stay. Nothing of f's page followed f when nf
+    // lies in a later page, nor preceded nf in its own. Chosen without branches: the page
+    // (same or next) is data.
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT, npage = nf >> PAGE_SHIFT;
-    if (page == npage) {
-        if (first[page] == f) first[page] = nf;
-        if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);
-        return;
-    }
-    if (first[page] == f) first[page] = 0;     // nothing of f's page followed f
-    if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);
-    first[npage] = nf;                         // nor preceded nf in its own
-    const u32 nsize = Rd(m_pBase, nf + F_SIZE);
-    if (nsize > m_pPageMax[m_nLeaves + npage]) SetPageMax(npage, nsize);
+    const u32 cur = first[page];
+    first[page] = cur == f ? (page == npage ? nf : 0) : cur;
+    first[npage] = page == npage ? first[npage] : nf;
+    m_pPageMax[m_nLeaves + page] = others;
+    RaisePageMax(npage, nsize);
 }
 
 void MemoryManager_Z::IndexLinked(u32 f)
@@ -246,9 +272,9 @@ void MemoryManager_Z::IndexLinked(u32 f)
     const u32 page = f >> PAGE_SHIFT;
     for (Finger_Z& finger : m_Fingers)      // a block below a finger may fit now
         finger.from = f < finger.from ? f : finger.from;
-    if (!first[page] || f < first[page]) first[page] = f;
-    const u32 size = Rd(base, f + F_SIZE);
-    if (size > m_pPageMax[m_nLeaves + page]) SetPageMax(page, size);
+    const u32 cur = first[page];
+    first[page] = cur - 1 >= f ? f : cur;   // none (0) or a later one: f comes first
+    RaisePageMax(page, Rd(base, f + F_SIZE));
 }
 
 u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
@@ -355,17 +381,27 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     const u32 last = Rd(base, freeTail + F_PREV);
     for (u32 page = from < last ? PageFrom(from >> PAGE_SHIFT, need) : NONE; page != NONE;
          page = PageFrom(page + 1, need)) {
-        // The page holds a block of need bytes: it has a first block.
-        for (u32 f = m_pPageFirst[page]; IndexedIn(f, page, last); f = Rd(base, f + F_NEXT)) {
+        // The page holds a block of need bytes, so it has a first block. The whole page is
+        // walked without a test per block (which block fits is data): the largest of the
+        // others gives the page's largest once the choice is cut (no second walk).
+        u32 found = 0, foundGap = 0, others = 0;
+        u32 f = m_pPageFirst[page];
+        do {
             const u32 size = Rd(base, f + F_SIZE);
-            if (size < need) continue;
             const uintptr_t data = (uintptr_t)(base + f) + 16;
-            gap = (u32)(RoundUp(data, align) - data);
-            rest = (s64)size - ((s64)need + gap);
-            if (rest >= 0) {
-                mine->from = f;
-                return f;
-            }
+            const u32 g = (u32)(RoundUp(data, align) - data);
+            const bool take = (found == 0) & ((u64)size >= (u64)need + g);
+            found = take ? f : found;
+            foundGap = take ? g : foundGap;
+            others = take || size <= others ? others : size;
+            f = Rd(base, f + F_NEXT);
+        } while (IndexedIn(f, page, last));
+        if (found) {
+            gap = foundGap;
+            rest = (s64)Rd(base, found + F_SIZE) - ((s64)need + gap);
+            m_nFitOthers = others;
+            mine->from = found;
+            return found;
         }
     }
     mine->from = freeTail;      // no indexed block fits: all of them lie below it
@@ -452,8 +488,8 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         Wr(base, fprev + F_NEXT, fnext);
         Wr(base, fnext + F_PREV, fprev);
         if (indexed) {
-            if (f != last) IndexUnlinked(f, fsize, fnext);
-            else if (fprev != freeHead) IndexUnlinked(fprev, Rd(base, fprev + F_SIZE), freeTail);   // the new last
+            if (f != last) IndexTaken(f, fnext, m_nFitOthers);
+            else if (fprev != freeHead) IndexUnlinked(fprev, Rd(base, fprev + F_SIZE), freeTail, NONE);   // the new last
         }
     } else {
         u32 nf = h + 16 + bsize;
@@ -463,7 +499,7 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         Wr(base, nf + F_NEXT, fnext);
         Wr(base, fprev + F_NEXT, nf);
         Wr(base, fnext + F_PREV, nf);
-        if (indexed && f != last) IndexSplit(f, fsize, nf);   // a split last block leaves a new last block
+        if (indexed && f != last) IndexSplit(f, nf, (u32)rest, m_nFitOthers);   // a split last block leaves a new last block
         if (bsize <= TAIL_AHEAD && (u32)rest > TAIL_AHEAD + 16 + bsize) {
             // Small blocks taken one after another from a large free region (a big file
             // loading): the lines as far ahead as this block's own are fetched for writing,
@@ -525,12 +561,12 @@ void MemoryManager_Z::FreeBlock(u32 h)
         Wr(base, region + F_SIZE, Rd(base, region + F_SIZE) + fsize);
         Wr(base, region + F_NEXT, fnext);
         Wr(base, fnext + F_PREV, region);
-        if (indexed && f != last0) IndexUnlinked(f, fsize, fnext);
+        if (indexed && f != last0) IndexUnlinked(f, fsize, fnext, region);
     }
     if (indexed) {
         const u32 last1 = Rd(base, freeTail + F_PREV);
         if (region != last1) IndexLinked(region);
-        else if (region == p && p != last0) IndexUnlinked(p, psize0, freeTail);   // p took in the last block
+        else if (region == p && p != last0) IndexUnlinked(p, psize0, freeTail, NONE);   // p took in the last block
         if (region == h && region == last1 && p != freeHead) IndexLinked(p);     // the old last block is last no more
     }
 }
@@ -585,7 +621,7 @@ void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
     Wr(base, p + F_NEXT, region);
     Wr(base, f + F_PREV, region);
     if (indexed) {
-        if (merged != NONE && merged != last0) IndexUnlinked(merged, mergedSize, f);
+        if (merged != NONE && merged != last0) IndexUnlinked(merged, mergedSize, f, region);
         if (region != Rd(base, freeTail + F_PREV)) IndexLinked(region);
         else if (merged == NONE && p != freeHead) IndexLinked(p);   // the old last block is last no more
     }

@@ -94,9 +94,14 @@ private:
     u32         FreeNeighbourAbove(u32 h, u32 end) const;
     u32         PageFrom(u32 page, u32 need) const; // first page >= page whose largest block >= need
     void        SetPageMax(u32 page, u32 value);
+    void        RaisePageMax(u32 page, u32 value);  // the page holds a block of value bytes
     void        RecomputePage(u32 page);
-    void        IndexUnlinked(u32 f, u32 size, u32 next);   // f left the free list (next followed it)
-    void        IndexSplit(u32 f, u32 size, u32 nf);        // nf, the rest of f after a cut, took its place
+    // f left the free list (next followed it); into: the free block that took it in (NONE: none).
+    void        IndexUnlinked(u32 f, u32 size, u32 next, u32 into);
+    // The block found by FindFit was handed out whole or cut (nf of nsize bytes, the rest, took
+    // its place); others: the largest other block of its page, as the search saw it.
+    void        IndexTaken(u32 f, u32 next, u32 others);
+    void        IndexSplit(u32 f, u32 nf, u32 nsize, u32 others);
     void        IndexLinked(u32 f);                 // f joined the free list or grew
     u32         AllocBlock(unsigned long size, unsigned long align);
     u32         ReallocBlock(u32 h, unsigned long size);
@@ -127,6 +132,7 @@ private:
     u32*        m_pPageFirst = nullptr;
     u32*        m_pPageMax = nullptr;
     u32         m_nLeaves = 0;
+    u32         m_nFitOthers = 0;       // FindFit's last choice: the largest other block of its page
     // Where a search from the start begins, for the page of the last free block (m_nStartTop):
     // the level, and whether its first group of 16 nodes covers every indexed page.
     mutable u32 m_nStartTop = 0xFFFFFFFFu;
