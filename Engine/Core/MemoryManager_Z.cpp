@@ -114,8 +114,8 @@ MemoryManager_Z::~MemoryManager_Z()
         --s_nNbHeaps;
         return;
     }
-    std::free(m_pPageFirst);
-    std::free(m_pPageMax);
+    std::free(m_pIndexMemory);
+    m_pIndexMemory = nullptr;
     m_pPageFirst = m_pPageMax = nullptr;
 }
 
@@ -175,14 +175,12 @@ void MemoryManager_Z::BuildIndex()
     const u32 pages = (m_nFreeTail >> PAGE_SHIFT) + 1;
     u32 leaves = FAN;
     while (leaves < pages) leaves <<= 1;
-    m_pPageFirst = (u32*)std::calloc(leaves, sizeof(u32));
-    m_pPageMax = (u32*)std::calloc(2 * (size_t)leaves, sizeof(u32));
-    if (!m_pPageFirst || !m_pPageMax) {
-        std::free(m_pPageFirst);
-        std::free(m_pPageMax);
-        m_pPageFirst = m_pPageMax = nullptr;
-        return;
-    }
+    // One block for both; the tree on a cache line boundary, so that a group of 16 nodes is
+    // one line (a large calloc starts 16 bytes into a page).
+    m_pIndexMemory = std::calloc(3 * (size_t)leaves * sizeof(u32) + 64, 1);
+    if (!m_pIndexMemory) return;
+    m_pPageMax = (u32*)RoundUp((uintptr_t)m_pIndexMemory, 64);
+    m_pPageFirst = m_pPageMax + 2 * (size_t)leaves;
     m_nLeaves = leaves;   // the one free block is the last: nothing to enter
 }
 

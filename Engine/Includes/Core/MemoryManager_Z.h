@@ -131,6 +131,7 @@ private:
     // pages' largest free blocks, leaves at m_nLeaves + page; the last free block is in neither.
     u32*        m_pPageFirst = nullptr;
     u32*        m_pPageMax = nullptr;
+    void*       m_pIndexMemory = nullptr;   // both of them
     u32         m_nLeaves = 0;
     u32         m_nFitOthers = 0;       // FindFit's last choice: the largest other block of its page
     // Where a search from the start begins, for the page of the last free block (m_nStartTop):
