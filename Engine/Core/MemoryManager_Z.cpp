@@ -24,6 +24,7 @@ constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds 
 // The max tree has 16 children per node (one cache line each), so a path is 4 or 5 nodes.
 // With L leaves (a power of two, at least 16), level k holds L >> 4k nodes at [L >> 4k, 2L >> 4k).
 constexpr u32 FAN_SHIFT = 4, FAN = 1u << FAN_SHIFT;
+constexpr u32 START_GROUPS = 4;            // groups a search from the start tries side by side
 
 // f is a free block of this page other than the last free block (last), which the index
 // leaves out: allocation takes it when no other block fits, without touching the index.
@@ -245,7 +246,7 @@ void MemoryManager_Z::IndexTaken(u32 f, u32 next, u32 others)
     const u32 after = next != m_nFreeTail && IndexedIn(next, page, last) ? next : 0;
     const u32 cur = first[page];
     first[page] = cur == f ? after : cur;
-    m_pPageMax[m_nLeaves + page] = others;
+    SetLeafAndParent(page, others);
 }
 
 void MemoryManager_Z::IndexSplit(u32 f, u32 nf, u32 nsize, u32 others)
@@ -259,8 +260,18 @@ void MemoryManager_Z::IndexSplit(u32 f, u32 nf, u32 nsize, u32 others)
     const u32 cur = first[page];
     first[page] = cur == f ? (page == npage ? nf : 0) : cur;
     first[npage] = page == npage ? first[npage] : nf;
-    m_pPageMax[m_nLeaves + page] = others;
+    SetLeafAndParent(page, others);
     RaisePageMax(npage, nsize);
+}
+
+void MemoryManager_Z::SetLeafAndParent(u32 page, u32 value)
+{
+    // The node above the page is set right at once: a cut usually lowers the page's largest,
+    // and a node left too large would send the next search down to it for nothing.
+    u32* const t = m_pPageMax;
+    const u32 n = m_nLeaves;
+    t[n + page] = value;
+    t[(n >> FAN_SHIFT) + (page >> FAN_SHIFT)] = MaxOf16(t + n + (page & ~(FAN - 1)));
 }
 
 void MemoryManager_Z::IndexLinked(u32 f)
@@ -285,27 +296,30 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
     bool across = true;     // false: node i of level n is known to hold a fit
     if (page == 0) {
         // From the start. Every indexed block lies below the last free block: the search
-        // starts at the lowest level whose first group of 16 nodes covers that block's page,
-        // and nothing after the group can hold a fit.
+        // starts at the lowest level whose first groups of 16 nodes (up to four) cover that
+        // block's page, and nothing after them can hold a fit. The groups are tried side by
+        // side, one step down the tree less than a single group a level up.
         // The level is kept for the last block's page, which rarely changes.
         const u32 top = Rd(m_pBase, m_nFreeTail + F_PREV) >> PAGE_SHIFT;
         if (top != m_nStartTop) {
             u32 span = FAN;             // pages under a group of level n
-            while (span <= top && (n >> FAN_SHIFT) >= FAN) {
+            while (START_GROUPS * span <= top && (n >> FAN_SHIFT) >= FAN) {
                 n >>= FAN_SHIFT;
                 span <<= FAN_SHIFT;
             }
-            if (span <= top)
+            const bool covered = START_GROUPS * span > top;
+            if (!covered)
                 while (n >= FAN) n >>= FAN_SHIFT;   // a large heap: from the top level
             m_nStartTop = top;
             m_nStartLevel = n;
-            m_bStartGroup = span > top;
+            m_nStartGroups = covered ? top / span + 1 : 0;
         }
         n = m_nStartLevel;
-        if (m_bStartGroup) {
-            const u32 mask = FitMask16(t + n, need);
+        if (const u32 groups = m_nStartGroups) {
+            u64 mask = 0;
+            for (u32 g = 0; g < groups; ++g) mask |= (u64)FitMask16(t + n + g * FAN, need) << (g * FAN);
             if (!mask) return NONE;
-            i = (u32)__builtin_ctz(mask);
+            i = (u32)__builtin_ctzll(mask);
             across = false;
         }
     }

@@ -95,6 +95,7 @@ private:
     u32         PageFrom(u32 page, u32 need) const; // first page >= page whose largest block >= need
     void        SetPageMax(u32 page, u32 value);
     void        RaisePageMax(u32 page, u32 value);  // the page holds a block of value bytes
+    void        SetLeafAndParent(u32 page, u32 value);  // the page's largest is value
     void        RecomputePage(u32 page);
     // f left the free list (next followed it); into: the free block that took it in (NONE: none).
     void        IndexUnlinked(u32 f, u32 size, u32 next, u32 into);
@@ -135,10 +136,11 @@ private:
     u32         m_nLeaves = 0;
     u32         m_nFitOthers = 0;       // FindFit's last choice: the largest other block of its page
     // Where a search from the start begins, for the page of the last free block (m_nStartTop):
-    // the level, and whether its first group of 16 nodes covers every indexed page.
+    // the level, and how many of its first groups of 16 nodes cover every indexed page (0:
+    // too many, the search starts at the top).
     mutable u32 m_nStartTop = 0xFFFFFFFFu;
     mutable u32 m_nStartLevel = 0;
-    mutable bool m_bStartGroup = false;
+    mutable u32 m_nStartGroups = 0;
     // The fingers (see the top): every indexed free block below from fails a request of need
     // bytes (header included) at alignment align. Unused: need 0xFFFFFFFF.
     struct Finger_Z { u32 from = 0, need = 0xFFFFFFFFu, align = 0xFFFFFFFFu; };
