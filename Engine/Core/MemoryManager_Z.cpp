@@ -187,16 +187,22 @@ void MemoryManager_Z::BuildIndex()
 
 void MemoryManager_Z::RaisePageMax(u32 page, u32 value)
 {
-    // Every level, without a test: a loop of a fixed count is predicted, a stop where the
-    // value meets a larger node is not.
+    // The page and the node above it without a test (whether the value is larger is data);
+    // higher nodes, which hold the largest of 256 pages or more, seldom change: there a
+    // test stops at the first one as large.
     u32* const t = m_pPageMax;
     u32 n = m_nLeaves, i = page;
-    for (;;) {
-        const u32 v = t[n + i];
-        t[n + i] = v > value ? v : value;
-        if (n < FAN) break;
+    const u32 leaf = t[n + i];
+    t[n + i] = leaf > value ? leaf : value;
+    n >>= FAN_SHIFT;
+    i >>= FAN_SHIFT;
+    const u32 parent = t[n + i];
+    t[n + i] = parent > value ? parent : value;
+    while (n >= FAN) {
         n >>= FAN_SHIFT;
         i >>= FAN_SHIFT;
+        if (t[n + i] >= value) break;
+        t[n + i] = value;
     }
 }
 
