@@ -10,11 +10,14 @@
 // The first fit is found through an index kept beside the arena (outside it, so the
 // blocks and headers are those of the plain walk): for each 1 KB page of the arena the
 // first free block starting in it and the largest one, and a max tree over the pages (16
-// children per node; a node may over-state its pages until a search sets it right). The
+// children per node; a node may over-state its pages until a search sets it right, but
+// the node above a page is set right whenever a block of the page is cut or taken). The
 // last free block is left out: it follows all the others, so it is tried when none fits.
 // Allocation descends to the first page holding a block large enough and walks only
-// that page's blocks; freeing finds its place from a free neighbour of the block when it has
-// one, else the same way. The choice is the walk's: the first free block by address that fits.
+// that page's blocks (all of them: the largest of the others then gives the page's new
+// largest without a second walk); freeing finds its place from a free neighbour of the
+// block when it has one, else the same way. The choice is the walk's: the first free block
+// by address that fits.
 // A search also leaves a finger: an address below which no indexed free block fits its
 // request (a few are kept, one per recent request size and alignment). A later request of
 // the same size and alignment starts at its finger (a big file's objects and texts, cut
