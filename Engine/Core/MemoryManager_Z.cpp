@@ -24,15 +24,15 @@ constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds 
 // The max tree has 16 children per node (one cache line each), so a path is 4 or 5 nodes.
 // With L leaves (a power of two, at least 16), level k holds L >> 4k nodes at [L >> 4k, 2L >> 4k).
 constexpr u32 FAN_SHIFT = 4, FAN = 1u << FAN_SHIFT;
+constexpr u32 START_GROUPS = 4;            // groups a search from the start tries side by side
 
-// f is a free block of this page other than the last free block, which the index leaves
-// out: allocation takes it when no other block fits, without touching the index.
-inline bool IndexedIn(const u8* base, u32 freeTail, u32 f, u32 page)
+// f is a free block of this page other than the last free block (last), which the index
+// leaves out: allocation takes it when no other block fits, without touching the index.
+// A walk of a page's blocks goes on while the next one passes; it never reaches the
+// free-list tail, as the last block stops it first.
+inline bool IndexedIn(u32 f, u32 page, u32 last)
 {
-    if (!f || f == freeTail || (f >> PAGE_SHIFT) != page) return false;
-    u32 next;
-    memcpy(&next, base + f + F_NEXT, 4);
-    return next != freeTail;
+    return f != last && (f >> PAGE_SHIFT) == page;
 }
 
 // Header fields through a base held in a local: stores through the arena's bytes could
@@ -115,8 +115,8 @@ MemoryManager_Z::~MemoryManager_Z()
         --s_nNbHeaps;
         return;
     }
-    std::free(m_pPageFirst);
-    std::free(m_pPageMax);
+    std::free(m_pIndexMemory);
+    m_pIndexMemory = nullptr;
     m_pPageFirst = m_pPageMax = nullptr;
 }
 
@@ -176,15 +176,34 @@ void MemoryManager_Z::BuildIndex()
     const u32 pages = (m_nFreeTail >> PAGE_SHIFT) + 1;
     u32 leaves = FAN;
     while (leaves < pages) leaves <<= 1;
-    m_pPageFirst = (u32*)std::calloc(leaves, sizeof(u32));
-    m_pPageMax = (u32*)std::calloc(2 * (size_t)leaves, sizeof(u32));
-    if (!m_pPageFirst || !m_pPageMax) {
-        std::free(m_pPageFirst);
-        std::free(m_pPageMax);
-        m_pPageFirst = m_pPageMax = nullptr;
-        return;
-    }
+    // One block for both; the tree on a cache line boundary, so that a group of 16 nodes is
+    // one line (a large calloc starts 16 bytes into a page).
+    m_pIndexMemory = std::calloc(3 * (size_t)leaves * sizeof(u32) + 64, 1);
+    if (!m_pIndexMemory) return;
+    m_pPageMax = (u32*)RoundUp((uintptr_t)m_pIndexMemory, 64);
+    m_pPageFirst = m_pPageMax + 2 * (size_t)leaves;
     m_nLeaves = leaves;   // the one free block is the last: nothing to enter
+}
+
+void MemoryManager_Z::RaisePageMax(u32 page, u32 value)
+{
+    // The page and the node above it without a test (whether the value is larger is data);
+    // higher nodes, which hold the largest of 256 pages or more, seldom change: there a
+    // test stops at the first one as large.
+    u32* const t = m_pPageMax;
+    u32 n = m_nLeaves, i = page;
+    const u32 leaf = t[n + i];
+    t[n + i] = leaf > value ? leaf : value;
+    n >>= FAN_SHIFT;
+    i >>= FAN_SHIFT;
+    const u32 parent = t[n + i];
+    t[n + i] = parent > value ? parent : value;
+    while (n >= FAN) {
+        n >>= FAN_SHIFT;
+        i >>= FAN_SHIFT;
+        if (t[n + i] >= value) break;
+        t[n + i] = value;
+    }
 }
 
 void MemoryManager_Z::SetPageMax(u32 page, u32 value)
@@ -202,40 +221,63 @@ void MemoryManager_Z::SetPageMax(u32 page, u32 value)
 void MemoryManager_Z::RecomputePage(u32 page)
 {
     u8* const base = m_pBase;
-    u32* const first = m_pPageFirst;
-    const u32 freeTail = m_nFreeTail;
+    const u32 last = Rd(base, m_nFreeTail + F_PREV);
     u32 largest = 0;
-    for (u32 f = first[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
+    for (u32 f = m_pPageFirst[page]; f && IndexedIn(f, page, last); f = Rd(base, f + F_NEXT)) {
         const u32 size = Rd(base, f + F_SIZE);
         largest = size > largest ? size : largest;
     }
     SetPageMax(page, largest);
 }
 
-void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next)
+void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next, u32 into)
 {
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
-    if (first[page] == f) first[page] = IndexedIn(m_pBase, m_nFreeTail, next, page) ? next : 0;
+    if (first[page] == f) {
+        const u32 last = Rd(m_pBase, m_nFreeTail + F_PREV);
+        first[page] = next != m_nFreeTail && IndexedIn(next, page, last) ? next : 0;
+    }
+    // A block of the same page that took f in is larger than f was, and is entered next:
+    // the page's largest is its size or stays.
+    if (into != NONE && (into >> PAGE_SHIFT) == page) return;
     if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
 }
 
-void MemoryManager_Z::IndexSplit(u32 f, u32 size, u32 nf)
+void MemoryManager_Z::IndexTaken(u32 f, u32 next, u32 others)
+{
+    u32* const first = m_pPageFirst;
+    const u32 page = f >> PAGE_SHIFT;
+    const u32 last = Rd(m_pBase, m_nFreeTail + F_PREV);
+    const u32 after = next != m_nFreeTail && IndexedIn(next, page, last) ? next : 0;
+    const u32 cur = first[page];
+    first[page] = cur == f ? after : cur;
+    SetLeafAndParent(page, others);
+}
+
+void MemoryManager_Z::IndexSplit(u32 f, u32 nf, u32 nsize, u32 others)
 {
     // nf (smaller, higher) takes f's place in the list: below any finger that f was below it
-    // fits no more than f did, so the fingers stay.
+    // fits no more than f did, so the fingers stay. Nothing of f's page followed f when nf
+    // lies in a later page, nor preceded nf in its own. Chosen without branches: the page
+    // (same or next) is data.
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT, npage = nf >> PAGE_SHIFT;
-    if (page == npage) {
-        if (first[page] == f) first[page] = nf;
-        if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);
-        return;
-    }
-    if (first[page] == f) first[page] = 0;     // nothing of f's page followed f
-    if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);
-    first[npage] = nf;                         // nor preceded nf in its own
-    const u32 nsize = Rd(m_pBase, nf + F_SIZE);
-    if (nsize > m_pPageMax[m_nLeaves + npage]) SetPageMax(npage, nsize);
+    const u32 cur = first[page];
+    first[page] = cur == f ? (page == npage ? nf : 0) : cur;
+    first[npage] = page == npage ? first[npage] : nf;
+    SetLeafAndParent(page, others);
+    RaisePageMax(npage, nsize);
+}
+
+void MemoryManager_Z::SetLeafAndParent(u32 page, u32 value)
+{
+    // The node above the page is set right at once: a cut usually lowers the page's largest,
+    // and a node left too large would send the next search down to it for nothing.
+    u32* const t = m_pPageMax;
+    const u32 n = m_nLeaves;
+    t[n + page] = value;
+    t[(n >> FAN_SHIFT) + (page >> FAN_SHIFT)] = MaxOf16(t + n + (page & ~(FAN - 1)));
 }
 
 void MemoryManager_Z::IndexLinked(u32 f)
@@ -245,9 +287,9 @@ void MemoryManager_Z::IndexLinked(u32 f)
     const u32 page = f >> PAGE_SHIFT;
     for (Finger_Z& finger : m_Fingers)      // a block below a finger may fit now
         finger.from = f < finger.from ? f : finger.from;
-    if (!first[page] || f < first[page]) first[page] = f;
-    const u32 size = Rd(base, f + F_SIZE);
-    if (size > m_pPageMax[m_nLeaves + page]) SetPageMax(page, size);
+    const u32 cur = first[page];
+    first[page] = cur - 1 >= f ? f : cur;   // none (0) or a later one: f comes first
+    RaisePageMax(page, Rd(base, f + F_SIZE));
 }
 
 u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
@@ -260,21 +302,31 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
     bool across = true;     // false: node i of level n is known to hold a fit
     if (page == 0) {
         // From the start. Every indexed block lies below the last free block: the search
-        // starts at the lowest level whose first group of 16 nodes covers that block's page,
-        // and nothing after the group can hold a fit.
+        // starts at the lowest level whose first groups of 16 nodes (up to four) cover that
+        // block's page, and nothing after them can hold a fit. The groups are tried side by
+        // side, one step down the tree less than a single group a level up.
+        // The level is kept for the last block's page, which rarely changes.
         const u32 top = Rd(m_pBase, m_nFreeTail + F_PREV) >> PAGE_SHIFT;
-        u32 span = FAN;                 // pages under a group of level n
-        while (span <= top && (n >> FAN_SHIFT) >= FAN) {
-            n >>= FAN_SHIFT;
-            span <<= FAN_SHIFT;
+        if (top != m_nStartTop) {
+            u32 span = FAN;             // pages under a group of level n
+            while (START_GROUPS * span <= top && (n >> FAN_SHIFT) >= FAN) {
+                n >>= FAN_SHIFT;
+                span <<= FAN_SHIFT;
+            }
+            const bool covered = START_GROUPS * span > top;
+            if (!covered)
+                while (n >= FAN) n >>= FAN_SHIFT;   // a large heap: from the top level
+            m_nStartTop = top;
+            m_nStartLevel = n;
+            m_nStartGroups = covered ? top / span + 1 : 0;
         }
-        if (span > top) {
-            const u32 mask = FitMask16(t + n, need);
+        n = m_nStartLevel;
+        if (const u32 groups = m_nStartGroups) {
+            u64 mask = 0;
+            for (u32 g = 0; g < groups; ++g) mask |= (u64)FitMask16(t + n + g * FAN, need) << (g * FAN);
             if (!mask) return NONE;
-            i = (u32)__builtin_ctz(mask);
+            i = (u32)__builtin_ctzll(mask);
             across = false;
-        } else {
-            while (n >= FAN) n >>= FAN_SHIFT;   // a large heap: from the top level
         }
     }
     for (;; across = true) {
@@ -347,16 +399,27 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     const u32 last = Rd(base, freeTail + F_PREV);
     for (u32 page = from < last ? PageFrom(from >> PAGE_SHIFT, need) : NONE; page != NONE;
          page = PageFrom(page + 1, need)) {
-        for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT)) {
+        // The page holds a block of need bytes, so it has a first block. The whole page is
+        // walked without a test per block (which block fits is data): the largest of the
+        // others gives the page's largest once the choice is cut (no second walk).
+        u32 found = 0, foundGap = 0, others = 0;
+        u32 f = m_pPageFirst[page];
+        do {
             const u32 size = Rd(base, f + F_SIZE);
-            if (size < need) continue;
             const uintptr_t data = (uintptr_t)(base + f) + 16;
-            gap = (u32)(RoundUp(data, align) - data);
-            rest = (s64)size - ((s64)need + gap);
-            if (rest >= 0) {
-                mine->from = f;
-                return f;
-            }
+            const u32 g = (u32)(RoundUp(data, align) - data);
+            const bool take = (found == 0) & ((u64)size >= (u64)need + g);
+            found = take ? f : found;
+            foundGap = take ? g : foundGap;
+            others = take || size <= others ? others : size;
+            f = Rd(base, f + F_NEXT);
+        } while (IndexedIn(f, page, last));
+        if (found) {
+            gap = foundGap;
+            rest = (s64)Rd(base, found + F_SIZE) - ((s64)need + gap);
+            m_nFitOthers = others;
+            mine->from = found;
+            return found;
         }
     }
     mine->from = freeTail;      // no indexed block fits: all of them lie below it
@@ -379,11 +442,11 @@ u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
         return f;
     }
     const u32 page = off >> PAGE_SHIFT;
-    for (u32 f = m_pPageFirst[page]; IndexedIn(base, freeTail, f, page); f = Rd(base, f + F_NEXT))
+    const u32 last = Rd(base, freeTail + F_PREV);
+    for (u32 f = m_pPageFirst[page]; f && IndexedIn(f, page, last); f = Rd(base, f + F_NEXT))
         if (f >= off) return f;
     const u32 next = PageFrom(page + 1, 1);
     if (next != NONE) return m_pPageFirst[next];
-    const u32 last = Rd(base, freeTail + F_PREV);
     return last != freeHead && last >= off ? last : freeTail;
 }
 
@@ -443,8 +506,8 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         Wr(base, fprev + F_NEXT, fnext);
         Wr(base, fnext + F_PREV, fprev);
         if (indexed) {
-            if (f != last) IndexUnlinked(f, fsize, fnext);
-            else if (fprev != freeHead) IndexUnlinked(fprev, Rd(base, fprev + F_SIZE), freeTail);   // the new last
+            if (f != last) IndexTaken(f, fnext, m_nFitOthers);
+            else if (fprev != freeHead) IndexUnlinked(fprev, Rd(base, fprev + F_SIZE), freeTail, NONE);   // the new last
         }
     } else {
         u32 nf = h + 16 + bsize;
@@ -454,7 +517,7 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
         Wr(base, nf + F_NEXT, fnext);
         Wr(base, fprev + F_NEXT, nf);
         Wr(base, fnext + F_PREV, nf);
-        if (indexed && f != last) IndexSplit(f, fsize, nf);   // a split last block leaves a new last block
+        if (indexed && f != last) IndexSplit(f, nf, (u32)rest, m_nFitOthers);   // a split last block leaves a new last block
         if (bsize <= TAIL_AHEAD && (u32)rest > TAIL_AHEAD + 16 + bsize) {
             // Small blocks taken one after another from a large free region (a big file
             // loading): the lines as far ahead as this block's own are fetched for writing,
@@ -465,7 +528,10 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
     // The bytes skipped for alignment belong to the block before.
     if (gap > 0) Wr(base, owner + A_SIZE, Rd(base, owner + A_SIZE) + gap);
 
-    u32 onext = Rd(base, owner + A_NEXT);
+    // The allocated block after the owner starts where f's region ended (no two free regions
+    // touch): known without waiting for the owner's header.
+    const u32 fend = f + fsize;
+    const u32 onext = fend == freeTail ? m_nTail : fend;
     Wr(base, h + A_SIZE, bsize);
     const u16 alignMark[2] = {(u16)align, 0};
     memcpy(base + h + A_ALIGN, alignMark, 4);
@@ -513,12 +579,12 @@ void MemoryManager_Z::FreeBlock(u32 h)
         Wr(base, region + F_SIZE, Rd(base, region + F_SIZE) + fsize);
         Wr(base, region + F_NEXT, fnext);
         Wr(base, fnext + F_PREV, region);
-        if (indexed && f != last0) IndexUnlinked(f, fsize, fnext);
+        if (indexed && f != last0) IndexUnlinked(f, fsize, fnext, region);
     }
     if (indexed) {
         const u32 last1 = Rd(base, freeTail + F_PREV);
         if (region != last1) IndexLinked(region);
-        else if (region == p && p != last0) IndexUnlinked(p, psize0, freeTail);   // p took in the last block
+        else if (region == p && p != last0) IndexUnlinked(p, psize0, freeTail, NONE);   // p took in the last block
         if (region == h && region == last1 && p != freeHead) IndexLinked(p);     // the old last block is last no more
     }
 }
@@ -573,7 +639,7 @@ void MemoryManager_Z::InsertFreeAfterShrink(u32 h, u32 region, u32 size)
     Wr(base, p + F_NEXT, region);
     Wr(base, f + F_PREV, region);
     if (indexed) {
-        if (merged != NONE && merged != last0) IndexUnlinked(merged, mergedSize, f);
+        if (merged != NONE && merged != last0) IndexUnlinked(merged, mergedSize, f, region);
         if (region != Rd(base, freeTail + F_PREV)) IndexLinked(region);
         else if (merged == NONE && p != freeHead) IndexLinked(p);   // the old last block is last no more
     }
@@ -784,9 +850,10 @@ bool MemoryManager_Z::CheckHeap() const
     // The index: each page's first and largest free block as the list has them (the last
     // free block left out), and every tree node at least as large as its children.
     f = Get32(m_nFreeHead + F_NEXT);
+    const u32 lastBlock = Get32(m_nFreeTail + F_PREV);
     for (u32 page = 0; page < m_nLeaves; ++page) {
         u32 first = 0, largest = 0;
-        for (; IndexedIn(m_pBase, m_nFreeTail, f, page); f = Get32(f + F_NEXT)) {
+        for (; f != m_nFreeTail && IndexedIn(f, page, lastBlock); f = Get32(f + F_NEXT)) {
             if (!first) first = f;
             if (Get32(f + F_SIZE) > largest) largest = Get32(f + F_SIZE);
         }

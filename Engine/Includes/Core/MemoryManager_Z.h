@@ -10,11 +10,14 @@
 // The first fit is found through an index kept beside the arena (outside it, so the
 // blocks and headers are those of the plain walk): for each 1 KB page of the arena the
 // first free block starting in it and the largest one, and a max tree over the pages (16
-// children per node; a node may over-state its pages until a search sets it right). The
+// children per node; a node may over-state its pages until a search sets it right, but
+// the node above a page is set right whenever a block of the page is cut or taken). The
 // last free block is left out: it follows all the others, so it is tried when none fits.
 // Allocation descends to the first page holding a block large enough and walks only
-// that page's blocks; freeing finds its place from a free neighbour of the block when it has
-// one, else the same way. The choice is the walk's: the first free block by address that fits.
+// that page's blocks (all of them: the largest of the others then gives the page's new
+// largest without a second walk); freeing finds its place from a free neighbour of the
+// block when it has one, else the same way. The choice is the walk's: the first free block
+// by address that fits.
 // A search also leaves a finger: an address below which no indexed free block fits its
 // request (a few are kept, one per recent request size and alignment). A later request of
 // the same size and alignment starts at its finger (a big file's objects and texts, cut
@@ -94,9 +97,15 @@ private:
     u32         FreeNeighbourAbove(u32 h, u32 end) const;
     u32         PageFrom(u32 page, u32 need) const; // first page >= page whose largest block >= need
     void        SetPageMax(u32 page, u32 value);
+    void        RaisePageMax(u32 page, u32 value);  // the page holds a block of value bytes
+    void        SetLeafAndParent(u32 page, u32 value);  // the page's largest is value
     void        RecomputePage(u32 page);
-    void        IndexUnlinked(u32 f, u32 size, u32 next);   // f left the free list (next followed it)
-    void        IndexSplit(u32 f, u32 size, u32 nf);        // nf, the rest of f after a cut, took its place
+    // f left the free list (next followed it); into: the free block that took it in (NONE: none).
+    void        IndexUnlinked(u32 f, u32 size, u32 next, u32 into);
+    // The block found by FindFit was handed out whole or cut (nf of nsize bytes, the rest, took
+    // its place); others: the largest other block of its page, as the search saw it.
+    void        IndexTaken(u32 f, u32 next, u32 others);
+    void        IndexSplit(u32 f, u32 nf, u32 nsize, u32 others);
     void        IndexLinked(u32 f);                 // f joined the free list or grew
     u32         AllocBlock(unsigned long size, unsigned long align);
     u32         ReallocBlock(u32 h, unsigned long size);
@@ -126,7 +135,15 @@ private:
     // pages' largest free blocks, leaves at m_nLeaves + page; the last free block is in neither.
     u32*        m_pPageFirst = nullptr;
     u32*        m_pPageMax = nullptr;
+    void*       m_pIndexMemory = nullptr;   // both of them
     u32         m_nLeaves = 0;
+    u32         m_nFitOthers = 0;       // FindFit's last choice: the largest other block of its page
+    // Where a search from the start begins, for the page of the last free block (m_nStartTop):
+    // the level, and how many of its first groups of 16 nodes cover every indexed page (0:
+    // too many, the search starts at the top).
+    mutable u32 m_nStartTop = 0xFFFFFFFFu;
+    mutable u32 m_nStartLevel = 0;
+    mutable u32 m_nStartGroups = 0;
     // The fingers (see the top): every indexed free block below from fails a request of need
     // bytes (header included) at alignment align. Unused: need 0xFFFFFFFF.
     struct Finger_Z { u32 from = 0, need = 0xFFFFFFFFu, align = 0xFFFFFFFFu; };

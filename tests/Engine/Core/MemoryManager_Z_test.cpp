@@ -404,17 +404,26 @@ TEST(MemoryManager_Z, FastMemCpyCopiesWholeWords)
 TEST(MemoryManager_Z, IndexedFirstFitChoosesAsThePlainWalk)
 {
     // Mixed allocations, frees and reallocs, alignments 16 to 2,048; the small arena runs
-    // full now and then, so failures must agree too.
-    struct Case { const char* name; size_t arena; u32 steps, live, seed; bool runsFull; };
+    // full now and then, so failures must agree too. A search from the start tries up to
+    // four groups of one level of the index side by side: in the 16 MB arena the heap's
+    // top moves across them, in the 2 MB one it lies past four groups of the level below
+    // the top. With alignments of 4 and 8 as well, free blocks start at any word.
+    struct Case { const char* name; size_t arena; u32 steps, live, seed; bool smallAligns, runsFull; };
     const Case cases[] = {
-        {"roomy", 16u << 20, 30000, 400, 1, false},
-        {"tight", 512u << 10, 30000, 250, 7, true},
-        {"few blocks", 64u << 10, 5000, 8, 3, true},
+        {"roomy", 16u << 20, 30000, 400, 1, false, false},
+        {"tight", 512u << 10, 30000, 250, 7, false, true},
+        {"few blocks", 64u << 10, 5000, 8, 3, false, true},
+        {"past four groups", 2u << 20, 20000, 300, 11, false, false},
+        {"alignments 4 and 8", 1u << 20, 20000, 200, 5, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<HeapOp> ops = MakeHeapPattern(c.steps, c.live, c.seed);
+        if (c.smallAligns)
+            for (size_t i = 0; i < ops.size(); i += 3)
+                if (ops[i].kind == HeapOp::ALLOC) ops[i].align = 4u << (i % 2);
         TwinHeaps twins(c.arena);
-        twins.ExpectSameSteps(MakeHeapPattern(c.steps, c.live, c.seed));
+        twins.ExpectSameSteps(ops);
         EXPECT_EQ(twins.failures > 0, c.runsFull);
     }
 }
