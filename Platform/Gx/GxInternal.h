@@ -199,7 +199,6 @@ void DiscardRaster();
 void SetRasterThreads(u32 n);
 void RunParallel(int chunks, void (*fn)(int, void*), void* ctx);   // fn(0 .. chunks-1) on all threads
 u32 GetRasterThreads();
-void PrimeRasterThreads();          // work is coming: wake sleeping workers to look out for it
 void SetChunkTiming(bool on);       // see GXHostSetChunkTiming
 
 } // namespace gx

@@ -1,12 +1,8 @@
 // GxRasterPool.cpp: the rasteriser's threads: RunParallel hands chunks of work to the
 // calling thread and as many workers as there are further chunks; the pool starts at the
-// first use (at most 4 threads unless set) and stops at exit. Each worker has its own
-// condition, so a job of one or two chunks wakes no thread it does not need.
-// A frame hands out its jobs back to back (a flush's geometry, its tiles, the copy), and
-// waking a sleeping thread can take longer than a job: a thread that has finished one looks
-// for the next a while before it sleeps, for an eighth of the longest recent job (at most
-// kMaxSpin), so light frames spin little. The first primitive after a flush wakes sleeping
-// workers into that look-out, so they are awake when the flush comes.
+// first use (at most 4 threads unless set) and stops at exit. Each worker sleeps on its own
+// condition, so a job of one or two chunks wakes no thread it does not need. Waits block
+// (no spinning): idle threads cost no processor time.
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <condition_variable>
@@ -20,9 +16,7 @@ namespace gx {
 struct WorkerSlot {
     std::mutex m;
     std::condition_variable wake;
-    std::atomic<u32> ticket{0};      // bumped for each job this worker is to help with
-    std::atomic<u32> prime{0};       // bumped to wake it into the look-out
-    std::atomic<bool> sleeping{false};
+    bool go = false;
 };
 
 static u32 threadCount = 1;
@@ -30,16 +24,13 @@ static std::vector<std::thread> workers;
 static std::vector<std::unique_ptr<WorkerSlot>> slots;
 static std::mutex doneMutex;
 static std::condition_variable allDone;
-static std::atomic<int> busy{0};
-static std::atomic<bool> callerSleeping{false};
-constexpr double kMaxSpin = 250e-6;
-static std::atomic<double> spinSec{0};      // how long a free thread looks for the next job
-static double longestNow = 0, longestBefore = 0;   // the longest job since the last prime, and before
+static int busy = 0;
 static std::atomic<bool> poolQuit{false};
 static std::atomic<int> nextChunk{0};
 static int jobChunks = 0;
 static void (*jobFn)(int, void*) = nullptr;
 static void* jobCtx = nullptr;
+
 static std::vector<double> chunkSec;     // while timing chunks: each chunk's processor time
 static bool chunkTiming = false;
 
@@ -93,88 +84,28 @@ static void AddSchedule()
     }
 }
 
-static double Steady()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
-
-static inline void CpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-// Waits until done() holds, looking out first. `woken` is what may wake the thread from its
-// sleep: done(), or a prime that sends it back to the look-out. The waker checks `sleeping`
-// after making its change, and this thread checks again after raising `sleeping`.
-template <class Done, class Woken>
-static void SpinThenWait(Done done, Woken woken, std::mutex& m, std::condition_variable& cv, std::atomic<bool>& sleeping)
-{
-    for (;;) {
-        const double limit = spinSec.load(std::memory_order_relaxed);
-        if (limit > 0) {
-            const double t0 = Steady();
-            for (;;) {
-                for (int i = 0; i < 64; ++i) {
-                    if (done()) return;
-                    CpuRelax();
-                }
-                if (Steady() - t0 > limit) break;
-            }
-        }
-        std::unique_lock<std::mutex> lock(m);
-        sleeping.store(true);
-        cv.wait(lock, woken);
-        sleeping.store(false);
-        if (done()) return;
-    }
-}
-
-static void Signal(std::mutex& m, std::condition_variable& cv, std::atomic<bool>& sleeping)
-{
-    if (!sleeping.load()) return;
-    { std::lock_guard<std::mutex> lock(m); }
-    cv.notify_one();
-}
-
 static void WorkerMain(WorkerSlot* slot)
 {
-    u32 seen = 0, primed = 0;
-    auto job = [&] { return slot->ticket.load() != seen || poolQuit.load(); };
-    auto jobOrPrime = [&] {
-        if (job()) return true;
-        const u32 p = slot->prime.load();
-        if (p == primed) return false;
-        primed = p;
-        return true;
-    };
     for (;;) {
-        SpinThenWait(job, jobOrPrime, slot->m, slot->wake, slot->sleeping);
-        if (poolQuit.load()) return;
-        seen = slot->ticket.load();
+        {
+            std::unique_lock<std::mutex> lock(slot->m);
+            slot->wake.wait(lock, [&] { return slot->go; });
+            slot->go = false;
+        }
+        if (poolQuit.load(std::memory_order_acquire)) return;
         RunChunks();
-        if (busy.fetch_sub(1) == 1) Signal(doneMutex, allDone, callerSleeping);
+        std::lock_guard<std::mutex> lock(doneMutex);
+        if (--busy == 0) allDone.notify_one();
     }
 }
 
 static void Wake(WorkerSlot& slot)
 {
-    slot.ticket.fetch_add(1);
-    Signal(slot.m, slot.wake, slot.sleeping);
-}
-
-void PrimeRasterThreads()
-{
-    longestBefore = longestNow;
-    longestNow = 0;
-    if (spinSec.load(std::memory_order_relaxed) <= 0) return;
-    for (auto& s : slots) {
-        s->prime.fetch_add(1);
-        Signal(s->m, s->wake, s->sleeping);
+    {
+        std::lock_guard<std::mutex> lock(slot.m);
+        slot.go = true;
     }
+    slot.wake.notify_one();
 }
 
 static bool threadsSet = false;
@@ -192,18 +123,18 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
     const double cpu0 = timed ? ThreadCpuSeconds() : 0, cost = timed ? ClockCost() : 0;
     if (timed && chunkSec.size() < size_t(chunks)) chunkSec.resize(size_t(chunks));
     const int helpers = std::min(int(workers.size()), chunks - 1);
-    const double start = Steady();
     if (helpers > 0) {
-        busy.store(helpers);
+        {
+            std::lock_guard<std::mutex> lock(doneMutex);
+            busy = helpers;
+        }
         for (int i = 0; i < helpers; ++i) Wake(*slots[size_t(i)]);
     }
     const int ran = RunChunks();
     if (helpers > 0) {
-        auto done = [] { return busy.load() == 0; };
-        SpinThenWait(done, done, doneMutex, allDone, callerSleeping);
+        std::unique_lock<std::mutex> lock(doneMutex);
+        allDone.wait(lock, [] { return busy == 0; });
     }
-    longestNow = std::max(longestNow, Steady() - start);
-    spinSec.store(std::min(kMaxSpin, std::max(longestNow, longestBefore) / 8), std::memory_order_relaxed);
     if (timed) {
         // this thread's clock readings are measuring, not the job
         const double clocks = cost * (2.0 * ran + 2.0);
@@ -215,15 +146,12 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
 
 static void StopWorkers()
 {
-    poolQuit.store(true);
-    for (auto& s : slots) {
-        { std::lock_guard<std::mutex> lock(s->m); }
-        s->wake.notify_one();
-    }
+    poolQuit.store(true, std::memory_order_release);
+    for (auto& s : slots) Wake(*s);
     for (std::thread& t : workers) t.join();
     workers.clear();
     slots.clear();
-    poolQuit.store(false);
+    poolQuit.store(false, std::memory_order_release);
 }
 
 static struct PoolGuard { ~PoolGuard() { StopWorkers(); } } poolGuard;

@@ -103,7 +103,6 @@ void DrawPrimitive(u32 prim, u32 first, u32 count, u32 present)
     for (u32 i = 0; i < layout.nCoord; ++i)
         if (g.texGen[i].func == GX_TG_MTX3x4 || g.texGen[i].postMtx != GX_PTIDENTITY) layout.coordProjective |= u8(1u << i);
     BeginDrawState(layout);
-    if (jobs.empty()) PrimeRasterThreads();
     if (vstates.empty() || !SameVertexState(vstates.back())) {
         static VState cand;
         Snapshot(cand);
