@@ -6,6 +6,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Render/Object_Z.h"
 #include "BenchWorld.h"
+#include <benchmark/benchmark.h>
 #include <vector>
 
 class BenchGround_Z : public Object_Z {
@@ -30,27 +31,13 @@ public:
                          unsigned long long include, unsigned long long) override
     {
         if (!(include & 0x2) || !SegmentVsSphere(seg, m_BSphere)) return 0;
-        CollisionReport_Z best{}, one;
-        bool found = false;
-        for (const Tri& t : m_Tris)
-            if (SegmentVsTri(seg, t.a, t.b, t.c, one) && (!found || one.m_Distance < best.m_Distance)) {
-                best = one;
-                found = true;
-            }
-        return found ? Keep(node, data, best, result) : 0;
+        return Nearest(node, data, result, [&seg](const Tri& t, CollisionReport_Z& r) { return SegmentVsTri(seg, t.a, t.b, t.c, r); });
     }
     u8 GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Capsule_Z& cap, ColLineResult_Z& result,
                                 unsigned long long include, unsigned long long) override
     {
         if (!(include & 0x2)) return 0;
-        CollisionReport_Z best{}, one;
-        bool found = false;
-        for (const Tri& t : m_Tris)
-            if (MovingSphereVSTri(cap, t.a, t.b, t.c, one) && (!found || one.m_Distance < best.m_Distance)) {
-                best = one;
-                found = true;
-            }
-        return found ? Keep(node, data, best, result) : 0;
+        return Nearest(node, data, result, [&cap](const Tri& t, CollisionReport_Z& r) { return MovingSphereVSTri(cap, t.a, t.b, t.c, r); });
     }
     u8 GetCollisionSphere(Node_Z* node, ObjectDatas_Z*, const Sphere_Z& sphere,
                           StaticArray_Z<ColSphereResult_Z, 128>& results, unsigned long long include,
@@ -76,6 +63,20 @@ private:
     struct Tri {
         Vec4f a, b, c;
     };
+
+    // The nearest triangle that hit(tri, report) meets, kept in result as Keep does.
+    template <class Hit>
+    u8 Nearest(Node_Z* node, ObjectDatas_Z* data, ColLineResult_Z& result, Hit hit)
+    {
+        CollisionReport_Z best{}, one;
+        bool found = false;
+        for (const Tri& t : m_Tris)
+            if (hit(t, one) && (!found || one.m_Distance < best.m_Distance)) {
+                best = one;
+                found = true;
+            }
+        return found ? Keep(node, data, best, result) : 0;
+    }
 
     u8 Keep(Node_Z* node, ObjectDatas_Z* data, const CollisionReport_Z& hit, ColLineResult_Z& result)
     {
@@ -130,4 +131,11 @@ struct MoverScene {
         }
     }
     MoverT* Mover(size_t i) { return static_cast<MoverT*>(movers[i].GetPtr()); }
+
+    // One driver frame for every mover, each set back on its start with the given speed.
+    void DriveAll(const Vec3f& speed, f32 dt)
+    {
+        for (size_t i = 0; i < movers.size(); ++i) DriveMoverFrame(Mover(i), world, starts[i], speed, dt);
+        benchmark::DoNotOptimize(Mover(0)->GetFlag(0));
+    }
 };

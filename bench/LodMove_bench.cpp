@@ -54,13 +54,7 @@ Scene& TheScene()
 void BM_CharacterFrame(benchmark::State& state)
 {
     Scene& s = TheScene();
-    World_Z* w = s.world;
-    for (auto _ : state) {
-        for (size_t i = 0; i < s.movers.size(); ++i) {
-            DriveMoverFrame(s.Mover(i), w, s.starts[i], Vec3f(SPEED, 0.0f, 0.0f), DT);
-        }
-        benchmark::DoNotOptimize(s.Mover(0)->GetFlag(0));
-    }
+    for (auto _ : state) s.DriveAll(Vec3f(SPEED, 0.0f, 0.0f), DT);
 }
 BENCHMARK(BM_CharacterFrame);
 

@@ -32,13 +32,7 @@ Scene& TheScene()
 void BM_MoverStep(benchmark::State& state)
 {
     Scene& s = TheScene();
-    World_Z* w = s.world;
-    for (auto _ : state) {
-        for (size_t i = 0; i < s.movers.size(); ++i) {
-            DriveMoverFrame(s.Mover(i), w, s.starts[i], Vec3f(0.0f, -2.0f, 0.0f), DT);
-        }
-        benchmark::DoNotOptimize(s.Mover(0)->GetFlag(0));
-    }
+    for (auto _ : state) s.DriveAll(Vec3f(0.0f, -2.0f, 0.0f), DT);
 }
 BENCHMARK(BM_MoverStep);
 
