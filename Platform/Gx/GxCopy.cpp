@@ -272,7 +272,7 @@ void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
 extern "C" void GXCopyDisp(void* dest, GXBool clear)
 {
     GX_TRACE("GXCopyDisp(%u)", clear);
-    FlushRaster();
+    FlushRaster(true);
     EnsureEfb();
     const double t0 = profiling ? Now() : 0;
     ++stats.copies;

@@ -194,10 +194,11 @@ struct TriSink {                   // one primitive's triangles, set up by a geo
 };
 TriSink& GeometrySink(u32 job);
 void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c);
-void FlushRaster();                 // draws everything queued; returns when done
+void FlushRaster(bool copyFollows = false);   // draws everything queued; returns when done
 void DiscardRaster();
 void SetRasterThreads(u32 n);
-void RunParallel(int chunks, void (*fn)(int, void*), void* ctx);   // fn(0 .. chunks-1) on all threads
+// fn(0 .. chunks-1) on all threads; followed: another job comes right after this one
+void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed = false);
 u32 GetRasterThreads();
 void SetChunkTiming(bool on);       // see GXHostSetChunkTiming
 

@@ -72,7 +72,7 @@ static void GeometryChunk(int chunk, void*)
 
 static void TileJob(int i, void*) { RasterTile(liveTiles[size_t(i)]); }
 
-void FlushRaster()
+void FlushRaster(bool copyFollows)
 {
     if (!GeometryPending()) return;
     EnsureEfb();
@@ -88,28 +88,24 @@ void FlushRaster()
     while (binStore.size() < nChunks) binStore.emplace_back(new ChunkBins);
     chunkBins.clear();
     for (u32 c = 0; c < nChunks; ++c) chunkBins.push_back(binStore[c].get());
-    RunParallel(int(nChunks), GeometryChunk, nullptr);
+    RunParallel(int(nChunks), GeometryChunk, nullptr, true);
     for (u32 j = 0; j < jobs; ++j) {
         const TriSink& s = GeometrySink(j);
         stats.triangles += s.triangles;
         stats.culled += s.culled;
         stats.clipped += s.clipped;
     }
-    // the tiles with work, the busiest first so the last ones to finish are short
-    static u32 load[kTiles];
+    // the tiles with work, row by row: each thread first draws its own band of rows (see
+    // RunParallel), the rows it cleared and copied the frame before
     liveTiles.clear();
-    for (int t = 0; t < kTiles; ++t) {
-        u32 n = 0;
-        for (const ChunkBins* b : chunkBins) n += b->start[t + 1] - b->start[t];
-        load[t] = n;
-        if (n) liveTiles.push_back(u16(t));
-    }
-    std::sort(liveTiles.begin(), liveTiles.end(), [](u16 a, u16 b) { return load[a] != load[b] ? load[a] > load[b] : a < b; });
+    for (int t = 0; t < kTiles; ++t)
+        for (const ChunkBins* b : chunkBins)
+            if (b->start[t + 1] != b->start[t]) { liveTiles.push_back(u16(t)); break; }
     const double t1 = profiling ? Now() : 0;
     if (profiling) stats.secSetup += t1 - t0;
     // 2. the tiles
     testedTotal = 0;
-    RunParallel(int(liveTiles.size()), TileJob, nullptr);
+    RunParallel(int(liveTiles.size()), TileJob, nullptr, copyFollows);
     stats.pixelsTested += testedTotal;
     ResetQueues();
     if (profiling) stats.secRaster += Now() - t1;

@@ -1,8 +1,10 @@
 // GxRasterPool.cpp: the rasteriser's threads: RunParallel hands chunks of work to the
 // calling thread and as many workers as there are further chunks; the pool starts at the
 // first use (at most 4 threads unless set) and stops at exit. Each worker sleeps on its own
-// condition, so a job of one or two chunks wakes no thread it does not need. Waits block
-// (no spinning): idle threads cost no processor time.
+// condition, so a job of one or two chunks wakes no thread it does not need. Only between
+// jobs that follow each other within a flush do workers look out for the next one a short
+// while before sleeping (waking a sleeping thread costs tens of microseconds); otherwise
+// idle threads cost no processor time.
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <condition_variable>
@@ -16,7 +18,7 @@ namespace gx {
 struct WorkerSlot {
     std::mutex m;
     std::condition_variable wake;
-    bool go = false;
+    bool sleeping = false;
 };
 
 static u32 threadCount = 1;
@@ -24,9 +26,44 @@ static std::vector<std::thread> workers;
 static std::vector<std::unique_ptr<WorkerSlot>> slots;
 static std::mutex doneMutex;
 static std::condition_variable allDone;
-static int busy = 0;
+static std::atomic<int> busy{0};
+static std::atomic<u32> jobWord{0};          // job generation << 8 | the workers it needs
+static std::atomic<bool> lookOut{false};    // the job running now is followed by another
 static std::atomic<bool> poolQuit{false};
-static std::atomic<int> nextChunk{0};
+// Each thread owns an even share of the chunks, taken from its front; a thread done with its
+// own takes from the back of the others'. The same thread tends to touch the same data
+// (screen rows, triangle buffers) frame after frame, so it stays in that processor's cache.
+struct alignas(64) ChunkRange { std::atomic<u64> fb{0}; };   // front | back << 32
+static ChunkRange ranges[16];
+static int rangeCount = 1;
+
+static bool TakeFront(ChunkRange& r, int& c)
+{
+    u64 v = r.fb.load(std::memory_order_relaxed);
+    for (;;) {
+        const u32 f = u32(v), b = u32(v >> 32);
+        if (f >= b) return false;
+        if (r.fb.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) { c = int(f); return true; }
+    }
+}
+
+static bool TakeBack(ChunkRange& r, int& c)
+{
+    u64 v = r.fb.load(std::memory_order_relaxed);
+    for (;;) {
+        const u32 f = u32(v), b = u32(v >> 32);
+        if (f >= b) return false;
+        if (r.fb.compare_exchange_weak(v, v - (u64(1) << 32), std::memory_order_acq_rel)) { c = int(b - 1); return true; }
+    }
+}
+
+static bool NextChunk(int self, int& c)
+{
+    if (TakeFront(ranges[self], c)) return true;
+    for (int k = 1; k < rangeCount; ++k)
+        if (TakeBack(ranges[(self + k) % rangeCount], c)) return true;
+    return false;
+}
 static int jobChunks = 0;
 static void (*jobFn)(int, void*) = nullptr;
 static void* jobCtx = nullptr;
@@ -53,13 +90,13 @@ static double ClockCost()
 }
 
 // Returns the chunks this thread ran.
-static int RunChunks()
+static int RunChunks(int self)
 {
     const bool timed = chunkTiming;
     int ran = 0;
     for (;; ++ran) {
-        const int c = nextChunk.fetch_add(1);
-        if (c >= jobChunks) break;
+        int c;
+        if (!NextChunk(self, c)) break;
         if (!timed) { jobFn(c, jobCtx); continue; }
         // processor time: a thread the machine sets aside for a while does not count
         const double t0 = ThreadCpuSeconds();
@@ -70,7 +107,7 @@ static int RunChunks()
 }
 
 // The job's work and its length on 1, 2, 4 and 8 threads that each take the next chunk when
-// free (as RunChunks hands them out).
+// free.
 static void AddSchedule()
 {
     double work = 0;
@@ -84,56 +121,87 @@ static void AddSchedule()
     }
 }
 
-static void WorkerMain(WorkerSlot* slot)
+// How long a worker that finished a job with another one coming looks out for it before it
+// sleeps: longer than the serial step between the jobs of one flush, short enough to cost
+// little when that job does not come.
+constexpr double kLookOutSec = 150e-6;
+
+static double MonoSeconds()
 {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+static void WorkerMain(WorkerSlot* slot, int index)
+{
+    u32 seen = 0;
     for (;;) {
+        if (lookOut.load(std::memory_order_acquire)) {
+            const double until = MonoSeconds() + kLookOutSec;
+            for (int i = 0; jobWord.load(std::memory_order_acquire) == seen; ++i) {
+                __builtin_ia32_pause();
+                if ((i & 63) == 63 && MonoSeconds() > until) break;
+            }
+        }
         {
             std::unique_lock<std::mutex> lock(slot->m);
-            slot->wake.wait(lock, [&] { return slot->go; });
-            slot->go = false;
+            slot->sleeping = true;
+            slot->wake.wait(lock, [&] { return jobWord.load(std::memory_order_acquire) != seen; });
+            slot->sleeping = false;
         }
+        seen = jobWord.load(std::memory_order_acquire);
         if (poolQuit.load(std::memory_order_acquire)) return;
-        RunChunks();
-        std::lock_guard<std::mutex> lock(doneMutex);
-        if (--busy == 0) allDone.notify_one();
+        if (index >= int(seen & 255)) continue;
+        RunChunks(index + 1);
+        if (busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard<std::mutex> lock(doneMutex);
+            allDone.notify_one();
+        }
     }
 }
 
-static void Wake(WorkerSlot& slot)
+// A new job for the workers: those looking out see the generation change, sleeping ones are woken.
+static void PublishJob(int helpers)
 {
-    {
-        std::lock_guard<std::mutex> lock(slot.m);
-        slot.go = true;
+    busy.store(helpers, std::memory_order_relaxed);
+    const u32 gen = (jobWord.load(std::memory_order_relaxed) >> 8) + 1;
+    jobWord.store(gen << 8 | u32(helpers), std::memory_order_release);
+    for (int i = 0; i < int(slots.size()); ++i) {
+        WorkerSlot& slot = *slots[size_t(i)];
+        bool asleep;
+        {
+            std::lock_guard<std::mutex> lock(slot.m);
+            asleep = slot.sleeping;
+        }
+        if (asleep && (i < helpers || poolQuit.load(std::memory_order_relaxed))) slot.wake.notify_one();
     }
-    slot.wake.notify_one();
 }
 
 static bool threadsSet = false;
 static void StartWorkers(u32 n);
 
 // Runs fn(0 .. chunks-1) on the calling thread and the workers; returns when all are done.
-void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
+void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
 {
     if (!threadsSet) StartWorkers(0);
     jobFn = fn;
     jobCtx = ctx;
     jobChunks = chunks;
-    nextChunk = 0;
     const bool timed = chunkTiming;
     const double cpu0 = timed ? ThreadCpuSeconds() : 0, cost = timed ? ClockCost() : 0;
     if (timed && chunkSec.size() < size_t(chunks)) chunkSec.resize(size_t(chunks));
     const int helpers = std::min(int(workers.size()), chunks - 1);
-    if (helpers > 0) {
-        {
-            std::lock_guard<std::mutex> lock(doneMutex);
-            busy = helpers;
-        }
-        for (int i = 0; i < helpers; ++i) Wake(*slots[size_t(i)]);
-    }
-    const int ran = RunChunks();
-    if (helpers > 0) {
+    rangeCount = helpers + 1;
+    for (int p = 0; p < rangeCount; ++p)
+        ranges[p].fb.store(u64(u32(s64(chunks) * p / rangeCount)) | u64(u32(s64(chunks) * (p + 1) / rangeCount)) << 32,
+                           std::memory_order_relaxed);
+    lookOut.store(followed, std::memory_order_release);
+    if (helpers > 0) PublishJob(helpers);
+    const int ran = RunChunks(0);
+    if (helpers > 0 && busy.load(std::memory_order_acquire) != 0) {
         std::unique_lock<std::mutex> lock(doneMutex);
-        allDone.wait(lock, [] { return busy == 0; });
+        allDone.wait(lock, [] { return busy.load(std::memory_order_acquire) == 0; });
     }
     if (timed) {
         // this thread's clock readings are measuring, not the job
@@ -147,7 +215,8 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx)
 static void StopWorkers()
 {
     poolQuit.store(true, std::memory_order_release);
-    for (auto& s : slots) Wake(*s);
+    lookOut.store(false, std::memory_order_release);
+    PublishJob(0);
     for (std::thread& t : workers) t.join();
     workers.clear();
     slots.clear();
@@ -169,7 +238,7 @@ static void StartWorkers(u32 n)
     threadCount = n;
     for (u32 i = 1; i < n; ++i) {
         slots.emplace_back(new WorkerSlot);
-        workers.emplace_back(WorkerMain, slots.back().get());
+        workers.emplace_back(WorkerMain, slots.back().get(), int(i - 1));
     }
 }
 
