@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace gx {
@@ -158,40 +159,68 @@ struct EdgeStep {
     s32 kind, pad;
     void Next() { q += dq; r += dr; if (kind && r >= d) { r -= d; ++q; } }
 };
-struct Tri {
+struct alignas(16) Tri {
     s32 minX, maxX, minY, maxY;
     EdgeStep edge[3];              // the edge functions at row minY
     f32 ox, oy;                    // plane origin (vertex 0)
     f32 zlo;                       // no covered pixel's depth is below this (NaN: unknown)
-    u32 planeOff;                  // z, 1/w (3 floats each), then per attribute k: the value at the
+    u32 state;
+    const f32* planes;             // z, 1/w (3 floats each), then per attribute k: the value at the
                                    // origin at [6 + k], d/dx at [6 + n + k], d/dy at [6 + 2n + k]
                                    // with n = PlaneStride(attributes)
-    u32 state;
-    const f32* planes;             // set when the triangle is binned
 };
 inline u32 PlaneStride(u32 nAttr) { return (nAttr + 3) & ~3u; }   // whole vectors of four
-// Attribute planes of a primitive's triangles: grows without zero-filling what setup writes.
-struct PlaneBuf {
-    std::vector<f32> store;
-    size_t used = 0;
-    void clear() { used = 0; }
-    size_t size() const { return used; }
-    f32* data() { return store.data(); }
-    f32* Grow(size_t n)
+inline u32 PlaneFloats(u32 nAttr) { return 8 + 3 * PlaneStride(nAttr); }   // whole vectors of four
+constexpr u32 kMaxPlaneFloats = 8 + 3 * kMaxAttr;
+// Attribute planes of a primitive's triangles, in blocks that stay where they are while more
+// are added (triangles point into them), each plane set on a 16-byte boundary.
+class PlaneBuf {
+public:
+    void clear() { block = 0; used = 0; }
+    f32* Grow(u32 n)
     {
-        if (used + n > store.size()) store.resize(std::max(store.size() * 2, used + n + 256));
-        f32* p = store.data() + used;
+        if (block < blocks.size() && used + n > kBlockFloats) { ++block; used = 0; }
+        if (block == blocks.size()) blocks.emplace_back(new Block);
+        f32* p = blocks[block]->f + used;
         used += n;
         return p;
     }
+private:
+    static constexpr u32 kBlockFloats = 4096;
+    struct Block { alignas(64) f32 f[kBlockFloats]; };
+    std::vector<std::unique_ptr<Block>> blocks;
+    size_t block = 0;
+    u32 used = 0;
+};
+static_assert(kMaxPlaneFloats <= 4096);
+// A primitive's set-up triangles: grows without constructing what setup writes.
+class TriBuf {
+public:
+    void clear() { used = 0; }
+    Tri* Add()
+    {
+        if (used == store.size()) store.resize(std::max<size_t>(64, 2 * store.size()));
+        return &store[used++];
+    }
+    Tri* begin() { return store.data(); }
+    Tri* end() { return store.data() + used; }
+    const Tri* begin() const { return store.data(); }
+    const Tri* end() const { return store.data() + used; }
+private:
+    std::vector<Tri> store;
+    size_t used = 0;
 };
 struct TriSink {                   // one primitive's triangles, set up by a geometry worker
-    std::vector<Tri> tris;
+    TriBuf tris;
     PlaneBuf planes;
     u32 state, nAttr;
     s32 scissor[4];
     u64 triangles, culled, clipped;
 };
+// With several threads the set-up triangles go to memory past this processor's caches: the
+// thread that draws them is elsewhere, and taking back lines another processor has read
+// stalls setup (see SetupTriangle).
+extern bool streamTriangles;
 TriSink& GeometrySink(u32 job);
 void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c);
 void FlushRaster(bool copyFollows = false);   // draws everything queued; returns when done

@@ -5,6 +5,7 @@
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <memory>
+#include <immintrin.h>
 
 namespace gx {
 
@@ -44,8 +45,7 @@ static void GeometryChunk(int chunk, void*)
     for (u32 j = j0; j < j1; ++j) {
         RunGeometryJob(j);
         TriSink& s = GeometrySink(j);
-        for (Tri& t : s.tris) {
-            t.planes = s.planes.data() + t.planeOff;
+        for (const Tri& t : s.tris) {
             int tx0, tx1, ty0, ty1;
             TileSpan(t, tx0, tx1, ty0, ty1);
             spans.push_back(u32(tx0) | u32(tx1) << 8 | u32(ty0) << 16 | u32(ty1) << 24);
@@ -54,6 +54,7 @@ static void GeometryChunk(int chunk, void*)
                 for (int tx = tx0; tx <= tx1; ++tx) ++count[ty * kTilesX + tx];
         }
     }
+    if (streamTriangles) _mm_sfence();     // the triangles stored past the caches are seen by all
     for (int t = 0; t < kTiles; ++t) bins.start[t + 1] += bins.start[t];
     bins.items.resize(bins.start[kTiles]);
     u32 at[kTiles];
@@ -83,6 +84,7 @@ void FlushRaster(bool copyFollows)
     // their number does not depend on the threads
     const u32 jobs = GeometryJobCount();
     PrepareGeometrySinks();
+    streamTriangles = GetRasterThreads() > 1;
     geoJobs = jobs;
     const u32 nChunks = std::min<u32>(jobs, kGeometryChunks);
     while (binStore.size() < nChunks) binStore.emplace_back(new ChunkBins);

@@ -10,6 +10,7 @@
 namespace gx {
 
 std::vector<DrawState> states;
+bool streamTriangles = false;
 static bool stateDirty = true;
 static AttrLayout curLayout;
 static u32 curState = 0;
@@ -215,10 +216,12 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
     const f32 inv = 1.0f / (dx1 * dy2 - dx2 * dy1);
     t.ox = fx0; t.oy = fy0;
     t.state = out.state;
-    t.planes = nullptr;
-    t.planeOff = u32(out.planes.size());
-    const u32 nS = PlaneStride(out.nAttr);
-    f32* p = out.planes.Grow(6 + 3 * nS);
+    const u32 nS = PlaneStride(out.nAttr), nP = PlaneFloats(out.nAttr);
+    f32* const dst = out.planes.Grow(nP);
+    t.planes = dst;
+    // built here, then stored whole; lanes nothing reads keep what an earlier triangle left
+    static thread_local struct { alignas(16) f32 f[kMaxPlaneFloats]; } scratch{};
+    f32* const p = scratch.f;
     Plane(v[0]->z, v[1]->z, v[2]->z, dx1, dy1, dx2, dy2, inv, p);
     Plane(v[0]->iw, v[1]->iw, v[2]->iw, dx1, dy1, dx2, dy2, inv, p + 3);
     // the attributes, four at a time up to the last one shading reads (the same steps as
@@ -245,7 +248,18 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
     const f32 fxs = std::max(std::fabs(f32(t.minX) + 0.5f - fx0), std::fabs(f32(t.maxX) + 0.5f - fx0));
     const f32 fys = std::max(std::fabs(f32(t.minY) + 0.5f - fy0), std::fabs(f32(t.maxY) + 0.5f - fy0));
     t.zlo = std::min({z0, z1, z2}) - (0x1p-18f * (std::fabs(z0) + gx * fxs + gy * fys) + 2.0f);
-    out.tris.push_back(t);
+    Tri* const to = out.tris.Add();
+    if (!streamTriangles) {
+        std::memcpy(dst, p, sizeof(f32) * nP);
+        *to = t;
+        return;
+    }
+    // Stored past the caches (the geometry chunk fences them): a normal store to a line the
+    // drawing thread read the frame before waits for that processor to give it up.
+    for (u32 k = 0; k < nP; k += 4) _mm_stream_ps(dst + k, _mm_load_ps(p + k));
+    const __m128i* from = reinterpret_cast<const __m128i*>(&t);
+    __m128i* into = reinterpret_cast<__m128i*>(to);
+    for (size_t k = 0; k < sizeof(Tri) / 16; ++k) _mm_stream_si128(into + k, _mm_load_si128(from + k));
 }
 
 } // namespace gx
