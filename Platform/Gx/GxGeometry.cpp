@@ -3,6 +3,7 @@
 // arrays) when a primitive runs.
 #include "GxInternal.h"
 #include <bit>
+#include <immintrin.h>
 
 namespace gx {
 
@@ -167,7 +168,10 @@ static u32 BuildSteps(u32 fmt, AttrStep* steps, u32& n)
 // Vertices whose attributes are all indices into arrays of three or two floats or RGBA8
 // colours (fast 1, 2, 3): per attribute, the index's place in the vertex, and where and how
 // much to copy.
-static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count, VtxIn* out)
+// With several raster threads the vertices go to memory past this processor's caches: the
+// geometry workers elsewhere read them, and storing into lines they read the frame before
+// would wait for them each time, on the one thread that records.
+static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count, VtxIn* out, bool stream)
 {
     struct Copy { const u8* base; u32 stride, at, to, bytes; bool wide; };
     Copy cp[GX_VA_MAX_ATTR];
@@ -184,9 +188,13 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
         vsize += st.size;
     }
     const u8 pn = u8(g.curPosMtx);
+    VtxIn built;                      // when streaming: each vertex whole, attributes not sent zero
+    std::memset(static_cast<void*>(&built), 0, sizeof built);
+    built.pnIdx = pn;
     for (u32 i = 0; i < count; ++i, p += vsize) {
-        u8* const vb = reinterpret_cast<u8*>(&out[i]);
-        out[i].pnIdx = pn;
+        VtxIn& v = stream ? built : out[i];
+        u8* const vb = reinterpret_cast<u8*>(&v);
+        v.pnIdx = pn;
         for (u32 k = 0; k < nsteps; ++k) {
             const Copy& c = cp[k];
             const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
@@ -194,6 +202,11 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
             if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
             else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
             else std::memcpy(vb + c.to, src, 4);
+        }
+        if (stream) {
+            const __m128i* from = reinterpret_cast<const __m128i*>(&built);
+            __m128i* into = reinterpret_cast<__m128i*>(&out[i]);
+            for (size_t q = 0; q < sizeof(VtxIn) / 16; ++q) _mm_stream_si128(into + q, _mm_load_si128(from + q));
         }
     }
 }
@@ -208,9 +221,12 @@ static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
     bool plain = nsteps > 0;
     for (u32 k = 0; k < nsteps; ++k) plain = plain && steps[k].fast && steps[k].base;
     if (plain) {
-        FetchPlain(steps, nsteps, p, count, out);
+        const bool stream = GetRasterThreads() > 1;
+        if (!stream) std::memset(static_cast<void*>(out), 0, sizeof(VtxIn) * count);
+        FetchPlain(steps, nsteps, p, count, out, stream);
         return present;
     }
+    std::memset(static_cast<void*>(out), 0, sizeof(VtxIn) * count);    // attributes not sent read as zero
     for (u32 i = 0; i < count; ++i) {
         VtxIn& v = out[i];
         v.pnIdx = u8(g.curPosMtx);

@@ -108,7 +108,7 @@ void ExecuteCommands(const u8* data, u32 size, bool fromList);
 u32 VertexSize(u32 fmt);
 
 // ---- vertex pipeline (GxTransform.cpp)
-struct VtxIn {              // one fetched vertex
+struct alignas(16) VtxIn {  // one fetched vertex
     f32 pos[3];
     f32 nrm[3];
     u8 clr[2][4];
@@ -116,7 +116,7 @@ struct VtxIn {              // one fetched vertex
     u8 pnIdx;
     u8 texIdx[8];
 };
-VtxIn* AllocVertices(u32 count, u32* first);       // valid until the next call
+VtxIn* AllocVertices(u32 count, u32* first);       // valid until the next call; not cleared
 void DrawPrimitive(u32 prim, u32 first, u32 count, u32 presentMask);   // records; drawn at flush
 bool GeometryPending();
 u32 GeometryJobCount();

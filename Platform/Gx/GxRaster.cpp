@@ -85,6 +85,7 @@ void FlushRaster(bool copyFollows)
     const u32 jobs = GeometryJobCount();
     PrepareGeometrySinks();
     streamTriangles = GetRasterThreads() > 1;
+    _mm_sfence();                        // the recorded vertices stored past the caches are seen by all
     geoJobs = jobs;
     const u32 nChunks = std::min<u32>(jobs, kGeometryChunks);
     while (binStore.size() < nChunks) binStore.emplace_back(new ChunkBins);

@@ -77,7 +77,6 @@ VtxIn* AllocVertices(u32 count, u32* first)
     if (arena.size() < arenaUsed + count) arena.resize(std::max(arena.size() * 2, arenaUsed + count));
     VtxIn* v = arena.data() + arenaUsed;
     arenaUsed += count;
-    std::memset(static_cast<void*>(v), 0, sizeof(VtxIn) * count);    // attributes not sent read as zero
     return v;
 }
 
