@@ -173,33 +173,34 @@ inline u32 PlaneStride(u32 nAttr) { return (nAttr + 3) & ~3u; }   // whole vecto
 inline u32 PlaneFloats(u32 nAttr) { return 8 + 3 * PlaneStride(nAttr); }   // whole vectors of four
 constexpr u32 kMaxPlaneFloats = 8 + 3 * kMaxAttr;
 // Attribute planes of a primitive's triangles, in blocks that stay where they are while more
-// are added (triangles point into them), each plane set on a 16-byte boundary.
+// are added (triangles point into them), each plane set on a 16-byte boundary. Blocks start
+// small (most primitives have a few triangles) and double.
 class PlaneBuf {
 public:
     void clear() { block = 0; used = 0; }
     f32* Grow(u32 n)
     {
-        if (block < blocks.size() && used + n > kBlockFloats) { ++block; used = 0; }
-        if (block == blocks.size()) blocks.emplace_back(new Block);
-        f32* p = blocks[block]->f + used;
+        if (block < blocks.size() && used + n > Capacity(block)) { ++block; used = 0; }
+        if (block == blocks.size()) blocks.emplace_back(new f32[Capacity(block)]);
+        f32* p = blocks[block].get() + used;
         used += n;
         return p;
     }
 private:
-    static constexpr u32 kBlockFloats = 4096;
-    struct Block { alignas(64) f32 f[kBlockFloats]; };
-    std::vector<std::unique_ptr<Block>> blocks;
+    static constexpr u32 kFirstBlock = 512, kLastBlock = 16384;   // floats
+    static u32 Capacity(size_t k) { return k < 5 ? kFirstBlock << k : kLastBlock; }
+    std::vector<std::unique_ptr<f32[]>> blocks;
     size_t block = 0;
     u32 used = 0;
 };
-static_assert(kMaxPlaneFloats <= 4096);
+static_assert(kMaxPlaneFloats <= 512 && __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
 // A primitive's set-up triangles: grows without constructing what setup writes.
 class TriBuf {
 public:
     void clear() { used = 0; }
     Tri* Add()
     {
-        if (used == store.size()) store.resize(std::max<size_t>(64, 2 * store.size()));
+        if (used == store.size()) store.resize(std::max<size_t>(4, 2 * store.size()));
         return &store[used++];
     }
     Tri* begin() { return store.data(); }
