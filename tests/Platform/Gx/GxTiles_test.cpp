@@ -126,3 +126,67 @@ TEST(GxTiles, TrianglesBehindTheDrawnDepthAreHiddenUntilADepthWriteMovesIt)
     EXPECT_EQ(Rgb(110, 20), Pack(0, 0, 255));
     EXPECT_EQ(Rgb(20, 50), Pack(255, 255, 0));
 }
+
+namespace {
+
+// Strips of triangles indexed into float and colour arrays (the form the mesh drawing uses),
+// drawn and copied to the video buffer with clear, several frames in a row.
+struct IndexedScene {
+    std::vector<f32> pos;
+    std::vector<u8> clr;
+    IndexedScene()
+    {
+        seed = 11;
+        for (int v = 0; v < 256; ++v) {
+            pos.push_back(-20 + Rnd() * 680); pos.push_back(-20 + Rnd() * 520); pos.push_back(-(1 + Rnd() * 98));
+            for (int k = 0; k < 4; ++k) clr.push_back(u8(Rnd() * 255));
+        }
+    }
+    std::vector<u8> Frames(u32 threadsFirst, u32 threadsAfter, int frames)
+    {
+        Setup2D();
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_INDEX8);
+        GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
+        GXSetArray(GX_VA_POS, pos.data(), 12);
+        GXSetArray(GX_VA_CLR0, clr.data(), 4);
+        GXSetDispCopySrc(0, 0, 640, 480);
+        GXSetDispCopyDst(640, 480);
+        GXSetDispCopyYScale(1.0f);
+        GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+        std::vector<u8> out;
+        std::vector<u8> xfb(640 * 480 * 2);
+        for (int f = 0; f < frames; ++f) {
+            GXHostSetThreads(f == 0 ? threadsFirst : threadsAfter);
+            for (int s = 0; s < 60; ++s) {
+                GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 12);
+                for (int v = 0; v < 12; ++v) {
+                    const u8 i = u8((s * 37 + v * 5 + f * 3) & 255);
+                    GXPosition1x8(i);
+                    GXColor1x8(i);
+                }
+                GXEnd();
+            }
+            GXCopyDisp(xfb.data(), GX_TRUE);
+            out.insert(out.end(), xfb.begin(), xfb.end());
+        }
+        GXHostSetThreads(1);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(GxTiles, FramesCopiedOnSeveralThreadsMatchOneThread)
+{
+    // Frame after frame, with the thread count changed between frames: the copies match the
+    // one-thread frames byte for byte.
+    IndexedScene scene;
+    const std::vector<u8> one = scene.Frames(1, 1, 4);
+    size_t lit = 0;
+    for (size_t i = 0; i < one.size(); i += 2) lit += one[i] > 16;
+    EXPECT_GT(lit, one.size() / 8);               // the strips cover much of each frame
+    for (const auto& [first, after] : {std::pair{4u, 4u}, std::pair{1u, 3u}, std::pair{8u, 2u}})
+        EXPECT_TRUE(scene.Frames(first, after, 4) == one) << first << " then " << after << " threads";
+}
