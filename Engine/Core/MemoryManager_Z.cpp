@@ -586,23 +586,40 @@ void MemoryManager_Z::FreeBlock(u32 h)
     const bool indexed = m_pPageMax != nullptr;
     const u32 freeTail = m_nFreeTail;
     const u32 freeHead = m_nFreeHead;
-    // F: the first free block at or above h; P: the one before it.
-    u32 f = FreeNeighbourAbove(h, h + 16 + Rd(base, h + A_SIZE));
-    u32 p = Rd(base, f + F_PREV);
+    const u32 hsize = Rd(base, h + A_SIZE);
+    const u32 hprev = Rd(base, h + A_PREV);
+    const u32 hnext = Rd(base, h + A_NEXT);
     const u32 last0 = Rd(base, freeTail + F_PREV);
-    const u32 psize0 = Rd(base, p + F_SIZE);
-    u32 hprev = Rd(base, h + A_PREV);
-    u32 hnext = Rd(base, h + A_NEXT);
-    u32 hsize = Rd(base, h + A_SIZE);
+    // The free neighbours of h (NONE: none), and the first free block at or above h when
+    // known (NONE: not yet).
+    u32 lower, upper, above;
+    if (indexed) {
+        // Regions tile the arena: a free block lies between two allocated ones wherever one
+        // does not end at the other's start. Both neighbours come from the headers beside h,
+        // without waiting for a free block's header.
+        const u32 end = h + 16 + hsize;
+        upper = end != (hnext == m_nTail ? freeTail : hnext) ? end : NONE;
+        const u32 below = (hprev == m_nHead ? freeHead + 16 : hprev + 16) + Rd(base, hprev + A_SIZE);
+        lower = below != h ? below : NONE;
+        above = upper;
+    } else {
+        above = FindFreeAtOrAbove(h);
+        const u32 p = Rd(base, above + F_PREV);
+        upper = above < hnext && above != freeTail ? above : NONE;
+        lower = p > hprev && p != freeHead ? p : NONE;
+    }
     Wr(base, hprev + A_NEXT, hnext);
     Wr(base, hnext + A_PREV, hprev);
 
-    u32 region;
-    if (p > hprev && p != freeHead) {
-        // No allocated block between p and h: p is the lower neighbour.
-        Wr(base, p + F_SIZE, Rd(base, p + F_SIZE) + hsize + 16);
-        region = p;
+    // The freed region, and p: the free block before it in the list.
+    u32 region, p, psize0 = 0;
+    if (lower != NONE) {
+        region = p = lower;
+        psize0 = Rd(base, p + F_SIZE);
+        Wr(base, p + F_SIZE, psize0 + hsize + 16);
     } else {
+        const u32 f = above != NONE ? above : FindFreeAtOrAbove(h);
+        p = Rd(base, f + F_PREV);
         region = h;
         Wr(base, h + F_OWNER, hprev);
         Wr(base, h + F_SIZE, hsize + 16);
@@ -611,9 +628,10 @@ void MemoryManager_Z::FreeBlock(u32 h)
         Wr(base, p + F_NEXT, h);
         Wr(base, f + F_PREV, h);
     }
-    if (f < hnext && f != freeTail) {
-        u32 fnext = Rd(base, f + F_NEXT);
-        u32 fsize = Rd(base, f + F_SIZE);
+    if (upper != NONE) {
+        const u32 f = upper;
+        const u32 fnext = Rd(base, f + F_NEXT);
+        const u32 fsize = Rd(base, f + F_SIZE);
         Wr(base, region + F_SIZE, Rd(base, region + F_SIZE) + fsize);
         Wr(base, region + F_NEXT, fnext);
         Wr(base, fnext + F_PREV, region);
