@@ -40,32 +40,59 @@ inline bool IndexedIn(u32 f, u32 page, u32 last)
 inline u32 Rd(const u8* base, u32 off) { u32 v; memcpy(&v, base + off, 4); return v; }
 inline void Wr(u8* base, u32 off, u32 value) { memcpy(base + off, &value, 4); }
 
-// Bit k set: v[k] >= need (need >= 1), over one group of 16 tree nodes. Without branches:
+// Tree nodes hold sizes in units of 16 bytes (65,535: that much or more), so that a group
+// of 16 nodes is 32 bytes and compares in two steps. The unit is a lower bound that keeps
+// the order of sizes: a node that falls short of a request's units holds no fit; one that
+// reaches them may (the page's own blocks decide).
+typedef u16 Node;
+constexpr u32 UNIT_SHIFT = 4;
+constexpr u32 MAX_UNITS = 0xFFFFu;
+// The larger without a branch (which one is data).
+inline u32 MaxU(u32 a, u32 b)
+{
+    const u32 more = 0u - (u32)(b > a);
+    return a ^ ((a ^ b) & more);
+}
+inline u32 Units(u32 size) { return size >= (MAX_UNITS << UNIT_SHIFT) ? MAX_UNITS : size >> UNIT_SHIFT; }
+
+// Bit k set: v[k] >= units (units >= 1), over one group of 16 tree nodes. Without branches:
 // which child holds the first fit is data, and a mispredicted compare per child cost more
 // than the whole group.
-inline u32 FitMask16(const u32* v, u32 need)
+inline u32 FitMask16(const Node* v, u32 units)
 {
 #if defined(__SSE2__)
-    // Unsigned compares as signed ones with the top bit flipped; v[k] >= need is v[k] > need - 1.
-    const __m128i flip = _mm_set1_epi32((int)0x80000000u);
-    const __m128i n = _mm_set1_epi32((int)((need - 1) ^ 0x80000000u));
-    const __m128i c0 = _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128((const __m128i*)v), flip), n);
-    const __m128i c1 = _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128((const __m128i*)(v + 4)), flip), n);
-    const __m128i c2 = _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128((const __m128i*)(v + 8)), flip), n);
-    const __m128i c3 = _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128((const __m128i*)(v + 12)), flip), n);
-    return (u32)_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3)));
+    // v >= units: units - v saturates to 0.
+    const __m128i n = _mm_set1_epi16((short)units);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_cmpeq_epi16(_mm_subs_epu16(n, _mm_loadu_si128((const __m128i*)v)), zero);
+    const __m128i b = _mm_cmpeq_epi16(_mm_subs_epu16(n, _mm_loadu_si128((const __m128i*)(v + 8))), zero);
+    return (u32)_mm_movemask_epi8(_mm_packs_epi16(a, b));
 #else
     u32 mask = 0;
-    for (u32 k = 0; k < FAN; ++k) mask |= (u32)(v[k] >= need) << k;
+    for (u32 k = 0; k < FAN; ++k) mask |= (u32)(v[k] >= units) << k;
     return mask;
 #endif
 }
 
-inline u32 MaxOf16(const u32* v)
+inline u32 MaxOf16(const Node* v)
 {
+#if defined(__SSE2__)
+    // max(a, b) = (a - b, saturated at 0) + b.
+    const __m128i a = _mm_loadu_si128((const __m128i*)v);
+    const __m128i b = _mm_loadu_si128((const __m128i*)(v + 8));
+    __m128i m = _mm_add_epi16(_mm_subs_epu16(a, b), b);
+    __m128i o = _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2));
+    m = _mm_add_epi16(_mm_subs_epu16(m, o), o);
+    o = _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1));
+    m = _mm_add_epi16(_mm_subs_epu16(m, o), o);
+    o = _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1));
+    m = _mm_add_epi16(_mm_subs_epu16(m, o), o);
+    return (u32)_mm_extract_epi16(m, 0);
+#else
     u32 m = 0;
     for (u32 k = 0; k < FAN; ++k) m = v[k] > m ? v[k] : m;
     return m;
+#endif
 }
 
 // Alignments are powers of two (BadAlign refuses the others).
@@ -117,7 +144,8 @@ MemoryManager_Z::~MemoryManager_Z()
     }
     std::free(m_pIndexMemory);
     m_pIndexMemory = nullptr;
-    m_pPageFirst = m_pPageMax = nullptr;
+    m_pPageFirst = nullptr;
+    m_pPageMax = nullptr;
 }
 
 void MemoryManager_Z::Build(u8* lo, u8* hi, bool indexed)
@@ -177,11 +205,11 @@ void MemoryManager_Z::BuildIndex()
     u32 leaves = FAN;
     while (leaves < pages) leaves <<= 1;
     // One block for both; the tree on a cache line boundary, so that a group of 16 nodes is
-    // one line (a large calloc starts 16 bytes into a page).
-    m_pIndexMemory = std::calloc(3 * (size_t)leaves * sizeof(u32) + 64, 1);
+    // half a line (a large calloc starts 16 bytes into a page).
+    m_pIndexMemory = std::calloc(2 * (size_t)leaves * sizeof(Node) + (size_t)leaves * sizeof(u32) + 64, 1);
     if (!m_pIndexMemory) return;
-    m_pPageMax = (u32*)RoundUp((uintptr_t)m_pIndexMemory, 64);
-    m_pPageFirst = m_pPageMax + 2 * (size_t)leaves;
+    m_pPageMax = (u16*)RoundUp((uintptr_t)m_pIndexMemory, 64);
+    m_pPageFirst = (u32*)(m_pPageMax + 2 * (size_t)leaves);
     m_nLeaves = leaves;   // the one free block is the last: nothing to enter
 }
 
@@ -190,31 +218,33 @@ void MemoryManager_Z::RaisePageMax(u32 page, u32 value)
     // The page and the node above it without a test (whether the value is larger is data);
     // higher nodes, which hold the largest of 256 pages or more, seldom change: there a
     // test stops at the first one as large.
-    u32* const t = m_pPageMax;
+    Node* const t = m_pPageMax;
+    value = Units(value);
     u32 n = m_nLeaves, i = page;
     const u32 leaf = t[n + i];
-    t[n + i] = leaf > value ? leaf : value;
+    t[n + i] = (Node)MaxU(leaf, value);
     n >>= FAN_SHIFT;
     i >>= FAN_SHIFT;
     const u32 parent = t[n + i];
-    t[n + i] = parent > value ? parent : value;
+    t[n + i] = (Node)MaxU(parent, value);
     while (n >= FAN) {
         n >>= FAN_SHIFT;
         i >>= FAN_SHIFT;
         if (t[n + i] >= value) break;
-        t[n + i] = value;
+        t[n + i] = (Node)value;
     }
 }
 
 void MemoryManager_Z::SetPageMax(u32 page, u32 value)
 {
-    m_pPageMax[m_nLeaves + page] = value;
+    value = Units(value);
+    m_pPageMax[m_nLeaves + page] = (Node)value;
     // A node holds at least the largest page below it: a larger value is copied up; a
     // smaller one is left for the search, which sets a node right when it finds it too large.
     for (u32 n = m_nLeaves, i = page; n >= FAN; n >>= FAN_SHIFT, i >>= FAN_SHIFT) {
-        u32& parent = m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)];
+        Node& parent = m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)];
         if (parent >= value) break;
-        parent = value;
+        parent = (Node)value;
     }
 }
 
@@ -241,7 +271,7 @@ void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next, u32 into)
     // A block of the same page that took f in is larger than f was, and is entered next:
     // the page's largest is its size or stays.
     if (into != NONE && (into >> PAGE_SHIFT) == page) return;
-    if (size >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
+    if (Units(size) >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
 }
 
 void MemoryManager_Z::IndexTaken(u32 f, u32 next, u32 others)
@@ -266,18 +296,24 @@ void MemoryManager_Z::IndexSplit(u32 f, u32 nf, u32 nsize, u32 others)
     const u32 cur = first[page];
     first[page] = cur == f ? (page == npage ? nf : 0) : cur;
     first[npage] = page == npage ? first[npage] : nf;
-    SetLeafAndParent(page, others);
-    RaisePageMax(npage, nsize);
+    // In f's page nf is one more of its blocks; above the page's node the tree already
+    // holds f's size, larger than nf's.
+    if (page == npage) {
+        SetLeafAndParent(page, nsize > others ? nsize : others);
+    } else {
+        SetLeafAndParent(page, others);
+        RaisePageMax(npage, nsize);
+    }
 }
 
 void MemoryManager_Z::SetLeafAndParent(u32 page, u32 value)
 {
     // The node above the page is set right at once: a cut usually lowers the page's largest,
     // and a node left too large would send the next search down to it for nothing.
-    u32* const t = m_pPageMax;
+    Node* const t = m_pPageMax;
     const u32 n = m_nLeaves;
-    t[n + page] = value;
-    t[(n >> FAN_SHIFT) + (page >> FAN_SHIFT)] = MaxOf16(t + n + (page & ~(FAN - 1)));
+    t[n + page] = (Node)Units(value);
+    t[(n >> FAN_SHIFT) + (page >> FAN_SHIFT)] = (Node)MaxOf16(t + n + (page & ~(FAN - 1)));
 }
 
 void MemoryManager_Z::IndexLinked(u32 f)
@@ -294,8 +330,9 @@ void MemoryManager_Z::IndexLinked(u32 f)
 
 u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
 {
-    u32* t = m_pPageMax;   // nodes that over-state their children are set right on the way
+    Node* t = m_pPageMax;   // nodes that over-state their children are set right on the way
     if (page >= m_nLeaves) return NONE;
+    need = Units(need);
     // A search from a finger usually goes on in the finger's own page.
     if (page != 0 && t[m_nLeaves + page] >= need) return page;
     u32 n = m_nLeaves, i = page;
@@ -360,7 +397,7 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
         }
         if (n == m_nLeaves) return i;
         // This node held a size its children no longer have: set it right, go on after it.
-        t[n + i] = MaxOf16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT));
+        t[n + i] = (Node)MaxOf16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT));
         ++i;
     }
 }
@@ -399,9 +436,10 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     const u32 last = Rd(base, freeTail + F_PREV);
     for (u32 page = from < last ? PageFrom(from >> PAGE_SHIFT, need) : NONE; page != NONE;
          page = PageFrom(page + 1, need)) {
-        // The page holds a block of need bytes, so it has a first block. The whole page is
-        // walked without a test per block (which block fits is data): the largest of the
-        // others gives the page's largest once the choice is cut (no second walk).
+        // The page holds a block of need's units, so it has a first block (one that fits,
+        // unless need and the largest share a unit). The whole page is walked without a
+        // test per block (which block fits is data): the largest of the others gives the
+        // page's largest once the choice is cut (no second walk).
         u32 found = 0, foundGap = 0, others = 0;
         u32 f = m_pPageFirst[page];
         do {
@@ -445,7 +483,7 @@ u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
     const u32 last = Rd(base, freeTail + F_PREV);
     for (u32 f = m_pPageFirst[page]; f && IndexedIn(f, page, last); f = Rd(base, f + F_NEXT))
         if (f >= off) return f;
-    const u32 next = PageFrom(page + 1, 1);
+    const u32 next = PageFrom(page + 1, 16);   // any free block (a header at least)
     if (next != NONE) return m_pPageFirst[next];
     return last != freeHead && last >= off ? last : freeTail;
 }
@@ -548,23 +586,40 @@ void MemoryManager_Z::FreeBlock(u32 h)
     const bool indexed = m_pPageMax != nullptr;
     const u32 freeTail = m_nFreeTail;
     const u32 freeHead = m_nFreeHead;
-    // F: the first free block at or above h; P: the one before it.
-    u32 f = FreeNeighbourAbove(h, h + 16 + Rd(base, h + A_SIZE));
-    u32 p = Rd(base, f + F_PREV);
+    const u32 hsize = Rd(base, h + A_SIZE);
+    const u32 hprev = Rd(base, h + A_PREV);
+    const u32 hnext = Rd(base, h + A_NEXT);
     const u32 last0 = Rd(base, freeTail + F_PREV);
-    const u32 psize0 = Rd(base, p + F_SIZE);
-    u32 hprev = Rd(base, h + A_PREV);
-    u32 hnext = Rd(base, h + A_NEXT);
-    u32 hsize = Rd(base, h + A_SIZE);
+    // The free neighbours of h (NONE: none), and the first free block at or above h when
+    // known (NONE: not yet).
+    u32 lower, upper, above;
+    if (indexed) {
+        // Regions tile the arena: a free block lies between two allocated ones wherever one
+        // does not end at the other's start. Both neighbours come from the headers beside h,
+        // without waiting for a free block's header.
+        const u32 end = h + 16 + hsize;
+        upper = end != (hnext == m_nTail ? freeTail : hnext) ? end : NONE;
+        const u32 below = (hprev == m_nHead ? freeHead + 16 : hprev + 16) + Rd(base, hprev + A_SIZE);
+        lower = below != h ? below : NONE;
+        above = upper;
+    } else {
+        above = FindFreeAtOrAbove(h);
+        const u32 p = Rd(base, above + F_PREV);
+        upper = above < hnext && above != freeTail ? above : NONE;
+        lower = p > hprev && p != freeHead ? p : NONE;
+    }
     Wr(base, hprev + A_NEXT, hnext);
     Wr(base, hnext + A_PREV, hprev);
 
-    u32 region;
-    if (p > hprev && p != freeHead) {
-        // No allocated block between p and h: p is the lower neighbour.
-        Wr(base, p + F_SIZE, Rd(base, p + F_SIZE) + hsize + 16);
-        region = p;
+    // The freed region, and p: the free block before it in the list.
+    u32 region, p, psize0 = 0;
+    if (lower != NONE) {
+        region = p = lower;
+        psize0 = Rd(base, p + F_SIZE);
+        Wr(base, p + F_SIZE, psize0 + hsize + 16);
     } else {
+        const u32 f = above != NONE ? above : FindFreeAtOrAbove(h);
+        p = Rd(base, f + F_PREV);
         region = h;
         Wr(base, h + F_OWNER, hprev);
         Wr(base, h + F_SIZE, hsize + 16);
@@ -573,9 +628,10 @@ void MemoryManager_Z::FreeBlock(u32 h)
         Wr(base, p + F_NEXT, h);
         Wr(base, f + F_PREV, h);
     }
-    if (f < hnext && f != freeTail) {
-        u32 fnext = Rd(base, f + F_NEXT);
-        u32 fsize = Rd(base, f + F_SIZE);
+    if (upper != NONE) {
+        const u32 f = upper;
+        const u32 fnext = Rd(base, f + F_NEXT);
+        const u32 fsize = Rd(base, f + F_SIZE);
         Wr(base, region + F_SIZE, Rd(base, region + F_SIZE) + fsize);
         Wr(base, region + F_NEXT, fnext);
         Wr(base, fnext + F_PREV, region);
@@ -857,7 +913,7 @@ bool MemoryManager_Z::CheckHeap() const
             if (!first) first = f;
             if (Get32(f + F_SIZE) > largest) largest = Get32(f + F_SIZE);
         }
-        if (m_pPageFirst[page] != first || m_pPageMax[m_nLeaves + page] != largest) return false;
+        if (m_pPageFirst[page] != first || m_pPageMax[m_nLeaves + page] != Units(largest)) return false;
     }
     for (u32 n = m_nLeaves; n >= FAN; n >>= FAN_SHIFT)
         for (u32 i = 0; i < n; i += FAN)

@@ -9,15 +9,16 @@
 // given range always runs the first-fit algorithm (tests, benchmarks).
 // The first fit is found through an index kept beside the arena (outside it, so the
 // blocks and headers are those of the plain walk): for each 1 KB page of the arena the
-// first free block starting in it and the largest one, and a max tree over the pages (16
-// children per node; a node may over-state its pages until a search sets it right, but
-// the node above a page is set right whenever a block of the page is cut or taken). The
-// last free block is left out: it follows all the others, so it is tried when none fits.
-// Allocation descends to the first page holding a block large enough and walks only
-// that page's blocks (all of them: the largest of the others then gives the page's new
-// largest without a second walk); freeing finds its place from a free neighbour of the
-// block when it has one, else the same way. The choice is the walk's: the first free block
-// by address that fits.
+// first free block starting in it and the size of the largest one in 16-byte units, and a
+// max tree over the pages (16 children per node; a node may over-state its pages until a
+// search sets it right, but the node above a page is set right whenever a block of the
+// page is cut or taken). The last free block is left out: it follows all the others, so
+// it is tried when none fits. Allocation descends to the first page whose largest reaches
+// the request's units and walks only that page's blocks (all of them: the largest of the
+// others then gives the page's new largest without a second walk; none may fit when the
+// sizes share a unit, and the search goes on); freeing finds its place from a free
+// neighbour of the block when it has one, else the same way. The choice is the walk's:
+// the first free block by address that fits.
 // A search also leaves a finger: an address below which no indexed free block fits its
 // request (a few are kept, one per recent request size and alignment). A later request of
 // the same size and alignment starts at its finger (a big file's objects and texts, cut
@@ -132,9 +133,10 @@ private:
     void*       m_pAuxLo = nullptr;
     void*       m_pAuxHi = nullptr;
     // Index (see the top): first free block of each page (0: none), and the max tree of the
-    // pages' largest free blocks, leaves at m_nLeaves + page; the last free block is in neither.
+    // pages' largest free blocks (16-byte units, 0xFFFF: 1 MB or more), leaves at m_nLeaves +
+    // page; the last free block is in neither.
     u32*        m_pPageFirst = nullptr;
-    u32*        m_pPageMax = nullptr;
+    u16*        m_pPageMax = nullptr;
     void*       m_pIndexMemory = nullptr;   // both of them
     u32         m_nLeaves = 0;
     u32         m_nFitOthers = 0;       // FindFit's last choice: the largest other block of its page

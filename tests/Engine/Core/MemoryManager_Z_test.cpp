@@ -477,6 +477,51 @@ TEST(MemoryManager_Z, BlocksCutFromAFreeRegionBelowTheLastStillTakeTheFirstFit)
     EXPECT_TRUE(t.heap->CheckHeap());
 }
 
+TEST(MemoryManager_Z, FreeBlocksCloseToTheRequestStillTakeTheFirstFit)
+{
+    // The index keeps sizes only to 16 bytes, and all sizes from 1 MB on as one: a free block
+    // a few bytes short of a request, or a large one short of a larger request, lies in a
+    // page the index offers, and the search must go on to the first block that really fits.
+    // Steps: an allocation (size, alignment), or the free of allocation number `size`.
+    struct Step { bool free; u32 size, align; };
+    struct Case { const char* name; size_t arena; std::vector<Step> steps; };
+    const Case cases[] = {
+        {"a few bytes short", 64u << 10, {
+            {false, 20, 4}, {false, 16, 4},            // 0: 36 bytes with its header
+            {false, 2000, 4},                          // on to another page
+            {false, 28, 4}, {false, 16, 4},            // 3: 44 bytes
+            {false, 30, 8}, {false, 16, 4},            // 5: 48 bytes
+            {true, 0, 0}, {true, 3, 0}, {true, 5, 0},
+            {false, 28, 4},                            // 44 bytes: not the first hole, the second
+            {false, 28, 8},                            // 8-aligned: the third, or past it
+            {false, 20, 4},                            // the first hole at last
+        }},
+        {"all of them past 1 MB", 16u << 20, {
+            {false, 1200u << 10, 16}, {false, 16, 16},  // 0
+            {false, 1500u << 10, 16}, {false, 16, 16},  // 2
+            {false, 3000u << 10, 16}, {false, 16, 16},  // 4
+            {true, 0, 0}, {true, 4, 0},
+            {false, 2000u << 10, 16},                  // passes the first hole for the third
+            {false, 1100u << 10, 16},                  // the first
+            {true, 2, 0},
+            {false, 1400u << 10, 64},
+            {false, 1200u << 10, 16},                  // only the last free block is left
+        }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<HeapOp> ops;
+        u32 id = 0;
+        for (const Step& st : c.steps) {
+            if (st.free) ops.push_back({HeapOp::FREE, st.size, 0, 0});
+            else ops.push_back({HeapOp::ALLOC, id++, st.size, st.align});
+        }
+        TwinHeaps twins(c.arena);
+        twins.ExpectSameSteps(ops);
+        EXPECT_EQ(twins.failures, 0);
+    }
+}
+
 TEST(MemoryManager_Z, RecordedBigFileLoadReplaysTheSameOnBothHeaps)
 {
     // The main heap's calls while a file of 3,000 text records loads, ends and closes,
