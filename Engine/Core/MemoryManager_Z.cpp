@@ -40,6 +40,12 @@ inline bool IndexedIn(u32 f, u32 page, u32 last)
 inline u32 Rd(const u8* base, u32 off) { u32 v; memcpy(&v, base + off, 4); return v; }
 inline void Wr(u8* base, u32 off, u32 value) { memcpy(base + off, &value, 4); }
 
+// The free block after one of this page, if it is another indexed block of the page; else 0.
+inline u32 NextInPage(const u8* base, u32 freeTail, u32 next, u32 page)
+{
+    return next != freeTail && IndexedIn(next, page, Rd(base, freeTail + F_PREV)) ? next : 0;
+}
+
 // Tree nodes hold sizes in units of 16 bytes (65,535: that much or more), so that a group
 // of 16 nodes is 32 bytes and compares in two steps. The unit is a lower bound that keeps
 // the order of sizes: a node that falls short of a request's units holds no fit; one that
@@ -264,10 +270,7 @@ void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next, u32 into)
 {
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
-    if (first[page] == f) {
-        const u32 last = Rd(m_pBase, m_nFreeTail + F_PREV);
-        first[page] = next != m_nFreeTail && IndexedIn(next, page, last) ? next : 0;
-    }
+    if (first[page] == f) first[page] = NextInPage(m_pBase, m_nFreeTail, next, page);
     // A block of the same page that took f in is larger than f was, and is entered next:
     // the page's largest is its size or stays.
     if (into != NONE && (into >> PAGE_SHIFT) == page) return;
@@ -278,8 +281,7 @@ void MemoryManager_Z::IndexTaken(u32 f, u32 next, u32 others)
 {
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
-    const u32 last = Rd(m_pBase, m_nFreeTail + F_PREV);
-    const u32 after = next != m_nFreeTail && IndexedIn(next, page, last) ? next : 0;
+    const u32 after = NextInPage(m_pBase, m_nFreeTail, next, page);
     const u32 cur = first[page];
     first[page] = cur == f ? after : cur;
     SetLeafAndParent(page, others);

@@ -3,7 +3,6 @@
 // arrays) when a primitive runs.
 #include "GxInternal.h"
 #include <bit>
-#include <immintrin.h>
 
 namespace gx {
 
@@ -203,11 +202,7 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
             else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
             else std::memcpy(vb + c.to, src, 4);
         }
-        if (stream) {
-            const __m128i* from = reinterpret_cast<const __m128i*>(&built);
-            __m128i* into = reinterpret_cast<__m128i*>(&out[i]);
-            for (size_t q = 0; q < sizeof(VtxIn) / 16; ++q) _mm_stream_si128(into + q, _mm_load_si128(from + q));
-        }
+        if (stream) StreamCopy(&out[i], &built, sizeof built);
     }
 }
 
@@ -220,13 +215,12 @@ static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
     // the common form: every attribute an index into a float or RGBA8 array: plain copies
     bool plain = nsteps > 0;
     for (u32 k = 0; k < nsteps; ++k) plain = plain && steps[k].fast && steps[k].base;
+    const bool stream = plain && GetRasterThreads() > 1;   // streamed vertices are written whole
+    if (!stream) std::memset(static_cast<void*>(out), 0, sizeof(VtxIn) * count);    // attributes not sent read as zero
     if (plain) {
-        const bool stream = GetRasterThreads() > 1;
-        if (!stream) std::memset(static_cast<void*>(out), 0, sizeof(VtxIn) * count);
         FetchPlain(steps, nsteps, p, count, out, stream);
         return present;
     }
-    std::memset(static_cast<void*>(out), 0, sizeof(VtxIn) * count);    // attributes not sent read as zero
     for (u32 i = 0; i < count; ++i) {
         VtxIn& v = out[i];
         v.pnIdx = u8(g.curPosMtx);

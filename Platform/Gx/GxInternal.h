@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <immintrin.h>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,16 @@ double Now();
 void ExecuteCommands(const u8* data, u32 size, bool fromList);
 u32 VertexSize(u32 fmt);
 
+// Copies whole 16-byte pieces (both ends on 16-byte boundaries) to memory past this
+// processor's caches, for data another processor reads next; a fence before handing it over
+// (_mm_sfence) makes the stores seen.
+inline void StreamCopy(void* to, const void* from, size_t bytes)
+{
+    __m128i* d = static_cast<__m128i*>(to);
+    const __m128i* s = static_cast<const __m128i*>(from);
+    for (size_t k = 0; k < bytes / 16; ++k) _mm_stream_si128(d + k, _mm_load_si128(s + k));
+}
+
 // ---- vertex pipeline (GxTransform.cpp)
 struct alignas(16) VtxIn {  // one fetched vertex
     f32 pos[3];
@@ -169,9 +180,9 @@ struct alignas(16) Tri {
                                    // origin at [6 + k], d/dx at [6 + n + k], d/dy at [6 + 2n + k]
                                    // with n = PlaneStride(attributes)
 };
-inline u32 PlaneStride(u32 nAttr) { return (nAttr + 3) & ~3u; }   // whole vectors of four
-inline u32 PlaneFloats(u32 nAttr) { return 8 + 3 * PlaneStride(nAttr); }   // whole vectors of four
-constexpr u32 kMaxPlaneFloats = 8 + 3 * kMaxAttr;
+constexpr u32 PlaneStride(u32 nAttr) { return (nAttr + 3) & ~3u; }   // whole vectors of four
+constexpr u32 PlaneFloats(u32 nAttr) { return 8 + 3 * PlaneStride(nAttr); }   // whole vectors of four
+constexpr u32 kMaxPlaneFloats = PlaneFloats(kMaxAttr);
 // Attribute planes of a primitive's triangles, in blocks that stay where they are while more
 // are added (triangles point into them), each plane set on a 16-byte boundary. Blocks start
 // small (most primitives have a few triangles) and double.
@@ -203,8 +214,6 @@ public:
         if (used == store.size()) store.resize(std::max<size_t>(4, 2 * store.size()));
         return &store[used++];
     }
-    Tri* begin() { return store.data(); }
-    Tri* end() { return store.data() + used; }
     const Tri* begin() const { return store.data(); }
     const Tri* end() const { return store.data() + used; }
 private:

@@ -5,7 +5,6 @@
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <memory>
-#include <immintrin.h>
 
 namespace gx {
 

@@ -37,31 +37,25 @@ struct alignas(64) ChunkRange { std::atomic<u64> fb{0}; };   // front | back << 
 static ChunkRange ranges[16];
 static int rangeCount = 1;
 
-static bool TakeFront(ChunkRange& r, int& c)
+// The first chunk left in r (the last one when back), if any.
+static bool Take(ChunkRange& r, bool back, int& c)
 {
     u64 v = r.fb.load(std::memory_order_relaxed);
     for (;;) {
         const u32 f = u32(v), b = u32(v >> 32);
         if (f >= b) return false;
-        if (r.fb.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) { c = int(f); return true; }
-    }
-}
-
-static bool TakeBack(ChunkRange& r, int& c)
-{
-    u64 v = r.fb.load(std::memory_order_relaxed);
-    for (;;) {
-        const u32 f = u32(v), b = u32(v >> 32);
-        if (f >= b) return false;
-        if (r.fb.compare_exchange_weak(v, v - (u64(1) << 32), std::memory_order_acq_rel)) { c = int(b - 1); return true; }
+        if (r.fb.compare_exchange_weak(v, back ? v - (u64(1) << 32) : v + 1, std::memory_order_acq_rel)) {
+            c = int(back ? b - 1 : f);
+            return true;
+        }
     }
 }
 
 static bool NextChunk(int self, int& c)
 {
-    if (TakeFront(ranges[self], c)) return true;
+    if (Take(ranges[self], false, c)) return true;
     for (int k = 1; k < rangeCount; ++k)
-        if (TakeBack(ranges[(self + k) % rangeCount], c)) return true;
+        if (Take(ranges[(self + k) % rangeCount], true, c)) return true;
     return false;
 }
 static int jobChunks = 0;
@@ -71,12 +65,13 @@ static void* jobCtx = nullptr;
 static std::vector<double> chunkSec;     // while timing chunks: each chunk's processor time
 static bool chunkTiming = false;
 
-static double ThreadCpuSeconds()
+static double ClockSeconds(clockid_t clock)
 {
     timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
+static double ThreadCpuSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // What one reading of that clock costs (it is a system call): taken out of the times.
 static double ClockCost()
@@ -126,12 +121,7 @@ static void AddSchedule()
 // little when that job does not come.
 constexpr double kLookOutSec = 150e-6;
 
-static double MonoSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
+static double MonoSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
 
 static void WorkerMain(WorkerSlot* slot, int index)
 {

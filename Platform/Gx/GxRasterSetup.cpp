@@ -256,10 +256,8 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
     }
     // Stored past the caches (the geometry chunk fences them): a normal store to a line the
     // drawing thread read the frame before waits for that processor to give it up.
-    for (u32 k = 0; k < nP; k += 4) _mm_stream_ps(dst + k, _mm_load_ps(p + k));
-    const __m128i* from = reinterpret_cast<const __m128i*>(&t);
-    __m128i* into = reinterpret_cast<__m128i*>(to);
-    for (size_t k = 0; k < sizeof(Tri) / 16; ++k) _mm_stream_si128(into + k, _mm_load_si128(from + k));
+    StreamCopy(dst, p, sizeof(f32) * nP);
+    StreamCopy(to, &t, sizeof t);
 }
 
 } // namespace gx
