@@ -20,7 +20,7 @@ constexpr u64 MAX_ARENA = 0xFFFFFF00ull;   // offsets and sizes are 32-bit
 constexpr unsigned long MAX_ALIGN = 0x8000;    // the alignment field is 16-bit
 
 constexpr u32 TAIL_AHEAD = 2048;           // bytes fetched ahead of blocks cut from the last free block
-constexpr u32 PAGE_SHIFT = 10;             // index pages of 1 KB: a page holds few free blocks
+constexpr u32 PAGE_SHIFT = 9;              // index pages of 512 bytes: a page seldom holds more than one or two free blocks
 // The max tree has 16 children per node (one cache line each), so a path is 4 or 5 nodes.
 // With L leaves (a power of two, at least 16), level k holds L >> 4k nodes at [L >> 4k, 2L >> 4k).
 constexpr u32 FAN_SHIFT = 4, FAN = 1u << FAN_SHIFT;
@@ -53,11 +53,11 @@ inline u32 NextInPage(const u8* base, u32 freeTail, u32 next, u32 page)
 typedef u16 Node;
 constexpr u32 UNIT_SHIFT = 4;
 constexpr u32 MAX_UNITS = 0xFFFFu;
-// The larger without a branch (which one is data).
+// The larger without a branch (which one is data): an even chance makes it a conditional
+// move, fewer steps than masks.
 inline u32 MaxU(u32 a, u32 b)
 {
-    const u32 more = 0u - (u32)(b > a);
-    return a ^ ((a ^ b) & more);
+    return __builtin_expect_with_probability(b > a, 1, 0.5) ? b : a;
 }
 inline u32 Units(u32 size) { return size >= (MAX_UNITS << UNIT_SHIFT) ? MAX_UNITS : size >> UNIT_SHIFT; }
 
@@ -101,10 +101,53 @@ inline u32 MaxOf16(const Node* v)
 #endif
 }
 
+// A finger's key: need is a multiple of 4 (the alignment is at least 4) and the alignment a
+// power of two up to 2^15, so both fit 32 bits below 1 GB. 0: no key.
+inline u32 FingerKey(u32 need, unsigned long align)
+{
+    return need < (1u << 30) ? need >> 2 | (u32)__builtin_ctzl(align) << 28 : 0;
+}
+
+// The place of key among the n fingers' keys (n a multiple of 4), or n: without a branch
+// per finger.
+inline u32 FindFinger(const u32* keys, u32 n, u32 key)
+{
+    u32 hit = 1u << n;
+#if defined(__SSE2__)
+    const __m128i k4 = _mm_set1_epi32((int)key);
+    for (u32 k = 0; k < n; k += 4)
+        hit |= (u32)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)(keys + k)), k4))) << k;
+#else
+    for (u32 k = 0; k < n; ++k) hit |= (u32)(keys[k] == key) << k;
+#endif
+    return key ? (u32)__builtin_ctz(hit) : n;   // no key matches the unused places
+}
+
+// Every one of the n fingers (a multiple of 4) at most f.
+inline void PullFingers(u32* from, u32 n, u32 f)
+{
+#if defined(__SSE2__)
+    // Unsigned order through signed compares, with the top bit flipped.
+    const __m128i top = _mm_set1_epi32((int)0x80000000u);
+    const __m128i v = _mm_set1_epi32((int)f);
+    const __m128i vt = _mm_xor_si128(v, top);
+    for (u32 k = 0; k < n; k += 4) {
+        const __m128i cur = _mm_loadu_si128((const __m128i*)(from + k));
+        const __m128i above = _mm_cmpgt_epi32(_mm_xor_si128(cur, top), vt);
+        _mm_storeu_si128((__m128i*)(from + k), _mm_or_si128(_mm_and_si128(above, v), _mm_andnot_si128(above, cur)));
+    }
+#else
+    for (u32 k = 0; k < n; ++k) from[k] = f < from[k] ? f : from[k];
+#endif
+}
+
 // Alignments are powers of two (BadAlign refuses the others).
 inline u64 RoundUp(u64 v, u64 a) { return (v + a - 1) & ~(a - 1); }
 inline bool BadAlign(unsigned long a) { return a > MAX_ALIGN || (a & (a - 1)) != 0; }
 }
+
+// Hot helpers of Alloc and Free, each called from one or two places: inlined.
+#define HOT __attribute__((always_inline)) inline
 
 int MemoryManager_Z::s_nNbHeaps = 0;
 
@@ -219,7 +262,7 @@ void MemoryManager_Z::BuildIndex()
     m_nLeaves = leaves;   // the one free block is the last: nothing to enter
 }
 
-void MemoryManager_Z::RaisePageMax(u32 page, u32 value)
+HOT void MemoryManager_Z::RaisePageMax(u32 page, u32 value)
 {
     // The page and the node above it without a test (whether the value is larger is data);
     // higher nodes, which hold the largest of 256 pages or more, seldom change: there a
@@ -277,7 +320,7 @@ void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next, u32 into)
     if (Units(size) >= m_pPageMax[m_nLeaves + page]) RecomputePage(page);   // it may have been the largest
 }
 
-void MemoryManager_Z::IndexTaken(u32 f, u32 next, u32 others)
+HOT void MemoryManager_Z::IndexTaken(u32 f, u32 next, u32 others)
 {
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
@@ -287,7 +330,7 @@ void MemoryManager_Z::IndexTaken(u32 f, u32 next, u32 others)
     SetLeafAndParent(page, others);
 }
 
-void MemoryManager_Z::IndexSplit(u32 f, u32 nf, u32 nsize, u32 others)
+HOT void MemoryManager_Z::IndexSplit(u32 f, u32 nf, u32 nsize, u32 others)
 {
     // nf (smaller, higher) takes f's place in the list: below any finger that f was below it
     // fits no more than f did, so the fingers stay. Nothing of f's page followed f when nf
@@ -308,7 +351,7 @@ void MemoryManager_Z::IndexSplit(u32 f, u32 nf, u32 nsize, u32 others)
     }
 }
 
-void MemoryManager_Z::SetLeafAndParent(u32 page, u32 value)
+HOT void MemoryManager_Z::SetLeafAndParent(u32 page, u32 value)
 {
     // The node above the page is set right at once: a cut usually lowers the page's largest,
     // and a node left too large would send the next search down to it for nothing.
@@ -318,25 +361,23 @@ void MemoryManager_Z::SetLeafAndParent(u32 page, u32 value)
     t[(n >> FAN_SHIFT) + (page >> FAN_SHIFT)] = (Node)MaxOf16(t + n + (page & ~(FAN - 1)));
 }
 
-void MemoryManager_Z::IndexLinked(u32 f)
+HOT void MemoryManager_Z::IndexLinked(u32 f)
 {
     u8* const base = m_pBase;
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
-    for (Finger_Z& finger : m_Fingers)      // a block below a finger may fit now
-        finger.from = f < finger.from ? f : finger.from;
+    PullFingers(m_FingerFrom, NB_FINGERS, f);           // a block below a finger may fit now
     const u32 cur = first[page];
     first[page] = cur - 1 >= f ? f : cur;   // none (0) or a later one: f comes first
     RaisePageMax(page, Rd(base, f + F_SIZE));
 }
 
-u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
+HOT u32 MemoryManager_Z::PageFrom(u32 page, u32 units) const
 {
     Node* t = m_pPageMax;   // nodes that over-state their children are set right on the way
     if (page >= m_nLeaves) return NONE;
-    need = Units(need);
     // A search from a finger usually goes on in the finger's own page.
-    if (page != 0 && t[m_nLeaves + page] >= need) return page;
+    if (page != 0 && t[m_nLeaves + page] >= units) return page;
     u32 n = m_nLeaves, i = page;
     bool across = true;     // false: node i of level n is known to hold a fit
     if (page == 0) {
@@ -362,7 +403,7 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
         n = m_nStartLevel;
         if (const u32 groups = m_nStartGroups) {
             u64 mask = 0;
-            for (u32 g = 0; g < groups; ++g) mask |= (u64)FitMask16(t + n + g * FAN, need) << (g * FAN);
+            for (u32 g = 0; g < groups; ++g) mask |= (u64)FitMask16(t + n + g * FAN, units) << (g * FAN);
             if (!mask) return NONE;
             i = (u32)__builtin_ctzll(mask);
             across = false;
@@ -375,12 +416,12 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
             return NONE;
         } else if (n < FAN) {
             // The top level (fewer than 16 nodes): across it.
-            while (i < n && t[n + i] < need) ++i;
+            while (i < n && t[n + i] < units) ++i;
             if (i == n) return NONE;
         } else {
             // Across: the rest of i's group of 16 at this level.
             const u32 group = i & ~(FAN - 1);
-            const u32 mask = FitMask16(t + n + group, need) & (~0u << (i & (FAN - 1)));
+            const u32 mask = FitMask16(t + n + group, units) & (~0u << (i & (FAN - 1)));
             if (!mask) {
                 const u32 end = group + FAN;
                 if (end == n) return NONE;          // nothing to the right
@@ -392,7 +433,7 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
         }
         // Down: the first child large enough, level by level.
         while (n < m_nLeaves) {
-            const u32 mask = FitMask16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT), need);
+            const u32 mask = FitMask16(t + (n << FAN_SHIFT) + (i << FAN_SHIFT), units);
             if (!mask) break;
             n <<= FAN_SHIFT;
             i = (i << FAN_SHIFT) + (u32)__builtin_ctz(mask);
@@ -404,7 +445,7 @@ u32 MemoryManager_Z::PageFrom(u32 page, u32 need) const
     }
 }
 
-u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
+HOT u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
 {
     u8* const base = m_pBase;
     const u32 freeTail = m_nFreeTail;
@@ -422,47 +463,47 @@ u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& rest)
     // starts there (a finger of a smaller request would do too, but one far behind costs a
     // climb of the tree, dearer than the descent from the top). It covers every block below
     // its answer either way, so the answer becomes the finger.
-    u32 from = 0;
-    Finger_Z* mine = nullptr;
-    for (Finger_Z& finger : m_Fingers)
-        if (need == finger.need && align == finger.align) mine = &finger, from = finger.from;
-    if (!mine) {
-        mine = &m_Fingers[m_nNextFinger];
-        m_nNextFinger = (m_nNextFinger + 1) % NB_FINGERS;
-        mine->need = need;
-        mine->align = (u32)align;
+    const u32 key = FingerKey(need, align);
+    u32 mine = FindFinger(m_FingerKey, NB_FINGERS, key), from = 0;
+    if (mine < NB_FINGERS) {
+        from = m_FingerFrom[mine];
+    } else if (key) {
+        mine = m_nNextFinger;
+        m_nNextFinger = (mine + 1) % NB_FINGERS;
+        m_FingerKey[mine] = key;
     }
     // Pages whose largest block is smaller than need cannot hold the first fit; in a page
     // that may, its blocks are tried in address order (the alignment gap decides). Indexed
     // blocks all lie below the last free block: a finger at or past it leaves none to try.
     const u32 last = Rd(base, freeTail + F_PREV);
-    for (u32 page = from < last ? PageFrom(from >> PAGE_SHIFT, need) : NONE; page != NONE;
-         page = PageFrom(page + 1, need)) {
+    // The alignment gap of a block from the low bits of its data's address.
+    const u32 dataLow = (u32)(uintptr_t)base + 16, alignLow = (u32)align - 1;
+    const u32 units = Units(need);
+    for (u32 page = from < last ? PageFrom(from >> PAGE_SHIFT, units) : NONE; page != NONE;
+         page = PageFrom(page + 1, units)) {
         // The page holds a block of need's units, so it has a first block (one that fits,
-        // unless need and the largest share a unit). The whole page is walked without a
-        // test per block (which block fits is data): the largest of the others gives the
+        // unless need and the largest share a unit). Its blocks are tried in order; the
+        // largest of the others, those before the choice and those after it, gives the
         // page's largest once the choice is cut (no second walk).
-        u32 found = 0, foundGap = 0, others = 0;
-        u32 f = m_pPageFirst[page];
-        do {
-            const u32 size = Rd(base, f + F_SIZE);
-            const uintptr_t data = (uintptr_t)(base + f) + 16;
-            const u32 g = (u32)(RoundUp(data, align) - data);
-            const bool take = (found == 0) & ((u64)size >= (u64)need + g);
-            found = take ? f : found;
-            foundGap = take ? g : foundGap;
-            others = take || size <= others ? others : size;
+        u32 f = m_pPageFirst[page], others = 0;
+        u32 size = Rd(base, f + F_SIZE), g = (0u - (dataLow + f)) & alignLow;
+        while ((u64)size < (u64)need + g) {
+            others = MaxU(others, size);
             f = Rd(base, f + F_NEXT);
-        } while (IndexedIn(f, page, last));
-        if (found) {
-            gap = foundGap;
-            rest = (s64)Rd(base, found + F_SIZE) - ((s64)need + gap);
-            m_nFitOthers = others;
-            mine->from = found;
-            return found;
+            if (!IndexedIn(f, page, last)) goto nextPage;
+            size = Rd(base, f + F_SIZE);
+            g = (0u - (dataLow + f)) & alignLow;
         }
+        for (u32 o = Rd(base, f + F_NEXT); IndexedIn(o, page, last); o = Rd(base, o + F_NEXT))
+            others = MaxU(others, Rd(base, o + F_SIZE));
+        gap = g;
+        rest = (s64)size - ((s64)need + g);
+        m_nFitOthers = others;
+        m_FingerFrom[mine] = f;
+        return f;
+    nextPage:;
     }
-    mine->from = freeTail;      // no indexed block fits: all of them lie below it
+    m_FingerFrom[mine] = freeTail;      // no indexed block fits: all of them lie below it
     // The last free block, after all the others: the usual home of a new block while loading.
     if (last == freeHead) return NONE;
     const uintptr_t data = (uintptr_t)(base + last) + 16;
@@ -485,7 +526,15 @@ u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
     const u32 last = Rd(base, freeTail + F_PREV);
     for (u32 f = m_pPageFirst[page]; f && IndexedIn(f, page, last); f = Rd(base, f + F_NEXT))
         if (f >= off) return f;
-    const u32 next = PageFrom(page + 1, 16);   // any free block (a header at least)
+    // The next page with a free block (a header at least, so a unit): usually among the
+    // next few pages, whose leaves (exact, unlike the nodes above) one compare covers.
+    u32 from = page + 1;
+    if (from + FAN <= m_nLeaves) {
+        if (const u32 mask = FitMask16(m_pPageMax + m_nLeaves + from, 1))
+            return m_pPageFirst[from + (u32)__builtin_ctz(mask)];
+        from += FAN;
+    }
+    const u32 next = PageFrom(from, 1);
     if (next != NONE) return m_pPageFirst[next];
     return last != freeHead && last >= off ? last : freeTail;
 }
@@ -515,7 +564,7 @@ bool MemoryManager_Z::TakeFailure()
     return m_nFailAfter > 0 && --m_nFailAfter == 0;
 }
 
-u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
+HOT u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
 {
     u8* const base = m_pBase;
     const bool indexed = m_pPageMax != nullptr;
@@ -582,7 +631,7 @@ u32 MemoryManager_Z::AllocBlock(unsigned long size, unsigned long align)
     return h;
 }
 
-void MemoryManager_Z::FreeBlock(u32 h)
+HOT void MemoryManager_Z::FreeBlock(u32 h)
 {
     u8* const base = m_pBase;
     const bool indexed = m_pPageMax != nullptr;
@@ -599,9 +648,13 @@ void MemoryManager_Z::FreeBlock(u32 h)
         // Regions tile the arena: a free block lies between two allocated ones wherever one
         // does not end at the other's start. Both neighbours come from the headers beside h,
         // without waiting for a free block's header.
+        // Their headers are fetched before the tests that say whether they are free: a
+        // mispredicted test would otherwise start the wait only once it is resolved.
         const u32 end = h + 16 + hsize;
+        __builtin_prefetch(base + end);
         upper = end != (hnext == m_nTail ? freeTail : hnext) ? end : NONE;
         const u32 below = (hprev == m_nHead ? freeHead + 16 : hprev + 16) + Rd(base, hprev + A_SIZE);
+        __builtin_prefetch(base + below);
         lower = below != h ? below : NONE;
         above = upper;
     } else {
@@ -922,12 +975,14 @@ bool MemoryManager_Z::CheckHeap() const
             if (m_pPageMax[(n >> FAN_SHIFT) + (i >> FAN_SHIFT)] < MaxOf16(m_pPageMax + n + i)) return false;
     // The fingers: no indexed free block below one fits its request.
     const u32 last = Get32(m_nFreeTail + F_PREV);
-    for (const Finger_Z& finger : m_Fingers) {
-        if (finger.need == 0xFFFFFFFFu) continue;
-        for (f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail && f != last && f < finger.from; f = Get32(f + F_NEXT)) {
+    for (u32 k = 0; k < NB_FINGERS; ++k) {
+        const u32 key = m_FingerKey[k];
+        if (!key) continue;
+        const u64 need = (u64)(key & 0x0FFFFFFFu) << 2, align = 1ull << (key >> 28);
+        for (f = Get32(m_nFreeHead + F_NEXT); f != m_nFreeTail && f != last && f < m_FingerFrom[k]; f = Get32(f + F_NEXT)) {
             const uintptr_t data = (uintptr_t)(m_pBase + f) + 16;
-            const u64 gap = RoundUp(data, finger.align) - data;
-            if ((u64)Get32(f + F_SIZE) >= (u64)finger.need + gap) return false;
+            const u64 gap = RoundUp(data, align) - data;
+            if ((u64)Get32(f + F_SIZE) >= need + gap) return false;
         }
     }
     return true;

@@ -8,7 +8,7 @@
 // still keeps size and alignment) so sanitizers see each block. A heap built over a
 // given range always runs the first-fit algorithm (tests, benchmarks).
 // The first fit is found through an index kept beside the arena (outside it, so the
-// blocks and headers are those of the plain walk): for each 1 KB page of the arena the
+// blocks and headers are those of the plain walk): for each 512-byte page of the arena the
 // first free block starting in it and the size of the largest one in 16-byte units, and a
 // max tree over the pages (16 children per node; a node may over-state its pages until a
 // search sets it right, but the node above a page is set right whenever a block of the
@@ -96,7 +96,7 @@ private:
     u32         FindFreeAtOrAbove(u32 off) const;   // first free block at or above off, else the tail sentinel
     // The same for allocated block h ending (before any change) at end, through its neighbours first.
     u32         FreeNeighbourAbove(u32 h, u32 end) const;
-    u32         PageFrom(u32 page, u32 need) const; // first page >= page whose largest block >= need
+    u32         PageFrom(u32 page, u32 units) const;    // first page >= page whose largest block reaches units
     void        SetPageMax(u32 page, u32 value);
     void        RaisePageMax(u32 page, u32 value);  // the page holds a block of value bytes
     void        SetLeafAndParent(u32 page, u32 value);  // the page's largest is value
@@ -146,11 +146,13 @@ private:
     mutable u32 m_nStartTop = 0xFFFFFFFFu;
     mutable u32 m_nStartLevel = 0;
     mutable u32 m_nStartGroups = 0;
-    // The fingers (see the top): every indexed free block below from fails a request of need
-    // bytes (header included) at alignment align. Unused: need 0xFFFFFFFF.
-    struct Finger_Z { u32 from = 0, need = 0xFFFFFFFFu, align = 0xFFFFFFFFu; };
-    static constexpr int NB_FINGERS = 4;
-    Finger_Z    m_Fingers[NB_FINGERS];
+    // The fingers (see the top), as arrays that are matched and pulled back four at a time:
+    // every indexed free block below m_FingerFrom[k] fails the request of key m_FingerKey[k]
+    // (need / 4 | log2(align) << 28, need the bytes with the header; 0: unused). A request
+    // of 1 GB or more has no key: it uses the spare last place, kept for no later search.
+    static constexpr u32 NB_FINGERS = 4;
+    u32         m_FingerKey[NB_FINGERS] = {};
+    u32         m_FingerFrom[NB_FINGERS + 1] = {};
     u32         m_nNextFinger = 0;      // the one a new request size takes over
     MemTraceFn_Z m_pTrace = nullptr;
     void*       m_pTraceUser = nullptr;

@@ -406,14 +406,14 @@ TEST(MemoryManager_Z, IndexedFirstFitChoosesAsThePlainWalk)
     // Mixed allocations, frees and reallocs, alignments 16 to 2,048; the small arena runs
     // full now and then, so failures must agree too. A search from the start tries up to
     // four groups of one level of the index side by side: in the 16 MB arena the heap's
-    // top moves across them, in the 2 MB one it lies past four groups of the level below
+    // top moves across them, in the 1 MB one it lies past four groups of the level below
     // the top. With alignments of 4 and 8 as well, free blocks start at any word.
     struct Case { const char* name; size_t arena; u32 steps, live, seed; bool smallAligns, runsFull; };
     const Case cases[] = {
         {"roomy", 16u << 20, 30000, 400, 1, false, false},
         {"tight", 512u << 10, 30000, 250, 7, false, true},
         {"few blocks", 64u << 10, 5000, 8, 3, false, true},
-        {"past four groups", 2u << 20, 20000, 300, 11, false, false},
+        {"past four groups", 1u << 20, 20000, 150, 11, false, false},
         {"alignments 4 and 8", 1u << 20, 20000, 200, 5, true, true},
     };
     for (const Case& c : cases) {
@@ -483,8 +483,10 @@ TEST(MemoryManager_Z, FreeBlocksCloseToTheRequestStillTakeTheFirstFit)
     // a few bytes short of a request, or a large one short of a larger request, lies in a
     // page the index offers, and the search must go on to the first block that really fits.
     // Steps: an allocation (size, alignment), or the free of allocation number `size`.
+    // A request of 1 GB or more keeps no finger: it fails here, and the requests after it
+    // still start from their own.
     struct Step { bool free; u32 size, align; };
-    struct Case { const char* name; size_t arena; std::vector<Step> steps; };
+    struct Case { const char* name; size_t arena; std::vector<Step> steps; int failures = 0; };
     const Case cases[] = {
         {"a few bytes short", 64u << 10, {
             {false, 20, 4}, {false, 16, 4},            // 0: 36 bytes with its header
@@ -507,6 +509,17 @@ TEST(MemoryManager_Z, FreeBlocksCloseToTheRequestStillTakeTheFirstFit)
             {false, 1400u << 10, 64},
             {false, 1200u << 10, 16},                  // only the last free block is left
         }},
+        {"a request of a gigabyte", 64u << 10, {
+            {false, 100, 16}, {false, 16, 16},         // 0
+            {false, 100, 16}, {false, 16, 16},         // 2
+            {true, 0, 0},
+            {false, 1u << 30, 16},                     // fails
+            {false, 100, 16},                          // the first hole
+            {true, 2, 0},
+            {false, (1u << 30) + 64, 64},              // fails
+            {false, 100, 16},                          // the second hole
+            {false, 100, 16},
+        }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -518,7 +531,7 @@ TEST(MemoryManager_Z, FreeBlocksCloseToTheRequestStillTakeTheFirstFit)
         }
         TwinHeaps twins(c.arena);
         twins.ExpectSameSteps(ops);
-        EXPECT_EQ(twins.failures, 0);
+        EXPECT_EQ(twins.failures, c.failures);
     }
 }
 
