@@ -309,7 +309,7 @@ void MemoryManager_Z::RecomputePage(u32 page)
     SetPageMax(page, largest);
 }
 
-void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next, u32 into)
+HOT void MemoryManager_Z::IndexUnlinked(u32 f, u32 size, u32 next, u32 into)
 {
     u32* const first = m_pPageFirst;
     const u32 page = f >> PAGE_SHIFT;
@@ -512,7 +512,7 @@ HOT u32 MemoryManager_Z::FindFit(u32 need, unsigned long align, u32& gap, s64& r
     return rest >= 0 ? last : NONE;
 }
 
-u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
+HOT u32 MemoryManager_Z::FindFreeAtOrAbove(u32 off) const
 {
     u8* const base = m_pBase;
     const u32 freeTail = m_nFreeTail;

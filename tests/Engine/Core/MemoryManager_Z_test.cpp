@@ -477,14 +477,15 @@ TEST(MemoryManager_Z, BlocksCutFromAFreeRegionBelowTheLastStillTakeTheFirstFit)
     EXPECT_TRUE(t.heap->CheckHeap());
 }
 
-TEST(MemoryManager_Z, FreeBlocksCloseToTheRequestStillTakeTheFirstFit)
+TEST(MemoryManager_Z, StepsOnTheEdgesOfTheIndexChooseAsThePlainWalk)
 {
     // The index keeps sizes only to 16 bytes, and all sizes from 1 MB on as one: a free block
     // a few bytes short of a request, or a large one short of a larger request, lies in a
     // page the index offers, and the search must go on to the first block that really fits.
-    // Steps: an allocation (size, alignment), or the free of allocation number `size`.
     // A request of 1 GB or more keeps no finger: it fails here, and the requests after it
-    // still start from their own.
+    // still start from their own. A freed block without free neighbours links in before
+    // the next free block: a few pages on, far on, or the last one.
+    // Steps: an allocation (size, alignment), or the free of allocation number `size`.
     struct Step { bool free; u32 size, align; };
     struct Case { const char* name; size_t arena; std::vector<Step> steps; int failures = 0; };
     const Case cases[] = {
@@ -520,6 +521,22 @@ TEST(MemoryManager_Z, FreeBlocksCloseToTheRequestStillTakeTheFirstFit)
             {false, 100, 16},                          // the second hole
             {false, 100, 16},
         }, 2},
+        {"the next free block after a freed one", 256u << 10, {
+            {false, 100, 16}, {false, 100, 16},        // 0, 1
+            {false, 2000, 16}, {false, 100, 16},       // 2, 3
+            {false, 20000, 16},                        // 4: some 40 pages
+            {false, 100, 16}, {false, 100, 16},        // 5, 6
+            {true, 3, 0},
+            {true, 5, 0},                              // before the last block
+            {true, 1, 0},                              // before 3's hole, a few pages on
+            {false, 100, 16},                          // 7: in 1's hole
+            {false, 100, 16},                          // 8: in 3's hole
+            {true, 7, 0},                              // before 5's hole, past block 4
+            {false, 100, 16},                          // 9: in 7's hole
+            {false, 100, 16},                          // 10: in 5's hole
+            {true, 8, 0},                              // before the last block
+            {false, 100, 16},
+        }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
