@@ -197,20 +197,27 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
                      st.fast == 1 ? 12u : (st.fast == 2 ? 8u : 4u), st.desc == GX_INDEX16};
         vsize += st.size;
     }
-    VtxIn v;                          // every vertex sends the same attributes; the others stay zero
-    std::memset(static_cast<void*>(&v), 0, sizeof v);
-    v.pnIdx = u8(g.curPosMtx);
-    u8* const vb = reinterpret_cast<u8*>(&v);
-    for (u32 i = 0; i < count; ++i, p += vsize) {
-        for (u32 k = 0; k < nsteps; ++k) {
-            const Copy& c = cp[k];
-            const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
-            const u8* src = c.base + size_t(index) * c.stride;
-            if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
-            else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
-            else std::memcpy(vb + c.to, src, 4);
+    // Decoded a batch at a time: a vertex is copied on once its pieces' stores have long
+    // reached the cache (reading them back at once would stall on the store queue).
+    constexpr u32 kBatch = 16;
+    VtxIn batch[kBatch];              // every vertex sends the same attributes; the others stay zero
+    const u32 used = std::min(count, kBatch);
+    std::memset(static_cast<void*>(batch), 0, sizeof(VtxIn) * used);
+    for (u32 j = 0; j < used; ++j) batch[j].pnIdx = u8(g.curPosMtx);
+    for (u32 i0 = 0; i0 < count; i0 += kBatch) {
+        const u32 n = std::min(kBatch, count - i0);
+        for (u32 j = 0; j < n; ++j, p += vsize) {
+            u8* const vb = reinterpret_cast<u8*>(batch + j);
+            for (u32 k = 0; k < nsteps; ++k) {
+                const Copy& c = cp[k];
+                const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
+                const u8* src = c.base + size_t(index) * c.stride;
+                if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
+                else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
+                else std::memcpy(vb + c.to, src, 4);
+            }
         }
-        Keep(out, i, v, stream);
+        for (u32 j = 0; j < n; ++j) Keep(out, i0 + j, batch[j], stream);
     }
 }
 
