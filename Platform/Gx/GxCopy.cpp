@@ -247,6 +247,16 @@ void ClearRows(int chunk, void* ctx)
     ClearRowRange(c, chunk * kCopyRows, std::min(c.h, (chunk + 1) * kCopyRows), true, true);
 }
 
+// After a copy that clears as it goes: the colour of the first and last row of a chunk, which
+// the chunks beside it read.
+void ClearSharedRows(int chunk, void* ctx)
+{
+    const ClearJob& c = *static_cast<const ClearJob*>(ctx);
+    const s32 first = chunk * kCopyRows, last = std::min(c.h, first + kCopyRows);
+    ClearRowRange(c, first, first + 1, true, false);
+    if (last - 1 > first) ClearRowRange(c, last - 1, last, true, false);
+}
+
 } // namespace
 
 namespace gx {
@@ -296,16 +306,13 @@ extern "C" void GXCopyDisp(void* dest, GXBool clear)
     // At scale 1 each line reads its row and the two beside it: the chunks clear as they go
     // and the rows two chunks share are cleared after. Otherwise the clear follows the copy.
     const bool fused = clear && job.yScale == 1.0f && job.lines == u32(h);
-    const ClearJob cj = MakeClearJob(l, t, w, h);
+    ClearJob cj = MakeClearJob(l, t, w, h);
     if (fused) job.clear = &cj;
     const int chunks = int((job.lines + kCopyRows - 1) / kCopyRows);
-    RunParallel(chunks, CopyDispRows, &job);
+    RunParallel(chunks, CopyDispRows, &job, fused);
     if (fused) {
-        for (int c = 0; c < chunks; ++c) {
-            const s32 first = c * kCopyRows, last = std::min(h, first + kCopyRows);
-            ClearRowRange(cj, first, first + 1, true, false);
-            if (last - 1 > first) ClearRowRange(cj, last - 1, last, true, false);
-        }
+        // by the threads that copied those rows, which have them in their caches
+        RunParallel(chunks, ClearSharedRows, &cj);
     } else if (clear) {
         ClearRectParallel(l, t, w, h);
     }

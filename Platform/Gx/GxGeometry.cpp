@@ -131,7 +131,6 @@ template <bool BE> static void ReadAttr(u32 fmt, u32 attr, const u8* p, VtxIn& v
     }
 }
 
-// Decodes `count` vertices of format fmt from the command bytes at p into `out`.
 // The attributes of one format, decoded once per draw command into a short program.
 struct AttrStep {
     u8 attr, desc, size, fast;      // fast: 1 = three host floats, 2 = two host floats, 3 = four bytes
@@ -164,13 +163,25 @@ static u32 BuildSteps(u32 fmt, AttrStep* steps, u32& n)
     return present;
 }
 
+// Keeps decoded vertex i in the recorded slots. With several raster threads it goes to memory
+// past this processor's caches: the geometry workers elsewhere read it, and storing into lines
+// they read the frame before would wait for them each time, on the one thread that records.
+static inline void Keep(const VtxSlots& out, u32 i, const VtxIn& v, bool stream)
+{
+    const u8* tail = reinterpret_cast<const u8*>(&v) + sizeof(VtxHead);
+    if (stream) {
+        StreamCopy(out.head + i, &v, sizeof(VtxHead));
+        if (out.tail) StreamCopy(out.tail + i, tail, sizeof(VtxTail));
+    } else {
+        std::memcpy(static_cast<void*>(out.head + i), &v, sizeof(VtxHead));
+        if (out.tail) std::memcpy(static_cast<void*>(out.tail + i), tail, sizeof(VtxTail));
+    }
+}
+
 // Vertices whose attributes are all indices into arrays of three or two floats or RGBA8
 // colours (fast 1, 2, 3): per attribute, the index's place in the vertex, and where and how
 // much to copy.
-// With several raster threads the vertices go to memory past this processor's caches: the
-// geometry workers elsewhere read them, and storing into lines they read the frame before
-// would wait for them each time, on the one thread that records.
-static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count, VtxIn* out, bool stream)
+static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count, const VtxSlots& out, bool stream)
 {
     struct Copy { const u8* base; u32 stride, at, to, bytes; bool wide; };
     Copy cp[GX_VA_MAX_ATTR];
@@ -186,43 +197,44 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
                      st.fast == 1 ? 12u : (st.fast == 2 ? 8u : 4u), st.desc == GX_INDEX16};
         vsize += st.size;
     }
-    const u8 pn = u8(g.curPosMtx);
-    VtxIn built;                      // when streaming: each vertex whole, attributes not sent zero
-    std::memset(static_cast<void*>(&built), 0, sizeof built);
-    built.pnIdx = pn;
-    for (u32 i = 0; i < count; ++i, p += vsize) {
-        VtxIn& v = stream ? built : out[i];
-        u8* const vb = reinterpret_cast<u8*>(&v);
-        v.pnIdx = pn;
-        for (u32 k = 0; k < nsteps; ++k) {
-            const Copy& c = cp[k];
-            const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
-            const u8* src = c.base + size_t(index) * c.stride;
-            if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
-            else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
-            else std::memcpy(vb + c.to, src, 4);
+    // Decoded a batch at a time: a vertex is copied on once its pieces' stores have long
+    // reached the cache (reading them back at once would stall on the store queue).
+    constexpr u32 kBatch = 16;
+    VtxIn batch[kBatch];              // every vertex sends the same attributes; the others stay zero
+    const u32 used = std::min(count, kBatch);
+    std::memset(static_cast<void*>(batch), 0, sizeof(VtxIn) * used);
+    for (u32 j = 0; j < used; ++j) batch[j].pnIdx = u8(g.curPosMtx);
+    for (u32 i0 = 0; i0 < count; i0 += kBatch) {
+        const u32 n = std::min(kBatch, count - i0);
+        for (u32 j = 0; j < n; ++j, p += vsize) {
+            u8* const vb = reinterpret_cast<u8*>(batch + j);
+            for (u32 k = 0; k < nsteps; ++k) {
+                const Copy& c = cp[k];
+                const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
+                const u8* src = c.base + size_t(index) * c.stride;
+                if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
+                else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
+                else std::memcpy(vb + c.to, src, 4);
+            }
         }
-        if (stream) StreamCopy(&out[i], &built, sizeof built);
+        for (u32 j = 0; j < n; ++j) Keep(out, i0 + j, batch[j], stream);
     }
 }
 
-// Decodes `count` vertices of format fmt from the command bytes at p into `out`.
-static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
+// Decodes `count` vertices (attributes `steps`, of format fmt) from the command bytes at p.
+static void FetchVertices(u32 fmt, const AttrStep* steps, u32 nsteps, const u8* p, u32 count, const VtxSlots& out)
 {
-    AttrStep steps[GX_VA_MAX_ATTR];
-    u32 nsteps = 0;
-    const u32 present = BuildSteps(fmt, steps, nsteps);
+    const bool stream = GetRasterThreads() > 1;
     // the common form: every attribute an index into a float or RGBA8 array: plain copies
     bool plain = nsteps > 0;
     for (u32 k = 0; k < nsteps; ++k) plain = plain && steps[k].fast && steps[k].base;
-    const bool stream = plain && GetRasterThreads() > 1;   // streamed vertices are written whole
-    if (!stream) std::memset(static_cast<void*>(out), 0, sizeof(VtxIn) * count);    // attributes not sent read as zero
     if (plain) {
         FetchPlain(steps, nsteps, p, count, out, stream);
-        return present;
+        return;
     }
+    VtxIn v;                          // attributes not sent read as zero
+    std::memset(static_cast<void*>(&v), 0, sizeof v);
     for (u32 i = 0; i < count; ++i) {
-        VtxIn& v = out[i];
         v.pnIdx = u8(g.curPosMtx);
         for (u32 k = 0; k < nsteps; ++k) {
             const AttrStep& st = steps[k];
@@ -251,8 +263,8 @@ static u32 FetchVertices(u32 fmt, const u8* p, u32 count, VtxIn* out)
             default: ReadAttr<false>(fmt, a, src, v); break;
             }
         }
+        Keep(out, i, v, stream);
     }
-    return present;
 }
 
 void ExecuteCommands(const u8* data, u32 size, bool fromList)
@@ -273,12 +285,14 @@ void ExecuteCommands(const u8* data, u32 size, bool fromList)
                 return;
             }
             const double t0 = profiling ? Now() : 0;
-            u32 first = 0;
-            VtxIn* v = AllocVertices(count, &first);
-            const u32 present = FetchVertices(fmt, data + pos, count, v);
+            AttrStep steps[GX_VA_MAX_ATTR];
+            u32 nsteps = 0;
+            const u32 present = BuildSteps(fmt, steps, nsteps);
+            const VtxSlots slots = AllocVertices(count, (present & kVtxTailMask) != 0);
+            FetchVertices(fmt, steps, nsteps, data + pos, count, slots);
             pos += count * vsize;
             GX_TRACE("draw 0x%02X fmt %u verts %u", op & 0xF8, fmt, count);
-            DrawPrimitive(op & 0xF8, first, count, present);
+            DrawPrimitive(op & 0xF8, slots, count, present);
             if (profiling) stats.secVertex += Now() - t0;
             continue;
         }

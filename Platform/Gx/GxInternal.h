@@ -9,6 +9,7 @@
 #include "HostGx.h"
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <immintrin.h>
@@ -119,16 +120,39 @@ inline void StreamCopy(void* to, const void* from, size_t bytes)
 }
 
 // ---- vertex pipeline (GxTransform.cpp)
-struct alignas(16) VtxIn {  // one fetched vertex
+struct alignas(16) VtxIn {  // one vertex while it is decoded
     f32 pos[3];
     f32 nrm[3];
     u8 clr[2][4];
+    u8 pnIdx, pad[7];
     f32 tex[8][2];
-    u8 pnIdx;
     u8 texIdx[8];
 };
-VtxIn* AllocVertices(u32 count, u32* first);       // valid until the next call; not cleared
-void DrawPrimitive(u32 prim, u32 first, u32 count, u32 presentMask);   // records; drawn at flush
+// What is kept of a recorded vertex: its head (VtxIn up to tex[0]) always, its tail (the other
+// coordinates and the matrix indices) only for formats that send any of those. The common
+// vertex moves 48 bytes to the geometry threads, not 112.
+struct alignas(16) VtxHead {
+    f32 pos[3];
+    f32 nrm[3];
+    u8 clr[2][4];
+    u8 pnIdx, pad[7];
+    f32 tex0[2];
+};
+struct alignas(16) VtxTail {
+    f32 tex[7][2];             // coordinates 1..7
+    u8 texIdx[8];
+};
+static_assert(sizeof(VtxHead) == 48 && offsetof(VtxIn, tex[1]) == sizeof(VtxHead) &&
+              offsetof(VtxHead, tex0) == offsetof(VtxIn, tex) && sizeof(VtxIn) == sizeof(VtxHead) + sizeof(VtxTail));
+// The attributes a tail holds: the texture-matrix indices and coordinates 1..7.
+constexpr u32 kVtxTailMask = ((1u << GX_VA_TEX0MTXIDX) * 0xFFu) | ((1u << GX_VA_TEX1) * 0x7Fu);
+struct VtxSlots {
+    VtxHead* head;
+    VtxTail* tail;             // null when the primitive keeps no tails
+    u32 first, tailFirst;
+};
+VtxSlots AllocVertices(u32 count, bool tails);      // valid until the next call; not cleared
+void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 presentMask);   // records; drawn at flush
 bool GeometryPending();
 u32 GeometryJobCount();
 void PrepareGeometrySinks();

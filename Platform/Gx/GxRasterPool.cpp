@@ -4,7 +4,8 @@
 // condition, so a job of one or two chunks wakes no thread it does not need. Only between
 // jobs that follow each other within a flush do workers look out for the next one a short
 // while before sleeping (waking a sleeping thread costs tens of microseconds); otherwise
-// idle threads cost no processor time.
+// idle threads cost no processor time. The caller likewise looks out for the workers' last
+// chunks before it sleeps.
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <condition_variable>
@@ -116,24 +117,30 @@ static void AddSchedule()
     }
 }
 
-// How long a worker that finished a job with another one coming looks out for it before it
-// sleeps: longer than the serial step between the jobs of one flush, short enough to cost
-// little when that job does not come.
+// How long a thread looks out for what it waits on before it sleeps: a worker that finished
+// a job with another one coming, or the caller for the workers' last chunks. Longer than the
+// serial step between the jobs of one flush, short enough to cost little when the wait is long.
 constexpr double kLookOutSec = 150e-6;
 
 static double MonoSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
+
+// Spins until done() or the look-out time has passed; true when done.
+template <class Done> static bool LookOut(Done done)
+{
+    const double until = MonoSeconds() + kLookOutSec;
+    for (int i = 0; !done(); ++i) {
+        __builtin_ia32_pause();
+        if ((i & 63) == 63 && MonoSeconds() > until) return false;
+    }
+    return true;
+}
 
 static void WorkerMain(WorkerSlot* slot, int index)
 {
     u32 seen = 0;
     for (;;) {
-        if (lookOut.load(std::memory_order_acquire)) {
-            const double until = MonoSeconds() + kLookOutSec;
-            for (int i = 0; jobWord.load(std::memory_order_acquire) == seen; ++i) {
-                __builtin_ia32_pause();
-                if ((i & 63) == 63 && MonoSeconds() > until) break;
-            }
-        }
+        if (lookOut.load(std::memory_order_acquire))
+            LookOut([&] { return jobWord.load(std::memory_order_acquire) != seen; });
         {
             std::unique_lock<std::mutex> lock(slot->m);
             slot->sleeping = true;
@@ -189,7 +196,8 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
     lookOut.store(followed, std::memory_order_release);
     if (helpers > 0) PublishJob(helpers);
     const int ran = RunChunks(0);
-    if (helpers > 0 && busy.load(std::memory_order_acquire) != 0) {
+    // the others' last chunks end soon: being woken for them would cost more than the wait
+    if (helpers > 0 && !LookOut([] { return busy.load(std::memory_order_acquire) == 0; })) {
         std::unique_lock<std::mutex> lock(doneMutex);
         allDone.wait(lock, [] { return busy.load(std::memory_order_acquire) == 0; });
     }

@@ -27,14 +27,18 @@ struct VState {
     u8 lineWidth, pointSize, pad[2];
 };
 
+constexpr u32 kNoTails = ~0u;
+
 struct Job {
-    u32 prim, first, count, present, vstate, pstate;
+    u32 prim, first, tailFirst, count, present, vstate, pstate;
     AttrLayout layout;
 };
 
 static_assert(std::is_trivially_copyable_v<VState>);
-static std::vector<VtxIn> arena;             // grows only; the first arenaUsed are this flush's
-static size_t arenaUsed = 0;
+// The recorded vertices' heads and tails; grow only; the first ...Used are this flush's.
+static std::vector<VtxHead> heads;
+static std::vector<VtxTail> tails;
+static size_t headsUsed = 0, tailsUsed = 0;
 static std::vector<Job> jobs;
 static std::vector<VState> vstates;
 static std::vector<std::unique_ptr<TriSink>> sinks;
@@ -71,13 +75,20 @@ static bool SameVertexState(const VState& v)
            v.lineWidth == g.lineWidth && v.pointSize == g.pointSize;
 }
 
-VtxIn* AllocVertices(u32 count, u32* first)
+template <class T> static T* Take(std::vector<T>& arena, size_t& used, u32 count, u32& first)
 {
-    *first = u32(arenaUsed);
-    if (arena.size() < arenaUsed + count) arena.resize(std::max(arena.size() * 2, arenaUsed + count));
-    VtxIn* v = arena.data() + arenaUsed;
-    arenaUsed += count;
-    return v;
+    first = u32(used);
+    if (arena.size() < used + count) arena.resize(std::max(arena.size() * 2, used + count));
+    used += count;
+    return arena.data() + first;
+}
+
+VtxSlots AllocVertices(u32 count, bool withTails)
+{
+    VtxSlots s{nullptr, nullptr, 0, 0};
+    s.head = Take(heads, headsUsed, count, s.first);
+    if (withTails) s.tail = Take(tails, tailsUsed, count, s.tailFirst);
+    return s;
 }
 
 bool GeometryPending() { return !jobs.empty(); }
@@ -86,12 +97,12 @@ TriSink& GeometrySink(u32 job) { return *sinks[job]; }
 
 void ResetGeometry()
 {
-    arenaUsed = 0;
+    headsUsed = tailsUsed = 0;
     jobs.clear();
     if (!vstates.empty()) { const VState keep = vstates.back(); vstates.clear(); vstates.push_back(keep); }
 }
 
-void DrawPrimitive(u32 prim, u32 first, u32 count, u32 present)
+void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 present)
 {
     if (!count) return;
     AttrLayout layout;
@@ -107,9 +118,10 @@ void DrawPrimitive(u32 prim, u32 first, u32 count, u32 present)
         Snapshot(cand);
         vstates.push_back(cand);
     }
-    jobs.push_back(Job{prim, first, count, present, u32(vstates.size() - 1), CurrentDrawState(), layout});
+    jobs.push_back(Job{prim, slots.first, slots.tail ? slots.tailFirst : kNoTails, count, present,
+                       u32(vstates.size() - 1), CurrentDrawState(), layout});
     stats.vertices += count;
-    if (arenaUsed > (1u << 18) || jobs.size() > 16384) FlushRaster();
+    if (headsUsed > (1u << 18) || jobs.size() > 16384) FlushRaster();
 }
 
 // ---- processing one recorded primitive (any thread) -------------------------------------
@@ -256,7 +268,17 @@ static inline void MulRow4(const f32* row, const f32* v, f32& out)
     out = row[0] * v[0] + row[1] * v[1] + row[2] * v[2] + row[3] * v[3];
 }
 
-static void TransformVertex(const Geo& G, const VtxIn& v, u32 present, ClipVtx& out)
+// A vertex's texture coordinate k; one not sent is zero.
+static inline void ReadTex(const VtxHead& v, const VtxTail* tail, u32 k, f32* in)
+{
+    const f32* c = k == 0 ? v.tex0 : tail ? tail->tex[k - 1] : nullptr;
+    if (!c) return;
+    in[0] = c[0];
+    in[1] = c[1];
+}
+
+// tail: null when the vertex has none
+static void TransformVertex(const Geo& G, const VtxHead& v, const VtxTail* tail, u32 present, ClipVtx& out)
 {
     const u32 pm = v.pnIdx < 62 ? v.pnIdx : 0;
     const VState& vs = *G.vs;
@@ -298,15 +320,15 @@ static void TransformVertex(const Geo& G, const VtxIn& v, u32 present, ClipVtx& 
         f32 in[4] = {0, 0, 1, 1};
         if (t.src == GX_TG_POS) { in[0] = v.pos[0]; in[1] = v.pos[1]; in[2] = v.pos[2]; }
         else if (t.src == GX_TG_NRM) { in[0] = v.nrm[0]; in[1] = v.nrm[1]; in[2] = v.nrm[2]; }
-        else if (t.src >= GX_TG_TEX0 && t.src <= GX_TG_TEX7) { in[0] = v.tex[t.src - GX_TG_TEX0][0]; in[1] = v.tex[t.src - GX_TG_TEX0][1]; }
+        else if (t.src >= GX_TG_TEX0 && t.src <= GX_TG_TEX7) ReadTex(v, tail, t.src - GX_TG_TEX0, in);
         // NOTE: sources 12..18 read the vertex coordinate of the same number, as the engine uses them.
-        else if (t.src >= GX_TG_TEXCOORD0 && t.src <= GX_TG_TEXCOORD6) { in[0] = v.tex[t.src - GX_TG_TEXCOORD0][0]; in[1] = v.tex[t.src - GX_TG_TEXCOORD0][1]; }
+        else if (t.src >= GX_TG_TEXCOORD0 && t.src <= GX_TG_TEXCOORD6) ReadTex(v, tail, t.src - GX_TG_TEXCOORD0, in);
         else if (t.src == GX_TG_COLOR0 || t.src == GX_TG_COLOR1) {
             const u8* c = v.clr[t.src - GX_TG_COLOR0];
             in[0] = c[0] / 255.0f; in[1] = c[1] / 255.0f; in[2] = c[2] / 255.0f;
         }
         u32 mid = t.mtx;
-        if ((present >> (GX_VA_TEX0MTXIDX + i)) & 1) mid = v.texIdx[i];
+        if (tail && ((present >> (GX_VA_TEX0MTXIDX + i)) & 1)) mid = tail->texIdx[i];
         if (mid > 61) mid = GX_IDENTITY;
         const f32* tm = vs.xfMtx[mid];
         f32 s, tt, q = 1.0f;
@@ -489,9 +511,10 @@ void RunGeometryJob(u32 index)
         G.screenDone.resize(count);
         G.outcodes.resize(count);
     }
-    const VtxIn* v = arena.data() + j.first;
+    const VtxHead* v = heads.data() + j.first;
+    const VtxTail* t = j.tailFirst == kNoTails ? nullptr : tails.data() + j.tailFirst;
     for (u32 i = 0; i < count; ++i) {
-        TransformVertex(G, v[i], j.present, G.clipVerts[i]);
+        TransformVertex(G, v[i], t ? t + i : nullptr, j.present, G.clipVerts[i]);
         G.outcodes[i] = Outcode(G.clipVerts[i].p);
         G.screenDone[i] = 0;
     }

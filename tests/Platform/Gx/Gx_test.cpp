@@ -231,6 +231,53 @@ TEST(Gx, IndexedAttributes)
     }
 }
 
+// A coordinate the vertex format does not send reads as zero, also where the vertices of an
+// earlier draw (the previous flush's, in the same slots) sent it.
+TEST(Gx, CoordinateNotSentReadsZeroAfterOneThatWas)
+{
+    // 4 x 4 texture, nearest: red, texel (3, 3) blue
+    alignas(32) static u8 tex[32];
+    for (int t = 0; t < 16; ++t) { tex[2 * t] = 0xF8; tex[2 * t + 1] = 0x00; }
+    tex[30] = 0x00; tex[31] = 0x1F;
+    static f32 pos[4][3] = {{0, 0, -1}, {40, 0, -1}, {40, 40, -1}, {0, 40, -1}};
+    static f32 st[2] = {0.9f, 0.9f};
+    struct Case { u32 threads; GXAttrType type; };
+    for (const Case& c : {Case{1, GX_INDEX8}, Case{4, GX_INDEX8}, Case{1, GX_DIRECT}, Case{4, GX_DIRECT}}) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, type " << int(c.type));
+        Setup2D();
+        GXHostSetThreads(c.threads);
+        GXTexObj obj;
+        GXInitTexObj(&obj, tex, 4, 4, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetNumChans(0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX1, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        GXSetArray(GX_VA_POS, pos, 12);
+        GXSetArray(GX_VA_TEX1, st, 8);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX1, GX_TEX_ST, GX_F32, 0);
+        for (bool sendTex1 : {true, false}) {
+            GXClearVtxDesc();
+            GXSetVtxDesc(GX_VA_POS, c.type);
+            if (sendTex1) GXSetVtxDesc(GX_VA_TEX1, c.type);
+            GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+            for (u8 k = 0; k < 4; ++k) {
+                if (c.type == GX_DIRECT) GXPosition3f32(pos[k][0], pos[k][1], pos[k][2]);
+                else GXPosition1x8(k);
+                if (sendTex1 && c.type == GX_DIRECT) GXTexCoord2f32(st[0], st[1]);
+                else if (sendTex1) GXTexCoord1x8(0);
+            }
+            GXEnd();
+            GXDrawDone();
+            EXPECT_EQ(Rgb(20, 20), sendTex1 ? Pack(0, 0, 255) : Pack(255, 0, 0)) << "sent: " << sendTex1;
+        }
+    }
+    GXHostSetThreads(1);
+}
+
 TEST(Gx, ImmediateSizeMismatchIsDropped)
 {
     Setup2D();
