@@ -181,10 +181,31 @@ static inline void Keep(const VtxSlots& out, u32 i, const VtxIn& v, bool stream)
 // Vertices whose attributes are all indices into arrays of three or two floats or RGBA8
 // colours (fast 1, 2, 3): per attribute, the index's place in the vertex, and where and how
 // much to copy.
+struct PlainCopy { const u8* base; u32 stride, at, to, bytes; bool wide; };
+
+// n vertices from p into batch; N > 0: that many attributes, known here (the loop unrolled,
+// the copies' fields kept in registers), 0: nsteps.
+template <u32 N>
+static const u8* DecodePlain(const PlainCopy* cp, u32 nsteps, const u8* p, u32 vsize, VtxIn* batch, u32 n)
+{
+    const u32 steps = N ? N : nsteps;
+    for (u32 j = 0; j < n; ++j, p += vsize) {
+        u8* const vb = reinterpret_cast<u8*>(batch + j);
+        for (u32 k = 0; k < steps; ++k) {
+            const PlainCopy& c = cp[k];
+            const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
+            const u8* src = c.base + size_t(index) * c.stride;
+            if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
+            else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
+            else std::memcpy(vb + c.to, src, 4);
+        }
+    }
+    return p;
+}
+
 static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count, const VtxSlots& out, bool stream)
 {
-    struct Copy { const u8* base; u32 stride, at, to, bytes; bool wide; };
-    Copy cp[GX_VA_MAX_ATTR];
+    PlainCopy cp[GX_VA_MAX_ATTR];
     u32 vsize = 0;
     VtxIn probe;
     for (u32 k = 0; k < nsteps; ++k) {
@@ -193,8 +214,8 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
         const u8* to = st.fast == 1 ? reinterpret_cast<u8*>(a == GX_VA_POS ? probe.pos : probe.nrm)
                        : st.fast == 2 ? reinterpret_cast<u8*>(probe.tex[(a - GX_VA_TEX0) & 7])
                        : reinterpret_cast<u8*>(probe.clr[(a - GX_VA_CLR0) & 1]);
-        cp[k] = Copy{st.base, st.stride, vsize, u32(to - reinterpret_cast<u8*>(&probe)),
-                     st.fast == 1 ? 12u : (st.fast == 2 ? 8u : 4u), st.desc == GX_INDEX16};
+        cp[k] = PlainCopy{st.base, st.stride, vsize, u32(to - reinterpret_cast<u8*>(&probe)),
+                          st.fast == 1 ? 12u : (st.fast == 2 ? 8u : 4u), st.desc == GX_INDEX16};
         vsize += st.size;
     }
     // Decoded a batch at a time: a vertex is copied on once its pieces' stores have long
@@ -202,20 +223,17 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
     constexpr u32 kBatch = 16;
     VtxIn batch[kBatch];              // every vertex sends the same attributes; the others stay zero
     const u32 used = std::min(count, kBatch);
-    std::memset(static_cast<void*>(batch), 0, sizeof(VtxIn) * used);
-    for (u32 j = 0; j < used; ++j) batch[j].pnIdx = u8(g.curPosMtx);
+    for (u32 j = 0; j < used; ++j) {
+        std::memset(static_cast<void*>(batch + j), 0, out.tail ? sizeof(VtxIn) : sizeof(VtxHead));
+        batch[j].pnIdx = u8(g.curPosMtx);
+    }
     for (u32 i0 = 0; i0 < count; i0 += kBatch) {
         const u32 n = std::min(kBatch, count - i0);
-        for (u32 j = 0; j < n; ++j, p += vsize) {
-            u8* const vb = reinterpret_cast<u8*>(batch + j);
-            for (u32 k = 0; k < nsteps; ++k) {
-                const Copy& c = cp[k];
-                const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
-                const u8* src = c.base + size_t(index) * c.stride;
-                if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
-                else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
-                else std::memcpy(vb + c.to, src, 4);
-            }
+        switch (nsteps) {
+        case 2: p = DecodePlain<2>(cp, nsteps, p, vsize, batch, n); break;
+        case 3: p = DecodePlain<3>(cp, nsteps, p, vsize, batch, n); break;
+        case 4: p = DecodePlain<4>(cp, nsteps, p, vsize, batch, n); break;
+        default: p = DecodePlain<0>(cp, nsteps, p, vsize, batch, n); break;
         }
         for (u32 j = 0; j < n; ++j) Keep(out, i0 + j, batch[j], stream);
     }
