@@ -205,7 +205,7 @@ struct alignas(16) Tri {
                                    // with n = PlaneStride(attributes)
 };
 constexpr u32 PlaneStride(u32 nAttr) { return (nAttr + 3) & ~3u; }   // whole vectors of four
-constexpr u32 PlaneFloats(u32 nAttr) { return 8 + 3 * PlaneStride(nAttr); }   // whole vectors of four
+constexpr u32 PlaneFloats(u32 nAttr) { return 8 + 3 * PlaneStride(nAttr); }   // z and 1/w padded to 8, then the attributes
 constexpr u32 kMaxPlaneFloats = PlaneFloats(kMaxAttr);
 // Attribute planes of a primitive's triangles, in blocks that stay where they are while more
 // are added (triangles point into them), each plane set on a 16-byte boundary. Blocks start
