@@ -10,14 +10,19 @@
 // frame's processor time over its serial part plus its parallel jobs with their chunks
 // (timed) handed to N threads, i.e. the scaling the work allows.
 // ThreadRatio: 1 and N threads alternating in one run, the ratio the machine gives now.
+// ThreadRatioEqualSpeed: the same on N chosen processors, against one thread on each of them in
+// turn: the ratio were those processors equally fast (a virtual machine's can differ widely).
 // CopyAndClear: the copy to the video buffer with the deflicker filter, and the clear, alone
 // (what an empty frame costs).
 #include "Gx.h"
 #include "HostGx.h"
 #include "Mtx.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 #include <vector>
 
@@ -249,6 +254,71 @@ void BM_ThreadRatio(benchmark::State& state)
     GXHostSetThreads(1);
 }
 BENCHMARK(BM_ThreadRatio)->Arg(2)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<int> AllowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) cpus.push_back(c);
+    return cpus;
+}
+
+// This thread, and the threads it starts from now on, run on those processors only.
+void RunOn(const std::vector<int>& cpus)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+// The processors of a virtual machine can run at speeds far apart (their hosts are loaded
+// apart): one thread's frame then depends on where it runs, and N threads cannot be N times
+// the fastest of them. Here N threads run on the first N processors this process may use, and
+// one thread on each of them in turn: "xN" is the N threads' speed over the mean of the one-
+// thread speeds, the ratio were the N equally fast; "spread" is the slowest one-thread frame
+// over the fastest.
+void BM_ThreadRatioEqualSpeed(benchmark::State& state)
+{
+    const u32 n = u32(state.range(0));
+    const std::vector<int> all = AllowedCpus();
+    if (all.size() < n) {
+        state.SkipWithError("fewer processors than threads");
+        return;
+    }
+    const std::vector<int> cpus(all.begin(), all.begin() + n);
+    constexpr int kBatch = 8;
+    Build();
+    SetupState();
+    std::vector<double> one(n, 0.0);
+    double many = 0;
+    for (auto _ : state) {
+        for (u32 i = 0; i < n; ++i) {
+            RunOn({cpus[i]});
+            GXHostSetThreads(1);
+            Frame();
+            const double t0 = WallSeconds();
+            for (int f = 0; f < kBatch; ++f) Frame();
+            one[i] += WallSeconds() - t0;
+        }
+        RunOn(cpus);
+        GXHostSetThreads(n);                  // the workers start on those processors
+        Frame();
+        const double t0 = WallSeconds();
+        for (int f = 0; f < kBatch; ++f) Frame();
+        many += WallSeconds() - t0;
+    }
+    GXHostSetThreads(1);
+    RunOn(all);
+    double speeds = 0;
+    for (double t : one) speeds += 1.0 / t;
+    state.counters["x" + std::to_string(n)] = double(n) / speeds / many;
+    state.counters["spread"] = *std::max_element(one.begin(), one.end()) / *std::min_element(one.begin(), one.end());
+}
+BENCHMARK(BM_ThreadRatioEqualSpeed)->Arg(2)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopyAndClear(benchmark::State& state)
 {
