@@ -29,7 +29,9 @@ static std::mutex doneMutex;
 static std::condition_variable allDone;
 static std::atomic<int> busy{0};
 static std::atomic<u32> jobWord{0};          // job generation << 8 | the workers it needs
-static std::atomic<bool> lookOut{false};    // the job running now is followed by another
+// How long workers look out for the next job once done with this one, in microseconds (0:
+// they sleep at once).
+static std::atomic<u32> lookOutUs{0};
 static std::atomic<bool> poolQuit{false};
 // Each thread owns an even share of the chunks, taken from its front; a thread done with its
 // own takes from the back of the others'. The same thread tends to touch the same data
@@ -120,14 +122,18 @@ static void AddSchedule()
 // How long a thread looks out for what it waits on before it sleeps: a worker that finished
 // a job with another one coming, or the caller for the workers' last chunks. Longer than the
 // serial step between the jobs of one flush, short enough to cost little when the wait is long.
-constexpr double kLookOutSec = 150e-6;
+constexpr u32 kLookOutUs = 150;
+// Between flushes that follow each other closely (a frame recorded in a few hundred
+// microseconds) the workers look out somewhat longer than the last such wait: waking them
+// costs the caller tens of microseconds each, and them as long again to start.
+constexpr u32 kBridgeUs = 500;
 
 static double MonoSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
 
-// Spins until done() or the look-out time has passed; true when done.
-template <class Done> static bool LookOut(Done done)
+// Spins until done() or us microseconds have passed; true when done.
+template <class Done> static bool LookOut(Done done, u32 us = kLookOutUs)
 {
-    const double until = MonoSeconds() + kLookOutSec;
+    const double until = MonoSeconds() + 1e-6 * us;
     for (int i = 0; !done(); ++i) {
         __builtin_ia32_pause();
         if ((i & 63) == 63 && MonoSeconds() > until) return false;
@@ -139,8 +145,8 @@ static void WorkerMain(WorkerSlot* slot, int index)
 {
     u32 seen = 0;
     for (;;) {
-        if (lookOut.load(std::memory_order_acquire))
-            LookOut([&] { return jobWord.load(std::memory_order_acquire) != seen; });
+        if (const u32 us = lookOutUs.load(std::memory_order_acquire))
+            LookOut([&] { return jobWord.load(std::memory_order_acquire) != seen; }, us);
         {
             std::unique_lock<std::mutex> lock(slot->m);
             slot->sleeping = true;
@@ -193,7 +199,15 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
     for (int p = 0; p < rangeCount; ++p)
         ranges[p].fb.store(u64(u32(s64(chunks) * p / rangeCount)) | u64(u32(s64(chunks) * (p + 1) / rangeCount)) << 32,
                            std::memory_order_relaxed);
-    lookOut.store(followed, std::memory_order_release);
+    // the wait since the last flush's end, when a flush starts
+    static double flushEnd = 0;
+    static u32 bridgeUs = 0;
+    if (flushEnd > 0) {
+        const double gapUs = 1e6 * (MonoSeconds() - flushEnd);
+        bridgeUs = gapUs < kBridgeUs ? std::min(kBridgeUs, u32(gapUs * 1.5) + 50) : 0;
+        flushEnd = 0;
+    }
+    lookOutUs.store(followed ? std::max(kLookOutUs, bridgeUs) : bridgeUs, std::memory_order_release);
     if (helpers > 0) PublishJob(helpers);
     const int ran = RunChunks(0);
     // the others' last chunks end soon: being woken for them would cost more than the wait
@@ -201,6 +215,7 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
         std::unique_lock<std::mutex> lock(doneMutex);
         allDone.wait(lock, [] { return busy.load(std::memory_order_acquire) == 0; });
     }
+    if (!followed) flushEnd = MonoSeconds();
     if (timed) {
         // this thread's clock readings are measuring, not the job
         const double clocks = cost * (2.0 * ran + 2.0);
@@ -213,7 +228,7 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
 static void StopWorkers()
 {
     poolQuit.store(true, std::memory_order_release);
-    lookOut.store(false, std::memory_order_release);
+    lookOutUs.store(0, std::memory_order_release);
     PublishJob(0);
     for (std::thread& t : workers) t.join();
     workers.clear();
