@@ -123,12 +123,21 @@ static void AddSchedule()
 // a job with another one coming, or the caller for the workers' last chunks. Longer than the
 // serial step between the jobs of one flush, short enough to cost little when the wait is long.
 constexpr u32 kLookOutUs = 150;
-// Between flushes that follow each other closely (a frame recorded in a few hundred
+// Between heavy flushes that follow each other closely (a frame recorded in a few hundred
 // microseconds) the workers look out somewhat longer than the last such wait: waking them
 // costs the caller tens of microseconds each, and them as long again to start.
 constexpr u32 kBridgeUs = 500;
 
 static double MonoSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
+
+// Bridging: only after flushes of enough vertices to be worth several threads.
+constexpr size_t kBridgeVertices = 4096;
+static bool flushHeavy = false;
+static bool betweenFlushes = false;      // the last job ended a flush
+static double heavyEnd = 0;              // when the last flush ended, if it was heavy
+static u32 bridgeUs = 0;
+
+void NoteFlushVertices(size_t n) { flushHeavy = n >= kBridgeVertices; }
 
 // Spins until done() or us microseconds have passed; true when done.
 template <class Done> static bool LookOut(Done done, u32 us = kLookOutUs)
@@ -199,15 +208,15 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
     for (int p = 0; p < rangeCount; ++p)
         ranges[p].fb.store(u64(u32(s64(chunks) * p / rangeCount)) | u64(u32(s64(chunks) * (p + 1) / rangeCount)) << 32,
                            std::memory_order_relaxed);
-    // the wait since the last flush's end, when a flush starts
-    static double flushEnd = 0;
-    static u32 bridgeUs = 0;
-    if (flushEnd > 0) {
-        const double gapUs = 1e6 * (MonoSeconds() - flushEnd);
-        bridgeUs = gapUs < kBridgeUs ? std::min(kBridgeUs, u32(gapUs * 1.5) + 50) : 0;
-        flushEnd = 0;
+    if (betweenFlushes) {
+        betweenFlushes = false;
+        bridgeUs = 0;
+        if (heavyEnd > 0) {
+            const double gapUs = 1e6 * (MonoSeconds() - heavyEnd);
+            if (gapUs < kBridgeUs) bridgeUs = std::min(kBridgeUs, u32(gapUs * 1.5) + 50);
+        }
     }
-    lookOutUs.store(followed ? std::max(kLookOutUs, bridgeUs) : bridgeUs, std::memory_order_release);
+    lookOutUs.store(followed ? std::max(kLookOutUs, bridgeUs) : (flushHeavy ? bridgeUs : 0), std::memory_order_release);
     if (helpers > 0) PublishJob(helpers);
     const int ran = RunChunks(0);
     // the others' last chunks end soon: being woken for them would cost more than the wait
@@ -215,7 +224,11 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
         std::unique_lock<std::mutex> lock(doneMutex);
         allDone.wait(lock, [] { return busy.load(std::memory_order_acquire) == 0; });
     }
-    if (!followed) flushEnd = MonoSeconds();
+    if (!followed) {
+        betweenFlushes = true;
+        heavyEnd = flushHeavy ? MonoSeconds() : 0;
+        flushHeavy = false;
+    }
     if (timed) {
         // this thread's clock readings are measuring, not the job
         const double clocks = cost * (2.0 * ran + 2.0);
