@@ -183,24 +183,36 @@ static inline void Keep(const VtxSlots& out, u32 i, const VtxIn& v, bool stream)
 // much to copy.
 struct PlainCopy { const u8* base; u32 stride, at, to, bytes; bool wide; };
 
-// n vertices from p into batch; N > 0: that many attributes, known here (the loop unrolled,
-// the copies' fields kept in registers), 0: nsteps.
-template <u32 N>
+// One attribute of n vertices from p into batch: the index's width and the copy's size known
+// here, so the loop has no branch.
+template <bool Wide, u32 Bytes>
+static inline void DecodeAttr(const PlainCopy& c, const u8* p, u32 vsize, VtxIn* batch, u32 n)
+{
+    const u8* const base = c.base;
+    const size_t stride = c.stride;
+    u8* vb = reinterpret_cast<u8*>(batch) + c.to;
+    p += c.at;
+    for (u32 j = 0; j < n; ++j, p += vsize, vb += sizeof(VtxIn)) {
+        const u32 index = Wide ? ((u32(p[0]) << 8) | p[1]) : u32(p[0]);
+        std::memcpy(vb, base + index * stride, Bytes);
+    }
+}
+
+// n vertices from p into batch, an attribute at a time; returns the bytes after them.
 static const u8* DecodePlain(const PlainCopy* cp, u32 nsteps, const u8* p, u32 vsize, VtxIn* batch, u32 n)
 {
-    const u32 steps = N ? N : nsteps;
-    for (u32 j = 0; j < n; ++j, p += vsize) {
-        u8* const vb = reinterpret_cast<u8*>(batch + j);
-        for (u32 k = 0; k < steps; ++k) {
-            const PlainCopy& c = cp[k];
-            const u32 index = c.wide ? ((u32(p[c.at]) << 8) | p[c.at + 1]) : u32(p[c.at]);
-            const u8* src = c.base + size_t(index) * c.stride;
-            if (c.bytes == 12) std::memcpy(vb + c.to, src, 12);
-            else if (c.bytes == 8) std::memcpy(vb + c.to, src, 8);
-            else std::memcpy(vb + c.to, src, 4);
+    for (u32 k = 0; k < nsteps; ++k) {
+        const PlainCopy& c = cp[k];
+        switch (c.bytes + (c.wide ? 1 : 0)) {
+        case 13: DecodeAttr<true, 12>(c, p, vsize, batch, n); break;
+        case 12: DecodeAttr<false, 12>(c, p, vsize, batch, n); break;
+        case 9: DecodeAttr<true, 8>(c, p, vsize, batch, n); break;
+        case 8: DecodeAttr<false, 8>(c, p, vsize, batch, n); break;
+        case 5: DecodeAttr<true, 4>(c, p, vsize, batch, n); break;
+        default: DecodeAttr<false, 4>(c, p, vsize, batch, n); break;
         }
     }
-    return p;
+    return p + size_t(n) * vsize;
 }
 
 static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count, const VtxSlots& out, bool stream)
@@ -229,12 +241,7 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
     }
     for (u32 i0 = 0; i0 < count; i0 += kBatch) {
         const u32 n = std::min(kBatch, count - i0);
-        switch (nsteps) {
-        case 2: p = DecodePlain<2>(cp, nsteps, p, vsize, batch, n); break;
-        case 3: p = DecodePlain<3>(cp, nsteps, p, vsize, batch, n); break;
-        case 4: p = DecodePlain<4>(cp, nsteps, p, vsize, batch, n); break;
-        default: p = DecodePlain<0>(cp, nsteps, p, vsize, batch, n); break;
-        }
+        p = DecodePlain(cp, nsteps, p, vsize, batch, n);
         for (u32 j = 0; j < n; ++j) Keep(out, i0 + j, batch[j], stream);
     }
 }
