@@ -2,10 +2,10 @@
 // calling thread and as many workers as there are further chunks; the pool starts at the
 // first use (at most 4 threads unless set) and stops at exit. Each worker sleeps on its own
 // condition, so a job of one or two chunks wakes no thread it does not need. Only between
-// jobs that follow each other within a flush do workers look out for the next one a short
-// while before sleeping (waking a sleeping thread costs tens of microseconds); otherwise
-// idle threads cost no processor time. The caller likewise looks out for the workers' last
-// chunks before it sleeps.
+// jobs that follow each other within a flush, and between heavy flushes that follow each
+// other closely, do workers look out for the next one a short while before sleeping (waking
+// a sleeping thread costs tens of microseconds); otherwise idle threads cost no processor
+// time. The caller likewise looks out for the workers' last chunks before it sleeps.
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <condition_variable>
