@@ -291,6 +291,15 @@ void RasterTile(int tile)
     bool skippable = false, writesDepth = false;
     for (const ChunkBins* bins : chunkBins)
         for (u32 i = bins->start[tile], e = bins->start[tile + 1]; i < e; ++i) {
+            // triangles set up on another thread come from memory: ask for them ahead
+            if (i + 4 < e) {
+                const char* next = reinterpret_cast<const char*>(bins->items[i + 4]);
+                for (int k = 0; k < 3; ++k) __builtin_prefetch(next + 64 * k);
+            }
+            if (i + 2 < e) {
+                const char* planes = reinterpret_cast<const char*>(bins->items[i + 2]->planes);
+                for (int k = 0; k < 3; ++k) __builtin_prefetch(planes + 64 * k);
+            }
             const Tri* t = bins->items[i];
             if (t->state != cur) {
                 // the batch's late depth writes land before any later triangle's test
