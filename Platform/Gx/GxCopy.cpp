@@ -205,12 +205,13 @@ void CopyDispRows(int chunk, void* ctx)
 {
     const DispJob& j = *static_cast<const DispJob*>(ctx);
     const u32 first = u32(chunk) * kCopyRows, last = std::min(j.lines, first + kCopyRows);
+    const bool rowAlone = j.wp == 0 && j.wn == 0;      // no vertical filter: a line reads its row only
     for (u32 line = first; line < last; ++line) {
         s32 sy = s32(f32(line) / j.yScale);
         sy = std::min(sy, j.h - 1);
-        const u32* rp = efbColor + size_t(j.t + std::max(sy - 1, 0)) * kEfbStride + j.l;
         const u32* rc = efbColor + size_t(j.t + sy) * kEfbStride + j.l;
-        const u32* rn = efbColor + size_t(j.t + std::min(sy + 1, j.h - 1)) * kEfbStride + j.l;
+        const u32* rp = rowAlone ? rc : efbColor + size_t(j.t + std::max(sy - 1, 0)) * kEfbStride + j.l;
+        const u32* rn = rowAlone ? rc : efbColor + size_t(j.t + std::min(sy + 1, j.h - 1)) * kEfbStride + j.l;
         u8* row = j.out + size_t(line) * j.stride;
         s32 x = 0;
         if (copyAvx2) x = CopyRowAvx2(rp, rc, rn, j.w, j.wp, j.wc, j.wn, row);
@@ -233,9 +234,14 @@ void CopyDispRows(int chunk, void* ctx)
             o[3] = u8(((112 * ra - 94 * ga - 18 * ba + 128) >> 8) + 128);
         }
     }
-    // one line per row here: rows first+1 .. last-2 are read by this chunk alone, so they are
-    // cleared while still in the cache; the depth is not read at all
+    // one line per row here: rows first+1 .. last-2 are read by this chunk alone (all of them
+    // without a vertical filter), so they are cleared while still in the cache; the depth is
+    // not read at all
     if (j.clear) {
+        if (rowAlone) {
+            ClearRowRange(*j.clear, s32(first), s32(last), true, true);
+            return;
+        }
         ClearRowRange(*j.clear, s32(first) + 1, s32(last) - 1, true, false);
         ClearRowRange(*j.clear, s32(first), s32(last), false, true);
     }
@@ -303,14 +309,16 @@ extern "C" void GXCopyDisp(void* dest, GXBool clear)
     job.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
     job.out = static_cast<u8*>(dest);
     job.clear = nullptr;
-    // At scale 1 each line reads its row and the two beside it: the chunks clear as they go
-    // and the rows two chunks share are cleared after. Otherwise the clear follows the copy.
+    // At scale 1 each line reads its row and, with a vertical filter, the two beside it: the
+    // chunks clear as they go and the rows two chunks share are cleared after. Otherwise the
+    // clear follows the copy.
     const bool fused = clear && job.yScale == 1.0f && job.lines == u32(h);
     ClearJob cj = MakeClearJob(l, t, w, h);
     if (fused) job.clear = &cj;
     const int chunks = int((job.lines + kCopyRows - 1) / kCopyRows);
-    RunParallel(chunks, CopyDispRows, &job, fused);
-    if (fused) {
+    const bool shared = fused && (job.wp != 0 || job.wn != 0);
+    RunParallel(chunks, CopyDispRows, &job, shared);
+    if (shared) {
         // by the threads that copied those rows, which have them in their caches
         RunParallel(chunks, ClearSharedRows, &cj);
     } else if (clear) {
