@@ -317,7 +317,7 @@ extern "C" void GXCopyDisp(void* dest, GXBool clear)
     if (fused) job.clear = &cj;
     const int chunks = int((job.lines + kCopyRows - 1) / kCopyRows);
     const bool shared = fused && (job.wp != 0 || job.wn != 0);
-    RunParallel(chunks, CopyDispRows, &job, shared);
+    RunParallel(chunks, CopyDispRows, &job, clear && (!fused || shared));    // followed by a clear
     if (shared) {
         // by the threads that copied those rows, which have them in their caches
         RunParallel(chunks, ClearSharedRows, &cj);
