@@ -155,7 +155,6 @@ VtxSlots AllocVertices(u32 count, bool tails);      // valid until the next call
 void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 presentMask);   // records; drawn at flush
 bool GeometryPending();
 u32 GeometryJobCount();
-u32 GeometryVertexCount();
 void PrepareGeometrySinks();
 void RunGeometryJob(u32 index);                    // any thread
 void ResetGeometry();
@@ -265,6 +264,5 @@ void SetRasterThreads(u32 n);
 void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed = false);
 u32 GetRasterThreads();
 void SetChunkTiming(bool on);       // see GXHostSetChunkTiming
-void NoteFlushVertices(size_t n);   // the flush starting now draws n vertices
 
 } // namespace gx

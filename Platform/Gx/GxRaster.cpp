@@ -82,7 +82,6 @@ void FlushRaster(bool copyFollows)
     // parallel chunks; several chunks per thread even out primitives of different sizes, and
     // their number does not depend on the threads
     const u32 jobs = GeometryJobCount();
-    NoteFlushVertices(GeometryVertexCount());
     PrepareGeometrySinks();
     streamTriangles = GetRasterThreads() > 1;
     _mm_sfence();                        // the recorded vertices stored past the caches are seen by all

@@ -2,10 +2,10 @@
 // calling thread and as many workers as there are further chunks; the pool starts at the
 // first use (at most 4 threads unless set) and stops at exit. Each worker sleeps on its own
 // condition, so a job of one or two chunks wakes no thread it does not need. Only between
-// jobs that follow each other within a flush, and between heavy flushes that follow each
-// other closely, do workers look out for the next one a short while before sleeping (waking
-// a sleeping thread costs tens of microseconds); otherwise idle threads cost no processor
-// time. The caller likewise looks out for the workers' last chunks before it sleeps.
+// jobs that follow each other within a flush do workers look out for the next one a short
+// while before sleeping (waking a sleeping thread costs tens of microseconds); otherwise
+// idle threads cost no processor time. The caller likewise looks out for the workers' last
+// chunks before it sleeps.
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <condition_variable>
@@ -29,9 +29,7 @@ static std::mutex doneMutex;
 static std::condition_variable allDone;
 static std::atomic<int> busy{0};
 static std::atomic<u32> jobWord{0};          // job generation << 8 | the workers it needs
-// How long workers look out for the next job once done with this one, in microseconds (0:
-// they sleep at once).
-static std::atomic<u32> lookOutUs{0};
+static std::atomic<bool> lookOut{false};    // the job running now is followed by another
 static std::atomic<bool> poolQuit{false};
 // Each thread owns an even share of the chunks, taken from its front; a thread done with its
 // own takes from the back of the others'. The same thread tends to touch the same data
@@ -122,27 +120,14 @@ static void AddSchedule()
 // How long a thread looks out for what it waits on before it sleeps: a worker that finished
 // a job with another one coming, or the caller for the workers' last chunks. Longer than the
 // serial step between the jobs of one flush, short enough to cost little when the wait is long.
-constexpr u32 kLookOutUs = 150;
-// Between heavy flushes that follow each other closely (a frame recorded in a few hundred
-// microseconds) the workers look out somewhat longer than the last such wait: waking them
-// costs the caller tens of microseconds each, and them as long again to start.
-constexpr u32 kBridgeUs = 500;
+constexpr double kLookOutSec = 150e-6;
 
 static double MonoSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
 
-// Bridging: only after flushes of enough vertices to be worth several threads.
-constexpr size_t kBridgeVertices = 4096;
-static bool flushHeavy = false;
-static bool betweenFlushes = false;      // the last job ended a flush
-static double heavyEnd = 0;              // when the last flush ended, if it was heavy
-static u32 bridgeUs = 0;
-
-void NoteFlushVertices(size_t n) { flushHeavy = n >= kBridgeVertices; }
-
-// Spins until done() or us microseconds have passed; true when done.
-template <class Done> static bool LookOut(Done done, u32 us = kLookOutUs)
+// Spins until done() or the look-out time has passed; true when done.
+template <class Done> static bool LookOut(Done done)
 {
-    const double until = MonoSeconds() + 1e-6 * us;
+    const double until = MonoSeconds() + kLookOutSec;
     for (int i = 0; !done(); ++i) {
         __builtin_ia32_pause();
         if ((i & 63) == 63 && MonoSeconds() > until) return false;
@@ -154,8 +139,8 @@ static void WorkerMain(WorkerSlot* slot, int index)
 {
     u32 seen = 0;
     for (;;) {
-        if (const u32 us = lookOutUs.load(std::memory_order_acquire))
-            LookOut([&] { return jobWord.load(std::memory_order_acquire) != seen; }, us);
+        if (lookOut.load(std::memory_order_acquire))
+            LookOut([&] { return jobWord.load(std::memory_order_acquire) != seen; });
         {
             std::unique_lock<std::mutex> lock(slot->m);
             slot->sleeping = true;
@@ -208,26 +193,13 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
     for (int p = 0; p < rangeCount; ++p)
         ranges[p].fb.store(u64(u32(s64(chunks) * p / rangeCount)) | u64(u32(s64(chunks) * (p + 1) / rangeCount)) << 32,
                            std::memory_order_relaxed);
-    if (betweenFlushes) {
-        betweenFlushes = false;
-        bridgeUs = 0;
-        if (heavyEnd > 0) {
-            const double gapUs = 1e6 * (MonoSeconds() - heavyEnd);
-            if (gapUs < kBridgeUs) bridgeUs = std::min(kBridgeUs, u32(gapUs * 1.5) + 50);
-        }
-    }
-    lookOutUs.store(followed ? std::max(kLookOutUs, bridgeUs) : (flushHeavy ? bridgeUs : 0), std::memory_order_release);
+    lookOut.store(followed, std::memory_order_release);
     if (helpers > 0) PublishJob(helpers);
     const int ran = RunChunks(0);
     // the others' last chunks end soon: being woken for them would cost more than the wait
     if (helpers > 0 && !LookOut([] { return busy.load(std::memory_order_acquire) == 0; })) {
         std::unique_lock<std::mutex> lock(doneMutex);
         allDone.wait(lock, [] { return busy.load(std::memory_order_acquire) == 0; });
-    }
-    if (!followed) {
-        betweenFlushes = true;
-        heavyEnd = flushHeavy ? MonoSeconds() : 0;
-        flushHeavy = false;
     }
     if (timed) {
         // this thread's clock readings are measuring, not the job
@@ -241,7 +213,7 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
 static void StopWorkers()
 {
     poolQuit.store(true, std::memory_order_release);
-    lookOutUs.store(0, std::memory_order_release);
+    lookOut.store(false, std::memory_order_release);
     PublishJob(0);
     for (std::thread& t : workers) t.join();
     workers.clear();

@@ -93,7 +93,6 @@ VtxSlots AllocVertices(u32 count, bool withTails)
 
 bool GeometryPending() { return !jobs.empty(); }
 u32 GeometryJobCount() { return u32(jobs.size()); }
-u32 GeometryVertexCount() { return u32(headsUsed); }
 TriSink& GeometrySink(u32 job) { return *sinks[job]; }
 
 void ResetGeometry()
