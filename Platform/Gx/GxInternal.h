@@ -149,7 +149,7 @@ constexpr u32 kVtxTailMask = ((1u << GX_VA_TEX0MTXIDX) * 0xFFu) | ((1u << GX_VA_
 struct VtxSlots {
     VtxHead* head;
     VtxTail* tail;             // null when the primitive keeps no tails
-    u32 first, tailFirst;
+    u32 first, tailFirst;      // tailFirst ~0 without tails
 };
 VtxSlots AllocVertices(u32 count, bool tails);      // valid until the next call; not cleared
 void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 presentMask);   // records; drawn at flush

@@ -85,7 +85,7 @@ template <class T> static T* Take(std::vector<T>& arena, size_t& used, u32 count
 
 VtxSlots AllocVertices(u32 count, bool withTails)
 {
-    VtxSlots s{nullptr, nullptr, 0, 0};
+    VtxSlots s{nullptr, nullptr, 0, kNoTails};
     s.head = Take(heads, headsUsed, count, s.first);
     if (withTails) s.tail = Take(tails, tailsUsed, count, s.tailFirst);
     return s;
@@ -118,7 +118,7 @@ void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 present)
         Snapshot(cand);
         vstates.push_back(cand);
     }
-    jobs.push_back(Job{prim, slots.first, slots.tail ? slots.tailFirst : kNoTails, count, present,
+    jobs.push_back(Job{prim, slots.first, slots.tailFirst, count, present,
                        u32(vstates.size() - 1), CurrentDrawState(), layout});
     stats.vertices += count;
     if (headsUsed > (1u << 18) || jobs.size() > 16384) FlushRaster();
