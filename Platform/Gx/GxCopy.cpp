@@ -321,7 +321,7 @@ extern "C" void GXCopyDisp(void* dest, GXBool clear)
     if (shared) {
         // by the threads that copied those rows, which have them in their caches
         RunParallel(chunks, ClearSharedRows, &cj);
-    } else if (clear) {
+    } else if (clear && !fused) {
         ClearRectParallel(l, t, w, h);
     }
     if (profiling) stats.secCopy += Now() - t0;

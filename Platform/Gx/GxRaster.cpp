@@ -13,7 +13,7 @@ std::atomic<u64> testedTotal{0};
 
 static std::vector<std::unique_ptr<ChunkBins>> binStore;
 static u32 geoJobs = 0;
-static std::vector<u16> liveTiles;        // tiles with triangles, the busiest first
+static std::vector<u16> liveTiles;        // tiles with triangles, row by row
 constexpr u32 kGeometryChunks = 64;
 
 static void ResetQueues()
@@ -54,7 +54,11 @@ static void GeometryChunk(int chunk, void*)
         }
     }
     if (streamTriangles) _mm_sfence();     // the triangles stored past the caches are seen by all
-    for (int t = 0; t < kTiles; ++t) bins.start[t + 1] += bins.start[t];
+    std::fill_n(bins.live, kTileWords, 0ull);
+    for (int t = 0; t < kTiles; ++t) {
+        if (bins.start[t + 1]) bins.live[t >> 6] |= 1ull << (t & 63);
+        bins.start[t + 1] += bins.start[t];
+    }
     bins.items.resize(bins.start[kTiles]);
     u32 at[kTiles];
     std::copy_n(bins.start, kTiles, at);
@@ -100,9 +104,11 @@ void FlushRaster(bool copyFollows)
     // the tiles with work, row by row: each thread first draws its own band of rows (see
     // RunParallel), the rows it cleared and copied the frame before
     liveTiles.clear();
-    for (int t = 0; t < kTiles; ++t)
-        for (const ChunkBins* b : chunkBins)
-            if (b->start[t + 1] != b->start[t]) { liveTiles.push_back(u16(t)); break; }
+    u64 live[kTileWords] = {};
+    for (const ChunkBins* b : chunkBins)
+        for (int w = 0; w < kTileWords; ++w) live[w] |= b->live[w];
+    for (int w = 0; w < kTileWords; ++w)
+        for (u64 m = live[w]; m; m &= m - 1) liveTiles.push_back(u16(w * 64 + __builtin_ctzll(m)));
     const double t1 = profiling ? Now() : 0;
     if (profiling) stats.secSetup += t1 - t0;
     // 2. the tiles

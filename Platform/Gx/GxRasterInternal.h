@@ -84,8 +84,10 @@ struct Batch {
 // ---- tiles (GxRaster.cpp) ------------------------------------------------------------------
 // Each geometry chunk (a run of consecutive primitives) bins its own triangles: per tile, a
 // slice of `items` in submission order. A tile draws the chunks' slices in chunk order.
+constexpr int kTileWords = (kTiles + 63) / 64;
 struct ChunkBins {
     u32 start[kTiles + 1];
+    u64 live[kTileWords];          // bit per tile with triangles: a few words for the flush to read
     std::vector<const Tri*> items;
     std::vector<u32> spans;        // each triangle's tiles, packed, while binning
 };
