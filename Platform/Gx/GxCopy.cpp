@@ -278,10 +278,10 @@ static ClearJob MakeClearJob(s32 l, s32 t, s32 w, s32 h)
                     g.clearZ & 0xFFFFFF, g.zUpdate != 0};
 }
 
-void ClearRectParallel(s32 l, s32 t, s32 w, s32 h)
+void ClearRectParallel(s32 l, s32 t, s32 w, s32 h, Next next)
 {
     ClearJob job = MakeClearJob(l, t, w, h);
-    RunParallel((h + kCopyRows - 1) / kCopyRows, ClearRows, &job);
+    RunParallel((h + kCopyRows - 1) / kCopyRows, ClearRows, &job, next);
 }
 } // namespace gx
 
@@ -317,12 +317,12 @@ extern "C" void GXCopyDisp(void* dest, GXBool clear)
     if (fused) job.clear = &cj;
     const int chunks = int((job.lines + kCopyRows - 1) / kCopyRows);
     const bool shared = fused && (job.wp != 0 || job.wn != 0);
-    RunParallel(chunks, CopyDispRows, &job, clear && (!fused || shared));    // followed by a clear
+    RunParallel(chunks, CopyDispRows, &job, clear && (!fused || shared) ? Next::Job : Next::Frame);
     if (shared) {
         // by the threads that copied those rows, which have them in their caches
-        RunParallel(chunks, ClearSharedRows, &cj);
+        RunParallel(chunks, ClearSharedRows, &cj, Next::Frame);
     } else if (clear && !fused) {
-        ClearRectParallel(l, t, w, h);
+        ClearRectParallel(l, t, w, h, Next::Frame);
     }
     if (profiling) stats.secCopy += Now() - t0;
 }
@@ -469,7 +469,7 @@ extern "C" void GXCopyTex(void* dest, GXBool clear)
         if (depth) CopyTexSplit(out, efbDepth, 0xFF000000u, 0xFF000000u, dw, dh, l, t, w, h);
         else CopyTexSplit(out, efbColor, g.pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 0xFF000000u, 0u, dw, dh, l, t, w, h);
         InvalidateTextureRange(dest, TextureLevelSize(fmt, u32(dw), u32(dh)));
-        if (clear) ClearRectParallel(l, t, w, h);
+        if (clear) ClearRectParallel(l, t, w, h, Next::Nothing);
         if (profiling) stats.secCopy += Now() - t0;
         return;
     }
@@ -500,7 +500,7 @@ extern "C" void GXCopyTex(void* dest, GXBool clear)
         out += size_t(bx) * blockBytes;
     }
     InvalidateTextureRange(dest, TextureLevelSize(fmt, u32(dw), u32(dh)));
-    if (clear) ClearRectParallel(l, t, w, h);
+    if (clear) ClearRectParallel(l, t, w, h, Next::Nothing);
     if (profiling) stats.secCopy += Now() - t0;
 }
 

@@ -260,8 +260,11 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b, const S
 void FlushRaster(bool copyFollows = false);   // draws everything queued; returns when done
 void DiscardRaster();
 void SetRasterThreads(u32 n);
-// fn(0 .. chunks-1) on all threads; followed: another job comes right after this one
-void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed = false);
+// What comes after a parallel job: nothing known, another job right away, or the next frame
+// (the job ends the display copy): the workers look out for what comes instead of sleeping.
+enum class Next : u8 { Nothing, Job, Frame };
+// fn(0 .. chunks-1) on all threads
+void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, Next next = Next::Nothing);
 u32 GetRasterThreads();
 void SetChunkTiming(bool on);       // see GXHostSetChunkTiming
 

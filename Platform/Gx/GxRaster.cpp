@@ -94,7 +94,7 @@ void FlushRaster(bool copyFollows)
     while (binStore.size() < nChunks) binStore.emplace_back(new ChunkBins);
     chunkBins.clear();
     for (u32 c = 0; c < nChunks; ++c) chunkBins.push_back(binStore[c].get());
-    RunParallel(int(nChunks), GeometryChunk, nullptr, true);
+    RunParallel(int(nChunks), GeometryChunk, nullptr, Next::Job);
     for (u32 j = 0; j < jobs; ++j) {
         const TriSink& s = GeometrySink(j);
         stats.triangles += s.triangles;
@@ -113,7 +113,7 @@ void FlushRaster(bool copyFollows)
     if (profiling) stats.secSetup += t1 - t0;
     // 2. the tiles
     testedTotal = 0;
-    RunParallel(int(liveTiles.size()), TileJob, nullptr, copyFollows);
+    RunParallel(int(liveTiles.size()), TileJob, nullptr, copyFollows ? Next::Job : Next::Nothing);
     stats.pixelsTested += testedTotal;
     ResetQueues();
     if (profiling) stats.secRaster += Now() - t1;

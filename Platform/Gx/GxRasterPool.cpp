@@ -1,11 +1,11 @@
 // GxRasterPool.cpp: the rasteriser's threads: RunParallel hands chunks of work to the
 // calling thread and as many workers as there are further chunks; the pool starts at the
 // first use (at most 4 threads unless set) and stops at exit. Each worker sleeps on its own
-// condition, so a job of one or two chunks wakes no thread it does not need. Only between
-// jobs that follow each other within a flush do workers look out for the next one a short
-// while before sleeping (waking a sleeping thread costs tens of microseconds); otherwise
-// idle threads cost no processor time. The caller likewise looks out for the workers' last
-// chunks before it sleeps.
+// condition, so a job of one or two chunks wakes no thread it does not need. Between jobs
+// that follow each other within a flush, and between frames drawn back to back, workers look
+// out for the next job a short while before sleeping (waking a sleeping thread costs tens of
+// microseconds); otherwise idle threads cost no processor time. The caller likewise looks
+// out for the workers' last chunks before it sleeps.
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <condition_variable>
@@ -29,7 +29,7 @@ static std::mutex doneMutex;
 static std::condition_variable allDone;
 static std::atomic<int> busy{0};
 static std::atomic<u32> jobWord{0};          // job generation << 8 | the workers it needs
-static std::atomic<bool> lookOut{false};    // the job running now is followed by another
+static std::atomic<u32> lookOutUs{0};      // how long workers look out after this job (0: not)
 static std::atomic<bool> poolQuit{false};
 // Each thread owns an even share of the chunks, taken from its front; a thread done with its
 // own takes from the back of the others'. The same thread tends to touch the same data
@@ -120,14 +120,17 @@ static void AddSchedule()
 // How long a thread looks out for what it waits on before it sleeps: a worker that finished
 // a job with another one coming, or the caller for the workers' last chunks. Longer than the
 // serial step between the jobs of one flush, short enough to cost little when the wait is long.
-constexpr double kLookOutSec = 150e-6;
+constexpr u32 kLookOutUs = 150;
+// After the display copy: when the next frame's first job came within this time last time
+// (frames drawn back to back), the workers look out this long for it too.
+constexpr u32 kBridgeUs = 400;
 
 static double MonoSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
 
-// Spins until done() or the look-out time has passed; true when done.
-template <class Done> static bool LookOut(Done done)
+// Spins until done() or `us` microseconds have passed; true when done.
+template <class Done> static bool LookOut(u32 us, Done done)
 {
-    const double until = MonoSeconds() + kLookOutSec;
+    const double until = MonoSeconds() + 1e-6 * us;
     for (int i = 0; !done(); ++i) {
         __builtin_ia32_pause();
         if ((i & 63) == 63 && MonoSeconds() > until) return false;
@@ -139,8 +142,8 @@ static void WorkerMain(WorkerSlot* slot, int index)
 {
     u32 seen = 0;
     for (;;) {
-        if (lookOut.load(std::memory_order_acquire))
-            LookOut([&] { return jobWord.load(std::memory_order_acquire) != seen; });
+        if (const u32 us = lookOutUs.load(std::memory_order_acquire))
+            LookOut(us, [&] { return jobWord.load(std::memory_order_acquire) != seen; });
         {
             std::unique_lock<std::mutex> lock(slot->m);
             slot->sleeping = true;
@@ -179,7 +182,7 @@ static bool threadsSet = false;
 static void StartWorkers(u32 n);
 
 // Runs fn(0 .. chunks-1) on the calling thread and the workers; returns when all are done.
-void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
+void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, Next next)
 {
     if (!threadsSet) StartWorkers(0);
     jobFn = fn;
@@ -193,14 +196,19 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
     for (int p = 0; p < rangeCount; ++p)
         ranges[p].fb.store(u64(u32(s64(chunks) * p / rangeCount)) | u64(u32(s64(chunks) * (p + 1) / rangeCount)) << 32,
                            std::memory_order_relaxed);
-    lookOut.store(followed, std::memory_order_release);
+    // the time from the end of the last frame to this job, when this one starts a frame
+    static double frameEnd = -1, frameGap = 1;
+    if (frameEnd >= 0) { frameGap = MonoSeconds() - frameEnd; frameEnd = -1; }
+    const bool bridge = next == Next::Frame && frameGap < 1e-6 * kBridgeUs;
+    lookOutUs.store(next == Next::Job ? kLookOutUs : bridge ? kBridgeUs : 0, std::memory_order_release);
     if (helpers > 0) PublishJob(helpers);
     const int ran = RunChunks(0);
     // the others' last chunks end soon: being woken for them would cost more than the wait
-    if (helpers > 0 && !LookOut([] { return busy.load(std::memory_order_acquire) == 0; })) {
+    if (helpers > 0 && !LookOut(kLookOutUs, [] { return busy.load(std::memory_order_acquire) == 0; })) {
         std::unique_lock<std::mutex> lock(doneMutex);
         allDone.wait(lock, [] { return busy.load(std::memory_order_acquire) == 0; });
     }
+    if (next == Next::Frame) frameEnd = MonoSeconds();
     if (timed) {
         // this thread's clock readings are measuring, not the job
         const double clocks = cost * (2.0 * ran + 2.0);
@@ -213,7 +221,7 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, bool followed)
 static void StopWorkers()
 {
     poolQuit.store(true, std::memory_order_release);
-    lookOut.store(false, std::memory_order_release);
+    lookOutUs.store(0, std::memory_order_release);
     PublishJob(0);
     for (std::thread& t : workers) t.join();
     workers.clear();
