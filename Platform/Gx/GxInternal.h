@@ -157,6 +157,9 @@ bool GeometryPending();
 u32 GeometryJobCount();
 void PrepareGeometrySinks();
 void RunGeometryJob(u32 index);                    // any thread
+bool RunEarlyGeometry();        // a worker looking out: sets up one recorded primitive, if any
+void EndEarlyGeometry();        // the flush: no more early set-up until the next primitive
+bool GeometryJobDone(u32 index);   // set up early, after EndEarlyGeometry
 void ResetGeometry();
 
 // ---- textures (GxTexture.cpp)
@@ -185,6 +188,7 @@ struct AttrLayout {
 };
 void BeginDrawState(const AttrLayout& layout);   // snapshots pixel state when it changed
 u32 CurrentDrawState();
+u32 CurrentPlaneMask();          // the attribute planes the current snapshot reads
 void MarkPixelStateDirty();
 // floor(M / D) for D > 0, kept exact while M grows by a fixed step per row; kind 1 bounds a
 // span on the left (x >= -q), 2 on the right (x <= q), 0 is a horizontal edge (row inside
@@ -247,7 +251,7 @@ private:
 struct TriSink {                   // one primitive's triangles, set up by a geometry worker
     TriBuf tris;
     PlaneBuf planes;
-    u32 state, nAttr;
+    u32 state, nAttr, planeMask;
     s32 scissor[4];
     u64 triangles, culled, clipped;
 };

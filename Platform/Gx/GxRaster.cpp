@@ -42,7 +42,7 @@ static void GeometryChunk(int chunk, void*)
     std::vector<u32>& spans = bins.spans;
     spans.clear();
     for (u32 j = j0; j < j1; ++j) {
-        RunGeometryJob(j);
+        if (!GeometryJobDone(j)) RunGeometryJob(j);
         TriSink& s = GeometrySink(j);
         for (const Tri& t : s.tris) {
             int tx0, tx1, ty0, ty1;
@@ -85,6 +85,7 @@ void FlushRaster(bool copyFollows)
     // 1. every recorded primitive through the vertex pipeline, triangle setup and binning, in
     // parallel chunks; several chunks per thread even out primitives of different sizes, and
     // their number does not depend on the threads
+    EndEarlyGeometry();
     const u32 jobs = GeometryJobCount();
     PrepareGeometrySinks();
     streamTriangles = GetRasterThreads() > 1;

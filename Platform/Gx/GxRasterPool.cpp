@@ -127,11 +127,13 @@ constexpr u32 kBridgeUs = 400;
 
 static double MonoSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
 
-// Spins until done() or `us` microseconds have passed; true when done.
-template <class Done> static bool LookOut(u32 us, Done done)
+// Spins until done() or `us` microseconds have passed; true when done. A worker meanwhile sets
+// up primitives already recorded, and looks out longer while there are some.
+template <class Done> static bool LookOut(u32 us, Done done, bool worker = false)
 {
-    const double until = MonoSeconds() + 1e-6 * us;
+    double until = MonoSeconds() + 1e-6 * us;
     for (int i = 0; !done(); ++i) {
+        if (worker && RunEarlyGeometry()) { until = MonoSeconds() + 1e-6 * us; continue; }
         __builtin_ia32_pause();
         if ((i & 63) == 63 && MonoSeconds() > until) return false;
     }
@@ -143,7 +145,7 @@ static void WorkerMain(WorkerSlot* slot, int index)
     u32 seen = 0;
     for (;;) {
         if (const u32 us = lookOutUs.load(std::memory_order_acquire))
-            LookOut(us, [&] { return jobWord.load(std::memory_order_acquire) != seen; });
+            LookOut(us, [&] { return jobWord.load(std::memory_order_acquire) != seen; }, true);
         {
             std::unique_lock<std::mutex> lock(slot->m);
             slot->sleeping = true;

@@ -17,6 +17,7 @@ static u32 curState = 0;
 
 void MarkPixelStateDirty() { stateDirty = true; }
 u32 CurrentDrawState() { return curState; }
+u32 CurrentPlaneMask() { return states[curState].planeMask; }
 
 static s16 KonstValue(u32 sel, u32 comp)
 {
@@ -226,7 +227,7 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
     Plane(v[0]->iw, v[1]->iw, v[2]->iw, dx1, dy1, dx2, dy2, inv, p + 3);
     // the attributes, four at a time up to the last one shading reads (the same steps as
     // Plane); those in between that nothing reads are computed and left unused
-    const u32 used = states[out.state].planeMask & ((out.nAttr < 32 ? 1u << out.nAttr : 0u) - 1u);
+    const u32 used = out.planeMask & ((out.nAttr < 32 ? 1u << out.nAttr : 0u) - 1u);
     const u32 kEnd = used ? 32u - u32(__builtin_clz(used)) : 0u;
     const __m128 vdx1 = _mm_set1_ps(dx1), vdy1 = _mm_set1_ps(dy1), vdx2 = _mm_set1_ps(dx2), vdy2 = _mm_set1_ps(dy2);
     const __m128 vinv = _mm_set1_ps(inv);

@@ -4,6 +4,7 @@
 // generation, projection, assembly, clipping, culling, triangle setup), each into its own
 // triangle list, which the rasteriser then bins in submission order.
 #include "GxInternal.h"
+#include <atomic>
 #include <cmath>
 #include <immintrin.h>
 #include <memory>
@@ -30,7 +31,7 @@ struct VState {
 constexpr u32 kNoTails = ~0u;
 
 struct Job {
-    u32 prim, first, tailFirst, count, present, vstate, pstate;
+    u32 prim, first, tailFirst, count, present, vstate, pstate, planeMask;
     AttrLayout layout;
 };
 
@@ -42,6 +43,41 @@ static size_t headsUsed = 0, tailsUsed = 0;
 static std::vector<Job> jobs;
 static std::vector<VState> vstates;
 static std::vector<std::unique_ptr<TriSink>> sinks;
+
+// ---- primitives set up while the frame is still recorded -----------------------------------
+// Workers looking out for the next job (frames drawn back to back) meanwhile set up the
+// primitives recorded so far; the flush then only bins them. Before the recording moves
+// anything they read (a growing arena or list), it pauses them and waits for those running.
+constexpr u32 kMaxJobs = 16385;                   // a flush comes before more are recorded
+static std::atomic<bool> earlyOpen{false};
+static std::atomic<int> earlyBusy{0};
+static std::atomic<u32> earlyNext{0}, earlyReady{0};
+static std::unique_ptr<std::atomic<u8>[]> earlyDone;   // per job: set up already
+
+static void PauseEarly()
+{
+    earlyOpen.store(false, std::memory_order_seq_cst);
+    while (earlyBusy.load(std::memory_order_seq_cst)) _mm_pause();
+}
+
+// Runs when the vectors above are still alive: no worker sets up a primitive past this.
+static struct EarlyGuard { ~EarlyGuard() { PauseEarly(); } } earlyGuard;
+
+// Runs move() with the early set-up paused (it moves what the workers read), then goes on.
+template <class F> static void WhilePaused(F move)
+{
+    const bool open = earlyOpen.load(std::memory_order_relaxed);
+    PauseEarly();
+    move();
+    if (open) earlyOpen.store(true, std::memory_order_seq_cst);
+}
+
+// Grows v by one at its end; when that moves v, with the early set-up paused.
+template <class T> static void PushBack(std::vector<T>& v, T&& x)
+{
+    if (v.size() == v.capacity()) WhilePaused([&] { v.push_back(std::move(x)); });
+    else v.push_back(std::move(x));
+}
 
 static void Snapshot(VState& v)
 {
@@ -78,7 +114,7 @@ static bool SameVertexState(const VState& v)
 template <class T> static T* Take(std::vector<T>& arena, size_t& used, u32 count, u32& first)
 {
     first = u32(used);
-    if (arena.size() < used + count) arena.resize(std::max(arena.size() * 2, used + count));
+    if (arena.size() < used + count) WhilePaused([&] { arena.resize(std::max(arena.size() * 2, used + count)); });
     used += count;
     return arena.data() + first;
 }
@@ -95,8 +131,35 @@ bool GeometryPending() { return !jobs.empty(); }
 u32 GeometryJobCount() { return u32(jobs.size()); }
 TriSink& GeometrySink(u32 job) { return *sinks[job]; }
 
+void EndEarlyGeometry() { PauseEarly(); }
+bool GeometryJobDone(u32 job) { return earlyDone && earlyDone[job].load(std::memory_order_relaxed); }
+
+bool RunEarlyGeometry()
+{
+    if (!earlyOpen.load(std::memory_order_acquire)) return false;
+    earlyBusy.fetch_add(1, std::memory_order_seq_cst);
+    bool ran = false;
+    if (earlyOpen.load(std::memory_order_seq_cst)) {
+        u32 j = earlyNext.load(std::memory_order_relaxed);
+        if (j < earlyReady.load(std::memory_order_acquire) &&
+            earlyNext.compare_exchange_strong(j, j + 1, std::memory_order_acq_rel)) {
+            RunGeometryJob(j);
+            _mm_sfence();                  // its triangles may be stored past the caches
+            earlyDone[j].store(1, std::memory_order_release);
+            ran = true;
+        }
+    }
+    earlyBusy.fetch_sub(1, std::memory_order_seq_cst);
+    return ran;
+}
+
 void ResetGeometry()
 {
+    PauseEarly();
+    for (u32 j = 0; j < u32(jobs.size()) && earlyDone; ++j)
+        stats.primitivesEarly += earlyDone[j].exchange(0, std::memory_order_relaxed);
+    earlyNext.store(0, std::memory_order_relaxed);
+    earlyReady.store(0, std::memory_order_relaxed);
     headsUsed = tailsUsed = 0;
     jobs.clear();
     if (!vstates.empty()) { const VState keep = vstates.back(); vstates.clear(); vstates.push_back(keep); }
@@ -116,12 +179,23 @@ void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 present)
     if (vstates.empty() || !SameVertexState(vstates.back())) {
         static VState cand;
         Snapshot(cand);
-        vstates.push_back(cand);
+        PushBack(vstates, VState(cand));
     }
-    jobs.push_back(Job{prim, slots.first, slots.tailFirst, count, present,
-                       u32(vstates.size() - 1), CurrentDrawState(), layout});
+    PushBack(jobs, Job{prim, slots.first, slots.tailFirst, count, present, u32(vstates.size() - 1),
+                       CurrentDrawState(), CurrentPlaneMask(), layout});
+    if (sinks.size() < jobs.size()) PushBack(sinks, std::make_unique<TriSink>());
     stats.vertices += count;
-    if (headsUsed > (1u << 18) || jobs.size() > 16384) FlushRaster();
+    if (headsUsed > (1u << 18) || jobs.size() >= kMaxJobs) { FlushRaster(); return; }
+    if (GetRasterThreads() > 1) {
+        // hand it to the workers that look out: its vertices were stored past the caches
+        if (!earlyDone) earlyDone.reset(new std::atomic<u8>[kMaxJobs]());
+        _mm_sfence();
+        earlyReady.store(u32(jobs.size()), std::memory_order_release);
+        if (!earlyOpen.load(std::memory_order_relaxed)) {
+            streamTriangles = true;
+            earlyOpen.store(true, std::memory_order_seq_cst);
+        }
+    }
 }
 
 // ---- processing one recorded primitive (any thread) -------------------------------------
@@ -497,6 +571,7 @@ void RunGeometryJob(u32 index)
     out.planes.clear();
     out.triangles = out.culled = out.clipped = 0;
     out.state = j.pstate;
+    out.planeMask = j.planeMask;
     out.nAttr = 8 + 3u * j.layout.nCoord;
     G.vs = &vstates[j.vstate];
     std::memcpy(out.scissor, G.vs->scissor, sizeof out.scissor);

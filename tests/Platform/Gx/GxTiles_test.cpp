@@ -142,7 +142,8 @@ struct IndexedScene {
             for (int k = 0; k < 4; ++k) clr.push_back(u8(Rnd() * 255));
         }
     }
-    std::vector<u8> Frames(u32 threadsFirst, u32 threadsAfter, int frames)
+    // setThreads: the thread count is set before each frame; otherwise only before the first
+    std::vector<u8> Frames(u32 threadsFirst, u32 threadsAfter, int frames, bool setThreads = true, int strips = 60)
     {
         Setup2D();
         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
@@ -155,11 +156,11 @@ struct IndexedScene {
         GXSetDispCopyDst(640, 480);
         GXSetDispCopyYScale(1.0f);
         GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
-        std::vector<u8> out;
-        std::vector<u8> xfb(640 * 480 * 2);
+        // each frame copied to its own buffer, so nothing but recording comes between frames
+        std::vector<u8> out(size_t(frames) * 640 * 480 * 2);
         for (int f = 0; f < frames; ++f) {
-            GXHostSetThreads(f == 0 ? threadsFirst : threadsAfter);
-            for (int s = 0; s < 60; ++s) {
+            if (f == 0 || setThreads) GXHostSetThreads(f == 0 ? threadsFirst : threadsAfter);
+            for (int s = 0; s < strips; ++s) {
                 GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 12);
                 for (int v = 0; v < 12; ++v) {
                     const u8 i = u8((s * 37 + v * 5 + f * 3) & 255);
@@ -168,8 +169,7 @@ struct IndexedScene {
                 }
                 GXEnd();
             }
-            GXCopyDisp(xfb.data(), GX_TRUE);
-            out.insert(out.end(), xfb.begin(), xfb.end());
+            GXCopyDisp(out.data() + size_t(f) * 640 * 480 * 2, GX_TRUE);
         }
         GXHostSetThreads(1);
         return out;
@@ -189,4 +189,21 @@ TEST(GxTiles, FramesCopiedOnSeveralThreadsMatchOneThread)
     EXPECT_GT(lit, one.size() / 8);               // the strips cover much of each frame
     for (const auto& [first, after] : {std::pair{4u, 4u}, std::pair{1u, 3u}, std::pair{8u, 2u}})
         EXPECT_TRUE(scene.Frames(first, after, 4) == one) << first << " then " << after << " threads";
+}
+
+TEST(GxTiles, PrimitivesSetUpWhileTheFrameIsRecordedDrawTheSameFrames)
+{
+    // Frames drawn back to back on several threads: the workers looking out for the next frame
+    // set up the primitives recorded so far. Whether they get to any depends on the machine's
+    // timing, so runs of short frames are drawn until some were (or a bound), each matching one
+    // thread.
+    IndexedScene scene;
+    const std::vector<u8> one = scene.Frames(1, 1, 8, false, 16);
+    GXHostResetStats();
+    GXHostStats s{};
+    for (int run = 0; run < 20 && s.primitivesEarly == 0; ++run) {
+        ASSERT_TRUE(scene.Frames(4, 4, 8, false, 16) == one) << "run " << run;
+        GXHostGetStats(&s);
+    }
+    EXPECT_LE(s.primitivesEarly, u64(20 * 8 * 16));
 }
