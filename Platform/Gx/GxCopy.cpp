@@ -316,12 +316,12 @@ extern "C" void GXCopyDisp(void* dest, GXBool clear)
     ClearJob cj = MakeClearJob(l, t, w, h);
     if (fused) job.clear = &cj;
     const int chunks = int((job.lines + kCopyRows - 1) / kCopyRows);
-    const bool shared = fused && (job.wp != 0 || job.wn != 0);
-    RunParallel(chunks, CopyDispRows, &job, clear && (!fused || shared) ? Next::Job : Next::Frame);
+    const bool shared = fused && (job.wp != 0 || job.wn != 0), clearAfter = clear && !fused;
+    RunParallel(chunks, CopyDispRows, &job, shared || clearAfter ? Next::Job : Next::Frame);
     if (shared) {
         // by the threads that copied those rows, which have them in their caches
         RunParallel(chunks, ClearSharedRows, &cj, Next::Frame);
-    } else if (clear && !fused) {
+    } else if (clearAfter) {
         ClearRectParallel(l, t, w, h, Next::Frame);
     }
     if (profiling) stats.secCopy += Now() - t0;

@@ -155,7 +155,6 @@ VtxSlots AllocVertices(u32 count, bool tails);      // valid until the next call
 void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 presentMask);   // records; drawn at flush
 bool GeometryPending();
 u32 GeometryJobCount();
-void PrepareGeometrySinks();
 void RunGeometryJob(u32 index);                    // any thread
 bool RunEarlyGeometry();        // a worker looking out: sets up one recorded primitive, if any
 void EndEarlyGeometry();        // the flush: no more early set-up until the next primitive

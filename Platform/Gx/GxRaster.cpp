@@ -87,7 +87,6 @@ void FlushRaster(bool copyFollows)
     // their number does not depend on the threads
     EndEarlyGeometry();
     const u32 jobs = GeometryJobCount();
-    PrepareGeometrySinks();
     streamTriangles = GetRasterThreads() > 1;
     _mm_sfence();                        // the recorded vertices stored past the caches are seen by all
     geoJobs = jobs;

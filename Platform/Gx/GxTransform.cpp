@@ -622,9 +622,4 @@ void RunGeometryJob(u32 index)
     }
 }
 
-void PrepareGeometrySinks()
-{
-    while (sinks.size() < jobs.size()) sinks.emplace_back(new TriSink);
-}
-
 } // namespace gx
