@@ -132,7 +132,9 @@ void RunScreen(Renderer_Z* r, Bitmap_ZHdl& picture1, Bitmap_ZHdl& picture2)
             r->EndRender();
             EndFrame();
         }
-        if ((f32)n >= 0.5f * (f32)f + 20.0f * (f32)f) done = true;
+        // The time-out, 20.5 s: the fade-in's h frames and four holds (counted in whole frames,
+        // so 25 frames a second ends after four holds as 30 and 60 do).
+        if (n >= h + 20 * f) done = true;
         if (done) {
             f32 a = 0.0f;
             for (long i = 0; i <= h; ++i) {

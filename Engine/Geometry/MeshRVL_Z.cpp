@@ -216,7 +216,6 @@ void MeshRVL_Z::PrepareOmnis(DrawInfo_Z& info, u32& bits)
     const s32 count = PickOmnis(keys, n, picks);
     for (s32 k = 0; k < count; ++k) {
         if (r) r->SetOmni((unsigned long)info.m_nNbProgrammedLights, &info.m_PointLights[picks[k]], info.m_LocalToCamera, node);
-        m_Picked[k] = picks[k];
         ++info.m_nNbProgrammedLights;
     }
     bits |= OmniBits(count);
@@ -235,7 +234,7 @@ void MeshRVL_Z::ApplyFogColors(const DrawInfo_Z& info, u32* buffer, s32 count)
         bytes[4 * i + 0] = 255;
         bytes[4 * i + 1] = 255;
         bytes[4 * i + 2] = 255;
-        bytes[4 * i + 3] = f;
+        SetFogAlpha(bytes + 4 * i, f);
     }
 }
 
@@ -261,11 +260,7 @@ void MeshRVL_Z::DrawWithMaterials(DrawInfo_Z& info, ObjectDatas_Z*, MaterialHdlA
         r->SetFogColor(fog->GetColor());
         bits |= RC_VERTEX_FOG;
     }
-    s32 nbOmnis = 0;
-    if (info.m_nNbTouchingLights > 0) {
-        PrepareOmnis(info, bits);
-        nbOmnis = (s32)info.m_nNbProgrammedLights;
-    }
+    if (info.m_nNbTouchingLights > 0) PrepareOmnis(info, bits);
 
     r->SetLocal2Cam(info.m_LocalToCamera);
     GXInvalidateVtxCache();
@@ -281,9 +276,8 @@ void MeshRVL_Z::DrawWithMaterials(DrawInfo_Z& info, ObjectDatas_Z*, MaterialHdlA
     for (auto& row : lightMatrix.m) row[2] = -row[2];
     r->SetLight(info.m_pLight, lightMatrix, info.m_pNode);
 
-    // Transparent strips of an undeformed mesh wait for the sorted pass; a skin's arrays are
-    // rewritten by its next object, so its strips are drawn at once.
-    const bool canQueue = info.m_pPositions == m_Points.GetArrayPtr();
+    // Every strip is drawn here, transparent ones included: they blend by their material's
+    // context with the omni lights, light and culling of this draw.
     const s16 nbLists = (s16)m_DisplayLists.GetSize();
     s32 previous = -1;
     bool havePrevious = false;
@@ -302,16 +296,6 @@ void MeshRVL_Z::DrawWithMaterials(DrawInfo_Z& info, ObjectDatas_Z*, MaterialHdlA
             r->SetRenderContext();
             previous = slot;
             havePrevious = true;
-        }
-        if (canQueue && m && m->IsTransparent(0)) {
-            if (Primitive_Z* p = r->AddTransPrim(info, &list, info.m_CameraSphere.m_Center.z)) {
-                p->m_pArrays[0] = info.m_pPositions;
-                p->m_pArrays[1] = info.m_pNormals;
-                p->m_pArrays[2] = colours;
-                p->m_pArrays[3] = m_UVs.GetArrayPtr();
-                for (s32 k = 0; k < nbOmnis && k < MAX_OMNIS; ++k) p->m_Omnis[k] = info.m_PointLights[m_Picked[k]];
-            }
-            continue;
         }
         const bool twoSided = m && (m->GetRenderFlags() & MAT_RFLAG_TWO_SIDED);
         if (twoSided) GXSetCullMode(GX_CULL_NONE);

@@ -99,12 +99,19 @@ Bitmap_Z::Bitmap_Z(long w, long h, unsigned char format)
 
 Bitmap_Z::~Bitmap_Z()
 {
-    // NOTE: without a renderer the cache is told directly, so no entry keeps a dead owner.
-    if (gData.m_pRenderer && m_TextureId != -1) gData.m_pRenderer->FreeTexture(m_TextureId);
-    else if (gData.m_pTextureManager && m_TextureId != -1) gData.m_pTextureManager->RemoveTexture(u32(m_TextureId));
-    m_TextureId = -1;
+    ReleaseTexture();
     FreeMemory();
     Init();
+}
+
+// NOTE: without a renderer (or with one that keeps no cache) the cache is told directly, so
+// no entry keeps an owner whose pixels are gone.
+void Bitmap_Z::ReleaseTexture()
+{
+    if (m_TextureId == -1) return;
+    if (gData.m_pRenderer) gData.m_pRenderer->FreeTexture(m_TextureId);
+    if (m_TextureId != -1 && gData.m_pTextureManager) gData.m_pTextureManager->RemoveTexture(u32(m_TextureId));
+    m_TextureId = -1;
 }
 
 void Bitmap_Z::Init()
@@ -189,8 +196,7 @@ void Bitmap_Z::Load(void** ppData)
         SceneLoadFail_Z(ppData, WHO, "size out of range");
         return;
     }
-    if (m_TextureId != -1 && gData.m_pRenderer) gData.m_pRenderer->FreeTexture(m_TextureId);
-    m_TextureId = -1;
+    ReleaseTexture();
     if (m_pPixels || m_pPalette) FreeMemory();
     m_Width = w;
     m_Height = h;
@@ -232,8 +238,7 @@ bool Bitmap_Z::InitBmap(long w, long h, unsigned char format, unsigned char alph
     }
     // NOTE: a bitmap that still had a texture entry gives it back first, so the cache never
     // keeps an entry for pixels that are gone.
-    if (m_TextureId != -1 && gData.m_pRenderer) gData.m_pRenderer->FreeTexture(m_TextureId);
-    m_TextureId = -1;
+    ReleaseTexture();
     FreeMemory();
     m_Width = s32(w);
     m_Height = s32(h);

@@ -1,4 +1,5 @@
 #include "Render/DrawString_Z.h"
+#include "Render/TextureManager_Z.h"
 #include "Render/RVLRenderer_Z.h"
 #include "Core/Console_Z.h"
 #include "OsFont.h"
@@ -78,7 +79,7 @@ void DrawString_Z::LoadFont()
 {
     if (!m_pTexture || !m_pPalette) return;
     GXLoadTlut(&m_TlutObj, GX_TLUT0);
-    GXLoadTexObj(&m_TexObj, GX_TEXMAP0);
+    TextureManager_Z::LoadForeignTexture(&m_TexObj, GX_TEXMAP0);
 }
 
 u32 DrawString_Z::DrawString(f32 x, f32 y, const char* text)

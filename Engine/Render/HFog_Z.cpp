@@ -14,18 +14,17 @@ void ReadMat(void** ppData, Mat4x4& m)
         for (f32& v : row) Sys_Z::Read(ppData, v);
 }
 
-// The plane value of p as a factor: clamped to [0, 255], truncated.
-u32 Factor(const Vec4f& plane, const Vec3f& p)
+bool FogOn(const DrawInfo_Z& info) { return info.m_pFog && info.m_pFog->IsEnabled(); }
+
+} // namespace
+
+u8 FogFactor(const Vec4f& plane, const Vec3f& p)
 {
     const f32 v = plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;
-    return u32(v);
+    return u8(v);
 }
-
-bool FogOn(const DrawInfo_Z& info) { return info.m_pFog && info.m_pFog->IsEnabled(); }
-
-} // namespace
 
 HFog_Z::HFog_Z()
     : m_Color(1.0f, 1.0f, 1.0f), m_bEnabled(0), m_Translation(0.0f, 0.0f, 0.0f), m_Scale(1.0f, 1.0f, 1.0f),
@@ -98,7 +97,7 @@ void ApplyFogOnVertices(const DrawInfo_Z& info, unsigned long* factors, unsigned
     Vec4f plane;
     GetFogPlane(info, plane);
     const Vec3f* positions = info.m_pPositions;
-    for (unsigned long i = 0; i < count; ++i) factors[i] = positions ? Factor(plane, positions[i]) : 255;
+    for (unsigned long i = 0; i < count; ++i) factors[i] = positions ? FogFactor(plane, positions[i]) : 255;
 }
 
 void ApplyFogOnGrid(const DrawInfo_Z& info, const Vec3f* positions, u32* colors, unsigned long count)
@@ -107,5 +106,5 @@ void ApplyFogOnGrid(const DrawInfo_Z& info, const Vec3f* positions, u32* colors,
     Vec4f plane;
     GetFogPlane(info, plane);
     if (std::fabs(plane.x) <= 1e-6f && std::fabs(plane.y) <= 1e-6f && std::fabs(plane.z) <= 1e-6f) return;
-    for (unsigned long i = 0; i < count; ++i) colors[i] = (colors[i] & ~0xFFu) | Factor(plane, positions[i]);
+    for (unsigned long i = 0; i < count; ++i) SetFogAlpha(&colors[i], FogFactor(plane, positions[i]));
 }

@@ -11,6 +11,7 @@
 #include "Render/Viewport_Z.h"
 #include "Agents/Camera_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/SystemDatas_Z.h"
 #include <cstdlib>
@@ -132,6 +133,13 @@ void InGameObjects_Z::ActivateDatas()
 void InGameObjects_Z::ActivateDatas(long viewportIndex)
 {
     if (IsActive()) return;
+    // The index picks a viewport and shifts the hide bit: one outside the renderer's viewports
+    // is refused and the layer stays off.
+    if (viewportIndex < 0 || viewportIndex >= Renderer_Z::NB_VIEWPORTS) {
+        ConsoleReport("InGameObjects : viewport %ld is not one of the %d viewports; the layer is not shown", viewportIndex,
+                      Renderer_Z::NB_VIEWPORTS);
+        return;
+    }
     m_nViewportIndex = (s32)viewportIndex;
     ActivateDatas();
 }

@@ -1,5 +1,6 @@
 #include "Render/RVLDrawStringROMFont_Z.h"
 #include "Render/RVLRenderer_Z.h"
+#include "Render/TextureManager_Z.h"
 #include "Core/Console_Z.h"
 #include "OsFont.h"
 
@@ -47,7 +48,7 @@ long RVLDrawStringROMFont_Z::DrawString(long x, long y, const char* text)
         GXInitTexObj(&tex, image, u16(m_pFont->sheetWidth), u16(m_pFont->sheetHeight), GXTexFmt(m_pFont->sheetFormat),
                      GX_CLAMP, GX_CLAMP, GX_FALSE);
         GXInitTexObjLOD(&tex, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        GXLoadTexObj(&tex, GX_TEXMAP0);
+        TextureManager_Z::LoadForeignTexture(&tex, GX_TEXMAP0);
         // NOTE: the quad sets its own identity texture generation, so the cell is given in
         // normalised coordinates rather than in texels scaled by a texture matrix.
         Vec2f p0(f32(x + advance), f32(y));

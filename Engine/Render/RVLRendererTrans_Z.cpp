@@ -1,6 +1,7 @@
 // The transparent pass: queued primitives sorted by key and drawn back to front in two passes
 // (patch and indexed primitives first, then the others).
 #include "Render/RVLRenderer_Z.h"
+#include "Render/HFog_Z.h"
 #include "Render/Light_Z.h"
 #include "Render/Material_Z.h"
 #include "Mtx.h"
@@ -42,7 +43,10 @@ Primitive_Z* RVLRenderer_Z::AddTransPrim(DrawInfo_Z& di, DisplayList_Z* list, fl
     p->m_pMaterial = m_pCurrentMaterial;
     std::memcpy(p->m_Local2Cam, m_Local2Cam, sizeof(m_Local2Cam));
     p->m_LocalToCamera = di.m_LocalToCamera;
+    // Kept as SetLight takes it (third column negated, as the opaque draws pass it), so a lit
+    // primitive is lit from the same side in the pass as it would be at once.
     p->m_WorldToCamera = di.m_WorldToCamera;
+    for (auto& row : p->m_WorldToCamera.m) row[2] = -row[2];
     p->m_pLight = di.m_pLight;
     p->m_pNode = di.m_pNode;
     p->m_FogColor = m_FogColor;
@@ -138,13 +142,9 @@ void RVLRenderer_Z::DrawTransparent()
             void** set = p.m_pArraySet;
             if (set && (rc & RC_VERTEX_FOG) && set[0] && set[2]) {
                 const u32 k = p.m_nGridSize, count = (k + 1) * (k + 1);
-                const f32* pos = (const f32*)set[0];
+                const Vec3f* pos = (const Vec3f*)set[0];
                 u8* colors = (u8*)set[2];
-                const Vec4f& f = p.m_FogPlane;
-                for (u32 v = 0; v < count; ++v) {
-                    const f32* q = pos + 3 * v;
-                    colors[4 * v + 3] = Clamp255(f.x * q[0] + f.y * q[1] + f.z * q[2] + f.w);
-                }
+                for (u32 v = 0; v < count; ++v) SetFogAlpha(colors + 4 * v, FogFactor(p.m_FogPlane, pos[v]));
             }
             SetArrays(set);
         } else {

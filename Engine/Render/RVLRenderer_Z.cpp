@@ -69,6 +69,16 @@ bool Overlap(const Viewport_Z& a, const Viewport_Z& b)
            a.GetY() < b.GetY() + b.GetHeight() && b.GetY() < a.GetY() + a.GetHeight();
 }
 
+// 255 x component, truncated. NOTE: held in [0, 255] so that a colour above 1 from data does
+// not wrap.
+u8 ColorByte(f32 c)
+{
+    const f32 v = 255.0f * c;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return (u8)v;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -389,7 +399,7 @@ DisplayList_Z* RVLRenderer_Z::GetTextDisplayList()
 void RVLRenderer_Z::DrawString(const Vec2f& position, const char* text, const Color& colour)
 {
     if (!m_pDrawString) return;
-    m_pDrawString->SetColor(u8(255.0f * colour.r), u8(255.0f * colour.g), u8(255.0f * colour.b));
+    m_pDrawString->SetColor(ColorByte(colour.r), ColorByte(colour.g), ColorByte(colour.b));
     m_pDrawString->DrawString(f32(long(position.x)), f32(long(position.y)), text);
 }
 
@@ -414,7 +424,7 @@ void RVLRenderer_Z::DrawString(const Vec3f& point, const char* text, const Color
 void RVLRenderer_Z::DrawStringROMFont(const Vec2f& position, const char* text, const Color& colour, f32 scale)
 {
     if (!m_pDrawStringROMFont) return;
-    m_pDrawStringROMFont->SetColor(u8(255.0f * colour.r), u8(255.0f * colour.g), u8(255.0f * colour.b));
+    m_pDrawStringROMFont->SetColor(ColorByte(colour.r), ColorByte(colour.g), ColorByte(colour.b));
     m_pDrawStringROMFont->SetScale(scale);
     m_pDrawStringROMFont->DrawString(long(position.x), long(position.y), text);
 }
@@ -664,16 +674,6 @@ void RVLRenderer_Z::AddShadowRequest(DrawInfo_Z& info)
 
 namespace {
 
-// 255 x component, truncated. NOTE: held in [0, 255] so that a colour above 1 from data does
-// not wrap.
-u8 ColorByte(f32 c)
-{
-    const f32 v = 255.0f * c;
-    if (!(v > 0.0f)) return 0;
-    if (v >= 255.0f) return 255;
-    return (u8)v;
-}
-
 f32 MaterialOpacity(Material_Z* m) { return m ? m->GetOpacity() : 1.0f; }
 
 void TevOps(GXTevStageID stage, GXTevScale colorScale, GXTevScale alphaScale)
@@ -851,10 +851,12 @@ void ApplyLayout(u32 rc, const TexCoords& tc)
         Descriptions({GX_VA_POS, GX_VA_TEX0}, GX_INDEX8);
         GXSetNumChans(1);
         GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+        // Without the texture bit the channel colour goes through alone (x 1, then x 2).
         const GXTevStageID s0 = next();
-        GXSetTevOrder(s0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOrder(s0, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
+                      GX_COLOR0A0);
         GXSetTevKAlphaSel(s0, GX_TEV_KASEL_1);
-        GXSetTevColorIn(s0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+        GXSetTevColorIn(s0, GX_CC_ZERO, textured ? GX_CC_TEXC : GX_CC_ONE, GX_CC_RASC, GX_CC_ZERO);
         GXSetTevAlphaIn(s0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
         TevOps(s0, GX_CS_SCALE_2, GX_CS_SCALE_2);
     } else if (rc & RC_LAYOUT_SPRITE) {

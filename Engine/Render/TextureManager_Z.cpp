@@ -195,6 +195,13 @@ bool TextureManager_Z::LoadTexture(Bitmap_Z* b, unsigned long wrapS, unsigned lo
     return true;
 }
 
+void TextureManager_Z::LoadForeignTexture(GXTexObj* obj, GXTexMapID map)
+{
+    if (!obj) return;
+    GXLoadTexObj(obj, map);
+    if (TextureManager_Z* tm = gData.m_pTextureManager) tm->ForgetMap(u32(map));
+}
+
 void TextureManager_Z::RemoveTexture(unsigned long slot)
 {
     if (slot >= (unsigned long)m_Entries.GetSize()) return;

@@ -53,5 +53,4 @@ protected:
     DynArray_Z<u32, 16> m_StripOrder;               // display list i draws strip m_StripOrder[i]
     DynArray_Z<DisplayList_Z, 8> m_DisplayLists;    // one per strip, in strip order
     DisplayList_Z   m_ShadowList;                   // made by the shadow pass
-    s32             m_Picked[MAX_OMNIS] = {};       // the omni lights of the current draw
 };

@@ -10,7 +10,7 @@
 struct Patch_Z {
     Vec3f*          m_pPositions = nullptr;
     Vec3f*          m_pNormals = nullptr;
-    u32*            m_pColors = nullptr;            // RGBA8, alpha in the low byte
+    u32*            m_pColors = nullptr;            // bytes R, G, B, A; the fog factor is A (SetFogAlpha)
     Vec2f*          m_pUVs = nullptr;
     Vec2f*          m_pLightMapUVs = nullptr;
 };

@@ -102,6 +102,8 @@ public:
 
 private:
     void            FreeMemory();
+    // The texture-cache entry goes back (through the renderer, else to the cache itself).
+    void            ReleaseTexture();
 
     s32             m_TextureId = -1;
     s32             m_Width = 0;

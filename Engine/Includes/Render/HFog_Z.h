@@ -60,8 +60,14 @@ void GetFogPlane(const DrawInfo_Z& info, Vec4f& plane);
 // value clamped to [0, 255] and truncated, as whole words. 255 everywhere without an enabled
 // fog. NOTE: without a vertex array every factor is 255 as well.
 void ApplyFogOnVertices(const DrawInfo_Z& info, unsigned long* factors, unsigned long count);
-// The same factors into the low (alpha) byte of count grid colours; nothing without an
-// enabled fog or with a plane without direction.
+// The plane value of a node-space point as a fog factor: clamped to [0, 255], truncated.
+u8 FogFactor(const Vec4f& plane, const Vec3f& p);
+// The host's colour arrays hold the bytes R, G, B, A of each vertex: its fog factor is the
+// alpha byte, whatever the host's byte order. Every writer of factors into colours uses these.
+inline void SetFogAlpha(void* rgba, u8 factor) { static_cast<u8*>(rgba)[3] = factor; }
+inline u8 GetFogAlpha(const void* rgba) { return static_cast<const u8*>(rgba)[3]; }
+// The same factors into the alpha byte of count grid colours; nothing without an enabled fog
+// or with a plane without direction.
 void ApplyFogOnGrid(const DrawInfo_Z& info, const Vec3f* positions, u32* colors, unsigned long count);
 // A tessellated patch of the context's level of detail t: (t + 1)^2 vertices (the patch
 // drawing keeps its body beside its slot record).

@@ -21,7 +21,7 @@ struct Primitive_Z {
     Material_Z*     m_pMaterial;
     f32             m_Local2Cam[3][4];              // processor form
     Mat4x4          m_LocalToCamera;                // engine form, for SetOmni
-    Mat4x4          m_WorldToCamera;                // for SetLight
+    Mat4x4          m_WorldToCamera;                // for SetLight: third column negated
     Light_Z*        m_pLight;
     OmniStruct      m_Omnis[3];
     Node_Z*         m_pNode;

@@ -21,6 +21,7 @@ public:
     Vec2f           GetStringSize(const char* text) const;          // (0, 0) without font
     void            SetColor(u8 r, u8 g, u8 b)      { m_Color[0] = r; m_Color[1] = g; m_Color[2] = b; }
     void            SetScale(f32 s)                 { m_fScale = s; }
+    const u8*       GetColor() const                { return m_Color; }
     bool            HasFont() const                 { return m_pFont != nullptr; }
 
 private:

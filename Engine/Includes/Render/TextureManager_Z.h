@@ -54,6 +54,10 @@ public:
     Bitmap_Z*       GetLoadedOnMap(u32 map) const   { return map < GX_MAX_TEXMAP ? m_pOnMap[map] : nullptr; }
     // Someone loaded the map without the cache: what it holds is unknown.
     void            ForgetMap(u32 map)              { if (map < GX_MAX_TEXMAP) m_pOnMap[map] = nullptr; }
+    // Loads a texture object made outside the cache (the fonts' sheets) on the map and tells
+    // the cache in gData, so that no later binding takes the map for one of its bitmaps.
+    // Every load on a map that is not LoadTexture goes through here.
+    static void     LoadForeignTexture(GXTexObj* obj, GXTexMapID map);
 
 private:
     bool            CanBind(Bitmap_Z* b);

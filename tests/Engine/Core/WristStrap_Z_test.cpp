@@ -61,22 +61,32 @@ TEST(WristStrap_Z, PictureNamesByLanguageAndShape)
 
 TEST(WristStrap_Z, WithoutAButtonTheScreenEndsAfterItsTimeOut)
 {
-    StrapEnv env;
-    env.LoadStrap(4, {"W"});
-    SCHostSetAspectRatio(SC_ASPECT_RATIO_16x9);
-    EXPECT_TRUE(gData.m_pConsole->InterpCommand("DisplayWristStrapImage 4 F W"));
-    // 20.5 s of counted frames (fade-in 15, four holds), three single frames, two fades.
-    ASSERT_EQ(env.r->shown.size(), size_t(TIMEOUT_DRAWS));
-    const u32 spanishWide = Name_Z("DB:>F>W_Spanish1.77.TGA").m_ID;
-    for (const PictureRenderer::Shown& s : env.r->shown) EXPECT_EQ(s.picture, spanishWide);
-    EXPECT_EQ(env.r->shown.front().fade, 1.0f);
-    EXPECT_NEAR(env.r->shown[FADE - 1].fade, 0.0f, 1e-5f);
-    EXPECT_EQ(env.r->shown[FADE].fade, 0.0f);
-    EXPECT_EQ(env.r->shown[TIMEOUT_DRAWS - FADE].fade, 0.0f);
-    EXPECT_NEAR(env.r->shown.back().fade, 1.0f, 1e-5f);
-    EXPECT_EQ(env.r->begun, TIMEOUT_DRAWS);
-    EXPECT_EQ(env.r->ended, TIMEOUT_DRAWS);
-    EXPECT_FALSE(env.home.IsMenuBarred());   // allowed again at the end
+    // f frames a second: fades of f / 2 + 1 frames, holds of 5 f; the time-out comes after four
+    // holds at every rate.
+    struct Case { const char* name; u32 flags; int fade, hold; };
+    const Case cases[] = {{"30 a second", FLAG_FRAME_LIMITER, 16, 150}, {"25 a second", FLAG_FRAME_LIMITER | FLAG_50HZ, 13, 125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StrapEnv env;
+        gData.m_nFlags = (gData.m_nFlags & ~u32(FLAG_FRAME_LIMITER | FLAG_50HZ)) | c.flags;
+        env.LoadStrap(4, {"W"});
+        SCHostSetAspectRatio(SC_ASPECT_RATIO_16x9);
+        EXPECT_TRUE(gData.m_pConsole->InterpCommand("DisplayWristStrapImage 4 F W"));
+        gData.m_nFlags &= ~u32(FLAG_50HZ);
+        // 20.5 s of counted frames (the fade-in, four holds), three single frames, two fades.
+        const int draws = c.fade + 4 * c.hold + 3 + c.fade;
+        ASSERT_EQ(env.r->shown.size(), size_t(draws));
+        const u32 spanishWide = Name_Z("DB:>F>W_Spanish1.77.TGA").m_ID;
+        for (const PictureRenderer::Shown& s : env.r->shown) EXPECT_EQ(s.picture, spanishWide);
+        EXPECT_EQ(env.r->shown.front().fade, 1.0f);
+        EXPECT_NEAR(env.r->shown[size_t(c.fade - 1)].fade, 0.0f, 1e-5f);
+        EXPECT_EQ(env.r->shown[size_t(c.fade)].fade, 0.0f);
+        EXPECT_EQ(env.r->shown[size_t(draws - c.fade)].fade, 0.0f);
+        EXPECT_NEAR(env.r->shown.back().fade, 1.0f, 1e-5f);
+        EXPECT_EQ(env.r->begun, draws);
+        EXPECT_EQ(env.r->ended, draws);
+        EXPECT_FALSE(env.home.IsMenuBarred());   // allowed again at the end
+    }
 }
 
 TEST(WristStrap_Z, AButtonCountsFromOneAndAHalfSeconds)

@@ -309,6 +309,37 @@ TEST(MeshRVL_Z, TwoNearbyOmnisAreProgrammedInLightOrder)
     EXPECT_FLOAT_EQ(s.info.m_PointLights[0].m_SqRadius, 1.0f);
 }
 
+TEST(MeshRVL_Z, TransparentStripsAreDrawnInTheMeshDrawWithItsLightsAndCulling)
+{
+    // A glass slot between two opaque ones: three lists, all called here, none queued.
+    MeshRecord rec = StripMesh({{3, 0}, {3, 1}, {3, 0}}, 2);
+    DrawScene s(rec);
+    Material_ZHdl glass = s.env.NewMaterial("Glass");
+    glass->SetOpacity(0.5f);
+    glass->EnableRenderFlag(MAT_RFLAG_TWO_SIDED);
+    s.mesh->GetMaterials()[1] = glass;
+    s.mesh->GetMaterials()[0] = s.env.NewMaterial("Stone");
+    Node_ZHdl lamp = s.Omni("Lamp", Vec3f(0.0f, 1.0f, 5.0f));
+    s.info.m_pTouchingLights[0] = lamp;
+    s.info.m_nNbTouchingLights = 1;
+    auto* r = (RVLRenderer_Z*)gData.m_pRenderer;
+    s.Draw();
+    EXPECT_EQ(r->GetNbTransPrim(), 0);
+    EXPECT_EQ(GeometryEnv::Count("GXCallDisplayList("), 3u);
+    EXPECT_TRUE(GeometryEnv::Traced("GXLoadLightObjImm(0x2)"));
+    // The glass list alone is drawn without culling, between a blended context and the next bind.
+    const std::vector<std::string>& trace = RendererTestEnv::Trace();
+    std::vector<size_t> calls, cullOff;
+    for (size_t i = 0; i < trace.size(); ++i) {
+        if (trace[i].rfind("GXCallDisplayList(", 0) == 0) calls.push_back(i);
+        if (trace[i] == "GXSetCullMode(0)") cullOff.push_back(i);
+    }
+    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(cullOff.size(), 1u);
+    EXPECT_GT(cullOff[0], calls[0]);
+    EXPECT_LT(cullOff[0], calls[1]);
+}
+
 TEST(MeshRVL_Z, FogBitOnlyWithAnEnabledFog)
 {
     DrawScene s(BoxMesh());

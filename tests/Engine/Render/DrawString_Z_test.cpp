@@ -1,10 +1,11 @@
-#include "Engine/Render/RendererTestEnv.h"
+#include "Engine/Render/RenderResourceEnv.h"
 #include "Render/DrawString_Z.h"
 #include "Render/RVLDrawStringROMFont_Z.h"
 #include "Core/RVLGlobals.h"
 #include "OsFont.h"
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -170,9 +171,6 @@ TEST(DrawString_Z, SystemFontSizesAndItsAbsence)
         const Vec2f size = r->GetStringSizeROMFont("AA");
         EXPECT_FLOAT_EQ(size.x, 2.0f * (f32)w);
         EXPECT_GT(size.y, 0.0f);
-        r->BeginRender();
-        r->DrawStringROMFont(Vec2f(10.0f, 10.0f), "Hi", PureWhiteness, 1.0f);
-        r->EndRender();
     }
     {
         // Japanese: this host has no sheet; the drawer says so and sizes are (0, 0).
@@ -186,4 +184,88 @@ TEST(DrawString_Z, SystemFontSizesAndItsAbsence)
         EXPECT_EQ(size.y, 0.0f);
         EXPECT_TRUE(env.Scene().Said("system font of this console is missing"));
     }
+}
+
+TEST(DrawString_Z, SystemFontDrawsItsGlyphsInTheColourAndScaleGiven)
+{
+    // The host's cells are its 8 x 8 glyphs drawn twice as large: "A" has ink in columns 0 to 5
+    // of its row 4, and columns 2 and 3 of its row 2 are blank.
+    for (const f32 scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        RendererTestEnv env;
+        RVLRenderer_Z* r = env.MakeRenderer();
+        s32 w = 0;
+        OSGetFontWidth("A", &w);
+        const long advance = long(f32(w) * scale);
+        GXHostClearEfb(0xFF000000u, 0xFFFFFF);
+        r->BeginRender();
+        r->GetDrawStringROMFont()->SetColor(127, 63, 31);
+        r->GetDrawStringROMFont()->SetScale(scale);
+        EXPECT_EQ(r->GetDrawStringROMFont()->DrawString(100, 100, "AA"), 2 * advance);
+        // The centre of 8 x 8 pixel (col, row) of the glyph that starts at x.
+        auto at = [&](long x, int col, int row) {
+            return EfbRgb(u32(x + long(scale * f32(4 * col + 2) / 2.0f)), u32(100 + long(scale * f32(4 * row + 2) / 2.0f)));
+        };
+        for (const long x : {100L, 100L + advance}) {
+            SCOPED_TRACE(x);
+            // The stage doubles the drawer's colour.
+            EXPECT_TRUE(EfbNear(u32(x + long(scale * 9.0f)), u32(100 + long(scale * 9.0f)), 0xFE7E3E, 6)) << std::hex << at(x, 4, 4);
+            EXPECT_TRUE(EfbNear(u32(x + long(scale * 1.0f)), u32(100 + long(scale * 9.0f)), 0xFE7E3E, 6)) << std::hex << at(x, 0, 4);
+            EXPECT_EQ(EfbRgb(u32(x + long(scale * 5.0f)), u32(100 + long(scale * 5.0f))), 0u);   // row 2, column 2
+        }
+        EXPECT_EQ(EfbRgb(u32(100 + 2 * advance + 2), 110), 0u);   // nothing past the text
+        r->EndRender();
+    }
+}
+
+TEST(DrawString_Z, ColoursOutsideZeroToOneAreHeldAtTheEnds)
+{
+    RendererTestEnv env;
+    RVLRenderer_Z* r = env.MakeRenderer();
+    const Color colour(2.0f, -1.0f, 0.25f, 1.0f);
+    r->BeginRender();
+    r->DrawString(Vec2f(10.0f, 10.0f), "A", colour);
+    r->DrawStringROMFont(Vec2f(10.0f, 40.0f), "A", colour, 1.0f);
+    r->EndRender();
+    for (const u8* c : {r->GetDrawString()->GetColor(), r->GetDrawStringROMFont()->GetColor()}) {
+        EXPECT_EQ(c[0], 255);
+        EXPECT_EQ(c[1], 0);
+        EXPECT_EQ(c[2], 63);
+    }
+}
+
+TEST(DrawString_Z, AMaterialBoundAgainAfterTextLoadsItsTextureAgain)
+{
+    RenderResourceEnv env;
+    RVLRenderer_Z* r = env.MakeRenderer();
+    Bitmap_ZHdl tex = env.SolidBitmap("Red", BITMAP_RGB565, 8, 8, RenderRgba{200, 40, 40, 255});
+    Material_ZHdl m = env.NewMaterial("Red", tex);
+    struct Case {
+        const char* name;
+        std::function<void()> text;
+    };
+    const Case cases[] = {
+        {"system font", [&] { r->DrawStringROMFont(Vec2f(10.0f, 10.0f), "Hi", PureWhiteness, 1.0f); }},
+        {"debug font, drawn at the end of the frame",
+         [&] {
+             r->DrawString(Vec2f(10.0f, 10.0f), "Hi", PureWhiteness);
+             r->EndRender();
+             r->BeginRender();
+         }},
+    };
+    r->BeginRender();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r->SetActiveMaterial(m, GX_COLOR1A1);
+        EXPECT_EQ(env.Textures().GetLoadedOnMap(GX_TEXMAP0), (Bitmap_Z*)tex);
+        c.text();
+        EXPECT_EQ(env.Textures().GetLoadedOnMap(GX_TEXMAP0), nullptr);   // the font's sheet is there now
+        GXHostTraceEnable(true);
+        GXHostTraceClear();
+        r->SetActiveMaterial(m, GX_COLOR1A1);
+        GXHostTraceEnable(false);
+        EXPECT_TRUE(RendererTestEnv::Traced("GXLoadTexObj(8x8 fmt 0x4, 0)"));
+        EXPECT_EQ(env.Textures().GetLoadedOnMap(GX_TEXMAP0), (Bitmap_Z*)tex);
+    }
+    r->EndRender();
 }

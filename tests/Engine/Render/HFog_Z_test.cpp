@@ -97,11 +97,12 @@ TEST(HFog_Z, NoFogOrADisabledOneLeavesEverything)
     GetFogPlane(s.info, plane);
     EXPECT_EQ(plane.w, 255.0f);
 
-    // Enabled again: the patch colours keep their upper bytes and take the factor below.
+    // Enabled again: the patch colours take the factor as their fog alpha.
     s.info.m_pFog = s.fog;
     s.fog->SetEnabled(1);
     ApplyFogOnPatch(s.info, &patch);
-    EXPECT_EQ(colors, (std::vector<u32>{0x11223300u, 0x55667780u, 0x99AABBFFu, 0xDDEEFFFFu}));
+    const u8 expected[4] = {0, 128, 255, 255};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(GetFogAlpha(&colors[size_t(i)]), expected[i]) << i;
     s.info.m_nLevelOfDetail = 11;   // beyond the slot's buffers: refused
     ApplyFogOnPatch(s.info, &patch);
 }

@@ -161,6 +161,24 @@ TEST(InGameObjects_Z, DrawsFarthestFirstAndSkipsHiddenNodes)
     EXPECT_TRUE(gDrawn.empty());
 }
 
+TEST(InGameObjects_Z, AViewportIndexOutsideTheViewportsIsRefused)
+{
+    LayerEnv env;
+    InGameObjects_ZHdl layer = env.Layer();
+    for (const long index : {-1L, 5L, 40L, 1L << 40}) {
+        SCOPED_TRACE(index);
+        layer->ActivateDatas(index);
+        EXPECT_FALSE(layer->IsActive());
+        EXPECT_EQ(layer->GetViewportIndex(), 0);   // the index it had
+        EXPECT_TRUE(env.Scene().Said("InGameObjects : viewport " + std::to_string(index) + " is not one of the 5"));
+        layer->Draw(env.r->GetViewport(0));         // refused, so nothing to draw
+    }
+    layer->ActivateDatas(3);
+    EXPECT_TRUE(layer->IsActive());
+    EXPECT_EQ(layer->GetViewportIndex(), 3);
+    layer->DeactivateDatas();
+}
+
 TEST(InGameObjects_Z, EqualDepthsCompareEqual)
 {
     LayerEnv env;

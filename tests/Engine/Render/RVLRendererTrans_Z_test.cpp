@@ -1,4 +1,6 @@
 #include "Engine/Render/RenderResourceEnv.h"
+#include "Geometry/SurfaceCache_Z.h"
+#include "Render/HFog_Z.h"
 #include "Render/Light_Z.h"
 #include <cstring>
 #include <string>
@@ -135,9 +137,49 @@ TEST(RVLRenderer_ZTrans, PatchFogWritesTheVertexAlpha)
     p->m_FogPlane = Vec4f(0.0f, 1.0f, 0.0f, 0.0f);
     s.r->DrawTransparent();
     const u8 expected[9] = {0, 0, 0, 100, 254, 255, 255, 17, 255};
+    for (int v = 0; v < 9; ++v) EXPECT_EQ(GetFogAlpha(&colors[size_t(4 * v)]), expected[v]) << v;
+}
+
+// The one place that says which byte of a host colour holds the fog factor: both writers
+// (the patch fog of the geometry and the patch fog of the transparent pass) agree on it.
+TEST(RVLRenderer_ZTrans, BothFogWritersPutTheFactorInTheColoursAlphaByte)
+{
+    TransScene s;
+    HFog_ZHdl fog = s.env.Scene().New<HFog_ZHdl>("HFog", "Fog");
+    fog->SetEnabled(1);
+    fog->SetScale(Vec3f(1.0f, 10.0f, 1.0f));
+    Node_ZHdl fogNode = s.env.Scene().NodeAt("FogNode", VEC3F_NULL), drawn = s.env.Scene().NodeAt("Drawn", VEC3F_NULL);
+    fog->UpdateObject(fogNode, nullptr);
+    s.info.m_pFog = fog;
+    s.info.m_pNode = drawn;
+    s.info.m_nLevelOfDetail = 2;
+    std::vector<Vec3f> positions;
+    for (f32 y : {-1.0f, 0.0f, 1.0f, 2.5f, 5.0f, 7.5f, 9.0f, 9.99f, 20.0f}) positions.push_back(Vec3f(1.0f, y, 2.0f));
+    const u8 rgba[4] = {0x11, 0x22, 0x33, 0x44};
+    std::vector<u8> geometry, queued;
+    for (int v = 0; v < 9; ++v) geometry.insert(geometry.end(), rgba, rgba + 4);
+    queued = geometry;
+
+    Patch_Z patch;
+    patch.m_pPositions = positions.data();
+    patch.m_pColors = (u32*)geometry.data();
+    ApplyFogOnPatch(s.info, &patch);
+
+    void* set[4] = {positions.data(), nullptr, queued.data(), nullptr};
+    Primitive_Z* p = s.Queue(1.0f, RC_LAYOUT_IDX8 | RC_VERTEX_FOG, 1);
+    ASSERT_NE(p, nullptr);
+    p->m_pArraySet = set;
+    p->m_nGridSize = 2;
+    GetFogPlane(s.info, p->m_FogPlane);
+    s.r->DrawTransparent();
+
+    const u8 factors[9] = {0, 0, 25, 64, 128, 192, 230, 255, 255};
+    EXPECT_EQ(geometry, queued);
     for (int v = 0; v < 9; ++v) {
-        EXPECT_EQ(colors[size_t(4 * v + 3)], expected[v]) << v;
-        EXPECT_EQ(colors[size_t(4 * v)], 0x11) << v;   // colour bytes untouched
+        SCOPED_TRACE(v);
+        EXPECT_EQ(geometry[size_t(4 * v + 3)], factors[v]);
+        EXPECT_EQ(GetFogAlpha(&geometry[size_t(4 * v)]), factors[v]);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(geometry[size_t(4 * v + c)], rgba[c]);   // R, G, B untouched
     }
 }
 
@@ -171,4 +213,34 @@ TEST(RVLRenderer_ZTrans, AddTransPrimTakesTheRenderersState)
     ExpectVec(p->m_FogColor, 0.25f, 0.5f, 0.75f);
     EXPECT_EQ(p->m_fKey, 7.5f);
     EXPECT_EQ(p->m_nNext, 1);
+}
+
+TEST(RVLRenderer_ZTrans, AQueuedLitPrimitiveIsLitFromTheSideOfTheOpaqueDraws)
+{
+    TransScene s;
+    Light_ZHdl light = s.env.Scene().New<Light_ZHdl>("Light", "Sun");
+    light->SetDirection(Vec3f(0.3f, -0.5f, 0.8f));
+    light->SetColor(Vec3f(1.0f, 0.5f, 0.25f));
+    Node_ZHdl node = s.env.Scene().NodeAt("N", Vec3f(1.0f, 2.0f, 3.0f));
+    s.info.m_pLight = light;
+    s.info.m_pNode = node;
+    // A camera turned a quarter about y and moved: every column of its matrix counts.
+    Mat4x4& w2c = s.info.m_WorldToCamera;
+    w2c.SetIdentity();
+    w2c.m[0][0] = 0.0f, w2c.m[0][2] = -1.0f, w2c.m[2][0] = 1.0f, w2c.m[2][2] = 0.0f;
+    w2c.m[3][0] = 0.5f, w2c.m[3][1] = -1.0f, w2c.m[3][2] = 7.0f;
+    const Mat4x4 engineForm = w2c;
+    s.Queue(1.0f, 0u, 1);   // no kind bit: a lit primitive of the second pass
+    s.Ready();
+    s.r->DrawTransparent();
+    const GXLightObj queued = s.r->GetHardwareLight(0);
+    // The opaque draws hand SetLight the matrix with its third column negated.
+    Mat4x4 consoleForm = engineForm;
+    for (auto& row : consoleForm.m) row[2] = -row[2];
+    s.r->SetLight(light, consoleForm, node);
+    const GXLightObj& direct = s.r->GetHardwareLight(0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(queued.pos[i], direct.pos[i]) << i;
+        EXPECT_FLOAT_EQ(queued.dir[i], direct.dir[i]) << i;
+    }
 }

@@ -1,4 +1,5 @@
 #include "Engine/Render/RenderResourceEnv.h"
+#include <functional>
 
 namespace {
 
@@ -57,6 +58,41 @@ TEST(TextureManager_Z, AnEntryLivesWhileItsBitmapIsBoundEveryFrame)
     c = Bitmap_ZHdl();
     env.Scene().Collect();
     EXPECT_FALSE(tm.IsSlotUsed(slot));
+}
+
+TEST(TextureManager_Z, ABitmapGivenNewPixelsWithoutARendererGivesItsEntryBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Bitmap_ZHdl&)> renew;
+    };
+    const Case cases[] = {
+        {"loaded again",
+         [](Bitmap_ZHdl& b) {
+             PayloadWriter w;
+             WriteBitmap(w, "A", MakeBitmap(BITMAP_RGB565, 16, 8, Solid(16 * 8, {0, 0, 255, 255})));
+             SceneTestEnv::LoadInto(b, w);
+         }},
+        {"made again", [](Bitmap_ZHdl& b) { EXPECT_TRUE(b->InitBmap(16, 8, BITMAP_RGB565, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderResourceEnv env;
+        FreshGx();
+        ASSERT_EQ(gData.m_pRenderer, nullptr);
+        TextureManager_Z& tm = env.Textures();
+        Bitmap_ZHdl a = env.SolidBitmap("A", BITMAP_RGB565, 8, 8, {255, 0, 0, 255});
+        ASSERT_TRUE(tm.LoadTexture(a, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+        c.renew(a);
+        EXPECT_EQ(a->GetTextureId(), -1);
+        EXPECT_EQ(tm.GetNbUsed(), 0);   // no entry left over the old pixels
+        EXPECT_EQ(tm.GetLoadedOnMap(GX_TEXMAP0), nullptr);
+        // The next binding builds from the new pixels.
+        ASSERT_TRUE(tm.LoadTexture(a, GX_REPEAT, GX_REPEAT, GX_TEXMAP0));
+        EXPECT_EQ(tm.GetEntry(a->GetTextureId()).m_TexObj.width, 16);
+        EXPECT_EQ(tm.GetEntry(a->GetTextureId()).m_TexObj.image, (const void*)a->GetPixels());
+        EXPECT_EQ(tm.GetNbUsed(), 1);
+    }
 }
 
 TEST(TextureManager_Z, BitmapsWithoutATextureFormOrDataAreRefused)

@@ -144,6 +144,19 @@ TEST(WarpRVL_Z, TurnsWithTheCameraButDoesNotMoveWithIt)
     }
 }
 
+TEST(WarpRVL_Z, AFaceWithoutBitmapShowsItsMaterialColour)
+{
+    SkyScene s;
+    Material_Z* ahead = dynamic_cast<Material_Z*>(s.kept[2 * 4 + 1].GetPtr());
+    ASSERT_NE(ahead, nullptr);
+    ahead->SetBitmap(0, Bitmap_ZHdl());
+    ahead->SetMaterialColor(Vec3f(0.25f, 0.375f, 0.125f));
+    // No texture read: the channel's material colour, doubled by the stage.
+    EXPECT_TRUE(Near(s.Frame(), 0x7EBE3Eu));
+    s.Look(Vec3f(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Near(s.Frame(), SkyScene::kFaceRgb[5]));   // a textured face still reads its bitmap
+}
+
 // The colour buffer is not cleared between frames: from inside, under the renderer's front-face
 // culling, the faces that pass the test cover the whole picture whichever way a game camera
 // looks (the sample's camera looks down -z and a little down, where one face covers the view).
