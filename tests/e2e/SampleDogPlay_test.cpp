@@ -11,19 +11,9 @@
 #include "Anim/SequenceManager_Z.h"
 #include "Geometry/Skel_Z.h"
 #include "Render/Node_Z.h"
-#include "Render/Renderer_Z.h"
-#include "Render/Viewport_Z.h"
 #include "Render/World_Z.h"
-#include "HostGx.h"
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -45,24 +35,6 @@ struct Pose {
     Vec3f at;
     Quat rot;
 };
-
-struct Rect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;     // pixels, x1 and y1 excluded
-    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-};
-
-// Where a world point falls on the 640 x 480 picture of viewport 0's camera, as the renderer
-// projects it: camera space by the camera's inverse world matrix (looking along +z), then the
-// perspective of the camera's field of view over 4:3. False behind the camera.
-bool ToScreen(const Mat4x4& worldToCamera, f32 fov, const Vec3f& p, f32& x, f32& y)
-{
-    const Vec3f c = worldToCamera * p;
-    if (c.z <= 0.01f) return false;
-    const f32 focal = 1.0f / std::tan(0.5f * fov / 1.3333334f);
-    x = 320.0f + 320.0f * (focal / 1.3333334f) * c.x / c.z;
-    y = 240.0f - 240.0f * focal * c.y / c.z;
-    return true;
-}
 
 } // namespace
 
