@@ -12,8 +12,16 @@
 #include "Geometry/Skel_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/World_Z.h"
+#include "HostGx.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -91,3 +99,55 @@ TEST_F(SampleDogPlay, TheProgramGivesTheDogAnAgentPlayingItsIdle)
     EXPECT_EQ(player->GetChannel(0).GetAnim(), idle.GetPtr());     // looping, still the idle
 }
 
+namespace {
+
+std::vector<u8> ReadShot(const std::string& file)
+{
+    std::vector<u8> rgb;
+    u32 w = 0, h = 0;
+    if (!VIHostReadPng(file.c_str(), &rgb, &w, &h) || w != 640 || h != 480) return {};
+    return rgb;
+}
+
+} // namespace
+
+// The plain run of the binary: between frames 30 and 60 the picture changes where the dog
+// stands (it plays its idle) and nowhere else.
+TEST_F(SampleDogPlay, PommetFramesThirtyAndSixtyDifferOnlyWhereTheDogStands)
+{
+    // The dog's rectangle, from the program run in process on the same data.
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    Frame();
+    ScreenRect dog;
+    ASSERT_TRUE(DogScreenRect(dog));
+    // The dog stands near the camera, yet most of the picture lies outside its rectangle.
+    ASSERT_LT((dog.x1 - dog.x0) * (dog.y1 - dog.y0), 640 * 480 / 3) << dog.x0 << "," << dog.y0 << " " << dog.x1 << "," << dog.y1;
+
+    const std::filesystem::path dir = testing::TempDir() + "pommet_dogframes_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string a = (dir / "30.png").string(), b = (dir / "60.png").string();
+    const std::string cmd = "timeout 60 " POMMET_BIN " --headless --virtual-clock --frames 61 --screenshot 30:" + a +
+                            " --screenshot 60:" + b + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<u8> p30 = ReadShot(a), p60 = ReadShot(b);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(p30.size(), size_t(640) * 480 * 3);
+    ASSERT_EQ(p60.size(), p30.size());
+
+    size_t inside = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const size_t i = (size_t(y) * 640 + size_t(x)) * 3;
+            const bool differs = std::abs(int(p30[i]) - int(p60[i])) > 2 || std::abs(int(p30[i + 1]) - int(p60[i + 1])) > 2 ||
+                                 std::abs(int(p30[i + 2]) - int(p60[i + 2])) > 2;
+            if (!differs) continue;
+            if (dog.Holds(x, y)) ++inside;
+            else ++outside;
+        }
+    EXPECT_GT(inside, 30u) << "the dog does not move";
+    EXPECT_EQ(outside, 0u) << "dog rectangle " << dog.x0 << "," << dog.y0 << " " << dog.x1 << "," << dog.y1;
+}
