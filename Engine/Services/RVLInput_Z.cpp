@@ -237,8 +237,10 @@ void RVLInput_Z::UpdateInput(f32)
 {
     for (int i = 0; i < m_Devices.GetSize(); ++i) {
         InputDevice& d = m_Devices[i];
-        if (d.m_nType == INPUT_DEVICE_REMOTE && (d.m_bActive || d.m_nStatus == INPUT_STATUS_ENABLED))
-            UpdateWPaddle((short)i);
+        if (d.m_nType != INPUT_DEVICE_REMOTE || !(d.m_bActive || d.m_nStatus == INPUT_STATUS_ENABLED)) continue;
+        const s32 before = d.m_nStatus;
+        UpdateWPaddle((short)i);
+        if (d.m_nStatus != before) ReportStatus(d);
     }
     if (HomeMenuOpen()) {
         for (s32 ch = 0; ch < NB_CHANNELS; ++ch) {
@@ -258,6 +260,17 @@ void RVLInput_Z::UpdateInput(f32)
             m_Probe[ch] = -1;
             WPADDisconnect(ch);
         }
+    }
+}
+
+// A remote's connection as the player sees it, said once per change (console output only).
+void RVLInput_Z::ReportStatus(const InputDevice& d)
+{
+    switch (d.m_nStatus) {
+    case INPUT_STATUS_OK: ConsoleReport("RVLInput_Z : remote %d connected\n", (int)d.m_nChannel); break;
+    case INPUT_STATUS_NO_REMOTE: ConsoleReport("RVLInput_Z : remote %d not connected\n", (int)d.m_nChannel); break;
+    case INPUT_STATUS_EXTENSION: ConsoleReport("RVLInput_Z : remote %d has an extension plugged in\n", (int)d.m_nChannel); break;
+    default: ConsoleReport("RVLInput_Z : remote %d does not answer\n", (int)d.m_nChannel); break;
     }
 }
 

@@ -19,10 +19,11 @@ struct PommetRun {
     std::string err;
 };
 
-PommetRun RunPommet(const std::string& args)
+// Runs pommet; err holds its error output, or all of its output with everything.
+PommetRun RunPommet(const std::string& args, bool everything = false)
 {
     const std::string base = testing::TempDir() + "pommet_input_" + std::to_string(getpid());
-    const std::string cmd = "timeout 60 " POMMET_BIN " " + args + " >/dev/null 2>" + base + ".err";
+    const std::string cmd = "timeout 60 " POMMET_BIN " " + args + (everything ? " >" + base + ".err 2>&1" : " >/dev/null 2>" + base + ".err");
     const int status = std::system(cmd.c_str());
     std::ifstream in(base + ".err");
     std::stringstream s;
@@ -42,10 +43,65 @@ TEST(RemoteInput, ScriptedRunEndsWellWithItsPictures)
     ASSERT_TRUE(moves.WriteFile((dir / "moves.txt").string()));
     const PommetRun r = RunPommet("--headless --virtual-clock --frames 40 --input " + (dir / "moves.txt").string() +
                             " --screenshot 10:" + (dir / "a.png").string() + " --screenshot 30:" +
-                            (dir / "b.png").string() + " --exec \"AddInputDevice 0\"");
+                            (dir / "b.png").string());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "a.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "b.png"));
+    std::filesystem::remove_all(dir);
+}
+
+// The plain run reads remote 0: the start script adds it, and with --console the program says
+// when the scripted remote connects and when it is gone again; with no remote (headless,
+// no --input) nothing is said, and a data copy whose script adds no remote never reads one.
+TEST(RemoteInput, ThePlainSampleRunReadsRemoteZero)
+{
+    const std::filesystem::path dir = testing::TempDir() + "pommet_input_plain_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    InputScriptWriter_Z moves;
+    moves.Connect(5, 0).Pointer(6, 0, 0.25f, -0.25f).Buttons(8, 0, WPAD_BUTTON_A).Disconnect(20, 0);
+    const std::string input = (dir / "moves.txt").string();
+    ASSERT_TRUE(moves.WriteFile(input));
+    const std::string run = "--headless --virtual-clock --frames 30 --console";
+
+    PommetRun r = RunPommet(run + " --input " + input, true);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const size_t added = r.err.find("> AddInputDevice 0");
+    const size_t connected = r.err.find("RVLInput_Z : remote 0 connected");
+    const size_t gone = r.err.find("RVLInput_Z : remote 0 not connected");
+    ASSERT_NE(added, std::string::npos) << r.err;
+    ASSERT_NE(connected, std::string::npos) << r.err;
+    ASSERT_NE(gone, std::string::npos) << r.err;
+    EXPECT_LT(added, connected);
+    EXPECT_LT(connected, gone);
+    EXPECT_EQ(r.err.find("RVLInput_Z : remote 0 connected", connected + 1), std::string::npos) << "said once";
+
+    r = RunPommet(run, true);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("> AddInputDevice 0"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("RVLInput_Z : remote"), std::string::npos) << r.err;
+
+    // The same remote on a copy of the sample whose start script leaves the remote out.
+    const std::filesystem::path data = dir / "data";
+    std::filesystem::copy(POMMET_SAMPLE_DATA, data, std::filesystem::copy_options::recursive);
+    for (const char* name : {"Start.tsc", "Start.csc"}) {
+        const std::filesystem::path script = data / "Script" / "Startup" / name;
+        if (!std::filesystem::exists(script)) continue;
+        std::ifstream in(script, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        const size_t at = s.find("AddInputDevice 0");
+        if (at == std::string::npos) {
+            std::filesystem::remove(script);    // the scrambled copy: the plain one is read
+            continue;
+        }
+        s.replace(at, 16, "// no remote");
+        std::ofstream(script, std::ios::binary) << s;
+    }
+    r = RunPommet(run + " --input " + input + " --data " + data.string(), true);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("RVLInput_Z : remote"), std::string::npos) << r.err;
     std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,7 @@
 // frame pacing of the whole frame loop on the host clock (in process, on a clock the test
 // moves, so that a loaded machine cannot fail it).
 #include "Engine/Core/ProgramFixture.h"
+#include "e2e/SampleProgram.h"
 #include "Support/FakeClock.h"
 #include "HostGx.h"
 #include "Vi.h"
@@ -74,8 +75,8 @@ std::vector<u8> SampleFrame20(const char* name)
 
 // Compares rows [top, bottom) of rgb with the reference our own run wrote
 // (POMMET_WRITE_REFERENCE=1 writes it again): a channel may differ by 2 at most, and only
-// on fewer than one value in 200.
-void ExpectLikeReference(const std::vector<u8>& rgb, const char* file, u32 top, u32 bottom)
+// on fewer than one value in 200. Pixels in skip are left out.
+void ExpectLikeReference(const std::vector<u8>& rgb, const char* file, u32 top, u32 bottom, const ScreenRect& skip = {})
 {
     const std::filesystem::path ref = std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "e2e" / "ref" / file;
     if (std::getenv("POMMET_WRITE_REFERENCE")) {
@@ -92,6 +93,7 @@ void ExpectLikeReference(const std::vector<u8>& rgb, const char* file, u32 top, 
     size_t off = 0;
     int worst = 0;
     for (size_t i = size_t(top) * 640 * 3; i < size_t(bottom) * 640 * 3; ++i) {
+        if (skip.Holds(int(i / 3 % 640), int(i / 3 / 640))) continue;
         const int d = std::abs(int(rgb[i]) - int(expected[i]));
         worst = std::max(worst, d);
         off += d > 0;
@@ -114,11 +116,20 @@ TEST(PommetE2E, SampleSkyShowsItsTexture)
     EXPECT_EQ(skyish, rows * 640);
 }
 
+class SampleScene : public SampleProgramTest {};
+
 // The sample scene: the camera framed on the crate; the textured, lit crate on the green ground
 // with the dog beside it, the player dog on its plot at the left before the slope and the wall,
-// under the sky, the same picture as the reference.
-TEST(PommetE2E, SampleSceneShowsTheCrateOnTheGroundAndTheDog)
+// under the sky, the same picture as the reference. The dog plays its idle from the frame the
+// streamed world is in, which the disc's thread decides: its rectangle is left out of the
+// comparison.
+TEST_F(SampleScene, PommetShowsTheCrateOnTheGroundAndTheDog)
 {
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    Frame();
+    ScreenRect dog;
+    ASSERT_TRUE(DogScreenRect(dog));
     const std::vector<u8> rgb = SampleFrame20("scene");
     ASSERT_EQ(rgb.size(), size_t(640) * 480 * 3);
     auto at = [&rgb](int x, int y) { return &rgb[(size_t(y) * 640 + size_t(x)) * 3]; };
@@ -134,7 +145,7 @@ TEST(PommetE2E, SampleSceneShowsTheCrateOnTheGroundAndTheDog)
     size_t fur = 0;
     for (size_t i = 0; i < rgb.size(); i += 3) fur += rgb[i] > 120 && rgb[i] > rgb[i + 2] + 60 && rgb[i + 1] > rgb[i + 2];
     EXPECT_GT(fur, 200u);
-    ExpectLikeReference(rgb, "scene.png", 0, 480);
+    ExpectLikeReference(rgb, "scene.png", 0, 480, dog);
 }
 
 class FramePacing : public ProgramTest {

@@ -1,12 +1,13 @@
-// The sample's hand cursor follows the scripted remote: the start script adds the state "Hand"
-// (the model "SampleHand" of the object library "SampleCursors"); once player 1's cursor shows
-// it, the cursor stands at each scripted pointer position and the shown picture has its
+// The sample's hand cursor follows the scripted remote: the start script adds remote 0 and the
+// state "Hand" (the model "SampleHand" of the object library "SampleCursors"); once player 1's
+// cursor shows it (the test chooses it, as the game's screens will), the cursor stands at each scripted pointer position and the shown picture has its
 // yellow plate there, and only there.
 #include "e2e/SampleProgram.h"
 #include "InputWriters.h"
 #include "Core/SystemDatas_Z.h"
 #include "Render/Node_Z.h"
 #include "Services/CursorManager_Z.h"
+#include "Services/InputPlatForm_Z.h"
 #include "Host.h"
 #include "HostGx.h"
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ TEST_F(SampleCursor, TheHandFollowsTheScriptedPointer)
     std::string error;
     ASSERT_TRUE(HostInputParse(text.data(), text.size(), script, error)) << error;
     HostPadSetScript(script);
-    gData.m_pConsole->InterpCommand("AddInputDevice 0");
+    // The start script added remote 0; choosing the look is the game's, not yet built.
+    ASSERT_EQ(gData.m_pInput->GetPointerInputId(0), 0);
     cursors->ChangeState(Name_Z("Hand"), 0);
     EXPECT_TRUE(cursors->IsCursorState(Name_Z("Hand"), 0));
 

@@ -7,10 +7,44 @@
 #include "Agents/GameManager_Z.h"
 #include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Agents/Game_Z.h"
+#include "Render/Node_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Render/Viewport_Z.h"
+#include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "HostDisc.h"
 #include "Shell/MainGame_Z.h"
 #include "TestPaths.h"
+#include <algorithm>
+#include <cmath>
+
+struct ScreenRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;     // pixels, x1 and y1 excluded
+    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// The 640 x 480 picture's pixels that a world sphere may cover, seen by viewport 0's camera
+// as the renderer projects: camera space by the camera's inverse world matrix (looking along
+// +z), then the perspective of the camera's field of view over 4:3. Every point of the sphere
+// lies between depths z - r and z + r and within r of the centre across: the bound takes the
+// widest of those. False when the sphere reaches behind the camera.
+inline bool SphereOnScreen(const Mat4x4& worldToCamera, f32 fov, const Vec3f& centre, f32 r, ScreenRect& out)
+{
+    const Vec3f c = worldToCamera * centre;
+    if (c.z - r <= 0.01f) return false;
+    const f32 focal = 1.0f / std::tan(0.5f * fov / 1.3333334f);
+    f32 x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (f32 z : {c.z - r, c.z + r})
+        for (f32 dx : {-r, r}) {
+            const f32 x = 320.0f + 320.0f * (focal / 1.3333334f) * (c.x + dx) / z;
+            const f32 y = 240.0f - 240.0f * focal * (c.y + dx) / z;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    out = {std::max(0, int(std::floor(x0))), std::max(0, int(std::floor(y0))), std::min(640, int(std::ceil(x1)) + 1),
+           std::min(480, int(std::ceil(y1)) + 1)};
+    return out.x1 > out.x0 && out.y1 > out.y0;
+}
 
 class SampleProgramTest : public ProgramTest {
 protected:
@@ -73,6 +107,29 @@ protected:
         for (s32 id = 0; wm && id < wm->GetNbSlots(); ++id)
             if (wm->IsWorld(id) && wm->GetWorld(id)->GetName() == name) return wm->GetWorld(id);
         return nullptr;
+    }
+
+    // The placed dog's screen rectangle in the plain run: its bounding sphere, grown by 15 % for
+    // the head's nod and the tail's swing, seen by the game's camera after the start script, with
+    // two pixels more for the edges' smoothing.
+    static bool DogScreenRect(ScreenRect& out)
+    {
+        GameManager_Z* gm = gData.m_pGameManager;
+        Renderer_Z* r = gData.m_pRenderer;
+        if (!gm || gm->GetNbGames() < 1 || !r || !r->GetViewport(0)) return false;
+        Node_Z* camera = r->GetViewport(0)->GetCamera();
+        World_Z* w = gm->GetGame(0)->GetWorld();
+        Node_Z* dog = nullptr;
+        if (w) dog = w->GetNodeByName(Name_Z("SampleDog"));
+        if (!camera || !dog || !dog->GetObject() || !dog->GetWorldMatrix()) return false;
+        const Mat4x4* worldToCamera = camera->GetInverseWorldMatrix();
+        if (!worldToCamera) return false;
+        const f32 fov = Viewport_Z::GetCameraFov(Viewport_Z::GetCameraObject(camera));
+        const Sphere_Z& local = dog->GetObject()->GetBSphere();
+        const Vec3f centre = *dog->GetWorldMatrix() * local.m_Center;
+        if (!SphereOnScreen(*worldToCamera, fov, centre, local.m_Radius * 1.15f, out)) return false;
+        out = {std::max(0, out.x0 - 2), std::max(0, out.y0 - 2), std::min(640, out.x1 + 2), std::min(480, out.y1 + 2)};
+        return out.x1 > out.x0 && out.y1 > out.y0;
     }
 
 private:

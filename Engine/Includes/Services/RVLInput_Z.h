@@ -93,6 +93,7 @@ private:
     };
 
     void            CloseConnections();
+    void            ReportStatus(const InputDevice& d);
     void            StopSoundLocked(long ch);
     void            SendSpeaker(s32 ch, u32 command);
     void            LowerActiveCount();
