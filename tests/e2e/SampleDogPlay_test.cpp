@@ -1,40 +1,34 @@
-// The sample data set's dog played by an animation player after the start script: on the
-// virtual clock, its head ("TETE") stands elsewhere at frame 60 than at frame 30, and the
-// tail's dynamic bones follow without breaking.
+// The sample data set's dog as the program itself makes it: after the start script, the game
+// has given the node "SampleDog" an animated agent whose player, sequence manager and animation
+// class come from the node's data, and that player turns "SampleDogIdle" frame after frame: on
+// the virtual clock the head ("TETE") stands elsewhere at frame 60 than at frame 30, and the
+// tail's dynamic bones follow without breaking. Nothing here is built or kept by the test.
 #include "e2e/SampleProgram.h"
-#include "Shell/MainGame_Z.h"
-#include "Agents/ABC_ScriptManager.h"
-#include "Agents/GameManager_Z.h"
-#include "Agents/StreamAgent_Z.h"
+#include "Agents/AnimatedAgent_Z.h"
+#include "Agents/Game_Z.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/PlayAnim_Z.h"
-#include "Core/ClassManager_Z.h"
-#include "HostDisc.h"
-#include "Services/SoundManager_Z.h"
-#include <utility>
+#include "Anim/SequenceManager_Z.h"
+#include "Geometry/Skel_Z.h"
+#include "Render/Node_Z.h"
+#include "Render/World_Z.h"
 #include <gtest/gtest.h>
 #include <cmath>
-#include "TestPaths.h"
 
 namespace {
 
-class SampleDogPlay : public SampleProgramTest {};
-
-// Before the sample world has a node that shows the dog, nothing holds its skeleton and
-// animation through the start script's handle collection: this sound service (a root of the
-// collector) keeps them by name, as a dog's node and animation class will.
-class KeepDogSound : public SoundManager_Z {
-public:
-    int MarkHandles() override
+class SampleDogPlay : public SampleProgramTest {
+protected:
+    // The agent the program gave the placed dog, or null.
+    static AnimatedAgent_Z* DogAgent()
     {
-        SoundManager_Z::MarkHandles();
-        ClassManager_Z& cm = *gData.m_pClassManager;
-        for (auto [name, cls] : {std::pair{"SampleDogSkel", "Skel"}, std::pair{"SampleDogIdle", "Animation"}})
-            if (BaseObject_Z* o = cm.GetObjectByName(Name_Z(name), Name_Z(cls))) o->MarkHandles();
-        if (BaseObject_Z* p = player) p->MarkHandles();
-        return 1;
+        GameManager_Z* gm = gData.m_pGameManager;
+        if (!gm || gm->GetNbGames() < 1) return nullptr;
+        World_Z* w = gm->GetGame(0)->GetWorld();
+        Node_Z* dog = nullptr;
+    if (w) dog = w->GetNodeByName(Name_Z("SampleDog"));
+        return dog ? dynamic_cast<AnimatedAgent_Z*>(dog->GetAgent().GetPtr()) : nullptr;
     }
-    BaseObject_ZHdl player;
 };
 
 struct Pose {
@@ -44,31 +38,43 @@ struct Pose {
 
 } // namespace
 
-TEST_F(SampleDogPlay, TheHeadMovesBetweenFramesThirtyAndSixty)
+TEST_F(SampleDogPlay, TheProgramGivesTheDogAnAgentPlayingItsIdle)
 {
     ASSERT_TRUE(StartSample());
-    KeepDogSound* keep = new KeepDogSound;
-    Replace(gData.m_pSoundManager, keep);
     RunStartScript();
-    ClassManager_Z& cm = *gData.m_pClassManager;
-    Skel_ZHdl skel(cm.GetObjectByName(Name_Z("SampleDogSkel"), Name_Z("Skel")));
-    Animation_ZHdl idle(cm.GetObjectByName(Name_Z("SampleDogIdle"), Name_Z("Animation")));
-    ASSERT_TRUE(skel.IsValid());
-    ASSERT_TRUE(idle.IsValid());
+    Frame();     // the start script's last lines, its handle collection among them
+    World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
+    ASSERT_NE(w, nullptr);
+    Node_Z* dog = w->GetNodeByName(Name_Z("SampleDog"));
+    ASSERT_NE(dog, nullptr);
+    EXPECT_NE(dog->GetFlags() & 0x800u, 0u);
 
-    PlayAnim_ZHdl player(cm.NewObject(Name_Z("PlayAnim"), Name_Z("SampleDogPlayer")));
-    ASSERT_TRUE(player.IsValid());
-    keep->player = player;
-    player->SetSkel(skel);
-    ASSERT_TRUE(player->GetDynamicAnim().IsValid());     // the tail's DYN0 and DYN1
-    player->SetAnim(idle, 0, false);
-    player->Activate();
+    AnimatedAgent_Z* agent = DogAgent();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->GetNode().GetPtr(), dog);
+    EXPECT_GE(agent->GetAnimClassId(), 0);
+    EXPECT_TRUE(agent->GetSequenceManager().IsValid());
+    Animation_ZHdl idle = agent->GetAnimation(0);
+    ASSERT_TRUE(idle.IsValid());
+    EXPECT_EQ(idle->GetName(), Name_Z("SampleDogIdle"));
+
+    PlayAnim_Z* player = agent->GetPlayAnim();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsActive());
+    EXPECT_EQ(player->GetNode().GetPtr(), dog);
+    Skel_Z* skel = player->GetSkel();
+    ASSERT_NE(skel, nullptr);
+    EXPECT_EQ(skel->GetName(), Name_Z("SampleDogSkel"));
+    EXPECT_EQ(player->GetChannel(0).GetAnim(), idle.GetPtr());
+    EXPECT_TRUE(player->GetDynamicAnim().IsValid());     // the tail's DYN0 and DYN1
+
     AnimationManager_Z& am = *gData.m_pAnimationManager;
     Node_Z* head = skel->GetNode(am.GetFixedNodeId(AnimationManager_Z::FIXED_TETE));
     Node_Z* tip = skel->GetNode(am.GetNodeByName(Name_Z("DYN1")));
     ASSERT_NE(head, nullptr);
     ASSERT_NE(tip, nullptr);
 
+    // The frames count from the start script's end; its objects stay the program's own.
     Pose at30{}, at60{};
     for (int frame = 1; frame <= 60; ++frame) {
         Frame();
@@ -77,7 +83,11 @@ TEST_F(SampleDogPlay, TheHeadMovesBetweenFramesThirtyAndSixty)
         const Quat& q = tip->GetRotation();
         ASSERT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << frame;
     }
+    EXPECT_EQ(DogAgent(), agent);
+    EXPECT_EQ(agent->GetPlayAnim().GetPtr(), player);
     const float moved = std::fabs(at30.at.y - at60.at.y) + std::fabs(at30.rot.x - at60.rot.x);
     EXPECT_GT(moved, 0.01f);
     EXPECT_GT(player->GetChannel(0).m_Time, 0.0f);
+    EXPECT_EQ(player->GetChannel(0).GetAnim(), idle.GetPtr());     // looping, still the idle
 }
+

@@ -11,6 +11,10 @@ constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_MESH = 6;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
 // Meshes answer no collision query yet: the sample's geometry stays out of the collision grid.
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
+// Node flag of a node whose object a skeleton deforms: its animated agent gets a player. The
+// movers read the same bit as "link to this node on contact"; the skinned nodes written here
+// stay out of the collision grid, so no mover ever touches them.
+constexpr uint32_t NODE_DEFORMED = 0x800;
 
 void Nested(PayloadWriter& w, const NestedObjectRecord& o)
 {
@@ -493,6 +497,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
     if (collision) crateNode.collisionEntry = collision->Add("SampleCrate", crateWorld, crateNode.collisionCells);
 
     NodeRecord dogNode = NodeAt(dogAt, "SampleDogLod");
+    dogNode.flags |= NODE_DEFORMED;
     dogNode.data = MakeSampleDogData("SampleDogData");
     const SceneSphere dogWorld{Plus(dogMesh.head.sphere.center, dogAt), dogMesh.head.sphere.radius};
     dogNode.displayEntry = display.Add("SampleDog", dogWorld, dogNode.displayCells);

@@ -150,8 +150,9 @@ NestedObjectRecord MakeSampleDogData(const std::string& objectName);
 // "SampleSlabMat"), the crate "SampleCrate" (mesh "Throwable_Z", after its agent class, in "SampleStone") and
 // the dog "SampleDog" (level-of-detail object "SampleDogLod" whose level 0 is the skin
 // "SampleDogSkin"; its data carries the skeleton "SampleDogSkel" with the fur material and
-// the mesh data; an animation table maps key 0 to "SampleDogIdle"), in loading order, and
-// the three nodes' records (their father "SampleRoot", filed in the given display grid).
+// the mesh data; an animation table maps key 0 to "SampleDogIdle"; its node carries the
+// deformed-node flag 0x800, so that its animated agent plays), in loading order, and the
+// three nodes' records (their father "SampleRoot", filed in the given display grid).
 struct SampleGeometry {
     std::vector<SceneRecord> resources;     // meshes, materials, skin, lod
     std::vector<std::pair<std::string, NodeRecord>> nodes;
