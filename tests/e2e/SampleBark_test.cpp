@@ -27,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr f32 kKeyTime = 1.0f;          // the idle animation's message 22 (AnimWriters.cpp)
-constexpr int kFrames = 150;
+constexpr int kFrames = 100;             // the program's frames here: the bark is over by then
+constexpr int kPommetFrames = 150;
 
 // The samples of a 16-bit stereo WAV file (L R interleaved); empty when it is not one.
 std::vector<s16> ReadWav(const fs::path& path, std::vector<char>* raw = nullptr)
@@ -123,8 +124,7 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     EXPECT_LE(busyFrames, 16);
     HostAudioFinish();
 
-    std::vector<char> raw;
-    const std::vector<s16> mix = ReadWav(wav, &raw);
+    const std::vector<s16> mix = ReadWav(wav);
     fs::remove(wav);
     ASSERT_EQ(mix.size() / 2, SampleAfterFrames(kFrames));
     // Silence until the key's frame, then the record's samples, then silence again.
@@ -135,35 +135,35 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     EXPECT_TRUE(std::equal(bark.begin(), bark.end(), mix.begin() + long(at * 2))) << "the bark differs from its record";
     EXPECT_EQ(FirstSound(mix, at + bark.size() / 2), -1) << "a second bark";
 
-    // pommet itself: the same options give the same file, byte for byte.
+    // pommet itself, on the same clock: its file holds the same samples, then silence.
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_bark_e2e_" + std::to_string(getpid()) + ".wav");
-    const std::string cmd = "timeout 120 " POMMET_BIN " --headless --virtual-clock --frames " + std::to_string(kFrames) +
-                            " --audio-out '" + out.string() + "' >/dev/null 2>&1";
+    const std::string cmd = "timeout 100 " POMMET_BIN " --headless --virtual-clock --frames " +
+                            std::to_string(kPommetFrames) + " --audio-out '" + out.string() + "' >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::vector<char> binary;
-    ReadWav(out, &binary);
+    const std::vector<s16> binary = ReadWav(out);
     fs::remove(out);
-    EXPECT_TRUE(binary == raw) << "pommet's --audio-out differs from the program's mix (" << binary.size() << " and "
-                               << raw.size() << " bytes)";
+    ASSERT_EQ(binary.size() / 2, SampleAfterFrames(kPommetFrames));
+    EXPECT_TRUE(std::equal(mix.begin(), mix.end(), binary.begin())) << "pommet's --audio-out differs from the program's mix";
+    EXPECT_EQ(FirstSound(binary, mix.size() / 2), -1) << "a second bark";
 }
 
 // pommet --headless without the virtual clock: the mix follows the frames' real time, so each
-// bark's voice ends and the file ends in silence.
+// bark's voice ends: barks two seconds apart, a quarter second each.
 TEST(SampleBarkE2E, AHeadlessRunEndsEveryVoice)
 {
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_bark_600_" + std::to_string(getpid()) + ".wav");
-    const std::string cmd = "timeout 120 " POMMET_BIN " --headless --frames 600 --audio-out '" + out.string() +
+    const std::string cmd = "timeout 110 " POMMET_BIN " --headless --frames 600 --audio-out '" + out.string() +
                             "' >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     const std::vector<s16> mix = ReadWav(out);
     fs::remove(out);
     const size_t second = AX_SAMPLE_RATE;
-    ASSERT_GE(mix.size() / 2, 9 * second);          // about ten seconds
+    ASSERT_GE(mix.size() / 2, 9 * second);          // ten seconds, more on a busy machine
     // Barks two seconds apart, each a quarter second long: count the runs of sound.
     int barks = 0;
-    size_t i = 0, lastEnd = 0;
+    size_t i = 0;
     while (i < mix.size() / 2) {
         const long start = FirstSound(mix, i);
         if (start < 0) break;
@@ -174,10 +174,12 @@ TEST(SampleBarkE2E, AHeadlessRunEndsEveryVoice)
             end = j;
         }
         ++barks;
+        // The last may be cut by the end of the run.
         EXPECT_LT(end - size_t(start), second / 3) << "bark " << barks << " does not end";
-        lastEnd = end;
+        if (end + 1 < mix.size() / 2) {
+            EXPECT_GT(end - size_t(start), second / 5) << "bark " << barks;
+        }
         i = end + 1;
     }
     EXPECT_GE(barks, 3);
-    EXPECT_LT(lastEnd, mix.size() / 2 - 1) << "the run ends on sound";
 }

@@ -366,7 +366,9 @@ TEST(PlayAnim_Z, AKeyOnTheBoundaryOfTwoWindowsIsDeliveredOnce)
         p->SetAnim(env.LoadAnim("Keys", Record(1.0f, c.flags, {WithMessages(Slide("TETE", 60, 1.0f), c.keys)})), 0, false);
         Advance(p, c.dt, c.frames);
         for (auto [id, times] : c.counts) EXPECT_EQ(rec->Count(id), times) << "message " << id;
-        if (c.counts[0].first == 22) EXPECT_EQ(env.sound->calls.size(), 1u);
+        if (c.counts[0].first == 22) {
+            EXPECT_EQ(env.sound->calls.size(), 1u);
+        }
     }
 
     // A pose held by factor 0 at a key's time delivers the key once.

@@ -272,7 +272,9 @@ TEST_F(AxTest, TheProgramsMixFollowsItsFramesWithOrWithoutAFile)
         std::vector<s16> none;
         EXPECT_FALSE(HostAudioRender(1, none));     // the frames mix, nobody else
         for (int frame = 0; frame < 60; ++frame) {
-            if (frame == 12) EXPECT_EQ(AXGetVoiceState(v), AX_PB_STATE_STOP);   // its 0.175 s are over
+            if (frame == 12) {
+                EXPECT_EQ(AXGetVoiceState(v), AX_PB_STATE_STOP);   // its 0.175 s are over
+            }
             HostEndFrame();
         }
         EXPECT_EQ(AXGetVoiceState(v), AX_PB_STATE_STOP);
