@@ -55,9 +55,15 @@ static bool ApplyHostConfig(HostConfig_Z& config)
 
     // Video: the window unless headless; the television format and cable from --video.
     VIHostSetPresenter(config.headless ? VI_HOST_HEADLESS : VI_HOST_WINDOW);
-    // Sound: the audio device unless headless (a device that does not open falls back to
-    // the null sink by itself).
-    HostAudioSetSink(config.headless ? HOST_AUDIO_NULL : HOST_AUDIO_SDL);
+    // NOTE: a sound file that cannot be written is a bad option, refused before the engine
+    // starts, as a picture's is.
+    if (!config.audioOut.empty()) {
+        std::string why;
+        if (!CanWrite(config.audioOut, why)) {
+            fprintf(stderr, "pommet: --audio-out %s cannot be written: %s\n", config.audioOut.c_str(), why.c_str());
+            return false;
+        }
+    }
     VIHostSetAspect(config.aspect == HOST_ASPECT_16_9);
     // Progressive scan is the 60 Hz PAL format on a component cable with the user's choice.
     static const u32 kTvFormat[] = {VI_NTSC, VI_PAL, VI_EURGB60, VI_EURGB60};
@@ -91,6 +97,13 @@ static bool ApplyHostConfig(HostConfig_Z& config)
             fprintf(stderr, "pommet: --screenshot %u:%s cannot be kept\n", shot.frame, shot.file.c_str());
             return false;
         }
+    }
+    // Sound: the audio device unless headless (a device that does not open falls back to the
+    // null sink by itself); without a device, or when recorded, the mix follows the frames.
+    // Last, once nothing else can refuse the run: the file is made here.
+    if (!HostAudioStartProgram(config.headless ? HOST_AUDIO_NULL : HOST_AUDIO_SDL, config.audioOut)) {
+        fprintf(stderr, "pommet: --audio-out %s cannot be written: %s\n", config.audioOut.c_str(), strerror(errno));
+        return false;
     }
     return true;
 }

@@ -24,6 +24,19 @@ constexpr u32 SOUND_MODE_DEFAULT = 15;
 // Past this many section turns in one advance, the rest waits for the next frame.
 constexpr s32 MAX_SECTION_TURNS = 1 << 17;
 
+// A window that continues the last one leaves out the keys at its start: the last one
+// delivered them. (A wrapped window's part from 0 lies below its start and stays.)
+s32 LeaveOutStart(RegMessageArray_Z& messages, s32 count, f32 t0)
+{
+    s32 kept = 0;
+    for (s32 k = 0; k < count; ++k) {
+        if (messages[k].m_Time == t0) continue;
+        if (kept != k) messages[kept] = messages[k];
+        ++kept;
+    }
+    return kept;
+}
+
 Sound_ZHdl SoundOfWord(u32 word)
 {
     Sound_ZHdl sound;
@@ -102,6 +115,8 @@ void PlayAnim_Z::Reset()
         ch.m_Speed = 1.0f;
         ch.m_Factor = 1.0f;
         ch.m_Flags = c == 0 ? CHANNEL_SNAP : CHANNEL_SNAP | CHANNEL_FULL_SEARCH;
+        ch.m_Continues = false;
+        ++ch.m_Serial;
     }
     if (Skel_Z* s = m_Skel) s->Reset();
     if (DynamicAnim_Z* d = m_DynAnim) d->Reset();
@@ -112,6 +127,7 @@ void PlayAnim_Z::Restart()
     for (MixAnim_Z& ch : m_Channels) {
         ch.m_Time = 0.0f;
         ch.m_Flags &= ~(CHANNEL_SECTION | CHANNEL_SECTION_COUNT | CHANNEL_NO_MARKERS);
+        ch.m_Continues = false;
     }
 }
 
@@ -121,6 +137,7 @@ void PlayAnim_Z::SetCurTime(f32 t)
         ch.m_Time = t;
         ch.m_Flags |= CHANNEL_NO_MARKERS;
         ch.m_Flags &= ~(CHANNEL_SECTION | CHANNEL_SECTION_COUNT);
+        ch.m_Continues = false;
     }
 }
 
@@ -143,6 +160,11 @@ bool PlayAnim_Z::SetNode(const Node_ZHdl& node)
     if (m_Node.IsValid() && ChangeNodeDatas()) return true;
     m_Node = Node_ZHdl();
     m_Skel = Skel_ZHdl();
+    // The dynamic bones held the skeleton and node by pointer: they let go with the player.
+    if (DynamicAnim_Z* d = m_DynAnim) {
+        d->SetSkel(nullptr);
+        d->SetNode(nullptr);
+    }
     return false;
 }
 
@@ -201,18 +223,25 @@ Node_Z* PlayAnim_Z::GetBone(Skel_Z* skel, s32 id) const
 
 // ---------------------------------------------------------------- starting
 
-void PlayAnim_Z::SetAnim(const Animation_ZHdl& anim, long channel, bool smooth)
+void PlayAnim_Z::SetAnim(const Animation_ZHdl& animation, long channel, bool smooth)
 {
     if (channel < 0 || channel >= NB_CHANNELS) {
         ConsoleReport("PlayAnim : channel %ld does not exist", channel);
         return;
     }
+    // A copy: the caller's handle may live where the finishing messages' receivers write.
+    const Animation_ZHdl anim = animation;
     MixAnim_Z& ch = m_Channels[channel];
-    if (!(ch.m_Flags & (CHANNEL_NEW | CHANNEL_KEEP_PREVIOUS))) EndPlayAnim(channel);
+    const bool finish = !(ch.m_Flags & (CHANNEL_NEW | CHANNEL_KEEP_PREVIOUS));
+    // Marked new before finishing: a receiver of the finishing messages that starts another
+    // animation here does not finish this one a second time.
     ch.m_Flags &= ~CHANNEL_KEEP_PREVIOUS;
     ch.m_Flags |= CHANNEL_NEW;
+    ++ch.m_Serial;
+    if (finish) EndPlayAnim(channel);
     if (smooth) ch.m_Flags |= CHANNEL_TRANSITION;
     for (MixAnim_Z& other : m_Channels) other.m_Flags &= ~(CHANNEL_SECTION | CHANNEL_SECTION_COUNT | CHANNEL_NO_MARKERS);
+    ch.m_Continues = false;
 
     Animation_Z* a = anim;
     if (!a) {
@@ -261,6 +290,8 @@ void PlayAnim_Z::BuildSmooth(Animation_Z* anim, s32 c)
 
 void PlayAnim_Z::Update(f32 dt)
 {
+    // A receiver of this update's messages may let go of the player.
+    const BaseObject_ZHdl self = GetHandle();
     bool any = false;
     for (s32 c = 0; c < NB_CHANNELS; ++c) {
         if (!m_Channels[c].m_Anim.IsValid()) continue;
@@ -276,10 +307,14 @@ void PlayAnim_Z::Update(f32 dt)
 void PlayAnim_Z::UpdateAnim(f32 dt, s32 c)
 {
     MixAnim_Z& ch = m_Channels[c];
-    Animation_Z* anim = ch.m_Anim;
-    Skel_Z* skel = m_Skel;
+    // Kept through the messages' receivers, which may start other animations or skeletons here.
+    const Animation_ZHdl keepAnim = ch.m_Anim;
+    const Skel_ZHdl keepSkel = m_Skel;
+    Animation_Z* anim = keepAnim;
+    Skel_Z* skel = keepSkel;
     // NOTE: a channel playing without a skeleton is not evaluated (nothing to pose).
     if (!anim || !skel) return;
+    const u32 serial = ch.m_Serial;
     f32 prev = ch.m_Time;
     ch.m_Time += ch.m_Speed * (dt * ch.m_Factor);
     ch.m_Flags &= ~CHANNEL_NEW;
@@ -293,14 +328,17 @@ void PlayAnim_Z::UpdateAnim(f32 dt, s32 c)
             t = TRANSITION_TIME;
         }
         const s32 n = Min(ch.m_Transition.GetSize(), anim->GetNodeTracks().GetSize());
-        s32 none = 0;
         for (s32 i = 0; i < n; ++i) {
             AnimationNode_Z& track = ch.m_Transition[i];
-            if (Node_Z* bone = GetBone(skel, track.m_Id)) track.UpdateFrame(prev, t, TRANSITION_TIME, bone, m_Scratch, none);
+            s32 none = 0;
+            m_Discard.Empty();
+            if (Node_Z* bone = GetBone(skel, track.m_Id)) track.UpdateFrame(prev, t, TRANSITION_TIME, bone, m_Discard, none);
         }
+        m_Discard.Empty();
         if (ended) {
             ch.m_Time -= TRANSITION_TIME;
             prev = 0.0f;
+            ch.m_Continues = false;
         }
     }
     if ((ch.m_Flags & CHANNEL_TRANSITION) || duration == 0.0f) return;
@@ -309,6 +347,7 @@ void PlayAnim_Z::UpdateAnim(f32 dt, s32 c)
         if (!(anim->GetFlags() & ANIMFLAG_LOOP)) {
             ch.m_Time = duration;
             UpdateAnimRange(c, skel, prev, duration);
+            if (ch.m_Serial != serial) return;      // a receiver started another animation here
             SequenceManager_ZHdl seq = m_SeqMan;    // kept alive through the calls
             if (SequenceManager_Z* s = seq) {
                 s->WarnNext(c);
@@ -323,6 +362,7 @@ void PlayAnim_Z::UpdateAnim(f32 dt, s32 c)
         ch.ResetCursors();
     }
     UpdateAnimRange(c, skel, prev, duration);
+    if (ch.m_Serial != serial) return;
     if (ch.m_Flags & CHANNEL_WRAPPED) {
         SequenceManager_ZHdl seq = m_SeqMan;
         if (SequenceManager_Z* s = seq) {
@@ -342,14 +382,17 @@ void PlayAnim_Z::UpdateAnimRange(s32 c, Skel_Z* skel, f32 t0, f32 duration)
         Update(c, skel, t0, ch.m_Time, duration);
         return;
     }
+    const u32 serial = ch.m_Serial;
     AnimationManager_Z* am = gData.m_pAnimationManager;
     const s32 tree = am ? am->GetFixedNodeId(AnimationManager_Z::FIXED_TREE) : -1;
     struct Marker { u32 m_Id, m_Param; f32 m_Time; } markers[NB_LOCAL_MESSAGES];
+    RegMessageArray_Z found;
     for (s32 turn = 0; turn < MAX_SECTION_TURNS; ++turn) {
         if (ch.m_Time > duration) ch.m_Time = duration;
         s32 count = 0;
-        m_Scratch.Empty();
-        anim->GetMessageFromNode(tree, t0, ch.m_Time, duration, m_Scratch, count);
+        found.Empty();
+        anim->GetMessageFromNode(tree, t0, ch.m_Time, duration, found, count);
+        if (ch.m_Continues) count = LeaveOutStart(found, count, t0);
         if (count == 0) break;
         // NOTE: the marker list holds 64 records; the rest of a crowded window is dropped.
         if (count > NB_LOCAL_MESSAGES) {
@@ -357,14 +400,17 @@ void PlayAnim_Z::UpdateAnimRange(s32 c, Skel_Z* skel, f32 t0, f32 duration)
                           (int)NB_LOCAL_MESSAGES);
             count = NB_LOCAL_MESSAGES;
         }
-        for (s32 k = 0; k < count; ++k) markers[k] = {m_Scratch[k].m_Id, m_Scratch[k].m_Param, m_Scratch[k].m_Time};
+        for (s32 k = 0; k < count; ++k) markers[k] = {found[k].m_Id, found[k].m_Param, found[k].m_Time};
         bool handled = false;
         for (s32 k = 0; k < count; ++k) {
             const Marker& m = markers[k];
             if (m.m_Id == MSG_SECTION_START && !(ch.m_Flags & CHANNEL_SECTION)) {
                 ch.m_LoopStart = m.m_Time;
                 ch.m_Flags |= CHANNEL_SECTION;
-                if (t0 > ch.m_LoopStart) t0 = 0.0f;
+                if (t0 > ch.m_LoopStart) {
+                    t0 = 0.0f;
+                    ch.m_Continues = false;
+                }
                 handled = true;
             } else if (m.m_Id == MSG_SECTION_END && (ch.m_Flags & CHANNEL_SECTION)) {
                 handled = true;
@@ -373,6 +419,7 @@ void PlayAnim_Z::UpdateAnimRange(s32 c, Skel_Z* skel, f32 t0, f32 duration)
                     if (before != 0 && ch.m_LoopCount == 0) {
                         ch.m_Flags &= ~(CHANNEL_SECTION | CHANNEL_SECTION_COUNT);
                         Update(c, skel, t0, m.m_Time, duration);
+                        if (ch.m_Serial != serial) return;
                         t0 = m.m_Time;
                     }
                 } else if ((m.m_Param & 0xFFFF) == 0) {
@@ -380,6 +427,7 @@ void PlayAnim_Z::UpdateAnimRange(s32 c, Skel_Z* skel, f32 t0, f32 duration)
                     // once and goes on.
                     ch.m_Flags &= ~(CHANNEL_SECTION | CHANNEL_SECTION_COUNT);
                     Update(c, skel, t0, m.m_Time, duration);
+                    if (ch.m_Serial != serial) return;
                     t0 = m.m_Time;
                 } else {
                     ch.m_LoopCount = u16(m.m_Param & 0xFFFF);
@@ -389,7 +437,9 @@ void PlayAnim_Z::UpdateAnimRange(s32 c, Skel_Z* skel, f32 t0, f32 duration)
                     const f32 d = ch.m_Time >= m.m_Time ? ch.m_Time - m.m_Time : duration - m.m_Time;
                     ch.m_Time = m.m_Time;
                     Update(c, skel, t0, m.m_Time, duration);
+                    if (ch.m_Serial != serial) return;
                     t0 = ch.m_LoopStart;
+                    ch.m_Continues = false;     // the section plays its start again
                     ch.m_Time = ch.m_LoopStart + d;
                     ch.ResetCursors();
                 }
@@ -406,27 +456,41 @@ void PlayAnim_Z::Update(long channel, Skel_Z* skel, f32 t0, f32 t1, f32 duration
 {
     if (channel < 0 || channel >= NB_CHANNELS) return;
     MixAnim_Z& ch = m_Channels[channel];
-    Animation_Z* anim = ch.m_Anim;
+    // Held through the pass: a receiver may start another animation on this channel, take
+    // the skeleton away or let go of the player.
+    const BaseObject_ZHdl self = GetHandle();
+    const Animation_ZHdl keepAnim = ch.m_Anim;
+    Animation_Z* anim = keepAnim;
     if (!anim || !skel) return;
-    ABC_Agent* agent = GetAgent();
+    const Skel_ZHdl keepSkel(skel->GetHandle());
+    const u32 serial = ch.m_Serial;
+    const bool continues = ch.m_Continues;
+    ch.m_Continues = true;
     DynArray_Z<AnimationNode_Z, 8>& tracks = anim->GetNodeTracks();
     if (ch.m_NodeIds.GetSize() < tracks.GetSize()) ch.m_NodeIds.SetSize(tracks.GetSize(), 1);
+    // The window's messages, in a list of this pass: the receivers cannot touch it.
+    RegMessageArray_Z messages;
+    DynArray_Z<u32, 4, 1, 0> sounds22;
     for (s32 i = 0; i < tracks.GetSize(); ++i) {
         const AnimationNode_Z& track = tracks[i];
         Node_Z* bone = GetBone(skel, track.m_Id);
         if (!bone) continue;
         s32 count = 0;
-        m_Scratch.Empty();
-        if (ch.m_Flags & CHANNEL_FULL_SEARCH) track.UpdateFrame(t0, t1, duration, bone, m_Scratch, count);
-        else track.UpdateFrame(t0, t1, duration, ch.m_NodeIds[i], bone, m_Scratch, count);
-        m_Sounds22.Empty();
-        for (s32 k = 0; k < count; ++k) EmitMessage(m_Scratch[k], bone, agent, false);
-        if (m_Sounds22.GetSize()) {
-            const u32 word = m_Sounds22[Alea(0, m_Sounds22.GetSize() - 1)];
-            PlayMessageSound(word, bone, false);
-            m_Sounds22.Empty();
+        messages.Empty();
+        if (ch.m_Serial != serial) {
+            // Another animation has the bones now: this one's window only delivers its messages.
+            if (track.m_Messages.GetNbKeys()) track.m_Messages.GetValue(t0, t1, duration, messages, count, 0);
+        } else if (ch.m_Flags & CHANNEL_FULL_SEARCH) {
+            track.UpdateFrame(t0, t1, duration, bone, messages, count);
+        } else {
+            track.UpdateFrame(t0, t1, duration, ch.m_NodeIds[i], bone, messages, count);
         }
+        if (continues) count = LeaveOutStart(messages, count, t0);
+        sounds22.Empty();
+        for (s32 k = 0; k < count; ++k) EmitMessage(messages[k], bone, false, sounds22);
+        if (sounds22.GetSize()) PlayMessageSound(sounds22[Alea(0, sounds22.GetSize() - 1)], bone, false);
     }
+    if (ch.m_Serial != serial) return;
     DynArray_Z<AnimationMaterial_Z, 4>& materials = anim->GetMaterialTracks();
     if (ch.m_MaterialIds.GetSize() < materials.GetSize()) ch.m_MaterialIds.SetSize(materials.GetSize(), 1);
     for (s32 i = 0; i < materials.GetSize(); ++i) {
@@ -459,19 +523,27 @@ void PlayAnim_Z::EndPlayAnim(long channel)
 {
     if (channel < 0 || channel >= NB_CHANNELS) return;
     MixAnim_Z& ch = m_Channels[channel];
-    Animation_Z* anim = ch.m_Anim;
-    Skel_Z* skel = m_Skel;
+    // Held through the delivery, as in a window.
+    const BaseObject_ZHdl self = GetHandle();
+    const Animation_ZHdl keepAnim = ch.m_Anim;
+    const Skel_ZHdl keepSkel = m_Skel;
+    Animation_Z* anim = keepAnim;
+    Skel_Z* skel = keepSkel;
     if (!anim || !skel) return;
     const f32 end = anim->GetDuration();
-    if (!(ch.m_Time < end)) return;
-    ABC_Agent* agent = GetAgent();
+    const f32 from = ch.m_Time;
+    if (!(from < end)) return;
+    const bool continues = ch.m_Continues;
+    RegMessageArray_Z messages;
+    DynArray_Z<u32, 4, 1, 0> none;
     for (AnimationNode_Z& track : anim->GetNodeTracks()) {
         Node_Z* bone = GetBone(skel, track.m_Id);
         if (!bone || !track.m_Messages.GetNbKeys()) continue;
         s32 count = 0;
-        m_Scratch.Empty();
-        track.m_Messages.GetValue(ch.m_Time, end, end, m_Scratch, count, 0);
-        for (s32 k = 0; k < count; ++k) EmitMessage(m_Scratch[k], bone, agent, true);
+        messages.Empty();
+        track.m_Messages.GetValue(from, end, end, messages, count, 0);
+        if (continues) count = LeaveOutStart(messages, count, from);
+        for (s32 k = 0; k < count; ++k) EmitMessage(messages[k], bone, true, none);
     }
     for (AnimationMesh_Z& mesh : anim->GetMeshTracks()) mesh.EndAnim(end, skel);
 }
@@ -483,10 +555,10 @@ void PlayAnim_Z::UpdateNodeRange(Animation_Z* anim, Skel_Z* skel, f32 t0, f32 t1
         Node_Z* bone = GetBone(skel, track.m_Id);
         if (!bone) continue;
         s32 count = 0;
-        m_Scratch.Empty();
-        track.UpdateFrame(t0, t1, duration, bone, m_Scratch, count);
+        m_Discard.Empty();
+        track.UpdateFrame(t0, t1, duration, bone, m_Discard, count);
     }
-    m_Scratch.Empty();
+    m_Discard.Empty();
 }
 
 void PlayAnim_Z::PlayMessageSound(u32 word, Node_Z* bone, bool forceMode15)
@@ -499,7 +571,7 @@ void PlayAnim_Z::PlayMessageSound(u32 word, Node_Z* bone, bool forceMode15)
     sm->PlaySound(sound, mode, m_Node, Node_ZHdl(bone->GetHandle()));
 }
 
-void PlayAnim_Z::EmitMessage(const RegMessage_Z& msg, Node_Z* bone, ABC_Agent* agent, bool finishing)
+void PlayAnim_Z::EmitMessage(const RegMessage_Z& msg, Node_Z* bone, bool finishing, DynArray_Z<u32, 4, 1, 0>& sounds22)
 {
     static const Name_Z vroot("Vroot");
     AnimationManager_Z* am = gData.m_pAnimationManager;
@@ -556,7 +628,7 @@ void PlayAnim_Z::EmitMessage(const RegMessage_Z& msg, Node_Z* bone, ABC_Agent* a
         if (!finishing && Random() < 0.5f) PlayMessageSound(msg.m_Param, bone, true);
         break;
     case MSG_SOUND_ONE_OF:
-        if (!finishing) m_Sounds22.Add(msg.m_Param);
+        if (!finishing) sounds22.Add(msg.m_Param);
         break;
     case MSG_HIDE: bone->DisableFlag(NODE_DYNAMIC_BONE, 1); break;
     case MSG_SHOW: bone->EnableFlag(NODE_DYNAMIC_BONE, 1); break;
@@ -576,5 +648,7 @@ void PlayAnim_Z::EmitMessage(const RegMessage_Z& msg, Node_Z* bone, ABC_Agent* a
     }
 
     // NOTE: a record the full pool could not take is acted on but not delivered.
-    if (deliver && agent && handle >= 0) Send(int(msg.m_Id), agent, f32(handle));
+    // The agent is looked up after the action: a sound call may have changed the node's agent.
+    if (!deliver || handle < 0) return;
+    if (ABC_Agent* agent = GetAgent()) Send(int(msg.m_Id), agent, f32(handle));
 }

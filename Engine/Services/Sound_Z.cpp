@@ -1,8 +1,11 @@
 #include "Services/Sound_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Services/SoundManager_Z.h"
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 Sound_Z::Sound_Z() = default;
@@ -27,6 +30,23 @@ bool Sound_Z::LoadHeader(void** ppData)
     m_nDataSize = 0;
     LoadBounds_Z* bounds = LoadBounds_Z::GetCurrent();
     if (bounds && bounds->IsFailed()) return false;
+    // NOTE: a rate that is not a positive number of hertz, or a length or volume that is not a
+    // number, would reach the mixer as a meaningless ratio or level: the record is refused.
+    char bad[64] = "";
+    if (m_nSampleRate <= 0) snprintf(bad, sizeof(bad), "sound rate of %d Hz", (int)m_nSampleRate);
+    else if (!std::isfinite(m_fLength)) snprintf(bad, sizeof(bad), "sound length that is not a number");
+    else if (!std::isfinite(m_fVolume)) snprintf(bad, sizeof(bad), "sound volume that is not a number");
+    if (bad[0]) {
+        m_fLength = -1.0f;
+        m_fVolume = 1.0f;
+        if (bounds) {
+            bounds->SetFailed(bad);
+            *ppData = (void*)bounds->GetEnd();
+        } else {
+            ConsoleReport("Sound : %s refused", bad);
+        }
+        return false;
+    }
     // NOTE: the size comes from the data: one that runs past the record is refused.
     if (size > Sys_Z::Remaining(*ppData)) {
         if (bounds) {

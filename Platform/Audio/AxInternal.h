@@ -76,8 +76,9 @@ void        ApplyMixLocked(Voice& v);
 inline s16 DecodeAdpcm(s32 nibble, u16 predScale, const s16* coef, s16& yn1, s16& yn2)
 {
     const s32 pred = (predScale >> 4) & 7;
-    const s32 scale = 1 << (predScale & 0xF);
-    s32 v = ((nibble * scale) << 11) + coef[pred * 2] * yn1 + coef[pred * 2 + 1] * yn2;
+    const s64 scale = s64(1) << (predScale & 0xF);
+    // 64 bits: two products of full-scale coefficients and history already pass 32 bits.
+    s64 v = ((nibble * scale) << 11) + s64(coef[pred * 2]) * yn1 + s64(coef[pred * 2 + 1]) * yn2;
     v = (v + 1024) >> 11;
     if (v > 32767) v = 32767;
     if (v < -32768) v = -32768;

@@ -14,6 +14,7 @@ const char kUsage[] =
     "              [--input FILE] [--screenshot N:FILE.png]... [--exec \"LINE\"]...\n"
     "              [--language en|fr|de|es|it|nl|ja] [--aspect 4:3|16:9]\n"
     "              [--video ntsc|pal50|pal60|progressive] [--console] [--data-key N]\n"
+    "              [--audio-out FILE.wav]\n"
     "  --help                    print this help and exit\n"
     "  --data DIR                disc root (default: the sample data beside the binary)\n"
     "  --nand DIR                flash root (default: $XDG_DATA_HOME/pommet/nand)\n"
@@ -28,6 +29,8 @@ const char kUsage[] =
     "  --video MODE              video mode: ntsc, pal50, pal60 or progressive\n"
     "  --console                 console output on\n"
     "  --data-key N              key word of the scrambled text files (decimal or 0x...)\n"
+    "  --audio-out FILE.wav      write the whole run's sound (32 kHz stereo, 16-bit), in step\n"
+    "                            with the frames\n"
     "exit codes: 0 power-off or end of --frames, 2 bad options, 3 return to the console menu,\n"
     "            20 console start failure, 21 out of memory at start-up\n";
 
@@ -127,7 +130,8 @@ HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config
         }
 
         static const char* const kWithValue[] = {"--data", "--nand", "--frames", "--input", "--screenshot", "--exec",
-                                                 "--language", "--aspect", "--video", "--data-key"};
+                                                 "--language", "--aspect", "--video", "--data-key",
+                                                 "--audio-out"};
         bool known = false;
         for (const char* k : kWithValue) known = known || name == k;
         if (!known) {
@@ -147,6 +151,7 @@ HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config
         else if (name == "--nand") { ok = !value.empty(); config.nand = value; }
         else if (name == "--input") { ok = !value.empty(); config.input = value; }
         else if (name == "--exec") { ok = !value.empty(); config.exec.push_back(value); }
+        else if (name == "--audio-out") { ok = !value.empty(); config.audioOut = value; }
         else if (name == "--frames") { ok = ParseU32(value, false, config.frames) && config.frames > 0; }
         else if (name == "--data-key") { ok = ParseU32(value, true, config.dataKey); }
         else if (name == "--language") { ok = ParseWord(value, kLanguages, config.language); }
@@ -155,8 +160,9 @@ HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config
         else if (name == "--screenshot") {
             size_t colon = value.find(':');
             HostScreenshot_Z shot{};
+            // Pictures count from 1.
             ok = colon != std::string::npos && ParseU32(value.substr(0, colon), false, shot.frame) &&
-                 colon + 1 < value.size();
+                 shot.frame > 0 && colon + 1 < value.size();
             if (ok) {
                 shot.file = value.substr(colon + 1);
                 config.screenshots.push_back(shot);

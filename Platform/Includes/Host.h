@@ -43,6 +43,7 @@ struct HostConfig_Z {
     HostVideo_Z    video = HOST_VIDEO_NTSC;
     bool        console = false;        // console output on
     u32         dataKey = HOST_DEFAULT_DATA_KEY;
+    std::string audioOut;               // WAV file of the whole run's mix (--audio-out)
     u64         mem1Size = 64ull << 20; // arena sizes: read once, at the first arena call
     u64         mem2Size = 256ull << 20;
 };
@@ -168,6 +169,14 @@ HostAudioSink_Z     HostAudioGetSink();
 bool                HostAudioRender(u32 frames, std::vector<s16>& out);
 // The same, written as a 16-bit stereo RIFF WAVE file at 32 kHz.
 bool                HostAudioRenderWav(u32 frames, const std::string& path);
+// The program's sound (App, before the engine starts): the sink, and the WAV file of
+// --audio-out (empty: none). With the SDL sink and no file, the device mixes on its own
+// thread as it plays. Otherwise the mix follows the frames: each HostEndFrame mixes the audio
+// frames the clock says are due since this call, so voices end without a device too, and with
+// the virtual clock the file repeats byte for byte; the device, when one opens, plays that
+// same mix. The file is a whole 16-bit stereo 32 kHz RIFF WAVE file after every frame. False
+// when the file cannot be created. HostAudioRender answers false while the mix follows the frames.
+bool                HostAudioStartProgram(HostAudioSink_Z sink, const std::string& wavPath);
 
 // Back to a fresh host: default configuration, no hook, clock at 0, no pending button,
 // no callbacks, counters cleared, audio on the null sink with every voice freed.

@@ -86,6 +86,7 @@ void HostSetExitHook(HostExitHook_Z hook)
 
 void HostExit(int code)
 {
+    HostAudioFinish();
     if (HostExitHook_Z hook = sExitHook.load()) {
         hook(HOST_EXIT_KIND_EXIT, code);
         return;
@@ -100,6 +101,7 @@ extern "C" void OSReturnToMenu(void) { HostExit(HOST_EXIT_MENU); }
 
 extern "C" void OSRestart(u32)
 {
+    HostAudioFinish();
     if (HostExitHook_Z hook = sExitHook.load()) {
         hook(HOST_EXIT_KIND_RESTART, 0);
         return;

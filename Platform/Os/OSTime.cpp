@@ -71,6 +71,7 @@ void HostEndFrame()
         HostDiscSettle();
         sVirtualTicks += HostGetFrameTicks();
     }
+    HostAudioEndFrame();
     u32 limit = HostConfig().frames;
     if (limit != 0 && frames >= limit && !sFramesDone.exchange(true)) HostPressPower();
 }

@@ -92,6 +92,12 @@ TEST(PommetE2E, ScreenshotsThatCannotBeTakenAreRefusedAtStart)
         {"--screenshot 1:" + dir + "/folder.png", "cannot be written: it is a folder", false},
         // Start-up shows picture 1; frame 5 ends with picture 6.
         {"--screenshot 7:" + dir + "/late.png", "--screenshot 7:" + dir + "/late.png lies beyond --frames 5", true},
+        {"--screenshot 0:" + dir + "/zero.png", "bad value '0:" + dir + "/zero.png' for --screenshot", true},
+        // The sound file is refused as a picture is.
+        {"--audio-out " + dir + "/missing/x.wav", "--audio-out " + dir + "/missing/x.wav cannot be written: No such file",
+         false},
+        {"--audio-out " + dir + "/folder.png", "cannot be written: it is a folder", false},
+        {"--audio-out ''", "bad value '' for --audio-out", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -105,6 +111,7 @@ TEST(PommetE2E, ScreenshotsThatCannotBeTakenAreRefusedAtStart)
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir + "/ok.png"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/late.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/zero.png"));
     std::filesystem::remove_all(dir);
 }
 
@@ -113,7 +120,8 @@ TEST(PommetE2E, HelpPrintsOneLinePerOption)
     RunResult r = RunPommet("--help");
     EXPECT_EQ(r.code, 0);
     const char* options[] = {"--help", "--data", "--nand", "--headless", "--frames", "--virtual-clock", "--input",
-                             "--screenshot", "--exec", "--language", "--aspect", "--video", "--console", "--data-key"};
+                             "--screenshot", "--exec", "--language", "--aspect", "--video", "--console", "--data-key",
+                             "--audio-out"};
     for (const char* o : options) {
         SCOPED_TRACE(o);
         EXPECT_NE(r.out.find(std::string("\n  ") + o + " "), std::string::npos);

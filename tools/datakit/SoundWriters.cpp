@@ -5,11 +5,12 @@
 
 namespace {
 
-int16_t Clamp16(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
+int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767)); }
 
 int16_t Predict(int32_t nibble, int pred, int scaleExp, const std::array<int16_t, 16>& c, int16_t& h1, int16_t& h2)
 {
-    int32_t v = ((nibble * (1 << scaleExp)) << 11) + c[pred * 2] * h1 + c[pred * 2 + 1] * h2;
+    // 64 bits, as the mixer: large coefficient pairs pass 32 bits.
+    int64_t v = ((int64_t(nibble) * (int64_t(1) << scaleExp)) << 11) + int64_t(c[pred * 2]) * h1 + int64_t(c[pred * 2 + 1]) * h2;
     v = (v + 1024) >> 11;
     const int16_t out = Clamp16(v);
     h2 = h1;

@@ -58,6 +58,11 @@ public:
         DynArray_Z<AnimationNodeKeyId_Z, 8, 1, 0> m_NodeIds;
         DynArray_Z<AnimationMaterialKeyId_Z, 4, 1, 0> m_MaterialIds;
         DynArray_Z<AnimationMeshKeyId_Z, 4, 1, 0> m_MeshIds;
+        // Windows follow one another: a key at the end of one is not delivered again at the
+        // start of the next. False when the time starts afresh (a new animation, the end of a
+        // transition, Restart, SetCurTime, a section turned back): that window takes its start.
+        bool            m_Continues = false;
+        u32             m_Serial = 0;           // counts SetAnim and Reset: a running pass sees it changed
 
         Animation_Z*    GetAnim() const         { return m_Anim; }
         void            ResetCursors();
@@ -107,7 +112,7 @@ private:
     ABC_Agent*      GetAgent() const;
     // Fills a pool record from msg (its sources), acts on it, and delivers it. Sounds of
     // message 22 are collected into sounds22.
-    void            EmitMessage(const RegMessage_Z& msg, Node_Z* bone, ABC_Agent* agent, bool finishing);
+    void            EmitMessage(const RegMessage_Z& msg, Node_Z* bone, bool finishing, DynArray_Z<u32, 4, 1, 0>& sounds22);
     void            PlayMessageSound(u32 handleWord, Node_Z* bone, bool forceMode15);
     Node_Z*         GetBone(Skel_Z* skel, s32 id) const;
 
@@ -116,6 +121,7 @@ private:
     Node_ZHdl       m_Node;
     DynamicAnim_ZHdl m_DynAnim;
     SequenceManager_ZHdl m_SeqMan;
-    RegMessageArray_Z m_Scratch;                    // one track's messages of a window
-    DynArray_Z<u32, 4, 1, 0> m_Sounds22;            // message 22 sounds of one bone
+    // Messages posed silently and dropped (snap, transition). Messages to deliver go to a list
+    // of the pass itself: a receiver may start an animation on this player while it delivers.
+    RegMessageArray_Z m_Discard;
 };

@@ -4,6 +4,7 @@
 #include "Render/Material_Z.h"
 #include "Services/Sound_Z.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -336,4 +337,152 @@ TEST(PlayAnim_Z, DynamicBonesComeWithTheFirstDynBoneOfTheSkeleton)
     ASSERT_TRUE(dyn.IsValid());
     EXPECT_FALSE(dyn->IsActive());
     dyn->Update(0.05f);
+}
+
+TEST(PlayAnim_Z, AKeyOnTheBoundaryOfTwoWindowsIsDeliveredOnce)
+{
+    // Windows of exact float steps that end on keys: every key is delivered once per pass.
+    PlayTestEnv env;
+    Skel_ZHdl skel = env.Skeleton("Dog", kBones);
+    Sound_ZHdl bark = env.New<Sound_ZHdl>("Sound", "Bark");
+    struct Case {
+        const char* what;
+        uint16_t flags;
+        float dt;
+        int frames;
+        std::vector<MessageKeyRecord> keys;
+        std::vector<std::pair<int, int>> counts;   // message id, times delivered
+    };
+    const std::vector<Case> cases = {
+        {"a key at the end of a window", 0, 0.25f, 3, {{30, {Msg(40)}}}, {{40, 1}}},
+        {"a loop's first and last keys", 0x1, 0.25f, 8, {{0, {Msg(41)}}, {60, {Msg(42)}}}, {{41, 2}, {42, 2}}},
+        {"the sound of the key", 0, 0.25f, 3, {{30, {ObjectMessage(22, "Bark")}}}, {{22, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayAnim_ZHdl p = env.Player(skel);
+        AnimRecorder_Z* rec = env.Recorder(p, skel);
+        env.sound->calls.clear();
+        p->SetAnim(env.LoadAnim("Keys", Record(1.0f, c.flags, {WithMessages(Slide("TETE", 60, 1.0f), c.keys)})), 0, false);
+        Advance(p, c.dt, c.frames);
+        for (auto [id, times] : c.counts) EXPECT_EQ(rec->Count(id), times) << "message " << id;
+        if (c.counts[0].first == 22) {
+            EXPECT_EQ(env.sound->calls.size(), 1u);
+        }
+    }
+
+    // A pose held by factor 0 at a key's time delivers the key once.
+    PlayAnim_ZHdl p = env.Player(skel);
+    AnimRecorder_Z* rec = env.Recorder(p, skel);
+    p->SetAnim(env.LoadAnim("Held", Record(1.0f, 0, {WithMessages(Slide("TETE", 60, 1.0f), {{30, {Msg(43)}}})})), 0, false);
+    p->GetChannel(0).m_Factor = 0.0f;
+    p->SetCurTime(0.5f);
+    Advance(p, 0.25f, 3);
+    EXPECT_EQ(rec->Count(43), 1);
+}
+
+TEST(PlayAnim_Z, ASectionPlaysTheKeysAtItsStartOncePerTurn)
+{
+    PlayTestEnv env;
+    Skel_ZHdl skel = env.Skeleton("Dog", kBones);
+    PlayAnim_ZHdl p = env.Player(skel);
+    AnimRecorder_Z* rec = env.Recorder(p, skel);
+    // Section 0.25..0.5 played three times in all; windows of 0.125 s land on both markers.
+    NodeTrackRecord tree = WithMessages(Track("TREE"), {{15, {Msg(12)}}, {30, {Msg(13, 2)}}});
+    NodeTrackRecord head = WithMessages(Slide("TETE", 60, 1.0f), {{15, {Msg(20)}}, {20, {Msg(21)}}, {30, {Msg(22)}}});
+    p->SetAnim(env.LoadAnim("Sections", Record(1.0f, 0, {tree, head})), 0, false);
+    Advance(p, 0.125f, 16);
+    EXPECT_EQ(rec->Count(20), 3);
+    EXPECT_EQ(rec->Count(21), 3);
+    EXPECT_EQ(rec->Count(22), 3);
+    EXPECT_FALSE(p->GetChannel(0).m_Anim.IsValid());
+}
+
+namespace {
+// Stops sounds as LogSound does, then runs `onStop` as the lip-sync service does when a
+// line ends: it may start an animation on the player that delivered the stop.
+class ReenteringSound : public LogSound {
+public:
+    s32 StopSound(Sound_ZHdl& s, const Node_ZHdl& n, float fade) override
+    {
+        LogSound::StopSound(s, n, fade);
+        if (onStop) onStop();
+        return 0;
+    }
+    std::function<void()> onStop;
+};
+} // namespace
+
+TEST(PlayAnim_Z, AReceiverStartingAnAnimationMidPassGetsEveryMessageOnce)
+{
+    PlayTestEnv env;
+    ReenteringSound* sound = new ReenteringSound;
+    delete env.sound;
+    env.sound = sound;
+    gData.m_pSoundManager = sound;
+    Skel_ZHdl skel = env.Skeleton("Dog", kBones);
+    env.New<Sound_ZHdl>("Sound", "Hum");
+    // The rest of A, delivered when another animation replaces it, is long enough to make a
+    // shared message list grow while the window's list is being read.
+    MessageKeyRecord rest{48, {}};
+    for (int i = 0; i < 40; ++i) rest.messages.push_back(Msg(50));
+    NodeTrackRecord head = WithMessages(Slide("TETE", 60, 1.0f), {{6, {ObjectMessage(17, "Hum"), Msg(99), Msg(98)}}, rest});
+    NodeTrackRecord tail = WithMessages(Track("QUEUE"), {{6, {Msg(96)}}});
+    Animation_ZHdl a = env.LoadAnim("A", Record(1.0f, 0, {head, tail}));
+    Animation_ZHdl b = env.LoadAnim("B", Record(1.0f, 0, {WithMessages(Slide("TETE", 60, 2.0f), {{54, {Msg(60)}}})}));
+    PlayAnim_ZHdl p = env.Player(skel);
+    AnimRecorder_Z* rec = env.Recorder(p, skel);
+    p->SetAnim(a, 0, false);
+    bool once = true;
+    sound->onStop = [&] {
+        if (once) p->SetAnim(b, 0, false);
+        once = false;
+    };
+    const PlayAnim_Z::MixAnim_Z& ch = p->GetChannel(0);
+    p->Update(0.2f);
+    std::vector<int> ids;
+    for (const auto& g : rec->got) ids.push_back(g.first);
+    std::vector<int> expected = {17};
+    expected.insert(expected.end(), 40, 50);                 // the rest of A, as B replaces it
+    expected.insert(expected.end(), {99, 98, 96});           // then the window goes on
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(ch.m_Anim.GetPtr(), b.GetPtr());               // B stays, from its start
+    EXPECT_FLOAT_EQ(ch.m_Time, 0.0f);
+    p->Update(0.95f);
+    EXPECT_EQ(rec->Count(60), 1);
+    EXPECT_EQ(ch.m_Anim.GetPtr(), b.GetPtr());
+
+    // Finishing A, whose rest stops a sound whose receiver starts C: A's rest is delivered
+    // once, and the animation asked for last by the caller (B) plays.
+    Animation_ZHdl c = env.LoadAnim("C", Record(1.0f, 0, {Slide("TETE", 60, 3.0f)}));
+    NodeTrackRecord late = WithMessages(Track("TETE"), {{30, {ObjectMessage(17, "Hum"), Msg(51)}}});
+    Animation_ZHdl d = env.LoadAnim("D", Record(1.0f, 0, {late}));
+    p->SetAnim(d, 0, false);
+    p->Update(0.2f);
+    rec->got.clear();
+    once = true;
+    sound->onStop = [&] {
+        if (once) p->SetAnim(c, 0, false);
+        once = false;
+    };
+    p->SetAnim(b, 0, false);
+    EXPECT_EQ(rec->Count(17), 1);
+    EXPECT_EQ(rec->Count(51), 1);
+    EXPECT_EQ(ch.m_Anim.GetPtr(), b.GetPtr());
+}
+
+TEST(PlayAnim_Z, ANodeWithoutSkeletonUnbindsTheDynamicBones)
+{
+    PlayTestEnv env;
+    Skel_ZHdl skel = env.Skeleton("Tailed", {{"SOL", "", {0, 0, 0}}, {"DYN0", "SOL", {0, 1, 0}}});
+    PlayAnim_ZHdl p = env.Player(skel);
+    DynamicAnim_ZHdl dyn = p->GetDynamicAnim();
+    ASSERT_TRUE(dyn.IsValid());
+    p->Activate();
+    EXPECT_FALSE(p->SetNode(env.New<Node_ZHdl>("Node", "Plain")));
+    EXPECT_FALSE(p->GetSkel().IsValid());
+    skel = Skel_ZHdl();          // the skeleton's last holder lets go
+    dyn->Update(0.05f);          // the dynamic bones no longer point at it
+    p->Update(0.05f);
+    EXPECT_TRUE(dyn->IsActive());
 }

@@ -241,3 +241,58 @@ TEST_F(AxTest, SettingsChangeWhileAnotherThreadMixes)
     mixer.join();
     EXPECT_EQ(AXGetVoiceState(v), AX_PB_STATE_RUN);
 }
+
+TEST_F(AxTest, LoudFramesOverTheLargestCoefficientsClampAsTheDataKitDecodes)
+{
+    // Sums of two full-scale products and a full-scale nibble pass 32 bits: the decoder
+    // computes them wider and clamps.
+    AdpcmSound s;
+    s.coefs.fill(32767);
+    s.samples = 14 * 4;
+    for (int f = 0; f < 4; ++f) s.bytes.insert(s.bytes.end(), {0x0F, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77});
+    const std::vector<int16_t> decoded = DecodeAdpcm(s);
+    Play(s);
+    std::vector<s16> out;
+    ASSERT_TRUE(HostAudioRender(1, out));
+    const std::vector<s16> left = Left(out);
+    for (size_t i = 0; i < decoded.size(); ++i) ASSERT_EQ(left[i], decoded[i]) << "sample " << i;
+    EXPECT_EQ(decoded.back(), 32767);
+}
+
+TEST_F(AxTest, TheProgramsMixFollowsItsFramesWithOrWithoutAFile)
+{
+    // 60 frames of the virtual clock are one second: 333 whole audio frames of 96 samples.
+    HostConfig().virtualClock = true;
+    const AdpcmSound s = EncodeAdpcm(MakeTone(440.0f, 9000.0f, 14 * 400, AX_SAMPLE_RATE));   // 0.175 s
+    const std::vector<int16_t> decoded = DecodeAdpcm(s);
+    const std::string path = (std::filesystem::temp_directory_path() / "pommet_ax_frames.wav").string();
+    auto run = [&](const std::string& file) {
+        EXPECT_TRUE(HostAudioStartProgram(HOST_AUDIO_NULL, file));
+        AXVPB* v = Play(s);
+        std::vector<s16> none;
+        EXPECT_FALSE(HostAudioRender(1, none));     // the frames mix, nobody else
+        for (int frame = 0; frame < 60; ++frame) {
+            if (frame == 12) {
+                EXPECT_EQ(AXGetVoiceState(v), AX_PB_STATE_STOP);   // its 0.175 s are over
+            }
+            HostEndFrame();
+        }
+        EXPECT_EQ(AXGetVoiceState(v), AX_PB_STATE_STOP);
+        HostAudioFinish();
+        AXFreeVoice(v);
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // No file: the voice still ends with the frames' time.
+    run("");
+    const std::vector<char> first = run(path);
+    const std::vector<char> second = run(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(first, second);                       // the same run, byte for byte
+    std::vector<int16_t> samples(333 * AX_FRAME_SAMPLES * 2, 0);
+    for (size_t i = 0; i < decoded.size(); ++i) samples[2 * i] = decoded[i];
+    const std::vector<uint8_t> expected = MakeWav(samples, AX_SAMPLE_RATE, 2);
+    ASSERT_EQ(first.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), (const uint8_t*)first.data()));
+    EXPECT_FALSE(HostAudioStartProgram(HOST_AUDIO_NULL, "/nonexistent-folder/x.wav"));
+}

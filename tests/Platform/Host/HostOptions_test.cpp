@@ -27,9 +27,9 @@ Parsed Parse(std::vector<std::string> args)
 TEST(HostOptions, ReadsEveryOption)
 {
     Parsed p = Parse({"--data", "/disc", "--nand=/flash", "--headless", "--frames", "300", "--virtual-clock",
-                      "--input", "in.txt", "--screenshot", "299:shot.png", "--screenshot", "0:first.png",
+                      "--input", "in.txt", "--screenshot", "299:shot.png", "--screenshot", "1:first.png",
                       "--exec", "SetFrame 1", "--exec", "Exit", "--language", "nl", "--aspect", "16:9",
-                      "--video", "pal50", "--console", "--data-key", "0xA5"});
+                      "--video", "pal50", "--console", "--data-key", "0xA5", "--audio-out", "run.wav"});
     ASSERT_EQ(p.result, HOST_OPTIONS_RUN) << p.error;
     const HostConfig_Z& c = p.config;
     EXPECT_EQ(c.data, "/disc");
@@ -41,13 +41,14 @@ TEST(HostOptions, ReadsEveryOption)
     ASSERT_EQ(c.screenshots.size(), 2u);
     EXPECT_EQ(c.screenshots[0].frame, 299u);
     EXPECT_EQ(c.screenshots[0].file, "shot.png");
-    EXPECT_EQ(c.screenshots[1].frame, 0u);
+    EXPECT_EQ(c.screenshots[1].frame, 1u);
     EXPECT_EQ(c.exec, (std::vector<std::string>{"SetFrame 1", "Exit"}));
     EXPECT_EQ(c.language, HOST_LANG_NL);
     EXPECT_EQ(c.aspect, HOST_ASPECT_16_9);
     EXPECT_EQ(c.video, HOST_VIDEO_PAL50);
     EXPECT_TRUE(c.console);
     EXPECT_EQ(c.dataKey, 0xA5u);
+    EXPECT_EQ(c.audioOut, "run.wav");
 }
 
 TEST(HostOptions, DefaultsWithoutOptions)
@@ -65,6 +66,7 @@ TEST(HostOptions, DefaultsWithoutOptions)
     EXPECT_EQ(p.config.frames, 0u);
     EXPECT_EQ(p.config.dataKey, HOST_DEFAULT_DATA_KEY);
     EXPECT_EQ(p.config.language, HOST_LANG_EN);
+    EXPECT_EQ(p.config.audioOut, "");
     unsetenv("XDG_DATA_HOME");
     Parsed q = Parse({});
     EXPECT_NE(q.config.nand.find("/.local/share/pommet/nand"), std::string::npos) << q.config.nand;
@@ -90,9 +92,12 @@ TEST(HostOptions, RefusesUnknownAndMalformedOptions)
         {{"--screenshot", "12"}, "--screenshot"},
         {{"--screenshot", "x:a.png"}, "--screenshot"},
         {{"--screenshot", "3:"}, "--screenshot"},
+        {{"--screenshot", "0:a.png"}, "bad value '0:a.png' for --screenshot"},   // pictures count from 1
+        {{"--audio-out", ""}, "--audio-out"},
+        {{"--audio-out"}, "--audio-out needs a value"},
         {{"--frames", "5", "--screenshot", "7:a.png"}, "--screenshot 7:a.png lies beyond --frames 5"},
         {{"--screenshot", "10:a.png", "--frames=8"}, "--screenshot 10:a.png lies beyond --frames 8"},
-        {{"--frames", "4294967295", "--screenshot", "0:a.png", "--screenshot", "12:c.png", "--frames", "10"},
+        {{"--frames", "4294967295", "--screenshot", "1:a.png", "--screenshot", "12:c.png", "--frames", "10"},
          "--screenshot 12:c.png lies beyond --frames 10 (its last picture is 11)"},
         {{"--data", ""}, "--data"},
         {{"--headless=yes"}, "--headless"},
@@ -115,7 +120,8 @@ TEST(HostOptions, HelpListsEveryOptionOnItsOwnLine)
     EXPECT_EQ(Parse({"--headless", "--help", "--bogus"}).result, HOST_OPTIONS_HELP);
     std::string usage = HostUsage();
     const char* options[] = {"--help", "--data", "--nand", "--headless", "--frames", "--virtual-clock", "--input",
-                             "--screenshot", "--exec", "--language", "--aspect", "--video", "--console", "--data-key"};
+                             "--screenshot", "--exec", "--language", "--aspect", "--video", "--console", "--data-key",
+                             "--audio-out"};
     for (const char* o : options) {
         SCOPED_TRACE(o);
         EXPECT_NE(usage.find(std::string("\n  ") + o + " "), std::string::npos);

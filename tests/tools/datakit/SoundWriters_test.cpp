@@ -7,6 +7,7 @@
 #include "Support/FuzzCorpus.h"
 #include "Support/TestEngine.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -109,6 +110,37 @@ TEST(SoundWriters, TruncatedSoundAndLipSyncRecordsAreRefused)
     EXPECT_LE(used, bytes.size());
 }
 
+TEST(SoundWriters, SoundsWithoutAPositiveRateOrWithLengthOrVolumeNotANumberAreRefused)
+{
+    SoundEnv env;
+    struct Case { const char* what; int32_t rate; float length, volume; const char* said; };
+    const Case cases[] = {
+        {"rate 0", 0, 0.5f, 1.0f, "sound rate of 0 Hz"},
+        {"negative rate", -32000, 0.5f, 1.0f, "sound rate of -32000 Hz"},
+        {"length NaN", 32000, std::nanf(""), 1.0f, "sound length that is not a number"},
+        {"length infinite", 32000, INFINITY, 1.0f, "sound length that is not a number"},
+        {"volume NaN", 32000, 0.5f, std::nanf(""), "sound volume that is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundRecord r;
+        r.rate = c.rate;
+        r.length = c.length;
+        r.volume = c.volume;
+        r.adpcm = EncodeAdpcm(MakeTone(300.0f, 7000.0f, 14 * 4, 32000));
+        PayloadWriter w;
+        WriteSound(w, "Bad", r);
+        size_t used;
+        bool failed;
+        Sound_ZHdl h = LoadPayload<Sound_ZHdl>("Sound", "Bad", w.Data(), used, failed);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(used, w.Size());                  // the record is passed over
+        EXPECT_EQ(h->GetAuxAddress(), Sound_Z::NO_AUX);
+        EXPECT_TRUE(env.engine->Said(std::string("Load : malformed record of ") + std::to_string(w.Size()) +
+                                     " bytes: " + c.said));
+    }
+}
+
 TEST(SoundWriters, LipSyncIntervalsRoundTrip)
 {
     SoundEnv env;
@@ -154,5 +186,14 @@ TEST(SoundWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
     PayloadWriter c;
     WriteLipSync(c, "Line", {{0.5f, 1.0f, 0}, {1.5f, 2.0f, 0}});
     add("lipsync", 1, c);
+    // Loud frames over the largest coefficient pairs: the decoder's sums pass 32 bits.
+    SoundRecord loud;
+    loud.length = 0.01f;
+    loud.adpcm.coefs.fill(32767);
+    loud.adpcm.samples = 14 * 4;
+    for (int f = 0; f < 4; ++f) loud.adpcm.bytes.insert(loud.adpcm.bytes.end(), {0x0F, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77});
+    PayloadWriter d;
+    WriteSound(d, "Loud", loud);
+    add("sound_loud_coefficients", 0, d);
     ExpectCorpusIsWritten("sound", seeds);
 }
