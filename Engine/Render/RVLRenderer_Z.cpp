@@ -13,6 +13,7 @@
 #include "Render/RVLDrawStringROMFont_Z.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "Mtx.h"
+#include "HostGx.h"
 #include "Sc.h"
 #include "Vi.h"
 #include <cstdio>
@@ -630,12 +631,9 @@ void RVLRenderer_Z::ClearZBufferArea(long x, long y, long w, long h)
         ConsoleReport("ClearZBufferArea : region refused");
         return;
     }
-    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
-    GXSetTexCopySrc(u16(x), u16(y), u16(w), u16(h));
-    GXSetTexCopyDst(u16(w), u16(h), GX_TF_Z24X8, GX_FALSE);
-    GXSetColorUpdate(GX_FALSE);
-    GXCopyTex(m_pGarbageBuffer, GX_TRUE);
-    GXSetColorUpdate(GX_TRUE);
+    // NOTE: the console clears depth by a texture copy with clear into the garbage buffer;
+    // the host clears the rectangle's depth alone, without the copy.
+    GXHostClearDepth(u32(x), u32(y), u32(w), u32(h), 0xFFFFFF);
 }
 
 // ---------------------------------------------------------------- queues

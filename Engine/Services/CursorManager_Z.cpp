@@ -411,8 +411,20 @@ CursorManager_Z::PointerState CursorManager_Z::FlattenStack(long player)
 
 void CursorManager_Z::Update(f32 dt)
 {
+    // NOTE: a cursor layer clears the depth under it only when it draws this frame: the
+    // layers of players without a shown cursor clear nothing.
+    auto clearOnlyWhenDrawn = [this] {
+        for (long p = 0; p < NB_PLAYERS; ++p)
+            if (InGameOrthoObjects_Z* world = m_Pointers[p].m_World) {
+                Node_Z* node = CurrentNode(p);
+                world->SetClearZ(node && !(node->GetFlags() & NODE_NOT_DRAWN) ? 1 : 0);
+            }
+    };
     InputPlatForm_Z* input = gData.m_pInput;
-    if (!input) return;
+    if (!input) {
+        clearOnlyWhenDrawn();
+        return;
+    }
     for (long p = 0; p < NB_PLAYERS; ++p) {
         PointerData& d = m_Pointers[p];
         InGameOrthoObjects_Z* world = d.m_World;
@@ -453,4 +465,5 @@ void CursorManager_Z::Update(f32 dt)
             root->Update();
         }
     }
+    clearOnlyWhenDrawn();
 }

@@ -285,6 +285,19 @@ void ClearRectParallel(s32 l, s32 t, s32 w, s32 h, Next next)
 }
 } // namespace gx
 
+void GXHostClearDepth(u32 x, u32 y, u32 w, u32 h, u32 depth)
+{
+    GX_TRACE("GXHostClearDepth(%u, %u, %u, %u, 0x%06X)", x, y, w, h, depth & 0xFFFFFF);
+    if (x >= u32(kEfbWidth) || y >= u32(kEfbHeight) || w == 0 || h == 0) return;
+    FlushRaster();   // after the drawing recorded so far, before what follows
+    const double t0 = profiling ? Now() : 0;
+    const s32 l = s32(x), t = s32(y);
+    const s32 cw = s32(std::min<u32>(w, u32(kEfbWidth) - x)), ch = s32(std::min<u32>(h, u32(kEfbHeight) - y));
+    ClearJob job{l, t, cw, ch, 0u, 0u, depth & 0xFFFFFF, true};
+    RunParallel((ch + kCopyRows - 1) / kCopyRows, ClearRows, &job, Next::Nothing);
+    if (profiling) stats.secCopy += Now() - t0;
+}
+
 extern "C" void GXCopyDisp(void* dest, GXBool clear)
 {
     GX_TRACE("GXCopyDisp(%u)", clear);

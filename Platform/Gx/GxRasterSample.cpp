@@ -1,9 +1,11 @@
 // GxRasterSample.cpp: texture sampling for a batch: nearest and bilinear at level 0 with
-// dedicated loops per wrap mode (AVX2 for bilinear repeat on power-of-two sizes), and the
-// level of detail with mipmaps.
+// dedicated loops per wrap mode (AVX2 for bilinear in every wrap mode, repeat and mirror on
+// power-of-two sizes), and the level of detail with mipmaps: chosen per 2 x 2 pixel quad from
+// the differences of s and t across it, as the graphics processor does, eight pixels a step.
 #include "GxRasterInternal.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <immintrin.h>
 
 namespace gx {
@@ -140,6 +142,84 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
     }
 }
 
+// ---- AVX2 sampling with any wrap mode ------------------------------------------------------
+// The same integer steps as SampleLevel: a position's floor clamped as FloorI does, the wrap
+// of each of the two texel columns and rows, four gathers and the two-channel lerps.
+__attribute__((target("avx2"))) static inline __m256i FloorIx8(__m256 v)
+{
+    // NaN and below -2^30 give -2^30, 2^30 and above 2^30 - 1, as FloorI
+    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1073741824.0f)), _mm256_set1_ps(1073741824.0f));
+    __m256i i = _mm256_cvttps_epi32(v);
+    i = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_cvtepi32_ps(i), _CMP_LT_OQ)));
+    return _mm256_min_epi32(i, _mm256_set1_epi32(1073741823));
+}
+
+// Wrap of texel index i into n texels (n a power of two for repeat and mirror).
+__attribute__((target("avx2"))) static inline __m256i WrapX8(__m256i i, __m256i n, u32 mode)
+{
+    const __m256i one = _mm256_set1_epi32(1);
+    if (mode == GX_CLAMP) return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_sub_epi32(n, one));
+    if (mode == GX_MIRROR) {
+        const __m256i n2 = _mm256_add_epi32(n, n);
+        const __m256i p = _mm256_and_si256(i, _mm256_sub_epi32(n2, one));
+        const __m256i back = _mm256_sub_epi32(_mm256_sub_epi32(n2, one), p);
+        return _mm256_blendv_epi8(back, p, _mm256_cmpgt_epi32(n, p));
+    }
+    return _mm256_and_si256(i, _mm256_sub_epi32(n, one));
+}
+
+// Eight texels at (u, v) in texel units: from the texels at `base` + off, rows w wide, h high;
+// lin: bilinear (lanes all ones), else nearest.
+__attribute__((target("avx2"))) static inline __m256i FetchX8(const int* base, __m256i off, __m256i w, __m256i h, __m256 u,
+                                                            __m256 v, __m256i lin, u32 ws, u32 wt)
+{
+    const __m256 k256 = _mm256_set1_ps(256.0f);
+    const __m256 half = _mm256_and_ps(_mm256_castsi256_ps(lin), _mm256_set1_ps(128.0f));
+    const __m256i U = FloorIx8(_mm256_sub_ps(_mm256_mul_ps(u, k256), half));
+    const __m256i V = FloorIx8(_mm256_sub_ps(_mm256_mul_ps(v, k256), half));
+    const __m256i one = _mm256_set1_epi32(1), fm = _mm256_and_si256(lin, _mm256_set1_epi32(255));
+    const __m256i iu = _mm256_srai_epi32(U, 8), iv = _mm256_srai_epi32(V, 8);
+    const __m256i u0 = WrapX8(iu, w, ws), u1 = WrapX8(_mm256_add_epi32(iu, one), w, ws);
+    const __m256i r0 = _mm256_add_epi32(off, _mm256_mullo_epi32(WrapX8(iv, h, wt), w));
+    const __m256i r1 = _mm256_add_epi32(off, _mm256_mullo_epi32(WrapX8(_mm256_add_epi32(iv, one), h, wt), w));
+    const __m256i fu = _mm256_and_si256(U, fm), fv = _mm256_and_si256(V, fm);
+    const __m256i a = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
+    const __m256i bb = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
+    const __m256i c = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
+    const __m256i d = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+    return Lerp2x8(Lerp2x8(a, bb, fu), Lerp2x8(c, d, fu), fv);
+}
+
+__attribute__((target("avx2"))) static inline void StoreX8(__m256i px, int i, s32* outR, s32* outG, s32* outB, s32* outA)
+{
+    const __m256i m255 = _mm256_set1_epi32(255);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), _mm256_and_si256(px, m255));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outG + i), _mm256_and_si256(_mm256_srli_epi32(px, 8), m255));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outB + i), _mm256_and_si256(_mm256_srli_epi32(px, 16), m255));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outA + i), _mm256_srli_epi32(px, 24));
+}
+
+// Level 0 in any wrap mode (repeat and mirror on power-of-two sizes), bilinear or nearest.
+template <bool Linear, u32 WS, u32 WT>
+__attribute__((target("avx2"))) static void SampleLevel0Avx2(const TexLevel& L, const Batch& b, s32* outR, s32* outG, s32* outB,
+                                                             s32* outA)
+{
+    const __m256 W = _mm256_set1_ps(f32(L.w)), H = _mm256_set1_ps(f32(L.h));
+    const __m256i w = _mm256_set1_epi32(L.w), h = _mm256_set1_epi32(L.h), off = _mm256_setzero_si256();
+    const __m256i lin = _mm256_set1_epi32(Linear ? -1 : 0);
+    const int* tx = reinterpret_cast<const int*>(L.texels);
+    int i = 0;
+    for (; i + 8 <= b.n; i += 8) {
+        const __m256 u = _mm256_mul_ps(_mm256_loadu_ps(b.s + i), W), v = _mm256_mul_ps(_mm256_loadu_ps(b.t + i), H);
+        StoreX8(FetchX8(tx, off, w, h, u, v, lin, WS, WT), i, outR, outG, outB, outA);
+    }
+    for (; i < b.n; ++i) {
+        const u32 c = SampleLevel(L, b.s[i] * L.w, b.t[i] * L.h, Linear, u8(WS), u8(WT));
+        outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
+    }
+}
+
+
 using SampleFn = void (*)(const TexLevel&, const Batch&, s32*, s32*, s32*, s32*);
 template <bool Linear> static SampleFn PickSampler(u32 ws, u32 wt)
 {
@@ -147,6 +227,14 @@ template <bool Linear> static SampleFn PickSampler(u32 ws, u32 wt)
         {SampleLevel0<Linear, 0, 0>, SampleLevel0<Linear, 0, 1>, SampleLevel0<Linear, 0, 2>},
         {SampleLevel0<Linear, 1, 0>, SampleLevel0<Linear, 1, 1>, SampleLevel0<Linear, 1, 2>},
         {SampleLevel0<Linear, 2, 0>, SampleLevel0<Linear, 2, 1>, SampleLevel0<Linear, 2, 2>}};
+    return table[ws > 2 ? 0 : ws][wt > 2 ? 0 : wt];
+}
+template <bool Linear> static SampleFn PickSamplerAvx2(u32 ws, u32 wt)
+{
+    static const SampleFn table[3][3] = {
+        {SampleLevel0Avx2<Linear, 0, 0>, SampleLevel0Avx2<Linear, 0, 1>, SampleLevel0Avx2<Linear, 0, 2>},
+        {SampleLevel0Avx2<Linear, 1, 0>, SampleLevel0Avx2<Linear, 1, 1>, SampleLevel0Avx2<Linear, 1, 2>},
+        {SampleLevel0Avx2<Linear, 2, 0>, SampleLevel0Avx2<Linear, 2, 1>, SampleLevel0Avx2<Linear, 2, 2>}};
     return table[ws > 2 ? 0 : ws][wt > 2 ? 0 : wt];
 }
 
@@ -171,6 +259,202 @@ __attribute__((target("avx2"))) static void CoordsAvx2(Batch& b, int i0, int i1,
         _mm256_storeu_ps(b.t + i, _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(t0, _mm256_mul_ps(t1, fx)), _mm256_mul_ps(t2, fy)), r));
         _mm256_storeu_ps(b.rq + i, r);
     }
+}
+
+// ---- level of detail per quad ------------------------------------------------------------
+// log2 of x > 0 from its exponent and an odd series in (m - 1) / (m + 1) of its mantissa m in
+// [1, 2): within 4e-5, well under the 1/256 the mipmap blend resolves. The plain and AVX2
+// forms take the same steps in the same order, so they choose the same levels.
+static inline f32 FastLog2(f32 x)
+{
+    u32 bits;
+    std::memcpy(&bits, &x, 4);
+    const f32 e = f32(s32(bits >> 23) - 127);
+    const u32 mb = (bits & 0x007FFFFFu) | 0x3F800000u;
+    f32 m;
+    std::memcpy(&m, &mb, 4);
+    const f32 z = (m - 1.0f) / (m + 1.0f), z2 = z * z;
+    const f32 p = z * (2.8853901f + z2 * (0.9617967f + z2 * (0.5770780f + z2 * 0.4121986f)));
+    return e + p;
+}
+
+__attribute__((target("avx2"))) static inline __m256 FastLog2x8(__m256 x)
+{
+    const __m256i bits = _mm256_castps_si256(x);
+    const __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127)));
+    const __m256 m = _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)), _mm256_set1_epi32(0x3F800000)));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 z = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one)), z2 = _mm256_mul_ps(z, z);
+    __m256 p = _mm256_add_ps(_mm256_set1_ps(0.5770780f), _mm256_mul_ps(z2, _mm256_set1_ps(0.4121986f)));
+    p = _mm256_add_ps(_mm256_set1_ps(0.9617967f), _mm256_mul_ps(z2, p));
+    p = _mm256_mul_ps(z, _mm256_add_ps(_mm256_set1_ps(2.8853901f), _mm256_mul_ps(z2, p)));
+    return _mm256_add_ps(e, p);
+}
+
+// One triangle's planes of s, t and their divisor (q when projective, else w), values at the
+// origin, d/dx and d/dy; mode 0 divides by q (0 where q is 0), 1 by w, 2 by nothing.
+struct LodPlanes { f32 s[3], t[3], q[3]; f32 ox, oy; int mode; };
+
+static inline f32 ClampLod(const Sampler& S, f32 rho)
+{
+    f32 lod = rho > 0.0f ? 0.5f * FastLog2(rho) : -16.0f;
+    lod += S.lodBias;
+    return lod < S.minLod ? S.minLod : (lod > S.maxLod ? S.maxLod : lod);
+}
+
+static inline void StAt(const LodPlanes& P, f32 fx, f32 fy, f32& s, f32& t)
+{
+    f32 r = 1.0f;
+    if (P.mode != 2) {
+        const f32 q = P.q[0] + P.q[1] * fx + P.q[2] * fy;
+        r = P.mode == 0 ? (q != 0.0f ? 1.0f / q : 0.0f) : 1.0f / q;
+    }
+    s = (P.s[0] + P.s[1] * fx + P.s[2] * fy) * r;
+    t = (P.t[0] + P.t[1] * fx + P.t[2] * fy) * r;
+}
+
+static f32 QuadLod(const LodPlanes& P, const Sampler& S, const TexImage& img, s32 x, s32 y)
+{
+    const f32 fx = f32(x & ~1) + 0.5f - P.ox, fy = f32(y & ~1) + 0.5f - P.oy;
+    f32 s00, t00, s10, t10, s01, t01;
+    StAt(P, fx, fy, s00, t00);
+    StAt(P, fx + 1.0f, fy, s10, t10);
+    StAt(P, fx, fy + 1.0f, s01, t01);
+    const f32 W0 = f32(img.level[0].w), H0 = f32(img.level[0].h);
+    const f32 dsdx = (s10 - s00) * W0, dtdx = (t10 - t00) * H0, dsdy = (s01 - s00) * W0, dtdy = (t01 - t00) * H0;
+    const f32 ax = dsdx * dsdx + dtdx * dtdx, ay = dsdy * dsdy + dtdy * dtdy;
+    return ClampLod(S, ax > ay ? ax : ay);
+}
+
+__attribute__((target("avx2"))) static inline void StAtX8(const LodPlanes& P, __m256 fx, __m256 fy, __m256& s, __m256& t)
+{
+    __m256 r = _mm256_set1_ps(1.0f);
+    if (P.mode != 2) {
+        const __m256 q = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(P.q[0]), _mm256_mul_ps(_mm256_set1_ps(P.q[1]), fx)),
+                                       _mm256_mul_ps(_mm256_set1_ps(P.q[2]), fy));
+        r = _mm256_div_ps(r, q);
+        if (P.mode == 0) r = _mm256_and_ps(_mm256_cmp_ps(q, _mm256_setzero_ps(), _CMP_NEQ_UQ), r);
+    }
+    s = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(P.s[0]), _mm256_mul_ps(_mm256_set1_ps(P.s[1]), fx)),
+                                    _mm256_mul_ps(_mm256_set1_ps(P.s[2]), fy)), r);
+    t = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(P.t[0]), _mm256_mul_ps(_mm256_set1_ps(P.t[1]), fx)),
+                                    _mm256_mul_ps(_mm256_set1_ps(P.t[2]), fy)), r);
+}
+
+// QuadLod for the pixels [i0, i1) in whole vectors of eight (lod and the batch's x and y have
+// a spare vector).
+__attribute__((target("avx2"))) static void QuadLodAvx2(const LodPlanes& P, const Sampler& S, const TexImage& img, const Batch& b,
+                                                        int i0, int i1, f32* lod)
+{
+    const __m256i even = _mm256_set1_epi32(~1);
+    const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), ox = _mm256_set1_ps(P.ox), oy = _mm256_set1_ps(P.oy);
+    const __m256 W0 = _mm256_set1_ps(f32(img.level[0].w)), H0 = _mm256_set1_ps(f32(img.level[0].h));
+    const __m256 zero = _mm256_setzero_ps(), k05 = _mm256_set1_ps(0.5f), none = _mm256_set1_ps(-16.0f);
+    const __m256 bias = _mm256_set1_ps(S.lodBias), lo = _mm256_set1_ps(S.minLod), hi = _mm256_set1_ps(S.maxLod);
+    for (int i = i0; i < i1; i += 8) {
+        const __m256i xi = _mm256_and_si256(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))), even);
+        const __m256i yi = _mm256_and_si256(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i))), even);
+        const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xi), half), ox);
+        const __m256 fy = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(yi), half), oy);
+        __m256 s00, t00, s10, t10, s01, t01;
+        StAtX8(P, fx, fy, s00, t00);
+        StAtX8(P, _mm256_add_ps(fx, one), fy, s10, t10);
+        StAtX8(P, fx, _mm256_add_ps(fy, one), s01, t01);
+        const __m256 dsdx = _mm256_mul_ps(_mm256_sub_ps(s10, s00), W0), dtdx = _mm256_mul_ps(_mm256_sub_ps(t10, t00), H0);
+        const __m256 dsdy = _mm256_mul_ps(_mm256_sub_ps(s01, s00), W0), dtdy = _mm256_mul_ps(_mm256_sub_ps(t01, t00), H0);
+        const __m256 ax = _mm256_add_ps(_mm256_mul_ps(dsdx, dsdx), _mm256_mul_ps(dtdx, dtdx));
+        const __m256 ay = _mm256_add_ps(_mm256_mul_ps(dsdy, dsdy), _mm256_mul_ps(dtdy, dtdy));
+        const __m256 rho = _mm256_blendv_ps(ay, ax, _mm256_cmp_ps(ax, ay, _CMP_GT_OQ));
+        __m256 l = _mm256_blendv_ps(none, _mm256_mul_ps(k05, FastLog2x8(rho)), _mm256_cmp_ps(rho, zero, _CMP_GT_OQ));
+        l = _mm256_add_ps(l, bias);
+        // lod < min ? min : (lod > max ? max : lod)
+        l = _mm256_blendv_ps(_mm256_blendv_ps(l, hi, _mm256_cmp_ps(l, hi, _CMP_GT_OQ)), lo, _mm256_cmp_ps(l, lo, _CMP_LT_OQ));
+        _mm256_storeu_ps(lod + i, l);
+    }
+}
+
+// One pixel at a chosen level of detail: magnified at 0 and below, else the minifying filter
+// on the nearest level or a blend of the two around it.
+static u32 SampleAtLod(const Sampler& S, const TexImage& img, f32 s, f32 t, f32 lod)
+{
+    if (lod <= 0.0f || !S.mip) {
+        const TexLevel& L = img.level[0];
+        const bool lin = lod <= 0.0f ? S.magFilter == GX_LINEAR : S.minFilter == GX_LINEAR;
+        return SampleLevel(L, s * L.w, t * L.h, lin, S.wrapS, S.wrapT);
+    }
+    const bool lin = S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN;
+    const bool mipLin = S.minFilter == GX_NEAR_MIP_LIN || S.minFilter == GX_LIN_MIP_LIN;
+    const s32 last = img.levels - 1;
+    if (!mipLin) {
+        s32 l = FloorI(lod + 0.5f);
+        l = l > last ? last : l;
+        const TexLevel& L = img.level[l];
+        return SampleLevel(L, s * L.w, t * L.h, lin, S.wrapS, S.wrapT);
+    }
+    const s32 l = FloorI(lod);
+    const u32 f = u32((lod - f32(l)) * 256.0f);
+    const s32 la = l > last ? last : l, lb = l + 1 > last ? last : l + 1;
+    const TexLevel& A = img.level[la];
+    const TexLevel& B = img.level[lb];
+    return Lerp2(SampleLevel(A, s * A.w, t * A.h, lin, S.wrapS, S.wrapT), SampleLevel(B, s * B.w, t * B.h, lin, S.wrapS, S.wrapT),
+                 f > 256 ? 256 : f);
+}
+
+// SampleAtLod over the batch's whole vectors of eight; returns where the plain tail starts.
+// Levels are found through small tables of their sizes and offsets from level 0 (one block).
+__attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const TexImage& img, const Batch& b, const f32* lod,
+                                                         s32* outR, s32* outG, s32* outB, s32* outA)
+{
+    alignas(32) int ws[16] = {}, hs[16] = {}, offs[16] = {};
+    const int* base = reinterpret_cast<const int*>(img.level[0].texels);
+    for (s32 l = 0; l < img.levels && l < 11; ++l) {
+        ws[l] = img.level[l].w;
+        hs[l] = img.level[l].h;
+        offs[l] = int(reinterpret_cast<const int*>(img.level[l].texels) - base);
+    }
+    const s32 last = img.levels - 1;
+    const bool magLin = S.magFilter == GX_LINEAR;
+    const bool minLin = S.mip ? (S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN) : S.minFilter == GX_LINEAR;
+    const bool mipLin = S.mip && (S.minFilter == GX_NEAR_MIP_LIN || S.minFilter == GX_LIN_MIP_LIN);
+    const __m256i vlast = _mm256_set1_epi32(last), zeroi = _mm256_setzero_si256();
+    const __m256i magL = _mm256_set1_epi32(magLin ? -1 : 0), minL = _mm256_set1_epi32(minLin ? -1 : 0);
+    const __m256 zero = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= b.n; i += 8) {
+        const __m256 l = _mm256_loadu_ps(lod + i);
+        const __m256i mag = _mm256_castps_si256(_mm256_cmp_ps(l, zero, _CMP_LE_OQ));
+        const __m256i lin = _mm256_blendv_epi8(minL, magL, mag);
+        __m256i la = zeroi, lb = zeroi, f = zeroi;
+        if (S.mip) {
+            if (!mipLin) {
+                la = _mm256_min_epi32(FloorIx8(_mm256_add_ps(l, _mm256_set1_ps(0.5f))), vlast);
+            } else {
+                const __m256i fl = FloorIx8(l);
+                f = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(l, _mm256_cvtepi32_ps(fl)), _mm256_set1_ps(256.0f))),
+                                     _mm256_set1_epi32(256));
+                la = _mm256_min_epi32(fl, vlast);
+                lb = _mm256_min_epi32(_mm256_add_epi32(fl, _mm256_set1_epi32(1)), vlast);
+            }
+            // magnified lanes read level 0 alone
+            la = _mm256_andnot_si256(mag, la);
+            lb = _mm256_andnot_si256(mag, lb);
+            f = _mm256_andnot_si256(mag, f);
+            if (!mipLin) lb = la;
+        }
+        const __m256 s = _mm256_loadu_ps(b.s + i), t = _mm256_loadu_ps(b.t + i);
+        const __m256i wa = _mm256_i32gather_epi32(ws, la, 4), ha = _mm256_i32gather_epi32(hs, la, 4);
+        const __m256i px = FetchX8(base, _mm256_i32gather_epi32(offs, la, 4), wa, ha, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wa)),
+                                   _mm256_mul_ps(t, _mm256_cvtepi32_ps(ha)), lin, S.wrapS, S.wrapT);
+        if (mipLin && !_mm256_testz_si256(f, f)) {
+            const __m256i wb = _mm256_i32gather_epi32(ws, lb, 4), hb = _mm256_i32gather_epi32(hs, lb, 4);
+            const __m256i pb = FetchX8(base, _mm256_i32gather_epi32(offs, lb, 4), wb, hb, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wb)),
+                                       _mm256_mul_ps(t, _mm256_cvtepi32_ps(hb)), lin, S.wrapS, S.wrapT);
+            StoreX8(Lerp2x8(px, pb, f), i, outR, outG, outB, outA);
+        } else {
+            StoreX8(px, i, outR, outG, outB, outA);
+        }
+    }
+    return i;
 }
 
 void SampleTexture(const DrawState& d, Batch& b, u32 use)
@@ -213,55 +497,41 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use)
         const TexLevel& L0 = img.level[0];
         const bool pow2 = (L0.w & (L0.w - 1)) == 0 && (L0.h & (L0.h - 1)) == 0;
         SampleFn fn = S.magFilter == GX_LINEAR ? PickSampler<true>(S.wrapS, S.wrapT) : PickSampler<false>(S.wrapS, S.wrapT);
-        if (S.magFilter == GX_LINEAR && pow2 && S.wrapS == GX_REPEAT && S.wrapT == GX_REPEAT)
+        const bool lin = S.magFilter == GX_LINEAR;
+        if (lin && pow2 && S.wrapS == GX_REPEAT && S.wrapT == GX_REPEAT)
             fn = hasAvx2 ? SampleBilinearRepeatPow2Avx2 : SampleBilinearRepeatPow2;
+        else if (hasAvx2 && (pow2 || (S.wrapS == GX_CLAMP && S.wrapT == GX_CLAMP)) && S.wrapS <= GX_MIRROR && S.wrapT <= GX_MIRROR)
+            fn = lin ? PickSamplerAvx2<true>(S.wrapS, S.wrapT) : PickSamplerAvx2<false>(S.wrapS, S.wrapT);
         fn(img.level[0], b, outR, outG, outB, outA);
         return;
     }
-    // NOTE: the level of detail comes from the analytic derivatives of s and t at each pixel,
-    // not from 2 x 2 pixel differences; bias clamp, edge LOD and anisotropy are not modelled.
-    const f32 W0 = f32(img.level[0].w), H0 = f32(img.level[0].h);
+    // The level of detail per 2 x 2 pixel quad (the quad at even x and y holding the pixel),
+    // from the differences of s and t between its pixel centres along x and y, each through the
+    // pixel's own triangle's planes; bias clamp, edge LOD and anisotropy are not modelled.
+    alignas(32) f32 lod[kBatch + 8];
     for (int sg = 0; sg < b.nseg; ++sg) {
-      const f32* pl = b.segTri[sg]->planes;
-      const f32 sdx = pl[kx], sdy = pl[ky], tdx = pl[kx + 1], tdy = pl[ky + 1];
-      const f32 qdx = proj ? pl[kx + 2] : (d.layout.perspective ? pl[4] : 0.0f);
-      const f32 qdy = proj ? pl[ky + 2] : (d.layout.perspective ? pl[5] : 0.0f);
-      for (int i = b.segStart[sg]; i < b.segStart[sg + 1]; ++i) {
-        const f32 r = b.rq[i], s = b.s[i], t = b.t[i];
-        const f32 dsdx = (sdx - s * qdx) * r * W0, dtdx = (tdx - t * qdx) * r * H0;
-        const f32 dsdy = (sdy - s * qdy) * r * W0, dtdy = (tdy - t * qdy) * r * H0;
-        const f32 rho = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
-        f32 lod = rho > 0 ? 0.5f * std::log2(rho) : -16.0f;
-        lod += S.lodBias;
-        lod = lod < S.minLod ? S.minLod : (lod > S.maxLod ? S.maxLod : lod);
-        u32 c;
-        if (lod <= 0.0f) {
-            const TexLevel& L = img.level[0];
-            c = SampleLevel(L, s * L.w, t * L.h, S.magFilter == GX_LINEAR, S.wrapS, S.wrapT);
-        } else if (!S.mip) {
-            const TexLevel& L = img.level[0];
-            c = SampleLevel(L, s * L.w, t * L.h, S.minFilter == GX_LINEAR, S.wrapS, S.wrapT);
-        } else {
-            const bool lin = S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN;
-            const bool mipLin = S.minFilter == GX_NEAR_MIP_LIN || S.minFilter == GX_LIN_MIP_LIN;
-            const s32 last = img.levels - 1;
-            if (!mipLin) {
-                s32 l = FloorI(lod + 0.5f);
-                l = l > last ? last : l;
-                const TexLevel& L = img.level[l];
-                c = SampleLevel(L, s * L.w, t * L.h, lin, S.wrapS, S.wrapT);
-            } else {
-                s32 l = FloorI(lod);
-                const u32 f = u32((lod - f32(l)) * 256.0f);
-                const s32 la = l > last ? last : l, lb = l + 1 > last ? last : l + 1;
-                const TexLevel& A = img.level[la];
-                const TexLevel& B = img.level[lb];
-                c = Lerp2(SampleLevel(A, s * A.w, t * A.h, lin, S.wrapS, S.wrapT),
-                          SampleLevel(B, s * B.w, t * B.h, lin, S.wrapS, S.wrapT), f > 256 ? 256 : f);
-            }
+        const Tri& tr = *b.segTri[sg];
+        const f32* pl = tr.planes;
+        LodPlanes P;
+        for (int k = 0; k < 3; ++k) {
+            const u32 at = k == 0 ? k0 : (k == 1 ? kx : ky);
+            P.s[k] = pl[at]; P.t[k] = pl[at + 1];
+            P.q[k] = proj ? pl[at + 2] : pl[3 + k];
         }
+        P.mode = proj ? 0 : (d.layout.perspective ? 1 : 2);
+        P.ox = tr.ox; P.oy = tr.oy;
+        if (hasAvx2) QuadLodAvx2(P, S, img, b, b.segStart[sg], b.segStart[sg + 1], lod);
+        else
+            for (int i = b.segStart[sg]; i < b.segStart[sg + 1]; ++i) lod[i] = QuadLod(P, S, img, b.x[i], b.y[i]);
+    }
+    const bool pow2 = (img.level[0].w & (img.level[0].w - 1)) == 0 && (img.level[0].h & (img.level[0].h - 1)) == 0;
+    const bool vec = hasAvx2 && (pow2 || (S.wrapS == GX_CLAMP && S.wrapT == GX_CLAMP)) && S.wrapS <= GX_MIRROR &&
+                     S.wrapT <= GX_MIRROR;
+    int i = 0;
+    if (vec) i = SampleLodAvx2(S, img, b, lod, outR, outG, outB, outA);
+    for (; i < b.n; ++i) {
+        const u32 c = SampleAtLod(S, img, b.s[i], b.t[i], lod[i]);
         outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
-      }
     }
 }
 

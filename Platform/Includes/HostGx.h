@@ -1,7 +1,7 @@
 // HostGx.h: host-side seams of the graphics and video stand-ins: presenter choice,
 // screenshots, aspect and video settings, frame capture, the call trace and the rasteriser's
 // threads and profile. Used by App (from the host options), tests and benchmarks; the engine
-// needs only GXHostEfbWindow. Main thread only.
+// needs only GXHostEfbWindow and GXHostClearDepth. Main thread only.
 #pragma once
 #include "Types.h"
 #include <cstddef>
@@ -44,6 +44,9 @@ void GXHostCaptureEfb(u32 x, u32 y, u32 w, u32 h, u8* rgb);
 u32  GXHostReadEfb(u32 x, u32 y);             // 0xAARRGGBB as stored
 u32  GXHostReadDepth(u32 x, u32 y);           // 24-bit depth
 void GXHostClearEfb(u32 argb, u32 depth);     // whole frame buffer, after pending drawing
+// Depth alone over a rectangle (cut to the frame buffer), in order with the drawing: what a
+// texture copy with clear into a throwaway buffer did on the console, without the copy.
+void GXHostClearDepth(u32 x, u32 y, u32 w, u32 h, u32 depth);
 
 // ---- Call trace and statistics -------------------------------------------------------------
 // When enabled, every state-setting GX call, GXBegin/GXEnd, the display-list and copy calls and

@@ -284,3 +284,23 @@ TEST(CursorManager_Z, ChangeAndDeleteStates)
     EXPECT_TRUE(env.cursors->IsCursorState(Name_Z("Default"), 0));
     EXPECT_FALSE(env.Hidden(def));
 }
+
+// Only a layer that draws this frame clears the depth under it: the shown cursor of player 0
+// while its pointer is on screen; the other players' layers, with no cursor shown, never.
+TEST(CursorManager_Z, OnlyALayerThatDrawsClearsDepth)
+{
+    CursorEnv env;
+    env.Ready();
+    auto clears = [&](long p) { return env.Data(p).m_World->GetClearZ(); };
+    EXPECT_EQ(clears(0), 1);
+    for (long p = 1; p < CursorManager_Z::NB_PLAYERS; ++p) EXPECT_EQ(clears(p), 0) << p;
+    env.Pointer(-1.0f, -1.0f);   // no pointer: the cursor is hidden
+    env.Frame();
+    EXPECT_EQ(clears(0), 0);
+    env.Pointer(0.2f, 0.2f);
+    env.Frame();
+    EXPECT_EQ(clears(0), 1);
+    env.cursors->HideCursor(1, 0);
+    env.Frame();
+    EXPECT_EQ(clears(0), 0);
+}

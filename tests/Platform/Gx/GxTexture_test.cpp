@@ -186,6 +186,30 @@ TEST(GxTexture, DepthOnlyClearThroughACopy)
     EXPECT_EQ(Rgb(4, 4), Pack(255, 0, 0));
 }
 
+// The host's plain depth clear: depth over its rectangle (cut at the frame buffer's edge), in
+// order with the drawing around it, colour untouched, and nothing outside.
+TEST(GxTexture, HostDepthClearOfARectangle)
+{
+    Setup2D();
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    Rect(0, 0, 16, 16, 10, GXColor{255, 0, 0, 255});
+    const u32 drawn = GXHostReadDepth(2, 2);
+    EXPECT_LT(drawn, 0xFFFFFFu);
+    GXHostClearDepth(4, 4, 8, 8, 0xFFFFFF);
+    GXHostClearDepth(636, 4, 100, 2, 0x123456);   // cut at the right edge
+    GXHostClearDepth(700, 4, 8, 8, 0);            // outside: nothing
+    struct Case { u32 x, y, depth; };
+    const Case cases[] = {{4, 4, 0xFFFFFFu}, {11, 11, 0xFFFFFFu}, {3, 4, drawn}, {12, 12, drawn}, {639, 5, 0x123456u}};
+    for (const Case& c : cases) EXPECT_EQ(GXHostReadDepth(c.x, c.y), c.depth) << c.x << "," << c.y;
+    EXPECT_EQ(Rgb(6, 6), Pack(255, 0, 0));
+    // drawing after the clear sees it: the same rectangle again passes a less-than test only
+    // where the depth was cleared
+    GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
+    Rect(0, 0, 16, 16, 10, GXColor{0, 0, 255, 255});
+    EXPECT_EQ(Rgb(6, 6), Pack(0, 0, 255));
+    EXPECT_EQ(Rgb(2, 2), Pack(255, 0, 0));
+}
+
 TEST(GxTexture, MipLevelChosenByMinification)
 {
     // 8 x 8 RGB565: level 0 red, level 1 (4 x 4) blue, level 2 (2 x 2) green

@@ -1,0 +1,238 @@
+// A busy frame of the program: the sample world as its start script makes it (the game's
+// hooks, the sample's camera framing the crate) plus N more objects, half skinned dogs playing
+// their idle, half crates with their movers, each a clone of the sample's own dog or crate
+// (written by the data kit) standing on a grid over the world's ground, with the agent the game
+// gives such a node. One raster thread. For N = 0, 50, 200 and 400: the processor time of a
+// whole frame of the program's loop, and in the same run a yardstick: a plain vectorised loop
+// that clears a 640 x 480 layer and fills it with bilinear-textured pixels on one core.
+// Prints per N "objects N: F ms per frame, yardstick Y ms, frame / yardstick = R", then
+// "per added object: U us" (the slope between 0 and 400), then the share of the frame that
+// the graphics layer spent in its stages (one thread: all of it on the calling thread).
+// Options: --frames K (frames timed per N, default 120), --threads T (default 1).
+#include "Agents/ABC_ScriptManager.h"
+#include "Agents/GameManager_Z.h"
+#include "Agents/Game_Z.h"
+#include "Agents/StreamAgent_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/GameHooks_Z.h"
+#include "Core/Main_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Render/Node_Z.h"
+#include "Render/World_Z.h"
+#include "Shell/MainGame_Z.h"
+#include "Host.h"
+#include "HostDisc.h"
+#include "HostGx.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <immintrin.h>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+double CpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+void Frame()
+{
+    if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
+        if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
+            if (StreamFile_Z* file = agent->GetStreamFile())
+                if (file->IsActive()) file->Update(0.0f);
+    _CoreMainLoop();
+    if (EndFrame()) {
+        std::fprintf(stderr, "BusyFrame : the program asked to end\n");
+        std::exit(1);
+    }
+}
+
+World_Z* SampleWorld()
+{
+    Game_Z* g = gData.m_pGameManager ? (Game_Z*)gData.m_pGameManager->GetGame(0) : nullptr;
+    return g ? (World_Z*)g->GetWorld() : nullptr;
+}
+
+bool Boot()
+{
+    HostResetForTests();
+    VIHostSetVirtualRetrace(true);
+    HostConfig().virtualClock = true;
+    SetGameHooks(GetMainGameHooks());
+    if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) return false;
+    RegisterMainCommands();
+    if (!ProgramInit()) return false;
+    gData.m_pScriptManager->InterpBoot();
+    gData.m_pScriptManager->InterpStart();
+    ClassManager_Z& cm = *gData.m_pClassManager;
+    for (int i = 0; i < 240 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
+    for (int i = 0; i < 30; ++i) Frame();
+    return SampleWorld() != nullptr;
+}
+
+// Adds clones of the sample's dog and crate, alternately, spread over the world's ground
+// (some in view, some behind the camera), until the world holds `total` of them.
+int g_Added = 0;
+bool AddObjects(int total)
+{
+    World_Z* world = SampleWorld();
+    Game_Z* game = gData.m_pGameManager->GetGame(0);
+    Node_Z* dog = world ? (Node_Z*)world->GetNodeByName(Name_Z("SampleDog")) : nullptr;
+    Node_Z* crate = world ? (Node_Z*)world->GetNodeByName(Name_Z("SampleCrate")) : nullptr;
+    Node_Z* root = world ? (Node_Z*)world->GetRoot() : nullptr;
+    if (!dog || !crate || !root) return false;
+    const Vec3f base = crate->GetWorldTranslation();
+    for (; g_Added < total; ++g_Added) {
+        Node_Z* model = (g_Added & 1) ? crate : dog;
+        Node_ZHdl clone;
+        model->Clone(clone, 1);
+        Node_Z* c = clone;
+        if (!c) return false;
+        char name[32];
+        std::snprintf(name, sizeof(name), "Busy%d", g_Added);
+        c->SetName(Name_Z(name), 1);
+        // 20 x 20 places 0.75 apart over the world's ground, the crate's height; filled in an
+        // order that spreads each count over the whole ground (a stride prime to 400)
+        const int place = (g_Added * 173) % 400, col = place % 20, row = place / 20;
+        c->SetTranslation(Vec3f(0.75f * (f32(col) - 9.5f), base.y, 0.75f * (f32(row) - 9.5f)));
+        root->AddSon(clone, 0);
+        world->GetAllNodes();
+        root->Update();
+        if (!game->SetAgentToNode(clone, Name_Z()).IsValid()) return false;
+    }
+    return true;
+}
+
+// ---- yardstick: clear, then fill the layer with bilinear samples of a 256 x 256 texture
+// along an affine mapping, eight pixels at a time.
+alignas(32) u32 g_Tex[256 * 256];
+alignas(32) u32 g_Layer[640 * 480];
+alignas(32) u32 g_Depth[640 * 480];
+
+__attribute__((target("avx2"))) inline __m256i Lerp8(__m256i a, __m256i b, __m256i f)
+{
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), g = _mm256_sub_epi32(_mm256_set1_epi32(256), f);
+    const __m256i lo = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(a, m), g), _mm256_mullo_epi32(_mm256_and_si256(b, m), f)), 8), m);
+    const __m256i hi = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), g),
+                                           _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), f)), 8), m);
+    return _mm256_or_si256(lo, _mm256_slli_epi32(hi, 8));
+}
+
+__attribute__((target("avx2"))) void Yardstick()
+{
+    std::memset(g_Layer, 0, sizeof(g_Layer));
+    std::fill(g_Depth, g_Depth + 640 * 480, 0xFFFFFFu);
+    const __m256i m255 = _mm256_set1_epi32(255), mask = _mm256_set1_epi32(255 * 256 + 255), one = _mm256_set1_epi32(256);
+    const int* tx = reinterpret_cast<const int*>(g_Tex);
+    for (int y = 0; y < 480; ++y) {
+        // 16.8 fixed-point texel positions: a slanted, scaled mapping
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(y * 40), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(90)));
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(y * 100), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(20)));
+        const __m256i du = _mm256_set1_epi32(8 * 90), dv = _mm256_set1_epi32(8 * 20);
+        for (int x = 0; x < 640; x += 8) {
+            const __m256i u0 = _mm256_and_si256(u, mask), v0 = _mm256_and_si256(v, mask);
+            const __m256i iu0 = _mm256_srli_epi32(u0, 8), iv0 = _mm256_srli_epi32(v0, 8);
+            const __m256i iu1 = _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(u0, one), mask), 8);
+            const __m256i iv1 = _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(v0, one), mask), 8);
+            const __m256i r0 = _mm256_slli_epi32(iv0, 8), r1 = _mm256_slli_epi32(iv1, 8);
+            const __m256i a = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r0, iu0), 4);
+            const __m256i b = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r0, iu1), 4);
+            const __m256i c = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r1, iu0), 4);
+            const __m256i d = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r1, iu1), 4);
+            const __m256i fu = _mm256_and_si256(u, m255), fv = _mm256_and_si256(v, m255);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(g_Layer + y * 640 + x), Lerp8(Lerp8(a, b, fu), Lerp8(c, d, fu), fv));
+            u = _mm256_add_epi32(u, du);
+            v = _mm256_add_epi32(v, dv);
+        }
+    }
+}
+
+double YardstickMs(int reps)
+{
+    Yardstick();
+    double best = 1e9;
+    for (int k = 0; k < 5; ++k) {
+        const double t0 = CpuSeconds();
+        for (int i = 0; i < reps; ++i) {
+            Yardstick();
+            asm volatile("" : : "r"(g_Layer) : "memory");
+        }
+        best = std::min(best, (CpuSeconds() - t0) / reps * 1e3);
+    }
+    return best;
+}
+
+struct Row {
+    int n;
+    double frameMs, yardMs;
+    GXHostStats stats;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = 120;
+    u32 threads = 1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--threads")) threads = u32(std::max(1, std::atoi(argv[i + 1])));
+    }
+    for (int i = 0; i < 256 * 256; ++i) g_Tex[i] = u32(i * 2654435761u) | 0xFF000000u;
+    if (!__builtin_cpu_supports("avx2")) {
+        std::fprintf(stderr, "BusyFrame : the yardstick needs AVX2\n");
+        return 1;
+    }
+    GXHostSetThreads(threads);
+    if (!Boot()) {
+        std::fprintf(stderr, "BusyFrame : the sample did not start\n");
+        return 1;
+    }
+    const int counts[] = {0, 50, 200, 400};
+    std::vector<Row> rows;
+    for (int n : counts) {
+        if (!AddObjects(n)) {
+            std::fprintf(stderr, "BusyFrame : could not add objects\n");
+            return 1;
+        }
+        for (int i = 0; i < 20; ++i) Frame();   // the new agents settle, caches warm
+        // Frames in a few runs; the best run's mean: the machine is shared. Then one run with
+        // the graphics layer's stage clocks on (they cost a system call each), for the shares.
+        double best = 1e9;
+        const int runs = 3, per = std::max(1, frames / runs);
+        for (int r = 0; r < runs; ++r) {
+            const double t0 = CpuSeconds();
+            for (int i = 0; i < per; ++i) Frame();
+            best = std::min(best, (CpuSeconds() - t0) / per * 1e3);
+        }
+        GXHostStats st{};
+        GXHostResetStats();
+        GXHostSetProfiling(true);
+        for (int i = 0; i < per; ++i) Frame();
+        GXHostGetStats(&st);
+        GXHostSetProfiling(false);
+        st.secVertex /= per; st.secSetup /= per; st.secRaster /= per; st.secCopy /= per;
+        st.triangles /= u64(per);
+        rows.push_back({n, best, YardstickMs(20), st});
+        const Row& rw = rows.back();
+        std::printf("objects %d: %.2f ms per frame, yardstick %.2f ms, frame / yardstick = %.1f\n", n, rw.frameMs, rw.yardMs,
+                    rw.frameMs / rw.yardMs);
+        std::fflush(stdout);
+    }
+    const double slope = (rows.back().frameMs - rows.front().frameMs) / (rows.back().n - rows.front().n) * 1e3;
+    std::printf("per added object: %.1f us\n", slope);
+    for (const Row& rw : rows)
+        std::printf("  objects %d stages: vertex %.2f, setup %.2f, raster %.2f, copy %.2f ms; triangles %llu\n", rw.n,
+                    rw.stats.secVertex * 1e3, rw.stats.secSetup * 1e3, rw.stats.secRaster * 1e3, rw.stats.secCopy * 1e3,
+                    (unsigned long long)rw.stats.triangles);
+    std::fflush(stdout);
+    std::_Exit(0);   // the program's managers live to its end, as in the program
+}
