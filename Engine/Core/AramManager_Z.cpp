@@ -42,14 +42,13 @@ void AramManager_Z::Init()
 unsigned long AramManager_Z::NewBlock(u32 id, unsigned long size)
 {
     void* p = nullptr;
-    if (m_pExpHeap) {
-        const unsigned long rounded = (size + BLOCK_ALIGN - 1) & ~(unsigned long)(BLOCK_ALIGN - 1);
-        p = m_pExpHeap->Alloc(rounded ? rounded : BLOCK_ALIGN, "Aram", __FILE__, __LINE__, BLOCK_ALIGN);
-    }
+    unsigned long rounded = RoundUp(size);
+    if (!rounded) rounded = BLOCK_ALIGN;
+    if (m_pExpHeap && rounded >= size) p = m_pExpHeap->Alloc(rounded, "Aram", __FILE__, __LINE__, BLOCK_ALIGN);
     // NOTE: a failed allocation is not recorded: a record of address 0 would later be matched
     // by its name and handed out again as if it were a block.
     if (!p) return 0;
-    m_Records.Add(Record{id, (unsigned long)p});
+    m_Records.Add(Record{id, (unsigned long)p, rounded, 1});
     return (unsigned long)p;
 }
 
@@ -57,16 +56,41 @@ unsigned long AramManager_Z::Alloc(unsigned long size) { return NewBlock(0, size
 
 unsigned long AramManager_Z::Alloc(const Name_Z& name, unsigned long size)
 {
-    if (name.m_ID != 0)
-        for (const Record& r : m_Records)
-            if (r.m_ID == name.m_ID) return r.m_nAddress;
+    if (name.m_ID == 0) return NewBlock(0, size);
+    const Record* shared = nullptr;
+    for (Record& r : m_Records) {
+        if (r.m_ID != name.m_ID) continue;
+        if (size <= r.m_nSize) {
+            ++r.m_nUsers;
+            return r.m_nAddress;
+        }
+        if (!shared) shared = &r;
+    }
+    if (shared)
+        ConsoleReport("AramManager_Z::Alloc : %lu bytes do not fit the block of %lu shared under the name 0x%08X; "
+                      "they get a block of their own", size, shared->m_nSize, (unsigned)name.m_ID);
     return NewBlock(name.m_ID, size);
+}
+
+u32 AramManager_Z::GetNbUsers(unsigned long address) const
+{
+    for (const Record& r : m_Records)
+        if (r.m_nAddress == address) return r.m_nUsers;
+    return 0;
+}
+
+const AramManager_Z::Record* AramManager_Z::FindBlock(unsigned long address) const
+{
+    for (const Record& r : m_Records)
+        if (address >= r.m_nAddress && address - r.m_nAddress < r.m_nSize) return &r;
+    return nullptr;
 }
 
 void AramManager_Z::Free(unsigned long address)
 {
     for (s32 i = 0; i < m_Records.GetSize(); ++i) {
         if (m_Records[i].m_nAddress != address) continue;
+        if (--m_Records[i].m_nUsers > 0) return;
         if (m_pExpHeap && address) m_pExpHeap->Free((void*)address);
         m_Records.Remove(i);
         return;
@@ -79,6 +103,13 @@ void AramManager_Z::Write(unsigned char* source, unsigned long address, unsigned
     u8* dst = (u8*)address;
     if (!m_pAreaLo || dst < m_pAreaLo || dst >= m_pAreaHi || size > (unsigned long)(m_pAreaHi - dst)) {
         ConsoleReport("AramManager_Z::Write : %lu bytes at 0x%lx are outside the auxiliary memory", size, address);
+        return;
+    }
+    // Within the area is not enough: the bytes must stay inside the one block they are written to.
+    const Record* block = FindBlock(address);
+    if (!block || size > block->m_nSize - (address - block->m_nAddress)) {
+        ConsoleReport("AramManager_Z::Write : %lu bytes at 0x%lx run past their block of %lu bytes", size, address,
+                      block ? block->m_nSize : 0ul);
         return;
     }
     memcpy((void*)address, source, size);

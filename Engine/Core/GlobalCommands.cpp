@@ -14,8 +14,12 @@
 #include "Core/String_Z.h"
 #include "Render/Renderer_Z.h"
 #include "Services/InputPlatForm_Z.h"
+#include "Services/RVLSoundManager_Z.h"
+#include "Core/AramManager_Z.h"
+#include "Core/MemStatus_Z.h"
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 void RegisterGlobalCommands()
 {
@@ -46,10 +50,159 @@ void RegisterGlobalCommands()
     if (const GameHooks_Z* game = GetGameHooks(); game && game->RegisterGameCommands) game->RegisterGameCommands();
 }
 
-char CmdPrintMemBlocs() { return 1; }
-char CmdInfoBloc() { return 1; }
-char CmdPrintMemStatus() { return 1; }
-char CmdPrintSoundStats() { return 1; }
+// The memory and sound commands print what a long run needs watched: each heap's use, its
+// blocks by size, the auxiliary memory's blocks, the tracks and voices of the sound service.
+namespace {
+
+struct HeapRef { const char* bank; const MemoryManager_Z* heap; };
+
+int Heaps(HeapRef (&out)[3])
+{
+    int n = 0;
+    out[n++] = {"MEM2", &GetMemManager()};
+    out[n++] = {"MEM1", &GetMem1Manager()};
+    if (gData.m_pAramManager && gData.m_pAramManager->GetExpHeap()) out[n++] = {"ARAM", gData.m_pAramManager->GetExpHeap()};
+    return n;
+}
+
+// Blocks by size: up to 64 bytes, 256, 1K ... 1M, and above.
+constexpr int NB_SIZE_CLASSES = 9;
+const char* const kSizeClass[NB_SIZE_CLASSES] = {"64", "256", "1K", "4K", "16K", "64K", "256K", "1M", "more"};
+struct SizeCounts { u32 used[NB_SIZE_CLASSES] = {}; u32 free[NB_SIZE_CLASSES] = {}; };
+
+int SizeClass(u32 size)
+{
+    int k = 0;
+    for (u64 limit = 64; k < NB_SIZE_CLASSES - 1 && size > limit; limit *= 4) ++k;
+    return k;
+}
+
+void PrintSizeLine(Console_Z* console, const char* bank, const char* kind, const u32 (&counts)[NB_SIZE_CLASSES])
+{
+    char line[256];
+    int at = snprintf(line, sizeof(line), "PrintMemBlocs : %s %s", bank, kind);
+    bool any = false;
+    for (int k = 0; k < NB_SIZE_CLASSES && at > 0 && at < (int)sizeof(line); ++k) {
+        if (!counts[k]) continue;
+        at += snprintf(line + at, sizeof(line) - at, " %s:%u", kSizeClass[k], counts[k]);
+        any = true;
+    }
+    console->Message("%s%s", line, any ? "" : " none");
+}
+
+struct FindBlock { const u8* address; MemBlockInfo_Z found; bool hit; };
+
+} // namespace
+
+char CmdPrintMemStatus()
+{
+    Console_Z* console = gData.m_pConsole;
+    HeapRef heaps[3];
+    const int n = Heaps(heaps);
+    for (int i = 0; i < n; ++i) {
+        const MemStatus_Z st = GetMemStatus(*heaps[i].heap);
+        if (st.passThrough)
+            console->Message("PrintMemStatus : %s %llu bytes used in %u blocks (passed to malloc)", heaps[i].bank,
+                             (unsigned long long)st.usedBytes, st.usedBlocks);
+        else
+            console->Message("PrintMemStatus : %s %llu bytes used in %u blocks, %llu free in %u blocks, largest free %llu",
+                             heaps[i].bank, (unsigned long long)st.usedBytes, st.usedBlocks,
+                             (unsigned long long)st.freeBytes, st.freeBlocks, (unsigned long long)st.largestFree);
+    }
+    return 1;
+}
+
+char CmdPrintMemBlocs()
+{
+    Console_Z* console = gData.m_pConsole;
+    HeapRef heaps[3];
+    const int n = Heaps(heaps);
+    for (int i = 0; i < n; ++i) {
+        const MemStatus_Z st = GetMemStatus(*heaps[i].heap);
+        if (st.passThrough) {
+            console->Message("PrintMemBlocs : %s %u blocks passed to malloc", heaps[i].bank, st.usedBlocks);
+            continue;
+        }
+        SizeCounts counts;
+        heaps[i].heap->WalkBlocks(
+            [](const MemBlockInfo_Z& b, void* user) {
+                SizeCounts& c = *(SizeCounts*)user;
+                (b.free ? c.free : c.used)[SizeClass(b.size)]++;
+            },
+            &counts);
+        PrintSizeLine(console, heaps[i].bank, "used", counts.used);
+        PrintSizeLine(console, heaps[i].bank, "free", counts.free);
+    }
+    return 1;
+}
+
+// InfoBloc: the auxiliary memory's blocks; InfoBloc ADDRESS (hexadecimal with 0x): the heap
+// block that holds that address.
+char CmdInfoBloc()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (console->GetNbArg() > 2) return 0;
+    if (console->GetNbArg() == 2) {
+        const char* text = console->GetArgText(1);
+        char* end = nullptr;
+        const unsigned long long value = strtoull(text, &end, 0);
+        if (!*text || !end || *end) {
+            console->MessageBold("InfoBloc : %s is no address", text);
+            return 0;
+        }
+        HeapRef heaps[3];
+        const int n = Heaps(heaps);
+        for (int i = 0; i < n; ++i) {
+            FindBlock find{(const u8*)(uintptr_t)value, {}, false};
+            heaps[i].heap->WalkBlocks(
+                [](const MemBlockInfo_Z& b, void* user) {
+                    FindBlock& f = *(FindBlock*)user;
+                    const u8* start = (const u8*)b.ptr;
+                    if (!f.hit && f.address >= start && f.address < start + b.size) {
+                        f.found = b;
+                        f.hit = true;
+                    }
+                },
+                &find);
+            if (!find.hit) continue;
+            if (find.found.free)
+                console->Message("InfoBloc : 0x%llx lies in a free region of %s at %p, %u bytes", value, heaps[i].bank,
+                                 find.found.ptr, find.found.size);
+            else
+                console->Message("InfoBloc : 0x%llx lies in a block of %s at %p, %u bytes aligned to %u", value,
+                                 heaps[i].bank, find.found.ptr, find.found.size, find.found.align);
+            return 1;
+        }
+        console->Message("InfoBloc : 0x%llx lies in no block of a heap that can be walked", value);
+        return 1;
+    }
+    AramManager_Z* aram = gData.m_pAramManager;
+    if (!aram) {
+        console->Message("InfoBloc : no auxiliary memory");
+        return 1;
+    }
+    unsigned long long bytes = 0;
+    for (s32 i = 0; i < aram->GetNbRecords(); ++i) {
+        const AramManager_Z::Record& r = aram->GetRecord(i);
+        bytes += r.m_nSize;
+        console->Message("InfoBloc : ARAM block 0x%lx, %lu bytes, name 0x%08X, %u users", r.m_nAddress, r.m_nSize,
+                         (unsigned)r.m_ID, r.m_nUsers);
+    }
+    console->Message("InfoBloc : ARAM %d blocks, %llu bytes of %u", aram->GetNbRecords(), bytes, aram->GetTotalSize());
+    return 1;
+}
+
+char CmdPrintSoundStats()
+{
+    Console_Z* console = gData.m_pConsole;
+    RVLSoundManager_Z* sound = dynamic_cast<RVLSoundManager_Z*>(gData.m_pSoundManager);
+    if (!sound) {
+        console->Message("PrintSoundStats : no sound service");
+        return 1;
+    }
+    sound->PrintStats();
+    return 1;
+}
 
 void RegisterDebugCommand()
 {
@@ -166,7 +319,17 @@ char CmdDisplayFrameBar() { return ToggleDebugBit(DEBUG_FRAMEBAR); }
 char CmdDisableConsole() { return ToggleDebugBit(DEBUG_CONSOLE_OFF); }
 char CmdDisableMenu() { return ToggleDebugBit(DEBUG_MENU_OFF); }
 char CmdCleanTempPic() { return 1; }
-char CmdNbHandle() { return 1; }
+char CmdNbHandle()
+{
+    ClassManager_Z* handles = gData.m_pClassManager;
+    if (!handles) {
+        gData.m_pConsole->Message("NbHandle : no handle table");
+        return 1;
+    }
+    gData.m_pConsole->Message("NbHandle : %d handles in use of %d, %d objects", handles->GetTableSize() - handles->GetFreeCount(),
+                              handles->GetTableSize(), handles->GetNbLiveObjects());
+    return 1;
+}
 
 char CmdDisableConsoleWindow()
 {

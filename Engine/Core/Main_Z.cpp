@@ -235,15 +235,23 @@ void StreamUnPause()
 char CmdSetFrame()
 {
     Console_Z* console = gData.m_pConsole;
-    if (console->GetNbArg() == 2 && console->IsArgNumber(1) && console->GetArgValue(1) >= 0.0f) {
-        // NOTE: n/60 s in whole milliseconds must fit the 32-bit clock; a greater n (up to
-        // an infinity from a long number) made the float conversion undefined: refused.
-        if (!(console->GetArgValue(1) <= MAX_FIXED_FRAME)) {
-            console->MessageBold("SetFrame : %s is beyond %.0f frames; the step stays", console->GetArgText(1),
-                                 (double)MAX_FIXED_FRAME);
-            return 0;
-        }
-        gData.m_fFixedFrame = console->GetArgValue(1);
+    // NOTE: a step that cannot be taken is refused with the help text rather than ignored as
+    // if done: no argument or more than one, no number (nan, inf, 1e30), a negative one, or one
+    // whose n/60 s in whole milliseconds would not fit the 32-bit clock.
+    if (console->GetNbArg() != 2) {
+        console->MessageBold("SetFrame : one frame count is expected; the step stays");
+        return 0;
     }
+    const f32 n = console->GetArgValue(1);
+    if (!console->IsArgNumber(1) || !(n >= 0.0f)) {
+        console->MessageBold("SetFrame : %s is no frame count of 0 or more; the step stays", console->GetArgText(1));
+        return 0;
+    }
+    if (!(n <= MAX_FIXED_FRAME)) {
+        console->MessageBold("SetFrame : %s is beyond %.0f frames; the step stays", console->GetArgText(1),
+                             (double)MAX_FIXED_FRAME);
+        return 0;
+    }
+    gData.m_fFixedFrame = n;
     return 1;
 }

@@ -1,4 +1,6 @@
 #include "Core/MemoryManager_Z.h"
+#include "Core/MemStatus_Z.h"
+#include <atomic>
 #include "Os.h"
 #include <cstdlib>
 #include <cstring>
@@ -808,6 +810,45 @@ void MemoryManager_Z::Free(void* p)
 // --- Pass-through to malloc -------------------------------------------------------------
 // Header before the pointer: u32 size, u16 alignment, u16 mark, u64 distance to malloc's block.
 
+// The blocks the two bank heaps pass to malloc, and their bytes, for the memory status (the
+// only heaps that pass through are the two banks).
+namespace {
+struct PassTally {
+    std::atomic<const MemoryManager_Z*> heap{nullptr};
+    std::atomic<s64> blocks{0};
+    std::atomic<s64> bytes{0};
+};
+PassTally sPassTally[2];
+
+PassTally* TallyOf(const MemoryManager_Z* heap, bool create)
+{
+    for (PassTally& t : sPassTally) {
+        if (t.heap.load(std::memory_order_relaxed) == heap) return &t;
+        const MemoryManager_Z* none = nullptr;
+        if (create && t.heap.compare_exchange_strong(none, heap)) return &t;
+        if (create && t.heap.load() == heap) return &t;
+    }
+    return nullptr;
+}
+
+void PassCount(const MemoryManager_Z* heap, s64 blocks, s64 bytes)
+{
+    if (PassTally* t = TallyOf(heap, true)) {
+        t->blocks.fetch_add(blocks, std::memory_order_relaxed);
+        t->bytes.fetch_add(bytes, std::memory_order_relaxed);
+    }
+}
+
+void PassCounts(const MemoryManager_Z* heap, u32& blocks, u64& bytes)
+{
+    const PassTally* t = TallyOf(heap, false);
+    const s64 nb = t ? t->blocks.load(std::memory_order_relaxed) : 0;
+    const s64 nbytes = t ? t->bytes.load(std::memory_order_relaxed) : 0;
+    blocks = nb > 0 ? u32(nb) : 0;
+    bytes = nbytes > 0 ? u64(nbytes) : 0;
+}
+} // namespace
+
 void* MemoryManager_Z::PassAlloc(unsigned long size, unsigned long align)
 {
     if (TakeFailure()) return nullptr;
@@ -824,6 +865,7 @@ void* MemoryManager_Z::PassAlloc(unsigned long size, unsigned long align)
     memcpy(p - 12, &a, 2);
     memcpy(p - 10, &mark, 2);
     memcpy(p - 8, &back, 8);
+    PassCount(this, 1, s64(want));
     return p;
 }
 
@@ -840,6 +882,7 @@ void* MemoryManager_Z::PassRealloc(void* p, unsigned long size)
         if (old - want >= 17) {
             u32 s = (u32)want;
             memcpy(b - 16, &s, 4);
+            PassCount(this, 0, -s64(old - want));
         }
         return p;
     }
@@ -853,7 +896,10 @@ void* MemoryManager_Z::PassRealloc(void* p, unsigned long size)
 void MemoryManager_Z::PassFree(void* p)
 {
     u64 back;
+    u32 size;
     memcpy(&back, (u8*)p - 8, 8);
+    memcpy(&size, (u8*)p - 16, 4);
+    PassCount(this, -1, -s64(size));
     free((u8*)p - back);
 }
 
@@ -887,6 +933,30 @@ void MemoryManager_Z::WalkBlocks(MemBlockVisitor_Z visit, void* user) const
         }
         visit(info, user);
     }
+}
+
+MemStatus_Z GetMemStatus(const MemoryManager_Z& heap)
+{
+    MemStatus_Z st;
+    if (heap.IsPassThrough()) {
+        st.passThrough = true;
+        PassCounts(&heap, st.usedBlocks, st.usedBytes);
+        return st;
+    }
+    heap.WalkBlocks(
+        [](const MemBlockInfo_Z& b, void* user) {
+            MemStatus_Z& s = *(MemStatus_Z*)user;
+            if (b.free) {
+                ++s.freeBlocks;
+                s.freeBytes += b.size;
+                if (b.size > s.largestFree) s.largestFree = b.size;
+            } else {
+                ++s.usedBlocks;
+                s.usedBytes += b.size;
+            }
+        },
+        &st);
+    return st;
 }
 
 u64 MemoryManager_Z::GetFreeBytes() const

@@ -387,8 +387,8 @@ void RVLInput_Z::GetButtons(short device)
     else if (hold & WPAD_BUTTON_DOWN) d->m_Flags[INPUT_BUTTON_DOWN] = 0xFF;
     if (hold & WPAD_BUTTON_LEFT) d->m_Flags[INPUT_BUTTON_LEFT] = 0xFF;
     else if (hold & WPAD_BUTTON_RIGHT) d->m_Flags[INPUT_BUTTON_RIGHT] = 0xFF;
-    // The menu's forbidden icon is not kept by the menu yet: only an open menu holds HOME back.
-    if ((hold & WPAD_BUTTON_HOME) && !HomeMenuOpen()) m_bHomeRequest = 1;
+    // An open menu, or its forbidden icon on screen, holds HOME back.
+    if ((hold & WPAD_BUTTON_HOME) && !HomeMenuOpen() && !HomeIconShown()) m_bHomeRequest = 1;
 }
 
 // ---------------------------------------------------------------- speakers

@@ -1,5 +1,6 @@
 #include "Services/RVLSoundManager_Z.h"
 #include "Core/AramManager_Z.h"
+#include "Core/Console_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Mix.h"
@@ -72,6 +73,37 @@ int RVLSoundManager_Z::VolumeToMixer(f32 v)
     if (v > 1.0f) return 0;
     if (v <= 0.0f) return SILENT;
     return int(150.0 * std::log(f64(v)));
+}
+
+int RVLSoundManager_Z::PanToMixer(f32 pan)
+{
+    if (!(pan == pan)) return 64;
+    const f32 clamped = pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan;
+    const int value = int(64.0f + 64.0f * clamped);
+    return value > 127 ? 127 : value;
+}
+
+void RVLSoundManager_Z::PrintStats()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (!console) return;
+    s32 inUse = 0, running = 0;
+    for (s32 i = 0; i < NB_TRACKS; ++i) {
+        if (!IsTrackFree(i)) ++inUse;
+        if (m_pEmiters && m_pEmiters[i].m_pVoice && AXGetVoiceState(m_pEmiters[i].m_pVoice) == AX_PB_STATE_RUN) ++running;
+    }
+    console->Message("PrintSoundStats : %d of %d tracks in use, %d voices running, effects volume %.2f, music volume %.2f",
+                     inUse, NB_TRACKS - m_nFirstTrack, running, m_fSfxVol, m_fMusicVol);
+    for (s32 i = 0; i < NB_TRACKS; ++i) {
+        if (IsTrackFree(i)) continue;
+        const Track_Z& t = m_Tracks[i];
+        const SndEmiter_Z* r = m_pEmiters ? &m_pEmiters[i] : nullptr;
+        Sound_Z* sound = t.m_Sound;
+        const bool voice = r && r->m_pVoice && AXGetVoiceState(r->m_pVoice) == AX_PB_STATE_RUN;
+        console->Message("PrintSoundStats : track %d sound 0x%08X age %.2f volume %.2f pan %.2f flags 0x%X voice %s", i,
+                         sound ? (unsigned)sound->GetName().m_ID : 0u, t.m_fAge, r ? r->m_fVolume : 0.0f,
+                         r ? r->m_fPan : 0.0f, r ? r->m_nFlags : 0u, voice ? "running" : "stopped");
+    }
 }
 
 void RVLSoundManager_Z::ResetRecord(SndEmiter_Z& r)
@@ -328,7 +360,7 @@ void RVLSoundManager_Z::Update(f32 dt)
         Node_Z* emitter = t.m_Emitter;
         if (!(s->GetFlags() & SOUND_NO_RANGE) && !(r.m_nFlags & VOICE_FLAT) && emitter) {
             CalcVolAndPan(emitter, t.m_Reference, &r);
-            MIXSetPan(r.m_pVoice, int(u32(64.0f + 64.0f * r.m_fPan)));
+            MIXSetPan(r.m_pVoice, PanToMixer(r.m_fPan));
             if (IsOutOfRange(emitter, t.m_Reference)) {
                 r.m_nFlags &= ~VOICE_FADING;
                 StopVoice(r);

@@ -13,12 +13,13 @@
 
 namespace {
 
-// "NAME.WAV" of the command's first argument, upper-cased; false without an argument.
+// "NAME.WAV" of the command's first argument (token 1: token 0 is the command word),
+// upper-cased; false without an argument.
 bool MusicPath(char (&path)[128])
 {
     Console_Z* console = gData.m_pConsole;
-    if (!console || console->GetNbArg() < 1) return false;
-    snprintf(path, sizeof(path), "%s.WAV", console->GetArgText(0));
+    if (!console || console->GetNbArg() < 2) return false;
+    snprintf(path, sizeof(path), "%s.WAV", console->GetArgText(1));
     for (char* c = path; *c; ++c) *c = char(toupper((unsigned char)*c));
     return true;
 }

@@ -9,9 +9,15 @@ SoundRVL_Z::SoundRVL_Z() = default;
 
 SoundRVL_Z::~SoundRVL_Z()
 {
-    // The base destructor gives the aux block to the sound manager; the mixer lets it go first.
-    if (m_nPhysical) AXHostUnmapSampleMemory(m_nPhysical);
+    // The base destructor gives the aux block to the sound manager; the mixer lets it go first,
+    // unless another sound of the same name still plays from it.
+    if (m_nPhysical && !BlockShared()) AXHostUnmapSampleMemory(m_nPhysical);
     m_nPhysical = 0;
+}
+
+bool SoundRVL_Z::BlockShared() const
+{
+    return m_nAuxAddress != NO_AUX && gData.m_pAramManager && gData.m_pAramManager->GetNbUsers(m_nAuxAddress) > 1;
 }
 
 bool SoundRVL_Z::AllocAux(unsigned long size)
@@ -30,7 +36,7 @@ bool SoundRVL_Z::AllocAux(unsigned long size)
 
 void SoundRVL_Z::ReleaseAux()
 {
-    if (m_nPhysical) AXHostUnmapSampleMemory(m_nPhysical);
+    if (m_nPhysical && !BlockShared()) AXHostUnmapSampleMemory(m_nPhysical);
     m_nPhysical = 0;
     if (m_nAuxAddress != NO_AUX && gData.m_pAramManager) gData.m_pAramManager->Free(m_nAuxAddress);
     m_nAuxAddress = NO_AUX;

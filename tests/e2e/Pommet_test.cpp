@@ -3,6 +3,7 @@
 #include "AnimWriters.h"
 #include "SceneWriters.h"
 #include "ScriptWriter.h"
+#include "SoundWriters.h"
 #include "SceneWriters.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -266,6 +267,25 @@ void BigFileLinkedOut(const std::filesystem::path& dir)
     std::filesystem::create_symlink(outside, dir / "BigFiles" / "OUT.DBR");
 }
 
+// The sample's bark, then in a second big file a larger sound of the same name (5,000 bytes
+// of samples after 4,576): the auxiliary block named after the first cannot hold it.
+void BarksOfOneName(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir / "BigFiles");
+    SoundRecord larger = MakeSampleBark();
+    larger.adpcm = EncodeAdpcm(MakeTone(500.0f, 8000.0f, 8750, 32000));
+    ASSERT_EQ(larger.adpcm.bytes.size(), 5000u);
+    const SoundRecord sounds[] = {MakeSampleBark(), larger};
+    const char* files[] = {"BARK.DBR", "BARK2.DBR"};
+    for (int i = 0; i < 2; ++i) {
+        BigFileWriter bf;
+        PayloadWriter w;
+        WriteSound(w, "SampleBark", sounds[i]);
+        ASSERT_TRUE(bf.Add("Sound", "SampleBark", w)) << bf.Error();
+        ASSERT_TRUE(bf.Save((dir / "BigFiles" / files[i]).string())) << bf.Error();
+    }
+}
+
 } // namespace
 
 TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
@@ -299,6 +319,9 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
          "OLD.DBR is no big file: the header text", nullptr, "> PrintSoundStats"},
         {"a big file linked outside the folder", boot, {"OpenBF Out", "PrintSoundStats"}, BigFileLinkedOut,
          "OUT.DBR (a link leads out of the root)", nullptr, "> PrintSoundStats"},
+        {"a larger sound of a name already loaded", boot,
+         {"OpenBF Bark", "OpenBF Bark2", "CheckHandles", "PrintMemStatus", "PrintSoundStats"}, BarksOfOneName,
+         "5000 bytes do not fit the block of 4576", "run past their block", "> PrintSoundStats"},
     };
     for (const HostileFolder& c : cases) {
         SCOPED_TRACE(c.name);

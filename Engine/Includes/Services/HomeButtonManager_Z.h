@@ -18,9 +18,11 @@ public:
     bool            IsMenuBarred() const            { return m_bMenuBarred != 0; }
     bool            IsWaitingHomeRelease() const    { return m_bWaitHomeRelease != 0; }
     s32             m_nMenuState = 0;              // 1 while the menu is open
+    s32             m_nIconState = 0;              // 1 while the forbidden icon is shown
     u8              m_bSpecialCall = 0;
     u8              m_bMenuBarred = 0;             // SetMenuAvailable(0): the HOME menu cannot open
     u8              m_bWaitHomeRelease = 0;        // waiting for the HOME button to be released            // disc waits call SpecialCall instead of reading the remotes
 };
 
 bool HomeMenuOpen();   // gData's HOME-button menu is there and open
+bool HomeIconShown();  // gData's HOME-button menu is there and shows its forbidden icon

@@ -77,6 +77,12 @@ public:
     // Volume 0..1 in the mixer's tenths of a decibel: 150 ln(v) truncated, -900 at 0 or
     // below, 0 above 1.
     static int      VolumeToMixer(f32 volume);
+    // Pan -1..1 as the mixer's 0..127 (64 centre): 64 + 64 pan truncated. NOTE: a pan outside
+    // -1..1 (a camera rolled so that its X axis leans out of the horizontal) is held at the
+    // nearer side, and one that is no number is centred, instead of converting out of range.
+    static int      PanToMixer(f32 pan);
+    // "PrintSoundStats": the tracks in use and the running voices, then one line per track in use.
+    void            PrintStats();
 
     // Remote stop alarms: one one-shot OS alarm per remote (user data: the remote index) and
     // the time its latest sound ends + 1 s. Both are shared with the alarm thread and guarded

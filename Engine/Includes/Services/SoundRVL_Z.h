@@ -37,6 +37,7 @@ private:
     bool            AllocAux(unsigned long size);   // named aux block, mapped for the mixer
     void            SetAddresses();
     void            ReleaseAux();
+    bool            BlockShared() const;            // another sound of the name holds the aux block
 
     // NOTE: the host's sample memory has no physical addresses of its own; the mixer's one
     // for the aux block is kept to let it go with the block.

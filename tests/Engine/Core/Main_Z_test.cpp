@@ -228,12 +228,17 @@ TEST_F(Main_Z, SetFrameCommandFixesTheStep)
         {"SetFrame 1", 0.0f, 1.0f, false},
         {"SetFrame 2", 0.0f, 2.0f, false},
         {"SetFrame 0", 2.0f, 0.0f, false},
-        {"SetFrame -1", 2.0f, 2.0f, false},
-        {"SetFrame fast", 2.0f, 2.0f, false},
-        {"SetFrame", 2.0f, 2.0f, false},
-        {"SetFrame 1 2", 2.0f, 2.0f, false},
+        // Anything else is refused with the help text and leaves the step: no frame count of
+        // 0 or more, several arguments, or beyond the clock's range.
+        {"SetFrame -1", 2.0f, 2.0f, true},
+        {"SetFrame -5", 2.0f, 2.0f, true},
+        {"SetFrame fast", 2.0f, 2.0f, true},
+        {"SetFrame nan", 2.0f, 2.0f, true},
+        {"SetFrame inf", 2.0f, 2.0f, true},
+        {"SetFrame 1e30", 2.0f, 2.0f, true},
+        {"SetFrame", 2.0f, 2.0f, true},
+        {"SetFrame 1 2", 2.0f, 2.0f, true},
         {"SetFrame 240000000", 2.0f, 240000000.0f, false},
-        // Beyond the clock's range (up to an infinity): refused with the help text.
         {"SetFrame 240000100", 2.0f, 2.0f, true},
         {"SetFrame 5000000000", 2.0f, 2.0f, true},
         {"SetFrame " + std::string(60, '9'), 2.0f, 2.0f, true},

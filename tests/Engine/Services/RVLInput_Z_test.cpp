@@ -1,6 +1,7 @@
 // The remotes read through the host's scripted input: pointer, buttons, statuses, channels,
 // extensions and the speaker's state machine with its feed.
 #include "Services/RVLInput_Z.h"
+#include "Services/HomeButtonManager_Z.h"
 #include "Support/TestConsoles.h"
 #include "Host.h"
 #include "Os.h"
@@ -161,12 +162,29 @@ TEST_F(RVLInputTest, ButtonsMapToTheirIndicesAndOppositeDirectionsExclude)
     }
 }
 
-TEST_F(RVLInputTest, HomeRaisesTheRequest)
+TEST_F(RVLInputTest, HomeRaisesTheRequestUnlessTheMenuOrItsForbiddenIconIsUp)
 {
+    struct Case { const char* name; s32 menuState, iconState; bool request; };
+    const Case kCases[] = {
+        {"nothing up", 0, 0, true},
+        {"menu open", 1, 0, false},
+        {"forbidden icon shown", 0, 1, false},
+    };
+    HomeButtonManager_Z home;
+    gData.m_pHomeButtonManager = &home;
     Add(0);
-    Script("1 0 connect\n1 0 buttons 0x8000\n");
-    Frame();
-    EXPECT_TRUE(input->IsHomeButtonMenuCall());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        home.m_nMenuState = c.menuState;
+        home.m_nIconState = c.iconState;
+        input->ClearHomeButtonMenuCall();
+        Script("1 0 connect\n1 0 buttons 0x8000\n");
+        Frame();
+        EXPECT_EQ(input->IsHomeButtonMenuCall() != 0, c.request);
+    }
+    home.Deactivate();
+    EXPECT_EQ(home.m_nIconState, 0);
+    gData.m_pHomeButtonManager = nullptr;
 }
 
 TEST_F(RVLInputTest, StatusAndPointerIdsOutsideTheTableAnswerMinusOne)

@@ -1,5 +1,7 @@
 #include "Agents/Agent_Z.h"
 #include "Core/AramManager_Z.h"
+#include "Core/GlobalCommands.h"
+#include "Core/MemStatus_Z.h"
 #include "Core/Sys_Z.h"
 #include "Support/FakeClock.h"
 #include "Host.h"
@@ -407,4 +409,185 @@ TEST_F(SoundManagerTest, AgentsLookUpTheirSoundClassThroughTheManager)
     sm->GetClassID(Name_Z("Dog"), Name_Z("DogLod"), made, 1);
     EXPECT_TRUE(Agent_Z::soundClassLookup(Name_Z("Dog"), Name_Z("DogLod"), id));
     EXPECT_EQ(id, made);
+}
+
+TEST_F(SoundManagerTest, SoundsOfOneNameShareTheirBlockOnlyWhileItHoldsThem)
+{
+    AramManager_Z& aram = *gData.m_pAramManager;
+    auto aux = [](const Sound_ZHdl& s) { return ((Sound_Z*)s)->GetAuxAddress(); };
+    Sound_ZHdl first = MakeSound("Twice", 0, 1.0f, 8000);     // 4,576 bytes of samples
+    Sound_ZHdl larger = MakeSound("Twice", 0, 1.0f, 8750);    // 5,000 bytes
+    ASSERT_EQ(first->GetDataSize(), 4576u);
+    ASSERT_EQ(larger->GetDataSize(), 5000u);
+    EXPECT_NE(aux(larger), aux(first));
+    EXPECT_TRUE(aram.GetExpHeap()->CheckHeap());
+    Sound_ZHdl same = MakeSound("Twice", 0, 1.0f, 8000);      // fits the first block: shares it
+    EXPECT_EQ(aux(same), aux(first));
+    EXPECT_EQ(aram.GetNbUsers(aux(first)), 2u);
+
+    // The first sound goes; the one sharing its block still has it, mapped and sounding.
+    const unsigned long shared = aux(first);
+    sounds.clear();
+    first = Sound_ZHdl();   // its last handle: deleted
+    ASSERT_TRUE(same.IsValid());
+    EXPECT_EQ(aram.GetNbUsers(shared), 1u);
+    for (const Sound_ZHdl& s : {same, larger}) {
+        const s32 track = sm->PlaySound(const_cast<Sound_ZHdl&>(s), 0, Node_ZHdl(), Node_ZHdl());
+        ASSERT_GE(track, 1);
+        Frame();
+        std::vector<s16> out;
+        ASSERT_TRUE(HostAudioRender(4, out));
+        int loud = 0;
+        for (s16 v : out) loud += std::abs(v) > 1000;
+        EXPECT_GT(loud, 50);
+        sm->StopSound(const_cast<Sound_ZHdl&>(s), Node_ZHdl(), -1.0f);
+    }
+    EXPECT_TRUE(aram.GetExpHeap()->CheckHeap());
+}
+
+TEST_F(SoundManagerTest, APanBeyondEitherSideIsHeldThere)
+{
+    // A camera rolled a quarter turn: its X axis points up, so a sound just above or below it,
+    // nearly straight over it, gives a pan far beyond -1..1.
+    camera->SetRotation(Quat(1.5707964f, Vec3f{0.0f, 0.0f, 1.0f}));
+    camera->UpdateRootTM();
+    Sound_ZHdl s = MakeSound("Rolled", 0, 5.0f, 14 * 2000);
+    struct Case { const char* name; f32 y; int mixerPan; };
+    const Case cases[] = {{"above", 3.0f, 127}, {"below", -3.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node_ZHdl emitter = MakeNode(c.name, 0.0f, c.y, 0.01f, 0);
+        const s32 track = sm->PlaySound(s, 15, emitter, Node_ZHdl());
+        ASSERT_GE(track, 1);
+        Frame();
+        EXPECT_GT(std::fabs(sm->GetEmiter(track).m_fPan), 100.0f);
+        EXPECT_EQ(MIXGetPan(Voice(track)), c.mixerPan);
+        sm->StopSound(s, emitter, -1.0f);
+    }
+    for (const auto& [pan, value] : {std::pair{-1.0f, 0}, std::pair{0.0f, 64}, std::pair{0.5f, 96}, std::pair{1.0f, 127},
+                                     std::pair{std::nanf(""), 64}, std::pair{-INFINITY, 0}}) {
+        SCOPED_TRACE(pan);
+        EXPECT_EQ(RVLSoundManager_Z::PanToMixer(pan), value);
+    }
+}
+
+TEST_F(SoundManagerTest, TheMemoryAndSoundCommandsPrintWhatARunHolds)
+{
+    CaptureConsole& console = env->console;
+    const struct { const char* name; ConsoleCommand_Z handler; } commands[] = {
+        {"PrintMemStatus", CmdPrintMemStatus}, {"PrintMemBlocs", CmdPrintMemBlocs}, {"InfoBloc", CmdInfoBloc},
+        {"PrintSoundStats", CmdPrintSoundStats}, {"NbHandle", CmdNbHandle}};
+    for (const auto& c : commands) console.AddCommand(c.name, c.handler, "No Comment");
+    auto run = [&](const std::string& line) {
+        console.Clear();
+        EXPECT_TRUE(console.InterpCommand(line.c_str()));
+        return console.Text();
+    };
+    auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
+
+    Sound_ZHdl s = MakeSound("Watched", 0, 1.0f, 8000);   // 4,576 bytes of samples
+    const unsigned long aux = s->GetAuxAddress();
+    const s32 track = sm->PlaySound(s, 0, Node_ZHdl(), Node_ZHdl());
+    ASSERT_GE(track, 1);
+    Frame();
+
+    // Each heap's use; the auxiliary one holds the audio memory, the reserved block and the sound.
+    std::string out = run("PrintMemStatus");
+    EXPECT_TRUE(has(out, "PrintMemStatus : MEM2 ")) << out;
+    EXPECT_TRUE(has(out, "PrintMemStatus : MEM1 ")) << out;
+    const MemStatus_Z aram = GetMemStatus(*gData.m_pAramManager->GetExpHeap());
+    EXPECT_EQ(aram.usedBlocks, 3u);
+    EXPECT_TRUE(has(out, "PrintMemStatus : ARAM " + std::to_string(aram.usedBytes) + " bytes used in 3 blocks, " +
+                             std::to_string(aram.freeBytes) + " free in 1 blocks, largest free " +
+                             std::to_string(aram.largestFree) + "\n")) << out;
+
+    // Blocks by size class.
+    out = run("PrintMemBlocs");
+    EXPECT_TRUE(has(out, "PrintMemBlocs : ARAM used 256:1 16K:1 256K:1\n")) << out;
+    EXPECT_TRUE(has(out, "PrintMemBlocs : ARAM free more:1\n")) << out;
+
+    // The auxiliary blocks by name, and the block of one address.
+    char line[160];
+    snprintf(line, sizeof(line), "InfoBloc : ARAM block 0x%lx, 4576 bytes, name 0x%08X, 1 users\n", aux,
+             (unsigned)Name_Z("Watched").m_ID);
+    out = run("InfoBloc");
+    EXPECT_TRUE(has(out, line)) << out;
+    EXPECT_TRUE(has(out, "InfoBloc : ARAM 1 blocks, 4576 bytes of 5242880\n")) << out;
+    snprintf(line, sizeof(line), "InfoBloc 0x%lx", aux + 100);
+    out = run(line);
+    snprintf(line, sizeof(line), "lies in a block of ARAM at %p, 4576 bytes aligned to 32\n", (void*)aux);
+    EXPECT_TRUE(has(out, line)) << out;
+    out = run("InfoBloc nowhere");
+    EXPECT_TRUE(has(out, "InfoBloc : nowhere is no address")) << out;
+    EXPECT_TRUE(has(out, "\tNo Comment")) << out;
+
+    // Tracks and voices.
+    out = run("PrintSoundStats");
+    EXPECT_TRUE(has(out, "PrintSoundStats : 1 of 31 tracks in use, 1 voices running, effects volume 1.00")) << out;
+    snprintf(line, sizeof(line), "PrintSoundStats : track %d sound 0x%08X age ", track, (unsigned)Name_Z("Watched").m_ID);
+    EXPECT_TRUE(has(out, line)) << out;
+    EXPECT_TRUE(has(out, "voice running\n")) << out;
+
+    // Handles in use.
+    ClassManager_Z& cm = *gData.m_pClassManager;
+    out = run("NbHandle");
+    EXPECT_TRUE(has(out, "NbHandle : " + std::to_string(cm.GetTableSize() - cm.GetFreeCount()) + " handles in use of " +
+                             std::to_string(cm.GetTableSize()) + ", " + std::to_string(cm.GetNbLiveObjects()) +
+                             " objects\n")) << out;
+
+    // Once the sound is stopped and gone, the run shows it.
+    sm->StopSound(s, Node_ZHdl(), -1.0f);
+    sounds.clear();
+    s = Sound_ZHdl();
+    out = run("PrintMemStatus");
+    EXPECT_TRUE(has(out, "bytes used in 2 blocks")) << out;
+    out = run("PrintSoundStats");
+    EXPECT_TRUE(has(out, "PrintSoundStats : 0 of 31 tracks in use, 0 voices running")) << out;
+    out = run("InfoBloc");
+    EXPECT_TRUE(has(out, "InfoBloc : ARAM 0 blocks, 0 bytes of 5242880\n")) << out;
+}
+
+namespace {
+
+// Records the music the console commands ask for.
+class MusicSpy : public SoundManager_Z {
+public:
+    s32 PlayStreamSound(const char* path, unsigned long flags, const Node_ZHdl&, Node_ZHdl) override
+    {
+        calls.push_back("play " + std::string(path) + " " + std::to_string(flags));
+        return -1;
+    }
+    void StopStreamSound(const char* path) override { calls.push_back("stop " + std::string(path)); }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST(SoundManagerCommands, MusicCommandsTakeTheNameAfterTheCommandWord)
+{
+    TestEngine<> env;
+    MusicSpy* spy = new MusicSpy;
+    gData.m_pSoundManager = spy;
+    struct Case { const char* line; const char* call; bool help; };
+    const Case cases[] = {
+        {"PlayMUsic Theme", "play THEME.WAV 2", false},
+        {"PMU hub_day", "play HUB_DAY.WAV 2", false},
+        {"StopMUsic Theme", "stop THEME.WAV", false},
+        {"PlayMUsic", nullptr, true},
+        {"StopMUsic", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        spy->calls.clear();
+        env.console.Clear();
+        EXPECT_TRUE(env.console.InterpCommand(c.line));
+        if (c.call) {
+            EXPECT_EQ(spy->calls, std::vector<std::string>{c.call});
+        } else {
+            EXPECT_TRUE(spy->calls.empty());
+        }
+        EXPECT_EQ(env.Said("\t MusicName"), c.help) << env.console.Text();
+    }
+    gData.m_pSoundManager = nullptr;
+    delete spy;
 }
