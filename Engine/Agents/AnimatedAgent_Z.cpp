@@ -8,7 +8,10 @@
 #include "Render/Node_Z.h"
 
 namespace {
-constexpr u32 NODE_ANIMATED_OBJECT = 0x800;    // the node carries an animated object
+// The node carries an animated (skeleton-deformed) object. The movers read the same bit as
+// NODE_SURFACE_LINK: whatever touches a moving shape follows it. Only the player is made
+// here; it finds a skeleton on skinned objects alone (PlayAnim_Z::SetNode).
+constexpr u32 NODE_ANIMATED_OBJECT = 0x800;
 }
 
 AnimatedAgent_Z::AnimatedAgent_Z()

@@ -104,6 +104,22 @@ TEST_F(RVLInputTest, PointerMapsToPixelsWidenedAt16To9)
     }
 }
 
+// The console hears of a remote's connection once per change: a busy frame is no change.
+TEST_F(RVLInputTest, ConnectionChangesAreSaidOnceEach)
+{
+    Add(0);
+    Frame();    // no remote yet: nothing to say
+    EXPECT_EQ(console.Text().find("RVLInput_Z : remote"), std::string::npos);
+    Script("2 0 connect\n4 0 probe -2\n5 0 probe 0\n6 0 disconnect\n8 0 connect\n");
+    for (int i = 0; i < 8; ++i) Frame();
+    const std::string text = console.Text();
+    std::vector<std::string> said;
+    for (size_t at = text.find("RVLInput_Z : remote 0 "); at != std::string::npos;
+         at = text.find("RVLInput_Z : remote 0 ", at + 1))
+        said.push_back(text.substr(at + 22, text.find('\n', at) - at - 22));
+    EXPECT_EQ(said, (std::vector<std::string>{"connected", "not connected", "connected"}));
+}
+
 TEST_F(RVLInputTest, BusyKeepsThePointerAndAMissingRemoteClearsIt)
 {
     Add(0);
