@@ -250,7 +250,7 @@ TEST(InGameObjectsRVL_Z, ClearsTheRectangleDepthAndSetsItsViewport)
     GXHostTraceEnable(true);
     GXHostTraceClear();
     RendererTestEnv::Frame(env.r);
-    EXPECT_TRUE(RendererTestEnv::Traced("GXSetTexCopySrc(10, 20, 100, 200)")) << "the depth clear";
+    EXPECT_TRUE(RendererTestEnv::Traced("GXHostClearDepth(10, 20, 100, 200, 0xFFFFFF)")) << "the depth clear";
     EXPECT_TRUE(RendererTestEnv::Traced("GXSetViewport(10, 20, 100, 200, 0, 1)"));
     EXPECT_TRUE(RendererTestEnv::Traced("GXSetScissor(10, 20, 100, 200)"));
 }
