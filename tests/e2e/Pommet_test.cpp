@@ -4,6 +4,7 @@
 #include "SceneWriters.h"
 #include "ScriptWriter.h"
 #include "SoundWriters.h"
+#include "GameWriters.h"
 #include "SceneWriters.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -267,23 +268,30 @@ void BigFileLinkedOut(const std::filesystem::path& dir)
     std::filesystem::create_symlink(outside, dir / "BigFiles" / "OUT.DBR");
 }
 
-// The sample's bark, then in a second big file a larger sound of the same name (5,000 bytes
-// of samples after 4,576): the auxiliary block named after the first cannot hold it.
+// The sample's bark, then in a second big file an object library holding a larger sound of
+// the same name (5,000 bytes of samples after 4,576): a nested object is made even while one
+// of its name lives, and the auxiliary block named after the first cannot hold it.
 void BarksOfOneName(const std::filesystem::path& dir)
 {
     std::filesystem::create_directories(dir / "BigFiles");
+    BigFileWriter first;
+    PayloadWriter bark;
+    WriteSound(bark, "SampleBark", MakeSampleBark());
+    ASSERT_TRUE(first.Add("Sound", "SampleBark", bark)) << first.Error();
+    ASSERT_TRUE(first.Save((dir / "BigFiles" / "BARK.DBR").string())) << first.Error();
+
     SoundRecord larger = MakeSampleBark();
     larger.adpcm = EncodeAdpcm(MakeTone(500.0f, 8000.0f, 8750, 32000));
     ASSERT_EQ(larger.adpcm.bytes.size(), 5000u);
-    const SoundRecord sounds[] = {MakeSampleBark(), larger};
-    const char* files[] = {"BARK.DBR", "BARK2.DBR"};
-    for (int i = 0; i < 2; ++i) {
-        BigFileWriter bf;
-        PayloadWriter w;
-        WriteSound(w, "SampleBark", sounds[i]);
-        ASSERT_TRUE(bf.Add("Sound", "SampleBark", w)) << bf.Error();
-        ASSERT_TRUE(bf.Save((dir / "BigFiles" / files[i]).string())) << bf.Error();
-    }
+    std::vector<NestedObjectRecord> objects(1);
+    objects[0].className = "Sound";
+    objects[0].objectName = "SampleBark";
+    WriteSound(objects[0].payload, "SampleBark", larger);
+    BigFileWriter second;
+    PayloadWriter library;
+    WriteGameObj(library, "DB:>Barks.TGAMEOBJ", objects);
+    ASSERT_TRUE(second.Add("GameObj", "DB:>Barks.TGAMEOBJ", library)) << second.Error();
+    ASSERT_TRUE(second.Save((dir / "BigFiles" / "BARK2.DBR").string())) << second.Error();
 }
 
 } // namespace
@@ -320,7 +328,8 @@ TEST(PommetE2E, HostileDataFoldersEndWithOneMessageAndTheScriptGoesOn)
         {"a big file linked outside the folder", boot, {"OpenBF Out", "PrintSoundStats"}, BigFileLinkedOut,
          "OUT.DBR (a link leads out of the root)", nullptr, "> PrintSoundStats"},
         {"a larger sound of a name already loaded", boot,
-         {"OpenBF Bark", "OpenBF Bark2", "CheckHandles", "PrintMemStatus", "PrintSoundStats"}, BarksOfOneName,
+         {"OpenBF Bark", "OpenBF Bark2", "LoadObjectLib Barks", "CheckHandles", "PrintMemStatus", "PrintSoundStats"},
+         BarksOfOneName,
          "5000 bytes do not fit the block of 4576", "run past their block", "> PrintSoundStats"},
     };
     for (const HostileFolder& c : cases) {

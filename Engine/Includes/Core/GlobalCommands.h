@@ -40,9 +40,10 @@ char    CmdDisplayFrameBar();       // 32
 char    CmdDisableConsole();        // 64
 char    CmdDisableMenu();           // 128
 char    CmdDisableConsoleWindow();  // console flag 1 and debug bit 64 together; always 0
-char    CmdNbHandle();
+char    CmdNbHandle();              // handle records in use, of the table, and live objects
 
-char    CmdPrintMemBlocs();         // nothing on this console
-char    CmdInfoBloc();
-char    CmdPrintMemStatus();
-char    CmdPrintSoundStats();
+// NOTE: the console printed nothing for these; here they print what a long run needs watched.
+char    CmdPrintMemBlocs();         // each heap's used and free blocks by size class
+char    CmdInfoBloc();              // the auxiliary blocks; with a 0x address, the heap block holding it
+char    CmdPrintMemStatus();        // each heap's bytes and blocks used and free, and its largest free
+char    CmdPrintSoundStats();       // tracks in use, voices running, one line per track in use

@@ -501,9 +501,9 @@ TEST_F(SoundManagerTest, TheMemoryAndSoundCommandsPrintWhatARunHolds)
                              std::to_string(aram.freeBytes) + " free in 1 blocks, largest free " +
                              std::to_string(aram.largestFree) + "\n")) << out;
 
-    // Blocks by size class.
+    // Blocks by size class (the reserved 256 bytes grow by the gap that aligns the block after them).
     out = run("PrintMemBlocs");
-    EXPECT_TRUE(has(out, "PrintMemBlocs : ARAM used 256:1 16K:1 256K:1\n")) << out;
+    EXPECT_TRUE(has(out, "PrintMemBlocs : ARAM used 1K:1 16K:1 256K:1\n")) << out;
     EXPECT_TRUE(has(out, "PrintMemBlocs : ARAM free more:1\n")) << out;
 
     // The auxiliary blocks by name, and the block of one address.
