@@ -409,6 +409,27 @@ inline bool FoldReport(CollisionReport_Z& into, bool has, const CollisionReport_
     return true;
 }
 
+// The coordinates (s, t) of p in the triangle o, o + e1, o + e2 (p = o + e1 s + e2 t, taken
+// in the triangle's plane), kept inside the triangle.
+void TriangleCoords(const Vec3f& p, const Vec4f& o, const Vec4f& to1, const Vec4f& to2, f32& s, f32& t)
+{
+    const Vec3f e1 = V3(to1) - V3(o), e2 = V3(to2) - V3(o), w = p - V3(o);
+    const f32 a = e1 * e1, b = e1 * e2, c = e2 * e2, d = w * e1, e = w * e2;
+    const f32 det = a * c - b * b;
+    s = t = 0.0f;
+    if (det > 0.0f) {
+        s = (c * d - b * e) / det;
+        t = (a * e - b * d) / det;
+    }
+    s = s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    if (s + t > 1.0f) {
+        const f32 k = 1.0f / (s + t);
+        s *= k;
+        t *= k;
+    }
+}
+
 } // namespace
 
 void GetCollisionSphereVsPatch(const Sphere_Z& sphere, const Vec4f* grid, ColSphereResultArray_Z& list, s32 n,
@@ -425,12 +446,23 @@ u8 GetCollisionLineVsPatch(const Segment_Z& seg, const Vec4f* grid, CollisionRep
 {
     bool has = false;
     CollisionReport_Z rep;
-    ForPatchTris(PatchGrid{grid, n}, [&](const Vec4f& a, const Vec4f& b, const Vec4f& c, const Vec4f& nrm, s32 i,
-                                         s32 j) {
+    const PatchGrid pg{grid, n};
+    ForPatchTris(pg, [&](const Vec4f& a, const Vec4f& b, const Vec4f& c, const Vec4f& nrm, s32 i, s32 j) {
         if (!SegmentVsTriAndNormal(seg, a, b, c, nrm, rep) || !FoldReport(report, has, rep)) return;
-        // The hit triangle's cell as patch coordinates (its centre).
-        report.m_U = ((f32)i + 0.5f) / (f32)n;
-        report.m_V = ((f32)j + 0.5f) / (f32)n;
+        // The hit point's place in its triangle as patch coordinates: column i + fs, row
+        // j + ft, read back by the surface from the same two triangles of the cell.
+        f32 fs, ft;
+        if (&a == &pg.P(i, j)) {     // T1 starts at the cell's own corner, T2 at the next column
+            // T1: P = P(i, j) + (P(i+1, j) - P(i, j)) fs + (P(i, j+1) - P(i, j)) ft.
+            TriangleCoords(rep.m_Point, a, c, b, fs, ft);
+        } else {
+            // T2: P = P(i+1, j+1) + (P(i, j+1) - P(i+1, j+1)) (1 - fs) + (P(i+1, j) - P(i+1, j+1)) (1 - ft).
+            TriangleCoords(rep.m_Point, pg.P(i + 1, j + 1), b, a, fs, ft);
+            fs = 1.0f - fs;
+            ft = 1.0f - ft;
+        }
+        report.m_U = ((f32)i + fs) / (f32)n;
+        report.m_V = ((f32)j + ft) / (f32)n;
         has = true;
     });
     return has ? 1 : 0;

@@ -6,13 +6,10 @@ namespace {
 
 inline bool IsZero(f64 x) { return x > -POLY_EPSILON && x < POLY_EPSILON; }
 
-// The cube root in single precision: the argument and the result rounded to f32.
-f64 Cbrt(f64 x)
-{
-    if (x > 0.0) return (f64)(f32)std::pow((f64)(f32)x, (f64)(1.0f / 3.0f));
-    if (x < 0.0) return -(f64)(f32)std::pow((f64)(f32)-x, (f64)(1.0f / 3.0f));
-    return 0.0;
-}
+// NOTE: the cube root is taken in f64, not in single precision: its rounding made the
+// quartic's resolvent root miss by 1e-7 of its size, enough to turn a zero square root
+// negative and lose every root of a sweep that meets a thin cylinder's rim.
+f64 Cbrt(f64 x) { return std::cbrt(x); }
 
 constexpr f64 PI_OVER_3 = (f64)1.0471975803f;
 
@@ -122,30 +119,55 @@ s32 SolveQuartic(const f64 c[5], f64 s[4])
     }
     const f64 sub = 1.0 / 4 * A;
     for (s32 i = 0; i < num; ++i) s[i] -= sub;
+    // NOTE: two Newton steps on the quartic itself polish each root: the factorisation loses
+    // digits when roots crowd together. A step that would move a root far is not taken.
+    for (s32 i = 0; i < num; ++i)
+        for (s32 k = 0; k < 2; ++k) {
+            const f64 x = s[i];
+            const f64 f = (((c[4] * x + c[3]) * x + c[2]) * x + c[1]) * x + c[0];
+            const f64 df = ((4.0 * c[4] * x + 3.0 * c[3]) * x + 2.0 * c[2]) * x + c[1];
+            if (df == 0.0) break;
+            const f64 next = x - f / df;
+            if (!(std::fabs(next - x) < 0.1 * (1.0 + std::fabs(x)))) break;
+            s[i] = next;
+        }
     return num;
 }
 
 s32 inttor(Vec3f base, Vec3f dir, f32 R, f32 rp, f32 rn, s32* count, f64 hits[4])
 {
-    // In single precision up to the coefficients.
-    const f32 rho = (rp * rp) / (rn * rn);
-    const f32 a0 = 4.0f * R * R;
-    const f32 b0 = R * R - rp * rp;
-    const f32 f = 1.0f - dir.y * dir.y;
-    const f32 l = 2.0f * (base.x * dir.x + base.z * dir.z);
-    const f32 t = base.x * base.x + base.z * base.z;
-    const f32 g = f + rho * dir.y * dir.y;
-    const f32 q = a0 / (g * g);
-    const f32 m = (l + 2.0f * rho * dir.y * base.y) / g;
-    const f32 u = (t + rho * base.y * base.y + b0) / g;
+    // NOTE: the ray starts at its point nearest the torus centre and the problem is scaled to
+    // a unit major radius (never below a twentieth of the minor ones), set up in f64: from a
+    // far start, or in the units of a thin cylinder beside a large sphere, the coefficients in
+    // single precision lost the roots of sweeps that graze or cross the rim.
+    const f64 ex = dir.x, ey = dir.y, ez = dir.z;
+    const f64 shift = -(f64(base.x) * ex + f64(base.y) * ey + f64(base.z) * ez);
+    const f64 minor = rp > rn ? rp : rn;
+    f64 unit = R > 0.05f * minor ? f64(R) : 0.05 * f64(minor);
+    if (!(unit > 0.0)) unit = 1.0;
+    const f64 k = 1.0 / unit;
+    const f64 bx = (base.x + ex * shift) * k, by = (base.y + ey * shift) * k, bz = (base.z + ez * shift) * k;
+    const f64 Rk = R * k, rpk = rp * k, rnk = rn * k;
+
+    const f64 rho = (rpk * rpk) / (rnk * rnk);
+    const f64 a0 = 4.0 * Rk * Rk;
+    const f64 b0 = Rk * Rk - rpk * rpk;
+    const f64 f = 1.0 - ey * ey;
+    const f64 l = 2.0 * (bx * ex + bz * ez);
+    const f64 t = bx * bx + bz * bz;
+    const f64 g = f + rho * ey * ey;
+    const f64 q = a0 / (g * g);
+    const f64 m = (l + 2.0 * rho * ey * by) / g;
+    const f64 u = (t + rho * by * by + b0) / g;
 
     f64 c[5];
     c[4] = 1.0;
-    c[3] = (f64)(2.0f * m);
-    c[2] = (f64)(m * m + 2.0f * u - q * f);
-    c[1] = (f64)(2.0f * m * u - q * l);
-    c[0] = (f64)(u * u - q * t);
+    c[3] = 2.0 * m;
+    c[2] = m * m + 2.0 * u - q * f;
+    c[1] = 2.0 * m * u - q * l;
+    c[0] = u * u - q * t;
     *count = SolveQuartic(c, hits);
+    for (s32 i = 0; i < *count; ++i) hits[i] = hits[i] * unit + shift;    // back to the caller's ray
 
     // The pairs are exchanged whatever the count (entries past it hold what they held).
     const f32 h0 = (f32)hits[0], h1 = (f32)hits[1], h2 = (f32)hits[2], h3 = (f32)hits[3];

@@ -2,6 +2,9 @@
 // strips filtered by the materials' collision words, all in the mesh's own space.
 #include "Geometry/Mesh_Z.h"
 #include "Collision/ObjectCollisionTools_Z.h"
+#include "Collision/PointsCache_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Geometry/PointsDatas_Z.h"
 #include "Render/Node_Z.h"
 
 namespace {
@@ -15,6 +18,18 @@ constexpr u64 F_CYL = ColFlagHigh(0x120), F_BOX = ColFlagHigh(0x140), F_SPHERE =
 inline char Parity(const MeshStrip_Z& strip) { return (strip.m_Flags & Mesh_Z::STRIP_REVERSED) ? 0 : 1; }
 
 inline bool Counts(u64 m, u64 include, u64 exclude) { return (include & m) && !(exclude & m); }
+
+// The points a skin posed for this instance, when its slot of the points cache is current;
+// null otherwise (the mesh's own points then).
+const Vec3f* PosedPoints(ObjectDatas_Z* data, s32 nbPoints)
+{
+    PointsDatas_Z* pd = dynamic_cast<PointsDatas_Z*>(data);
+    PointsCache_Z* cache = gData.m_pPointsCache;
+    if (!pd || !cache || pd->GetCacheSlot() == PointsDatas_Z::NO_CACHE_SLOT || !pd->IsCacheValid()) return nullptr;
+    if (nbPoints > (s32)cache->GetNbPointsPerSlot()) return nullptr;
+    cache->MoveToFront(pd->GetCacheSlot());
+    return cache->GetPoints(pd->GetCacheSlot());
+}
 
 } // namespace
 
@@ -36,10 +51,14 @@ u8 Mesh_Z::GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z&
     if ((m_Flags & OBJFLAG_GEOMETRY) && !(hi & COLFLAG_HI_MESH_LINES)) return 0;
     if (node->GetFlags() & u32(exclude)) return 0;
     const Segment_Z local = *node->GetInverseWorldMatrix() * seg;
-    if (!SegmentVsSphere(local, m_BSphere)) return 0;
+    // NOTE: posed by a skin, the strips are tested where the pose put them: the skin has
+    // tested its own bounds, and the mesh's rest-pose bounds no longer hold.
+    const bool volumes = m_Spheres.GetSize() || m_Boxes.GetSize() || m_Cylinders.GetSize();
+    const Vec3f* posed = volumes ? nullptr : PosedPoints(data, m_Points.GetSize());
+    if (!posed && !SegmentVsSphere(local, m_BSphere)) return 0;
 
     ColLineResult_Z hit = EmptyLineResult();
-    if (m_Spheres.GetSize() || m_Boxes.GetSize() || m_Cylinders.GetSize()) {
+    if (volumes) {
         if (hi & COLFLAG_HI_MESH_CYLINDRE)
             for (const Cylindre_Z& c : m_Cylinders)
                 if (SegmentVSCylindre(local, c, hit, F_CYL)) hit.m_Element = -1;
@@ -50,7 +69,7 @@ u8 Mesh_Z::GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z&
             for (const Sphere_Z& s : m_Spheres)
                 if (SegmentVSSphere(local, s, hit, F_SPHERE)) hit.m_Element = -1;
     } else {
-        const Vec3f* points = m_Points.GetArrayPtr();
+        const Vec3f* points = posed ? posed : m_Points.GetArrayPtr();
         CollisionReport_Z rep;
         for (s32 k = 0; k < m_Strips.GetSize(); ++k) {
             const MeshStrip_Z& strip = m_Strips[k];
@@ -84,11 +103,13 @@ u8 Mesh_Z::GetCollisionSphere(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z&
     if ((High(exclude) & COLFLAG_HI_MESH) || !(hi & COLFLAG_HI_MESH) || Hidden(data)) return 0;
     if (m_Flags & OBJFLAG_GEOMETRY) return 0;
     const Sphere_Z local = *node->GetInverseWorldMatrix() * sphere;
+    const bool volumes = m_Spheres.GetSize() || m_Boxes.GetSize() || m_Cylinders.GetSize();
+    const Vec3f* posed = volumes ? nullptr : PosedPoints(data, m_Points.GetSize());
     const f32 reach = local.m_Radius + m_BSphere.m_Radius;
-    if (!((local.m_Center - m_BSphere.m_Center).GetNorm2() < reach * reach)) return 0;
+    if (!posed && !((local.m_Center - m_BSphere.m_Center).GetNorm2() < reach * reach)) return 0;
     const s32 noted = results.GetSize();
 
-    if (m_Spheres.GetSize() || m_Boxes.GetSize() || m_Cylinders.GetSize()) {
+    if (volumes) {
         if (hi & COLFLAG_HI_MESH_CYLINDRE)
             for (const Cylindre_Z& c : m_Cylinders) SphereVSCylindre(local, c, results, F_CYL);
         if (hi & COLFLAG_HI_MESH_BOX)
@@ -102,8 +123,8 @@ u8 Mesh_Z::GetCollisionSphere(Node_Z* node, ObjectDatas_Z* data, const Sphere_Z&
             const Material_Z* mat = GetStripMaterial(strip);
             const u64 m = ColFlagFromMaterial(mat ? u32(mat->GetCollisionFlag()) : 0u);
             if (!Counts(m, include, exclude) || strip.m_Indices.GetSize() < 3) continue;
-            SphereVSStrip(local, m_Points.GetArrayPtr(), strip.m_Indices.GetArrayPtr(), strip.m_Indices.GetSize() - 2,
-                          Parity(strip), results, m);
+            SphereVSStrip(local, posed ? posed : m_Points.GetArrayPtr(), strip.m_Indices.GetArrayPtr(),
+                          strip.m_Indices.GetSize() - 2, Parity(strip), results, m);
         }
     }
     return UpdateLocalCollisionSphereSA(results, noted, node);
@@ -116,10 +137,12 @@ u8 Mesh_Z::GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Cap
     if ((High(exclude) & COLFLAG_HI_MESH) || !(hi & COLFLAG_HI_MESH) || Hidden(data)) return 0;
     if (m_Flags & OBJFLAG_GEOMETRY) return 0;
     const Capsule_Z local = *node->GetInverseWorldMatrix() * capsule;
-    if (!SphereVsCapsule(m_BSphere, local)) return 0;
+    const bool volumes = m_Spheres.GetSize() || m_Boxes.GetSize() || m_Cylinders.GetSize();
+    const Vec3f* posed = volumes ? nullptr : PosedPoints(data, m_Points.GetSize());
+    if (!posed && !SphereVsCapsule(m_BSphere, local)) return 0;
 
     ColLineResult_Z hit = EmptyLineResult();
-    if (m_Spheres.GetSize() || m_Boxes.GetSize() || m_Cylinders.GetSize()) {
+    if (volumes) {
         if (hi & COLFLAG_HI_MESH_CYLINDRE)
             for (const Cylindre_Z& c : m_Cylinders) MovingSphereVSCylindre(local, c, hit, F_CYL);
         if (hi & COLFLAG_HI_MESH_BOX)
@@ -132,7 +155,7 @@ u8 Mesh_Z::GetCollisionMovingSphere(Node_Z* node, ObjectDatas_Z* data, const Cap
             const Material_Z* mat = GetStripMaterial(strip);
             const u64 m = ColFlagFromMaterial(mat ? u32(mat->GetCollisionFlag()) : 0u);
             if (!Counts(m, include, exclude) || strip.m_Indices.GetSize() < 3) continue;
-            MovingSphereVSStrip(local, m_Points.GetArrayPtr(), strip.m_Indices.GetArrayPtr(),
+            MovingSphereVSStrip(local, posed ? posed : m_Points.GetArrayPtr(), strip.m_Indices.GetArrayPtr(),
                                 strip.m_Indices.GetSize() - 2, Parity(strip), hit, m);
         }
     }

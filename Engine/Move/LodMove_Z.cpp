@@ -233,12 +233,10 @@ void LodMove_Z::LinkCarrying(const Vec3f& pos, const Quat& rot)
     Mat4x4 hand;
     if (skel) skel->UpdateObject(m_Node);
     if (!skel || !skel->GetLocalMatrix(BONE_LINK, hand)) {
-        // No hand: the carry ends on both sides, so that the object does not keep a carrier
-        // that no longer holds it.
-        ObjectThrow_ZHdl keep = m_Carrying;
-        m_Carrying = ObjectThrow_ZHdl();
-        m_CarryState = 0;
-        if (carried->GetCarrier().GetPtr() == this) carried->SetCarrier(ObjectThrow_ZHdl());
+        // NOTE: no hand to hold it: the object is dropped as any drop does it (message 65, its
+        // shadow, volume and mirror modes back, the carrier's link cleared on both sides)
+        // rather than lost without a word.
+        SetCarrying(ObjectThrow_ZHdl(), 0.000001f);
         return;
     }
     const Vec3f tBone(hand.m[3][0], hand.m[3][1], hand.m[3][2]);

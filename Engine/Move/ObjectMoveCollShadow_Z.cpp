@@ -28,7 +28,9 @@ void ObjectMove_Z::UpdateShadow(World_Z* world, f32 dt, s32)
     f32 length = m_fShadowHeight + 0.1f;
     if (length < 0.0f) length = 2.0f;
     if (length >= SEARCH) length = BELOW_SEARCH;
-    f32 remaining = SEARCH - length;
+    // NOTE: the search covers the whole 10 units below the top, the first probe included
+    // (counting it twice stopped the search 8 units down); the last probe ends at 10.
+    f32 remaining = SEARCH;
     ColLineResult_Z hit;
     bool found = false;
     while (remaining > 0.0f) {
@@ -39,7 +41,7 @@ void ObjectMove_Z::UpdateShadow(World_Z* world, f32 dt, s32)
         }
         remaining -= length;
         top.y -= length;
-        length = 1.0f;
+        length = remaining < 1.0f ? remaining : 1.0f;
     }
     if (!found) {
         node->SetFlags(node->GetFlags() & ~NODE_CAST_SHADOW);

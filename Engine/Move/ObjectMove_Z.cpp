@@ -208,9 +208,17 @@ void ObjectMove_Z::ParentLink(s32 obj)
     const s32 k = obj > 0 && obj < m_StartFather.GetSize() ? obj : 0;
     Node_Z* stored = m_StartFather[k];
     if (n->GetFather().GetPtr() == stored) return;
+    // NOTE: a node is never taken out of its tree into none or into another: a stored father
+    // that is gone (or was none), the node itself, or one no longer in the node's tree (taken
+    // out of its world) leaves the node where it is. A node out of any tree goes back.
+    if (!stored || stored == n) return;
+    if (n->GetFather().IsValid()) {
+        Node_ZHdl mine = n->GetRoot(), theirs = stored->GetRoot();
+        if (!mine.IsValid() || mine.GetPtr() != theirs.GetPtr()) return;
+    }
     Node_ZHdl keep = m_Node;
     n->Remove(0);
-    if (stored) stored->AddSon(keep, 1);
+    stored->AddSon(keep, 1);
 }
 
 void ObjectMove_Z::RestoreStartingPos(s32 obj)

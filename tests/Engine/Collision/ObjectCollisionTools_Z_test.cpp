@@ -3,7 +3,9 @@
 #include "Collision/PolySolver_Z.h"
 #include "Engine/Render/SceneTestEnv.h"
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -194,6 +196,140 @@ TEST(ObjectCollisionTools_Z, CylindersFromTheSideTheCapsAndTheRoundedRim)
     EXPECT_NEAR(list[0].m_Distance, 0.2f, 1e-4f);
 }
 
+namespace {
+
+// The reference for swept spheres against a capped cylinder: the exact distance from a point
+// to the solid cylinder, marched along the sweep in f64 (each step the clearance left).
+struct CylMarch {
+    f64 B[3], a[3], h, R;
+    explicit CylMarch(const Cylindre_Z& c)
+        : B{c.m_Origin.x, c.m_Origin.y, c.m_Origin.z}, a{c.m_Direction.x, c.m_Direction.y, c.m_Direction.z},
+          h(c.m_Length), R(c.m_Radius)
+    {
+    }
+    f64 Distance(const f64 p[3]) const
+    {
+        const f64 v[3] = {p[0] - B[0], p[1] - B[1], p[2] - B[2]};
+        const f64 k = v[0] * a[0] + v[1] * a[1] + v[2] * a[2];
+        const f64 w[3] = {v[0] - a[0] * k, v[1] - a[1] * k, v[2] - a[2] * k};
+        const f64 dr = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) - R;
+        const f64 dk = std::max(-k, k - h);
+        if (dr <= 0.0 && dk <= 0.0) return std::max(dr, dk);
+        const f64 x = std::max(dr, 0.0), y = std::max(dk, 0.0);
+        return std::sqrt(x * x + y * y);
+    }
+    // The first travel in [0, L] at which the sphere of radius r touches; false when none.
+    // depth: how far the sweep's centre goes into the grown cylinder after that.
+    bool First(const Capsule_Z& c, f64& t, f64& depth) const
+    {
+        const f64 o[3] = {c.m_Origin.x, c.m_Origin.y, c.m_Origin.z};
+        const f64 d[3] = {c.m_Direction.x, c.m_Direction.y, c.m_Direction.z};
+        auto at = [&](f64 s) {
+            const f64 p[3] = {o[0] + d[0] * s, o[1] + d[1] * s, o[2] + d[2] * s};
+            return Distance(p) - c.m_Radius;
+        };
+        t = 0.0;
+        depth = 0.0;
+        for (int i = 0; i < 100000 && t <= c.m_Length; ++i) {
+            const f64 clear = at(t);
+            if (clear < 1e-9) {
+                for (f64 s = t; s < t + 2.0 * (c.m_Radius + R) && s <= c.m_Length; s += 1e-3) depth = std::max(depth, -at(s));
+                return true;
+            }
+            t += clear;
+        }
+        return false;
+    }
+};
+
+Cylindre_Z Cylinder(const Vec3f& base, const Vec3f& axis, f32 h, f32 R)
+{
+    Cylindre_Z c;
+    c.m_Origin = base;
+    c.m_Direction = axis * (1.0f / axis.GetNorm());
+    c.m_Length = h;
+    c.m_Radius = R;
+    c.m_Unused = 0.0f;
+    return c;
+}
+
+// The engine's test against the march along c: no pass-through, the contact within 1e-3.
+// Grazing sweeps (the centre going less than 1e-4 into the grown cylinder) and contacts at
+// the very ends of the sweep may go either way.
+enum Verdict { SKIPPED, AGREES, PASSES_THROUGH, MISPLACED, FALSE_HIT };
+Verdict AgainstTheMarch(const Capsule_Z& c, const Cylindre_Z& cyl, f64& want, f32& got)
+{
+    f64 depth = 0.0;
+    const bool touches = CylMarch(cyl).First(c, want, depth);
+    ColLineResult_Z r = EmptyLineResult();
+    const u8 hit = MovingSphereVSCylindre(c, cyl, r, FLAGS);
+    got = hit ? r.m_Distance : -1.0f;
+    if (touches && (depth < 1e-4 || want < 1e-3 || want > c.m_Length - 1e-3)) return SKIPPED;
+    if (!touches) return hit ? FALSE_HIT : AGREES;
+    if (!hit) return PASSES_THROUGH;
+    return std::fabs(r.m_Distance - want) <= 1e-3 ? AGREES : MISPLACED;
+}
+
+} // namespace
+
+TEST(ObjectCollisionTools_Z, SweepsAgainstThinCylindersMeetTheRoundedRimWhereTheDistanceMarchDoes)
+{
+    // Thin cylinders against larger spheres: the rims' tori are spindle tori whose roots
+    // crowd together.
+    struct Case {
+        const char* what;
+        f32 R, r;
+        Vec3f origin, to;
+    };
+    const Case cases[] = {
+        {"down onto the top rim", 0.1f, 0.45f, {0.3f, 2.0f, 0.05f}, {0.3f, -1.0f, 0.05f}},
+        {"across the top rim", 0.1f, 0.45f, {-2.0f, 1.3f, 0.1f}, {2.0f, 1.3f, 0.1f}},
+        {"up into the base rim", 0.1f, 0.45f, {0.35f, -2.0f, -0.1f}, {0.35f, 1.0f, -0.1f}},
+        {"slanting at the base rim", 0.1f, 0.45f, {-1.5f, -1.5f, 0.2f}, {0.5f, 0.2f, 0.0f}},
+        {"near the axis from above", 0.05f, 0.45f, {0.02f, 3.0f, 0.01f}, {0.02f, 0.0f, 0.01f}},
+        {"along the rim's plane", 0.05f, 0.3f, {-2.0f, 1.0f, 0.2f}, {2.0f, 1.0f, 0.2f}},
+        {"a needle", 0.01f, 0.45f, {1.0f, 2.0f, 0.7f}, {-0.2f, 0.6f, -0.1f}},
+        {"a needle from below", 0.02f, 0.3f, {0.1f, -1.0f, 0.2f}, {0.0f, 0.5f, 0.0f}},
+    };
+    const Cylindre_Z upright = Cylinder(Vec3f(0.0f, 0.0f, 0.0f), Vec3f(0.0f, 1.0f, 0.0f), 1.0f, 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cylindre_Z cyl = upright;
+        cyl.m_Radius = c.R;
+        const Segment_Z s(c.origin, c.to);
+        f64 want = 0.0;
+        f32 got = 0.0f;
+        EXPECT_EQ(AgainstTheMarch(Capsule_Z(s.m_Origin, s.m_Length, s.m_Direction, c.r), cyl, want, got), AGREES)
+            << "march " << want << ", test " << got;
+    }
+
+    // Random sweeps (a fixed seed) at thin cylinders of any axis.
+    std::mt19937 rng(20261214);
+    std::uniform_real_distribution<f32> u(-1.0f, 1.0f);
+    int verdicts[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i < 4000; ++i) {
+        const f32 R = i % 2 ? 0.1f : 0.03f, r = i % 3 ? 0.45f : 0.25f;
+        Vec3f axis(u(rng), u(rng), u(rng));
+        if (axis.GetNorm() < 0.1f) axis = Vec3f(0.0f, 1.0f, 0.0f);
+        const Cylindre_Z cyl = Cylinder(Vec3f(u(rng), u(rng), u(rng)) * 0.2f, axis, 0.5f + u(rng) * 0.3f, R);
+        const Vec3f from = Vec3f(u(rng), u(rng), u(rng)) * 2.5f;
+        const Vec3f aim = cyl.m_Origin + cyl.m_Direction * (cyl.m_Length * 0.5f) + Vec3f(u(rng), u(rng), u(rng)) * 0.8f;
+        const Segment_Z s(from, from + (aim - from) * 1.6f);
+        const f64 p[3] = {from.x, from.y, from.z};
+        if (CylMarch(cyl).Distance(p) - r < 1e-3) continue;    // starts touching
+        f64 want = 0.0;
+        f32 got = 0.0f;
+        const Verdict v = AgainstTheMarch(Capsule_Z(s.m_Origin, s.m_Length, s.m_Direction, r), cyl, want, got);
+        if (v != AGREES && v != SKIPPED && verdicts[v] < 3)
+            ADD_FAILURE() << "sweep " << i << ": verdict " << int(v) << ", march " << want << ", test " << got;
+        ++verdicts[v];
+    }
+    EXPECT_EQ(verdicts[PASSES_THROUGH], 0);
+    EXPECT_EQ(verdicts[MISPLACED], 0);
+    EXPECT_EQ(verdicts[FALSE_HIT], 0);
+    EXPECT_GT(verdicts[AGREES], 3000);
+}
+
 TEST(ObjectCollisionTools_Z, StripsAndPatchGrids)
 {
     // A flat strip of two triangles over [0, 1]^2 at y = 0, facing up with parity 0.
@@ -219,7 +355,8 @@ TEST(ObjectCollisionTools_Z, StripsAndPatchGrids)
     CollisionReport_Z rep;
     EXPECT_EQ(GetCollisionLineVsPatch(Segment_Z(Vec3f(0.2f, 1.0f, 0.2f), Vec3f(0.2f, -1.0f, 0.2f)), grid, rep, 1), 1);
     EXPECT_NEAR(rep.m_Distance, 1.0f, 1e-4f);
-    EXPECT_EQ(rep.m_U, 0.5f);
+    EXPECT_NEAR(rep.m_U, 0.2f, 1e-6f);          // the hit point's place in the grid
+    EXPECT_NEAR(rep.m_V, 0.2f, 1e-6f);
     EXPECT_EQ(GetCollisionLineVsPatch(Segment_Z(Vec3f(0.9f, 1.0f, 0.9f), Vec3f(0.9f, -1.0f, 0.9f)), grid, rep, 1), 0);
     list.SetSize(0);
     GetCollisionSphereVsPatch(Sphere_Z(Vec3f(0.2f, 0.3f, 0.2f), 0.5f), grid, list, 1, FLAGS);

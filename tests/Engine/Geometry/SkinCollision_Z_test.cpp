@@ -4,6 +4,7 @@
 #include "Collision/ObjectCollisionTools_Z.h"
 #include "Collision/PointsCache_Z.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -181,4 +182,53 @@ TEST(Skin_ZCollision, SpheresAndSweepsGoThroughTheMeshesWithinTheBounds)
     list.SetSize(0);
     EXPECT_EQ(s.skin->GetCollisionSphere(s.node, s.skel, Sphere_Z(Vec3f(40, 0, 0), 0.5f), list, MESHES, 0), 0);
     EXPECT_EQ(s.BoxData()->GetCacheSlot(), PointsDatas_Z::NO_CACHE_SLOT);
+}
+
+// The meshes collide in the pose the skin gave them: ARM raised by 1 raises every answer by 1,
+// also where the mesh's rest-pose bounds would not reach.
+TEST(Skin_ZCollision, TheMeshesCollideInTheirCurrentPose)
+{
+    SkinColScene s({});
+    auto segment = [&] {
+        ColLineResult_Z r = EmptyLineResult();
+        return s.Lines(DOWN, MESHES, r) ? r.m_Distance : -1.0f;
+    };
+    auto sweep = [&] {
+        ColLineResult_Z r = EmptyLineResult();
+        return s.skin->GetCollisionMovingSphere(s.node, s.skel, Capsule_Z(Vec3f(0, 3, 0), 6.0f, Vec3f(0, -1, 0), 0.25f),
+                                                r, MESHES, 0)
+                   ? r.m_Distance
+                   : -1.0f;
+    };
+    auto sphere = [&] {
+        StaticArray_Z<ColSphereResult_Z, 128> list;
+        list.SetSize(0);
+        s.skin->GetCollisionSphere(s.node, s.skel, Sphere_Z(Vec3f(0, 1.8f, 0), 0.5f), list, MESHES, 0);
+        f32 nearest = -1.0f;
+        for (s32 i = 0; i < list.GetSize(); ++i)
+            if (nearest < 0.0f || list[i].m_Distance < nearest) nearest = list[i].m_Distance;
+        return nearest;
+    };
+    struct Case {
+        const char* what;
+        std::function<f32()> ask;
+        f32 rest, raised;           // -1: no answer
+    };
+    const Case cases[] = {
+        {"segment", segment, 2.5f, 1.5f},
+        {"swept sphere", sweep, 2.25f, 1.25f},
+        {"sphere", sphere, -1.0f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node_Z* arm = s.skel->GetNode(s.Bone("ARM"));
+        ASSERT_NE(arm, nullptr);
+        for (f32 lift : {0.0f, 1.0f}) {
+            arm->SetTranslation(Vec3f(2.0f, lift, 0.0f));
+            s.skel->UpdateTree();
+            s.skel->UpdateObject(s.node);
+            s.node->UpdateCache();
+            EXPECT_NEAR(c.ask(), lift == 0.0f ? c.rest : c.raised, 1e-4f) << "lift " << lift;
+        }
+    }
 }

@@ -359,3 +359,36 @@ TEST_F(Surface_ZCollision, AMoverLinkedToAPatchTakesItsPointFromThePatchOnlyOnAD
         ExpectVec(contact, 9.0f, 9.0f, 9.0f);
     }
 }
+
+// A segment hit's patch coordinates name the hit point itself on the tessellated patch, so a
+// support standing still on a deforming patch is not pulled anywhere.
+TEST_F(Surface_ZCollision, ASegmentHitsPatchCoordinatesGiveBackItsPoint)
+{
+    se.Material("Moving", 0x80000002u);       // sign bit: the hit carries the patch-coordinate bit
+    SurfaceRVL_ZHdl s = se.Surface("Flat", FourPatches(false, "Moving"));
+    Node_ZHdl n = se.Place("FlatNode", s, Vec3f(10.0f, 1.0f, 0.0f));
+    n->SetFlags(n->GetFlags() | NODE_SURFACE_LINK);
+    ObjectMove_ZHdl m = se.env.Keep(se.env.Scene().New<ObjectMove_ZHdl>("ObjectMove", "Mover"));
+    struct Case { const char* what; f32 x, z; };
+    const Case cases[] = {
+        {"first triangle of a quad", 10.1f, 0.2f},
+        {"second triangle of a quad", 10.45f, 0.4f},
+        {"on a quad's diagonal", 10.25f, 0.25f},
+        {"on a grid line", 11.0f, 0.3f},
+        {"near a patch's far corner", 11.99f, 1.99f},
+        {"another patch", 13.3f, 2.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColLineResult_Z r = Line(s, n, Down(c.x, c.z), H(0x10000), 0);
+        ASSERT_TRUE(r.m_HasHit);
+        ASSERT_TRUE(r.m_CollisionFlag & H(COLFLAG_HI_PATCH_UV));
+        ExpectVec(r.m_Point, c.x, 1.0f, c.z);
+        const Vec3f back = s->GetLocalCoordFromPatchIdAndUV(n->GetObjectDatas(), u32(r.m_Element), Vec2f(r.m_U, r.m_V));
+        ExpectVec(*n->GetWorldMatrix() * back, c.x, 1.0f, c.z, 1e-4f);
+        // The patch has not moved: the support carries the mover nowhere.
+        m->InitLinkCollisionNode(r, Vec3f(0.0f, 0.0f, 1.0f), 0);
+        Vec3f front(0.0f, 0.0f, 1.0f), aim = r.m_Point + front;
+        ExpectVec(m->GetCollisionNodeDepl(r.m_Point, front, aim, 0), 0.0f, 0.0f, 0.0f, 1e-4f);
+    }
+}

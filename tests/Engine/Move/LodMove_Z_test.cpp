@@ -5,6 +5,7 @@
 #include "Move/LodMove_Z.h"
 #include "Move/VehiculeMove_Z.h"
 #include "Render/Node_Z.h"
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +104,42 @@ TEST(LodMove_Z, ACarrierWithoutAHandLetsGoOnBothSides)
     EXPECT_FALSE(t.mover->GetCarrying().IsValid());
     EXPECT_FALSE(bm->GetCarrier().IsValid());
     EXPECT_EQ(t.mover->GetCarryState(), 0);
+}
+
+namespace {
+// A carrier that records its messages.
+class RecCarrier_Z : public LodAgent_Z {
+    AGENT_CLASS_Z(RecCarrier_Z, LodAgent_Z)
+public:
+    static void InitClass() { LodAgent_Z::InitClass(); DeclareClass<RecCarrier_Z>({}); }
+    MOVE_RECORDER(LodAgent_Z)
+};
+} // namespace
+
+// Without a hand to hold it the load is dropped as any drop does it: message 65 to the
+// carrier from the load, the load's shadow and volume modes back.
+TEST(LodMove_Z, ACarrierWithoutAHandDropsItsLoadWithMessage65)
+{
+    MoverEnv env;
+    env.RegisterAgent<RecCarrier_Z>("RecCarrier_Z", "LodAgent_Z");
+    Node_ZHdl heroNode = env.Place("Hero", Object_ZHdl(env.Ball("HeroObj")), Vec3f(0.5f, 0, 0.5f));
+    RecCarrier_Z* hero = env.Agent<RecCarrier_Z>("RecCarrier_Z", heroNode);
+    LodMove_Z* carrier = MoverEnv::MoverOf<LodMove_Z>(hero);
+    Node_ZHdl boxNode = env.Place("Box", env.Ball("BoxObj"), Vec3f(1.5f, 0, 0.5f));
+    RecThrow_Z* box = env.Agent<RecThrow_Z>("RecThrow_Z", boxNode);
+    ObjectThrow_Z* bm = MoverEnv::MoverOf<ObjectThrow_Z>(box);
+    ASSERT_TRUE(carrier && bm);
+    carrier->SetCarrying(ObjectThrow_ZHdl(bm->GetHandle()), 0.1f);
+    bm->DisableFlag(MOVE_SHADOW | MOVE_COL_VOLUME, 0);      // as the carrier's steps lend them
+    MoveLog().clear();
+    carrier->SetPos(Vec3f(0.5f, 0, 1.5f), 0);               // no skeleton, no LINK bone
+    EXPECT_FALSE(carrier->GetCarrying().IsValid());
+    EXPECT_FALSE(bm->GetCarrier().IsValid());
+    EXPECT_EQ(carrier->GetCarryState(), 0);
+    const MoveMsg dropped{hero, 65, box, MSG_NO_PARAM};
+    EXPECT_EQ(std::count(MoveLog().begin(), MoveLog().end(), dropped), 1);
+    EXPECT_TRUE(bm->IsFlagEnable(MOVE_SHADOW, 0));
+    EXPECT_TRUE(bm->IsFlagEnable(MOVE_COL_VOLUME, 0));
 }
 
 TEST(LodMove_Z, SetNodeObjectInWorldStandsOnTheGroundOrJustAboveThePlot)

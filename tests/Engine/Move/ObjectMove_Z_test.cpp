@@ -210,6 +210,69 @@ TEST(ObjectMove_Z, TheShadowProbeFindsGroundWithinTenUnitsOrClearsTheShadow)
     }
 }
 
+// The probe looks 10 units down from the top of the shadow sphere (its centre, 4.5 high here,
+// + 0.1), whatever length the last ground height gives its first step.
+TEST(ObjectMove_Z, TheShadowProbeSearchesTheWholeTenUnits)
+{
+    struct Case { f32 lastHeight, depth; bool found; };
+    const Case cases[] = {
+        {-1.0f, 7.5f, true}, {-1.0f, 9.5f, true},  {-1.0f, 10.5f, false},     // first step 2.0
+        {1.5f, 9.8f, true},  {1.5f, 10.3f, false},                           // first step 1.6
+        {9.95f, 9.99f, true}, {12.0f, 10.2f, false},                         // first step just under 10
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "last height " << c.lastHeight << ", ground " << c.depth << " down");
+        MoverEnv env;
+        Node_ZHdl n = env.Place("Box", env.Ball("BoxObj"), Vec3f(0.5f, 4, 0.5f));
+        env.Ground("Ground", 4.6f - c.depth);
+        ObjectMove_Z* m = MoverEnv::MoverOf<ObjectMove_Z>(env.Agent<RecMove_Z>("RecMove_Z", n));
+        ASSERT_NE(m, nullptr);
+        m->EnableFlag(MOVE_SHADOW, 0);
+        m->SetShadowHeight(c.lastHeight);
+        n->SetFlags(n->GetFlags() | NODE_CAST_SHADOW);
+        m->UpdateShadow(env.world, 0.0f, 0);
+        EXPECT_NEAR(m->GetShadowHeight(), c.found ? c.depth : c.lastHeight, 1e-4f);
+        EXPECT_EQ((n->GetFlags() & NODE_CAST_SHADOW) != 0, c.found);
+    }
+}
+
+// Bringing the node back to its starting father never takes it out of its tree: not when that
+// father is gone, was none, or has left the world; a node out of any tree goes back under it.
+TEST(ObjectMove_Z, RestoringTheStartingFatherKeepsTheNodeInItsTree)
+{
+    enum Twist { SHELF_IN_WORLD, SHELF_TAKEN_OUT, NO_FATHER_STORED, NODE_OUT_OF_TREE };
+    struct Case { const char* what; Twist twist; bool underShelf; };
+    const Case cases[] = {
+        {"the shelf still in the world", SHELF_IN_WORLD, true},
+        {"the shelf taken out of the world", SHELF_TAKEN_OUT, false},
+        {"no father when stored", NO_FATHER_STORED, false},
+        {"the node out of any tree", NODE_OUT_OF_TREE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MoverEnv env;
+        Node_ZHdl shelf = env.Place("Shelf", env.Ball("ShelfObj"), Vec3f(0, 1, 0));
+        Node_ZHdl n = env.Place("Box", env.Ball("BoxObj"), Vec3f(2, 0, 0));
+        ObjectMove_Z* m = MoverEnv::MoverOf<ObjectMove_Z>(env.Agent<RecMove_Z>("RecMove_Z", n));
+        ASSERT_NE(m, nullptr);
+        Node_Z* root = env.world->GetRoot();
+        m->ChangeLink(n, shelf, 1);
+        if (c.twist == NO_FATHER_STORED) n->Remove(0);
+        m->StoreStartingPos(0);
+        if (c.twist == NO_FATHER_STORED) root->AddSon(n, 1);
+        else m->ChangeLink(n, root, 1);
+        if (c.twist == SHELF_TAKEN_OUT) shelf->Remove(0);
+        if (c.twist == NODE_OUT_OF_TREE) n->Remove(0);
+        m->Reset();
+        if (c.underShelf) {
+            EXPECT_EQ(n->GetFather().GetPtr(), shelf.GetPtr());
+        } else {
+            EXPECT_EQ(n->GetFather().GetPtr(), root);
+        }
+        EXPECT_EQ(n->GetRoot().GetPtr(), root);          // in the world's tree in every case
+    }
+}
+
 namespace {
 // A trigger-like object answering the sphere sweep with one crossing of a chosen kind.
 class CrossingObject_Z : public ColTestObject_Z {
