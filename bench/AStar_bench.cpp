@@ -2,7 +2,8 @@
 // lattice with its row and column arcs and 45 diagonals), corner to corner, against a plain
 // A* with a binary heap over the same graph and the same costs (each arc its user weight,
 // 1.0; h the squared distance to the goal). Reports expansions per second and the bytes of
-// the engine's pools (the s16 link pool apart).
+// the engine's pools. BM_AStar_Pools makes the search of lattices of 500 to 8,000 vertices,
+// sized as the route agent sizes it, and reports its bytes per graph size.
 #include "BenchRatio.h"
 #include "BenchWorld.h"
 #include "Core/LoadBounds_Z.h"
@@ -11,6 +12,7 @@
 #include "PathWriters.h"
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <queue>
 #include <vector>
 
@@ -42,23 +44,45 @@ GraphRecord BenchGraph()
     return g;
 }
 
-Graph_Z* TheGraph()
+// A plain lattice of columns x rows vertices with its row and column arcs.
+GraphRecord Lattice(int columns, int rows)
 {
-    static Graph_ZHdl graph;
-    if (graph.IsValid()) return graph;
+    std::vector<SceneVec3> points;
+    std::vector<std::pair<uint32_t, uint32_t>> arcs;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            points.push_back({float(c), 0.0f, float(r)});
+            const uint32_t v = uint32_t(r * columns + c);
+            if (c + 1 < columns) arcs.push_back({v, v + 1});
+            if (r + 1 < rows) arcs.push_back({v, v + uint32_t(columns)});
+        }
+    GraphRecord g;
+    g.levels.push_back(MakeGraphLevel(points, arcs, 8));
+    return g;
+}
+
+Graph_ZHdl LoadBenchGraph(const char* name, const GraphRecord& rec)
+{
     StartQuietEngine({.scene = true});
     PayloadWriter w;
-    WriteGraph(w, "BenchGraph", PathHead(KIND_GRAPH), BenchGraph());
-    graph = gData.m_pClassManager->NewObject(Name_Z("Graph"), Name_Z("BenchGraph"));
+    WriteGraph(w, name, PathHead(KIND_GRAPH), rec);
+    Graph_ZHdl graph = gData.m_pClassManager->NewObject(Name_Z("Graph"), Name_Z(name));
     std::vector<uint8_t> bytes = w.Data();
     void* cursor = bytes.data();
     LoadBounds_Z bounds(bytes.data(), bytes.size());
     graph->Load(&cursor);
-    if (bounds.IsFailed() || graph->GetIndLevel(0)->GetNbArcs() != 1000u) {
-        std::fprintf(stderr, "AStar_bench: the bench graph did not load\n");
+    if (bounds.IsFailed() || graph->GetIndLevel(0)->GetNbArcs() != rec.levels[0].arcs.size()) {
+        std::fprintf(stderr, "AStar_bench: the bench graph %s did not load\n", name);
         std::abort();
     }
     graph->EndLoad();
+    return graph;
+}
+
+Graph_Z* TheGraph()
+{
+    static Graph_ZHdl graph;
+    if (!graph.IsValid()) graph = LoadBenchGraph("BenchGraph", BenchGraph());
     return graph;
 }
 
@@ -79,7 +103,36 @@ void BM_AStar_Engine(benchmark::State& state)
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
     state.counters["path"] = double(path.GetSize());
     state.counters["pool_bytes"] = double(search.GetPoolBytes());
-    state.counters["link_pool_bytes"] = double(search.GetNbLinkSlots() * sizeof(s16));
+}
+
+// Making the search of a lattice of the given columns x rows, then one corner-to-corner
+// route on it: the pool's bytes, in all and per vertex, against the graph's size.
+void BM_AStar_Pools(benchmark::State& state)
+{
+    static std::map<int64_t, Graph_ZHdl> graphs;
+    const int columns = int(state.range(0)), rows = int(state.range(1));
+    Graph_ZHdl& graph = graphs[columns * 100000 + rows];
+    if (!graph.IsValid()) graph = LoadBenchGraph(("Lattice" + std::to_string(columns * rows)).c_str(), Lattice(columns, rows));
+    GraphLevel_Z* l = graph->GetIndLevel(0);
+    GraphPath_Z path;
+    u64 bytes = 0;
+    for (auto _ : state) {
+        AStar_Z search(2 * l->GetNbVertices(), 2 * l->GetNbArcs());
+        if (!search.IsValid()) {
+            state.SkipWithError("the search was refused");
+            break;
+        }
+        bytes = search.GetPoolBytes();
+        search.Init(l->GetVertex(0), l->GetVertex(l->GetNbVertices() - 1), nullptr, nullptr);
+        while (!search.Do()) {}
+        search.FormatResult(path);
+        benchmark::DoNotOptimize(path.GetSize());
+    }
+    state.counters["vertices"] = double(l->GetNbVertices());
+    state.counters["arcs"] = double(l->GetNbArcs());
+    state.counters["pool_bytes"] = double(bytes);
+    state.counters["bytes/vertex"] = double(bytes) / double(l->GetNbVertices());
+    state.counters["path"] = double(path.GetSize());
 }
 
 // The reference: the same graph as adjacency lists, a binary heap of (f, vertex) with stale
@@ -140,6 +193,7 @@ void BM_AStar_BinaryHeap(benchmark::State& state)
 
 BENCHMARK(BM_AStar_Engine);
 BENCHMARK(BM_AStar_BinaryHeap);
+BENCHMARK(BM_AStar_Pools)->Args({25, 20})->Args({50, 40})->Args({100, 80})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

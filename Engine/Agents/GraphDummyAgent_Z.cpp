@@ -58,6 +58,14 @@ void GraphDummyAgent_Z::UseNode(Node_ZHdl& node)
     if (!level) return;
     delete m_pSearch;
     m_pSearch = nullptr;
+    // The new search is not running: a route under way is asked again from the start. Points
+    // and path of another level would outlive their graph: they are dropped.
+    m_bStarted = m_bSearching = 0;
+    m_bEnterUnchanged = m_bExitUnchanged = 0;
+    if (level != m_pLevel) {
+        m_pEnter = m_pExit = nullptr;
+        m_Path.Flush();
+    }
     m_Graph = graph;
     m_pLevel = level;
     m_pSearch = new AStar_Z(2 * level->GetNbVertices(), 2 * level->GetNbArcs());

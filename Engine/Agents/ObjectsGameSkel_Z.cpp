@@ -171,7 +171,8 @@ void ObjectsGame_Z::CollidePair(s32 ia, s32 ib)
         AppendRecord(*am, bodyChainB, B, A, c.m_OtherIndex, c.m_OwnIndex, c.m_OtherActive, c.m_OwnActive,
                      c.m_OtherName, c.m_OwnName, c.m_pOtherBone, c.m_pOwnBone);
     }
-    // NOTE: with the pool full the message still goes, its parameter -1 (no record).
-    Send(MSG_SKEL_CONTACT, A.m_pAgent, f32(bodyChainA.m_First));
-    Send(MSG_SKEL_CONTACT, B.m_pAgent, f32(bodyChainB.m_First));
+    // NOTE: a side whose records the full pool dropped gets no message: its parameter
+    // would name a record of another contact.
+    if (bodyChainA.m_First >= 0) Send(MSG_SKEL_CONTACT, A.m_pAgent, f32(bodyChainA.m_First));
+    if (bodyChainB.m_First >= 0) Send(MSG_SKEL_CONTACT, B.m_pAgent, f32(bodyChainB.m_First));
 }

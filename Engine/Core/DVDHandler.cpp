@@ -41,8 +41,9 @@ bool DVDHandler::ReadProtected(DVDFileInfo* info, void* buffer, s32 length, s32 
     if (!DVDReadAsyncPrio(info, buffer, length, offset, nullptr, 2)) return false;
     if (!WaitIOForCompletion()) return false;
     // NOTE: the host drive ends a failed transfer with an error state on its block
-    // while the drive itself stays well; the block tells whether the bytes arrived.
-    return DVDGetCommandBlockStatus(&info->cb) == DVD_STATE_END;
+    // while the drive itself stays well; the block tells whether the bytes arrived, and a
+    // file cut short on the host ends its read short.
+    return DVDGetCommandBlockStatus(&info->cb) == DVD_STATE_END && DVDGetTransferredSize(info) >= (u32)length;
 }
 
 bool DVDHandler::WaitIOForCompletion()

@@ -138,6 +138,11 @@ s32 Stream_Z::Read()
         return m_nStatus = STATUS_READING;
     }
     if (block == DVD_STATE_END) {
+        // A file cut short on the host since it was opened: its blocks will not come back.
+        if (DVDGetTransferredSize(&m_FileInfo) < (u32)SectorBytes(m_nRequested)) {
+            m_pWhy = "was cut short on the disc while it loaded";
+            return m_nStatus = STATUS_ERROR;
+        }
         m_nPosition += m_nRequested;
         m_nRequested = 0;
         if (m_nPosition < m_nTotalSectors) return m_nStatus = STATUS_BLOCK;
@@ -369,6 +374,11 @@ void StreamFile_Z::Update(f32)
             return;
         }
         if (read == Stream_Z::STATUS_READING) return;
+        if (read == Stream_Z::STATUS_ERROR) {
+            // A short read is a failed read that no retry mends.
+            GiveUp(m_Stream.GetWhy());
+            return;
+        }
     } else {
         m_nCurrentBuffer = 1 - m_nCurrentBuffer;
     }

@@ -48,7 +48,10 @@ void Skin_Z::UpdateCollisionCache(Node_Z*, ObjectDatas_Z* data)
         Points_Z* mesh = dynamic_cast<Points_Z*>((Object_Z*)m_Objects[k]);
         PointsDatas_Z* pd = dynamic_cast<PointsDatas_Z*>(MeshData(skel, k));
         if (!mesh || !pd) continue;
-        if (pd->GetCacheSlot() != PointsDatas_Z::NO_CACHE_SLOT && pd->IsCacheValid()) continue;
+        if (pd->GetCacheSlot() != PointsDatas_Z::NO_CACHE_SLOT && pd->IsCacheValid()) {
+            cache->MoveToFront(pd->GetCacheSlot());     // in use: the last slot to be given away
+            continue;
+        }
         const s32 n = mesh->GetPoints().GetSize();
         if (n > (s32)cache->GetNbPointsPerSlot()) continue;
         pd->InvalidCache();

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr u64 MAX_LINK_POOL_BYTES = 0x7FFFFFFF;
-
 f32 SquaredDistance(const GraphVertex_Z* a, const GraphVertex_Z* b) { return (a->m_Position - b->m_Position).GetNorm2(); }
 
 } // namespace
@@ -36,11 +34,6 @@ void AStar_Z::NODE::Reset()
 {
     m_pVertex = nullptr;
     m_LinkWord = 0;
-    // Slots past the child count are never read: only the used ones are cleared (all of them
-    // would cost maximum children + 1 writes per node taken from the pool).
-    const u32 used = m_ChildWord & 0xFFFF;
-    m_ChildWord &= 0xFFFF0000u;
-    for (u32 i = 0; m_pChildren && i < used; ++i) m_pChildren[i] = 0;
 }
 
 // ---------------------------------------------------------------- search object
@@ -48,37 +41,23 @@ void AStar_Z::NODE::Reset()
 AStar_Z::AStar_Z(unsigned long maxNodes, unsigned long maxChildren)
 {
     const u64 capacity = u64(maxNodes) + 2;
-    const u64 slots = u64(maxChildren) + 1;
     if (capacity > MAX_POOL_NODES) {
         ConsoleReport("AStar : %lu nodes are more than a 16-bit link spans; no search", maxNodes);
         return;
     }
-    if (capacity * slots * sizeof(s16) > MAX_LINK_POOL_BYTES) {
-        ConsoleReport("AStar : %lu link slots per node are too many; no search", maxChildren);
-        return;
-    }
     m_nMaxNodes = u32(maxNodes);
-    m_nMaxChildren = u32(maxChildren);
-    m_nLinkSlots = capacity * slots;
-    m_pLinks = (s16*)AllocL_Z(m_nLinkSlots * sizeof(s16), "AStar links");
+    // NOTE: the search records no child, so no child-link slots are made: (2 x vertices + 2)
+    // x (2 x arcs + 1) of them, never read, would grow with the square of the level.
+    m_nMaxChildren = u32(Min<u64>(maxChildren, 0xFFFFFFFFu));
     m_pTable = maxNodes ? (VertexEntry*)AllocL_Z(maxNodes * sizeof(VertexEntry), "AStar table") : nullptr;
     NODE* nodes = new NODE[capacity];
-    if (!m_pLinks || (maxNodes && !m_pTable) || !nodes) {
+    if ((maxNodes && !m_pTable) || !nodes) {
         ConsoleReport("AStar : no memory for a search of %lu nodes; no search", maxNodes);
         delete[] nodes;
-        Free_Z(m_pLinks);
         Free_Z(m_pTable);
-        m_pLinks = nullptr;
         m_pTable = nullptr;
-        m_nLinkSlots = 0;
         return;
     }
-    const u32 slotWord = u32(Min<u64>(slots, 0xFFFF)) << 16;
-    for (u64 i = 0; i < capacity; ++i) {
-        nodes[i].m_pChildren = m_pLinks + i * slots;
-        nodes[i].m_ChildWord = slotWord;
-    }
-    for (u64 i = 0; i < m_nLinkSlots; ++i) m_pLinks[i] = 0;
     m_pNodes = nodes;
     m_nPoolCapacity = u32(capacity);
 }
@@ -87,12 +66,11 @@ AStar_Z::~AStar_Z()
 {
     Free_Z(m_pTable);
     delete[] m_pNodes;
-    Free_Z(m_pLinks);
 }
 
 u64 AStar_Z::GetPoolBytes() const
 {
-    return u64(m_nPoolCapacity) * sizeof(NODE) + m_nLinkSlots * sizeof(s16) + u64(m_nMaxNodes) * sizeof(VertexEntry);
+    return u64(m_nPoolCapacity) * sizeof(NODE) + u64(m_nMaxNodes) * sizeof(VertexEntry);
 }
 
 AStar_Z::NODE* AStar_Z::NewNode()
@@ -128,7 +106,6 @@ void AStar_Z::Init(const GraphVertex_Z* start, const GraphVertex_Z* goal, AStarC
     }
     for (u32 i = 0; i < m_nMaxNodes; ++i) m_pTable[i] = {nullptr, nullptr};
     m_nPoolUsed = 0;
-    m_nWorkCount = 0;
     m_pOpenHead = NewNode();
     m_pClosedHead = NewNode();
     m_pStartNode = NewNode();
@@ -254,16 +231,10 @@ void AStar_Z::Insert(NODE* node)
     EntryOf(node->m_pVertex)->m_pOpen = node;
 }
 
-void AStar_Z::PropagateDown(NODE* node)
+void AStar_Z::PropagateDown(NODE*)
 {
-    // Children are never recorded: the work stack only ever holds the improved node itself.
-    m_nWorkCount = 0;
-    m_WorkStack[m_nWorkCount++] = node;
-    while (m_nWorkCount) {
-        NODE* n = m_WorkStack[--m_nWorkCount];
-        for (u32 i = 0; i < n->GetChildCount() && m_nWorkCount < WORK_STACK_SIZE; ++i)
-            if (NODE* child = static_cast<NODE*>(n->GetIndChild(i))) m_WorkStack[m_nWorkCount++] = child;
-    }
+    // Children are never recorded: an improved closed node has nothing below it to carry
+    // the improvement to.
 }
 
 void AStar_Z::FormatResult(GraphPath_Z& path)

@@ -119,8 +119,9 @@ bool RemoveQueued(Drive& d, DVDCommandBlock* block)
     return false;
 }
 
-// Reads length bytes at offset; bytes past the end of the host file read as zero.
-s32 HostRead(const Entry& entry, void* addr, u32 length, u32 offset)
+// Reads length bytes at offset; bytes past fileLength (the length at open) read as zero.
+// A file cut shorter since it was opened gives a short transfer: the bytes it still had.
+s32 HostRead(const Entry& entry, void* addr, u32 length, u32 offset, u32 fileLength)
 {
     int fd = discroot::OpenReadWithin(entry.root, entry.hostPath, "DVD");
     if (fd < 0) return DVD_RESULT_FATAL_ERROR;
@@ -138,7 +139,8 @@ s32 HostRead(const Entry& entry, void* addr, u32 length, u32 offset)
     }
     close(fd);
     memset(dst + done, 0, length - done);
-    return (s32)length;
+    const u32 expected = offset < fileLength ? std::min(length, fileLength - offset) : 0;
+    return (s32)(done < expected ? done : length);
 }
 
 void WorkerLoop(Drive* d)
@@ -167,7 +169,7 @@ void WorkerLoop(Drive* d)
         DVDFileInfo* info = reinterpret_cast<DVDFileInfo*>(block);
         const s32 command = block->command;
         void* addr = block->addr;
-        const u32 length = block->length, offset = block->offset;
+        const u32 length = block->length, offset = block->offset, fileLength = info->length;
         const Entry entry = info->startAddr < d->entries.size() ? d->entries[info->startAddr] : Entry{};
         DVDCallback fileCb = info->callback;
         DVDCBCallback blockCb = block->callback;
@@ -175,7 +177,7 @@ void WorkerLoop(Drive* d)
 
         s32 result = DVD_RESULT_GOOD;
         if (fail) result = DVD_RESULT_FATAL_ERROR;
-        else if (command == CMD_READ) result = entry.hostPath.empty() ? DVD_RESULT_FATAL_ERROR : HostRead(entry, addr, length, offset);
+        else if (command == CMD_READ) result = entry.hostPath.empty() ? DVD_RESULT_FATAL_ERROR : HostRead(entry, addr, length, offset, fileLength);
 
         g.lock();
         block->transferredSize = result > 0 ? (u32)result : 0;
@@ -316,7 +318,13 @@ extern "C" s32 DVDConvertPathToEntrynum(const char* path)
     {
         std::lock_guard<std::mutex> g(d.lock);
         auto it = d.bySpelling.find(key);
-        if (it != d.bySpelling.end()) return it->second;
+        if (it != d.bySpelling.end()) {
+            // The host folder may change under the game: a file deleted since is looked up anew.
+            const Entry& e = d.entries[it->second];
+            struct stat now;
+            if (stat(e.hostPath.c_str(), &now) == 0 && S_ISDIR(now.st_mode) == e.folder) return it->second;
+            d.bySpelling.erase(it);
+        }
     }
     std::string hostPath;
     if (discroot::Resolve(root, disc.c_str(), false, hostPath, "DVD") != discroot::Lookup::Found) return -1;
@@ -335,6 +343,7 @@ extern "C" s32 DVDConvertPathToEntrynum(const char* path)
     auto it = d.byHost.find(file);
     if (it != d.byHost.end()) {
         entry = it->second;
+        d.entries[entry].folder = S_ISDIR(st.st_mode);     // it may have been made again as the other kind
     } else {
         entry = (s32)d.entries.size();
         d.entries.push_back({file, root, S_ISDIR(st.st_mode)});
@@ -449,6 +458,14 @@ extern "C" s32 DVDGetDriveStatus(void)
     }
     if (state != DVD_STATE_END) std::this_thread::yield();
     return state;
+}
+
+extern "C" u32 DVDGetTransferredSize(const DVDFileInfo* fileInfo)
+{
+    if (!fileInfo) return 0;
+    Drive& d = TheDrive();
+    std::lock_guard<std::mutex> g(d.lock);
+    return fileInfo->cb.transferredSize;
 }
 
 extern "C" s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block)

@@ -84,6 +84,8 @@ s32     DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s
 // Asynchronous read: FALSE when refused at once (bad alignment, a range past the file's
 // end rounded up to 32 bytes, a block still in use); the callback (may be null) gets
 // the bytes read or DVD_RESULT_FATAL_ERROR. Bytes past the file's end read as zero.
+// A host file cut shorter since it was opened ends its read short: the bytes read are
+// fewer than asked (DVDGetTransferredSize), the rest of the buffer zero.
 BOOL    DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset,
                          DVDCallback callback, s32 prio);
 static inline s32 DVDRead(DVDFileInfo* f, void* addr, s32 length, s32 offset)
@@ -107,6 +109,8 @@ s32     DVDCancel(DVDCommandBlock* block);
 // do not starve the worker.
 s32     DVDGetDriveStatus(void);
 s32     DVDGetCommandBlockStatus(const DVDCommandBlock* block);
+// Bytes moved by the file's last command, once it has ended.
+u32     DVDGetTransferredSize(const DVDFileInfo* fileInfo);
 static inline s32 DVDGetFileInfoStatus(const DVDFileInfo* fileInfo)
 {
     return DVDGetCommandBlockStatus(&fileInfo->cb);

@@ -23,6 +23,8 @@ public:
 
     // Binds the graph named by the node's object and makes a search sized for its level 0
     // (2 x vertices nodes, 2 x arcs children). A node naming no graph leaves the agent unbound.
+    // Bound again, the agent asks a route under way again with its new search; the points
+    // and path of another level are dropped.
     void            UseNode(Node_ZHdl& node) override;
     void            UnRegisterFromGame(Game_ZHdl& game) override;   // deletes the search
 

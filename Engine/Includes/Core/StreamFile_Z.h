@@ -31,7 +31,7 @@ public:
     s32             Init(const char* path);         // opens the file: 5, or 7 when missing
     s32             ReadHeader(void* buffer, s32 sectors);   // a blocking read at sector 0: 5 or 7
     s32             Process(void* buffer, s32 sectors);      // starts a read at the position: 5 or 6
-    s32             Read();                         // polls the read: 0, 1, 4 or 6
+    s32             Read();                         // polls the read: 0, 1, 4, 6, or 7 when it came back short
     bool            Resume();                       // the drive is idle and the file is there again
     void            Close();                        // cancels or waits for the read in flight, then closes
     bool            IsTransferring() const;         // a read may still write into its buffer
@@ -44,8 +44,9 @@ public:
     const char*     GetPath() const                 { return m_szPath; }
     u8              GetProblem() const              { return m_nProblem; }
     const DVDFileInfo& GetFileInfo() const          { return m_FileInfo; }
-    // Why the last Init or Resume found no file ("is not on the disc" ...); null when
-    // it did, when the drive was not ready, or when the reason has been said already.
+    // Why the last Init or Resume found no file ("is not on the disc" ...), or why the last
+    // Read failed for good; null when it did, when the drive was not ready, or when the
+    // reason has been said already.
     const char*     GetWhy() const                  { return m_pWhy; }
 
 private:

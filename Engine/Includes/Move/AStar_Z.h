@@ -3,8 +3,10 @@
 // length times the caller's cost function, or without one the vertex's user weight for the
 // arc; the estimate h is the squared straight-line distance to the goal.
 // Owned by the graph path agent (GraphDummyAgent_Z), one per level it serves. Every pool is
-// made once by the constructor in the main heap (nodes, 16-bit child-link slots, the vertex
-// table); a search allocates nothing. The open and closed lists are threaded through the
+// made once by the constructor in the main heap (the nodes and the vertex table); a search
+// allocates nothing. The search records no children, so no child-link slots are made and a
+// closed node that gets a smaller g is not carried further: the pools grow with the vertex
+// count alone. The open and closed lists are threaded through the
 // nodes with s16 links: relative distances in the node pool. Main thread only.
 #pragma once
 #include "Move/Graph_Z.h"
@@ -27,15 +29,14 @@ class AStar_Z : public HeapObject_Z {
 public:
     // Links span a signed 16-bit distance: the pool may hold at most this many nodes.
     static constexpr u32 MAX_POOL_NODES = 32768;
-    static constexpr u32 WORK_STACK_SIZE = 2000;
 
     class NODE : public SearchNode_Z {
     public:
         SearchNode_Z*   GetParent() override        { return Linked(s16(m_LinkWord >> 16)); }
-        u32             GetChildCount() override    { return m_ChildWord & 0xFFFF; }
-        SearchNode_Z*   GetIndChild(u32 i) override { return i < GetChildCount() ? Linked(m_pChildren[i]) : nullptr; }
+        u32             GetChildCount() override    { return 0; }          // children are not recorded
+        SearchNode_Z*   GetIndChild(u32) override   { return nullptr; }
         void            SetParent(SearchNode_Z* parent) override;
-        void            Reset() override;           // vertex, links, child count and the used slots cleared
+        void            Reset() override;           // vertex and links cleared
 
         NODE*           GetNext()                   { return Linked(s16(m_LinkWord & 0xFFFF)); }
         void            SetNext(NODE* next);
@@ -45,8 +46,6 @@ public:
         f32             m_F = 0.0f;                 // g + h: the open list's key
         f32             m_G = 0.0f;                 // best known cost from the start
         f32             m_H = 0.0f;                 // squared distance to the goal
-        s16*            m_pChildren = nullptr;      // this node's slice of the link pool
-        u32             m_ChildWord = 0;            // count low 16 bits, slots high 16 bits
         u32             m_LinkWord = 0;             // parent high 16 bits, next low 16 bits
 
     private:
@@ -54,10 +53,10 @@ public:
         static s16      DistanceTo(const NODE* from, const SearchNode_Z* to);
     };
 
-    // Pools for maxNodes vertex keys and maxChildren links per node. NOTE: the pool holds two
-    // nodes more than maxNodes (the list heads), so a level of one vertex can still be searched;
-    // a pool an s16 link cannot span, or one the heap refuses, leaves the search unusable
-    // (IsValid false, console message).
+    // Pools for maxNodes vertex keys; maxChildren is only kept (GetMaxChildren). NOTE: the pool
+    // holds two nodes more than maxNodes (the list heads), so a level of one vertex can still be
+    // searched; a pool an s16 link cannot span, or one the heap refuses, leaves the search
+    // unusable (IsValid false, console message).
                     AStar_Z(unsigned long maxNodes, unsigned long maxChildren);
     virtual         ~AStar_Z();
     bool            IsValid() const                 { return m_pNodes != nullptr; }
@@ -77,8 +76,8 @@ public:
     void            GenerateSuccessors(NODE* node, const GraphVertex_Z* goal);
     void            GenerateSucc(NODE* parent, const GraphVertex_Z* vertex, const GraphVertex_Z* goal, float cost);
     void            Insert(NODE* node);
-    // A closed node was improved. The search records no children (every child count stays 0),
-    // so there is nothing below it to carry the improvement to.
+    // A closed node was improved. The search records no children, so there is nothing below
+    // it to carry the improvement to.
     void            PropagateDown(NODE* node);
 
     u8              IsRunning() const               { return m_bRunning; }
@@ -87,7 +86,6 @@ public:
     u32             GetMaxChildren() const          { return m_nMaxChildren; }
     u32             GetNbPoolNodes() const          { return m_nPoolCapacity; }
     u32             GetNbNodesUsed() const          { return m_nPoolUsed; }
-    u64             GetNbLinkSlots() const          { return m_nLinkSlots; }
     // Bytes of the pools and the table made by the constructor.
     u64             GetPoolBytes() const;
 
@@ -110,8 +108,6 @@ private:
     NODE*           m_pNodes = nullptr;             // node pool
     u32             m_nPoolCapacity = 0;
     u32             m_nPoolUsed = 0;
-    s16*            m_pLinks = nullptr;             // link pool
-    u64             m_nLinkSlots = 0;
     u32             m_nMaxNodes = 0;
     u32             m_nMaxChildren = 0;
     const GraphVertex_Z* m_pTarget = nullptr;
@@ -119,7 +115,5 @@ private:
     NODE*           m_pCurrent = nullptr;
     NODE*           m_pOpenHead = nullptr;
     NODE*           m_pClosedHead = nullptr;
-    NODE*           m_WorkStack[WORK_STACK_SIZE];
-    u32             m_nWorkCount = 0;
     VertexEntry*    m_pTable = nullptr;             // maxNodes entries by vertex index (as u16)
 };

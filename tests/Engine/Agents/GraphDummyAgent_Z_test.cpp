@@ -159,6 +159,27 @@ TEST(GraphDummyAgent_Z, ANewExitDuringASearchWaitsForTheNextRun)
     EXPECT_EQ(s.PathOf(a), (std::vector<GraphVertex_Z*>{s.V(0), s.V(1), s.V(4)}));
 }
 
+// Bound a second time while a route is under way (a new search replaces the running one):
+// the route is asked again and found, not waited for with a search that never runs.
+TEST(GraphDummyAgent_Z, BoundAgainDuringASearchTheRouteIsAskedAgain)
+{
+    RouteScene s;
+    GraphDummyAgent_Z* a = s.Agent();
+    a->SetEnterPoint(Vec3f(0.0f, 0.0f, 0.0f));
+    a->SetExitPoint(Vec3f(12.0f, 0.0f, 0.0f));
+    EXPECT_EQ(a->CalcProcess(), 0u);
+    a->UseNode(s.point);
+    ASSERT_NE(a->GetSearch(), nullptr);
+    EXPECT_EQ(a->GetLevel(), s.graph->GetIndLevel(0));
+    EXPECT_LT(Calc(a), 100);
+    EXPECT_EQ(s.PathOf(a), (std::vector<GraphVertex_Z*>{s.V(0), s.V(1), s.V(2), s.V(3)}));
+
+    // Bound again after the route was found: the same points give it again.
+    a->UseNode(s.point);
+    EXPECT_LT(Calc(a), 100);
+    EXPECT_EQ(s.PathOf(a), (std::vector<GraphVertex_Z*>{s.V(0), s.V(1), s.V(2), s.V(3)}));
+}
+
 TEST(GraphDummyAgent_Z, AnAgentWithoutSearchRefusesRoutes)
 {
     {

@@ -358,7 +358,20 @@ TEST(ObjectsGame_Z, AFullContactPoolDropsTheRestWithAMessage)
     AnimationManager_Z& am = *gData.m_pAnimationManager;
     am.SwapMsgArray();
     EXPECT_EQ(am.GetNbSkelMessage(), AnimationManager_Z::NB_POOL_MESSAGES);
-    // Every pair still announces its contact; past the pool's end without a record (-1).
-    EXPECT_EQ(cs[4].agent->params.size(), 4u);
-    EXPECT_EQ(cs[4].agent->params.back(), -1.0f);
+    // A contact whose record was dropped is not announced: every message 31 names one of
+    // the receiver's own records.
+    s32 announced = 0;
+    for (const DriverEnv::Character& c : cs) {
+        SCOPED_TRACE(c.agent->tag);
+        for (float p : c.agent->params) {
+            ++announced;
+            ASSERT_GE(p, 0.0f);
+            ASSERT_LT(p, float(2 * AnimationManager_Z::NB_POOL_MESSAGES));
+            const SkelMessage_Z& r = am.GetSkelMessage(long(p));
+            EXPECT_EQ(r.m_pAgent, static_cast<ABC_Agent*>(c.agent));
+        }
+    }
+    EXPECT_GT(announced, 0);
+    EXPECT_LT(announced, 20);       // 10 pairs, two agents each: the last ones found no room
+    EXPECT_TRUE(cs[4].agent->params.empty());   // the newest player's pairs come last
 }

@@ -674,6 +674,57 @@ TEST_F(StreamFile_ZTest, OnlyWholeBlocksLoadAndTheRestIsSaidOnceAsUnread)
     }
 }
 
+// The host folder changes between two blocks of one load: the file deleted, or cut inside
+// its second block. Neither mends itself: said once, aborted, and the script goes on.
+TEST_F(StreamFile_ZTest, AFileChangedOnTheDiscWhileItStreamsIsSaidOnceAndAborted)
+{
+    BigFileWriter bf(2048);
+    for (u32 i = 1; i <= 3; ++i) {
+        bf.Add("SFProbe", "R" + std::to_string(i), Record("R" + std::to_string(i), "", i));
+        bf.EndBlock();
+    }
+    const struct {
+        const char* name;
+        const char* file;
+        void (*change)(const std::filesystem::path&);
+        const char* said;
+    } cases[] = {
+        {"Deleted", "DELETED.DBR", [](const std::filesystem::path& p) { std::filesystem::remove(p); },
+         "StreamFile : DELETED.DBR is no longer on the disc; the load is aborted"},
+        {"Cut", "CUT.DBR", [](const std::filesystem::path& p) { std::filesystem::resize_file(p, 2048 + 2048 + 1000); },
+         "StreamFile : CUT.DBR was cut short on the disc while it loaded; the load is aborted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cm().CloseBigFile();
+        gEvents.clear();
+        const std::string file = c.file;
+        const std::vector<uint8_t> bytes = bf.Bytes();
+        const std::filesystem::path path = disc.Put(file, std::string(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(env.console.InterpCommand((std::string("OpenBF ") + c.name + " TestStreamAgent_Z").c_str()));
+        // The drive holds the second block's read while the file changes.
+        while (File()->GetStream().IsTransferring()) {}
+        HostDiscQueueCondition(DVD_STATE_BUSY, -1.0f);
+        File()->Update(0.0f);
+        ASSERT_EQ(Events("Load"), std::vector<std::string>{"Load 1"});
+        c.change(path);
+        HostDiscClearConditions();
+        for (int i = 0; i < 20 && Waiting(); ++i) {
+            while (File()->GetStream().IsTransferring()) {}
+            Frame(1.0f / 60.0f);
+        }
+        EXPECT_FALSE(Waiting()) << Joined();
+        EXPECT_EQ(env.TimesSaid(c.said), 1) << env.console.Text();
+        EXPECT_EQ(Events("Load"), std::vector<std::string>{"Load 1"}) << Joined();
+        EXPECT_EQ(Events("Aborted").size(), 1u) << Joined();
+        EXPECT_TRUE(Events("End@").empty()) << Joined();
+        EXPECT_TRUE(Events("AfterEndLoad").empty());
+        EXPECT_FALSE(env.Said(" loaded, ")) << env.console.Text();
+        EXPECT_FALSE(cm().IsLoadingBigFile());
+        EXPECT_EQ(File()->GetBuffer(0), nullptr);
+    }
+}
+
 TEST_F(StreamFile_ZTest, CloseBFWhileStreamingAbortsTheStreamFirst)
 {
     // A live object whose handle value the first record carries as its link id: released

@@ -164,6 +164,35 @@ TEST(Skin_ZCollision, MeshesArePosedOncePerFrameAndFollowTheirBone)
     ExpectVec(again[0], corner.x, corner.y + 1.0f, corner.z);
 }
 
+// A skin asked again within its frame uses its slot: the slot becomes the most recently used,
+// so fifteen other clients taking slots after it leave it alone.
+TEST(Skin_ZCollision, APosedMeshAskedAgainIsTheLastSlotGivenAway)
+{
+    SkinColScene s({});
+    ColLineResult_Z r = EmptyLineResult();
+    ASSERT_EQ(s.Lines(DOWN, MESHES, r), 1);
+    PointsDatas_Z* data = s.BoxData();
+    const u16 slot = data->GetCacheSlot();
+    ASSERT_NE(slot, PointsDatas_Z::NO_CACHE_SLOT);
+    std::vector<PointsDatas_ZHdl> others;
+    auto take = [&] {
+        others.push_back(s.env.Scene().New<PointsDatas_ZHdl>("MeshData", ("Other" + std::to_string(others.size())).c_str()));
+        PointsDatas_Z* d = others.back();
+        Object_ZHdl none;
+        d->SetCacheEntry(s.cache->GetFreeEntry(d, 1), none);
+        s.cache->MoveToFront(d->GetCacheSlot());
+        return d->GetCacheSlot();
+    };
+    for (int i = 0; i < 15; ++i) EXPECT_NE(take(), slot);   // the skin's slot is now the least recent
+    r = EmptyLineResult();
+    ASSERT_EQ(s.Lines(DOWN, MESHES, r), 1);                 // asked again: a hit
+    EXPECT_EQ(data->GetCacheSlot(), slot);
+    for (int i = 0; i < 15; ++i) EXPECT_NE(take(), slot);
+    EXPECT_EQ(data->GetCacheSlot(), slot);
+    EXPECT_EQ(take(), slot);                                // the sixteenth takes it
+    EXPECT_EQ(data->GetCacheSlot(), PointsDatas_Z::NO_CACHE_SLOT);
+}
+
 TEST(Skin_ZCollision, SpheresAndSweepsGoThroughTheMeshesWithinTheBounds)
 {
     SkinColScene s({Sphere("ROOT", "DUR", {0, 0, 0}, 0.5f)});

@@ -134,7 +134,9 @@ TEST(AStar_Z, PoolsAreMadeOnceAndBoundedByTheLinks)
     AStar_Z small(12, 10);
     EXPECT_TRUE(small.IsValid());
     EXPECT_EQ(small.GetNbPoolNodes(), 14u);          // the two list heads come on top
-    EXPECT_EQ(small.GetNbLinkSlots(), 14u * 11u);
+    EXPECT_EQ(small.GetMaxChildren(), 10u);
+    AStar_Z manyArcs(12, 60000);                     // the children asked for cost nothing
+    EXPECT_EQ(manyArcs.GetPoolBytes(), small.GetPoolBytes());
     AStar_Z widest(AStar_Z::MAX_POOL_NODES - 2, 0);
     EXPECT_TRUE(widest.IsValid());
 
@@ -167,4 +169,34 @@ TEST(AStar_Z, VertexIndicesWithoutAPlaceInTheTableAreRefused)
     EXPECT_EQ(small.Do(), 1u);   // the start itself has no place
     EXPECT_EQ(Path(small).size(), 0u);
     EXPECT_TRUE(env.Said("start vertex index 3 has no place"));
+}
+
+// A level of 8,000 vertices (a 100 x 80 lattice, 15,820 arcs) sized as the path agent sizes
+// its search: the pools grow with the vertices alone, and the search runs.
+TEST(AStar_Z, ALargeLevelIsSearchedWithPoolsOfItsVertexCount)
+{
+    SceneTestEnv env;
+    constexpr int COLUMNS = 100, ROWS = 80;
+    std::vector<SceneVec3> points;
+    std::vector<std::pair<uint32_t, uint32_t>> arcs;
+    for (int r = 0; r < ROWS; ++r)
+        for (int c = 0; c < COLUMNS; ++c) {
+            points.push_back({float(c), 0.0f, float(r)});
+            const uint32_t v = uint32_t(r * COLUMNS + c);
+            if (c + 1 < COLUMNS) arcs.push_back({v, v + 1});
+            if (r + 1 < ROWS) arcs.push_back({v, v + COLUMNS});
+        }
+    Graph_ZHdl g = LoadGraph(env, OneLevel(MakeGraphLevel(points, arcs, 0)));
+    GraphLevel_Z* l = g->GetIndLevel(0);
+    ASSERT_EQ(l->GetNbVertices(), 8000u);
+    auto a = SearchFor(l);
+    ASSERT_TRUE(a->IsValid()) << env.console.Text();
+    EXPECT_LT(a->GetPoolBytes(), 2u << 20);          // nodes and table: under 2 MB
+    a->Init(l->GetVertex(0), l->GetVertex(8000 - 1), nullptr, nullptr);
+    RunSearch(*a, 20000);
+    const std::vector<GraphVertex_Z*> path = Path(*a);
+    ASSERT_GE(path.size(), size_t(COLUMNS + ROWS - 1));
+    EXPECT_EQ(path.front(), l->GetVertex(8000 - 1));
+    EXPECT_EQ(path.back(), l->GetVertex(0));
+    EXPECT_FALSE(env.Said("AStar :")) << env.console.Text();
 }

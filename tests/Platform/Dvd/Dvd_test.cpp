@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -159,6 +160,42 @@ TEST(Dvd, SynchronousReadsFollowTheDriveRules)
     EXPECT_EQ(DVDSeekPrio(&info, 64, 1), 0);
     EXPECT_TRUE(DVDClose(&info));
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+}
+
+// The host folder may change under a running game: a deleted file is no longer found, and
+// a file cut shorter since it was opened ends its reads short instead of padding them.
+TEST(Dvd, FilesChangedOnTheHostAreSeenAsTheyAreNow)
+{
+    TempDisc disc;
+    const std::string bytes = Pattern(200);
+    const auto path = disc.Put("CHANGE.BIN", bytes);
+    DVDInit();
+    const s32 entry = DVDConvertPathToEntrynum("/change.bin");
+    ASSERT_GE(entry, 0);
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDFastOpen(entry, &info));
+    EXPECT_EQ(DVDGetLength(&info), 200u);
+
+    std::filesystem::resize_file(path, 100);
+    Block block;
+    memset(block.bytes, 0xEE, sizeof(block.bytes));
+    EXPECT_EQ(DVDReadPrio(&info, block.bytes, 64, 64, 2), 36);     // 36 of 64: the read came back short
+    EXPECT_EQ(DVDGetTransferredSize(&info), 36u);
+    EXPECT_EQ(std::string((char*)block.bytes, 36), bytes.substr(64, 36));
+    for (int i = 36; i < 64; ++i) EXPECT_EQ(block.bytes[i], 0) << i;
+    EXPECT_EQ(DVDReadPrio(&info, block.bytes, 64, 0, 2), 64);       // a whole piece still reads whole
+    EXPECT_EQ(DVDGetTransferredSize(&info), 64u);
+    EXPECT_TRUE(DVDClose(&info));
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(DVDConvertPathToEntrynum("/change.bin"), -1);
+    EXPECT_EQ(DVDConvertPathToEntrynum("/CHANGE.BIN"), -1);
+    disc.Put("change.bin", "again");                                // made again: found again
+    const s32 again = DVDConvertPathToEntrynum("/CHANGE.BIN");
+    ASSERT_GE(again, 0);
+    ASSERT_TRUE(DVDFastOpen(again, &info));
+    EXPECT_EQ(DVDGetLength(&info), 5u);
+    EXPECT_TRUE(DVDClose(&info));
 }
 
 // Completions recorded by the asynchronous tests.
