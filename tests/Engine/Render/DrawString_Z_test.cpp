@@ -197,21 +197,25 @@ TEST(DrawString_Z, SystemFontDrawsItsGlyphsInTheColourAndScaleGiven)
         s32 w = 0;
         OSGetFontWidth("A", &w);
         const long advance = long(f32(w) * scale);
-        GXHostClearEfb(0xFF000000u, 0xFFFFFF);
         r->BeginRender();
+        r->Draw();
+        GXHostClearEfb(0xFF000000u, 0xFFFFFF);   // no text of an earlier test under this one
         r->GetDrawStringROMFont()->SetColor(127, 63, 31);
         r->GetDrawStringROMFont()->SetScale(scale);
         EXPECT_EQ(r->GetDrawStringROMFont()->DrawString(100, 100, "AA"), 2 * advance);
-        // The centre of 8 x 8 pixel (col, row) of the glyph that starts at x.
+        // The screen pixel at the centre of pixel (col, row) of the 8 x 8 glyph drawn from x.
         auto at = [&](long x, int col, int row) {
-            return EfbRgb(u32(x + long(scale * f32(4 * col + 2) / 2.0f)), u32(100 + long(scale * f32(4 * row + 2) / 2.0f)));
+            return std::pair<u32, u32>(u32(x + long(scale * f32(2 * col + 1))), u32(100 + long(scale * f32(2 * row + 1))));
         };
         for (const long x : {100L, 100L + advance}) {
             SCOPED_TRACE(x);
-            // The stage doubles the drawer's colour.
-            EXPECT_TRUE(EfbNear(u32(x + long(scale * 9.0f)), u32(100 + long(scale * 9.0f)), 0xFE7E3E, 6)) << std::hex << at(x, 4, 4);
-            EXPECT_TRUE(EfbNear(u32(x + long(scale * 1.0f)), u32(100 + long(scale * 9.0f)), 0xFE7E3E, 6)) << std::hex << at(x, 0, 4);
-            EXPECT_EQ(EfbRgb(u32(x + long(scale * 5.0f)), u32(100 + long(scale * 5.0f))), 0u);   // row 2, column 2
+            // Ink in the drawer's colour, doubled by the stage; the gap between the legs untouched.
+            for (const auto& [col, row] : {std::pair{4, 4}, std::pair{0, 4}, std::pair{0, 2}}) {
+                const auto [px, py] = at(x, col, row);
+                EXPECT_TRUE(EfbNear(px, py, 0xFE7E3E, 6)) << col << "," << row << " " << std::hex << EfbRgb(px, py);
+            }
+            const auto [hx, hy] = at(x, 2, 2);
+            EXPECT_EQ(EfbRgb(hx, hy), 0u);
         }
         EXPECT_EQ(EfbRgb(u32(100 + 2 * advance + 2), 110), 0u);   // nothing past the text
         r->EndRender();
