@@ -136,9 +136,11 @@ TEST(GeometryWriters, SampleGroundCrateAndDogLoadAndTakeTheirOpacities)
     // The skinned dog alone carries the deformed-node bit, which gives its animated agent a
     // player; movers read the same bit as "link on contact", and the dog stays out of the
     // collision grid, where no mover can touch it.
-    for (BaseObject_ZHdl& h : loaded)
-        if (Node_Z* n = dynamic_cast<Node_Z*>(h.GetPtr()))
-            EXPECT_EQ((n->GetFlags() & 0x800u) != 0, n == dog.GetPtr()) << std::hex << n->GetFlags();
+    for (BaseObject_ZHdl& h : loaded) {
+        Node_Z* n = dynamic_cast<Node_Z*>(h.GetPtr());
+        if (!n) continue;
+        EXPECT_EQ((n->GetFlags() & 0x800u) != 0, n == dog.GetPtr()) << std::hex << n->GetFlags();
+    }
     EXPECT_EQ(dog->GetCollisionEntry(), -1);
     LodRVL_Z* lod = dynamic_cast<LodRVL_Z*>((Object_Z*)dog->GetObject());
     ASSERT_NE(lod, nullptr);
