@@ -12,7 +12,5 @@ void HostPadResetForTests();
 void HostAudioResetForTests();
 // End of a frame: mixes the audio the clock says is due, when the program's output follows the frames.
 void HostAudioEndFrame();
-// The program ends: the --audio-out file is flushed and closed; the mix no longer follows the frames.
-void HostAudioFinish();
 // Waits until the disc has run every queued command, unless a drive condition holds it.
 void HostDiscSettle();

@@ -177,6 +177,9 @@ bool                HostAudioRenderWav(u32 frames, const std::string& path);
 // same mix. The file is a whole 16-bit stereo 32 kHz RIFF WAVE file after every frame. False
 // when the file cannot be created. HostAudioRender answers false while the mix follows the frames.
 bool                HostAudioStartProgram(HostAudioSink_Z sink, const std::string& wavPath);
+// The run ends (every exit and restart calls it): the file is closed and the mix no longer
+// follows the frames.
+void                HostAudioFinish();
 
 // Back to a fresh host: default configuration, no hook, clock at 0, no pending button,
 // no callbacks, counters cleared, audio on the null sink with every voice freed.

@@ -421,7 +421,7 @@ TEST(PlayAnim_Z, AReceiverStartingAnAnimationMidPassGetsEveryMessageOnce)
     env.sound = sound;
     gData.m_pSoundManager = sound;
     Skel_ZHdl skel = env.Skeleton("Dog", kBones);
-    env.New<Sound_ZHdl>("Sound", "Hum");
+    Sound_ZHdl hum = env.New<Sound_ZHdl>("Sound", "Hum");
     // The rest of A, delivered when another animation replaces it, is long enough to make a
     // shared message list grow while the window's list is being read.
     MessageKeyRecord rest{48, {}};
@@ -442,9 +442,9 @@ TEST(PlayAnim_Z, AReceiverStartingAnAnimationMidPassGetsEveryMessageOnce)
     p->Update(0.2f);
     std::vector<int> ids;
     for (const auto& g : rec->got) ids.push_back(g.first);
-    std::vector<int> expected = {17};
-    expected.insert(expected.end(), 40, 50);                 // the rest of A, as B replaces it
-    expected.insert(expected.end(), {99, 98, 96});           // then the window goes on
+    // The rest of A as B replaces it, while 17 is acted on; then 17 and the rest of the window.
+    std::vector<int> expected(40, 50);
+    expected.insert(expected.end(), {17, 99, 98, 96});
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(ch.m_Anim.GetPtr(), b.GetPtr());               // B stays, from its start
     EXPECT_FLOAT_EQ(ch.m_Time, 0.0f);
