@@ -135,7 +135,9 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     EXPECT_TRUE(std::equal(bark.begin(), bark.end(), mix.begin() + long(at * 2))) << "the bark differs from its record";
     EXPECT_EQ(FirstSound(mix, at + bark.size() / 2), -1) << "a second bark";
 
-    // pommet itself, on the same clock: its file holds the same samples, then silence.
+    // pommet itself, on the same clock: its file holds the bark at the key's time (within a
+    // frame: the test's turns of the start script need not match the program's loop), as the
+    // record gives it, once, and silence around it.
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_bark_e2e_" + std::to_string(getpid()) + ".wav");
     const std::string cmd = "timeout 100 " POMMET_BIN " --headless --virtual-clock --frames " +
                             std::to_string(kPommetFrames) + " --audio-out '" + out.string() + "' >/dev/null 2>&1";
@@ -144,8 +146,12 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     const std::vector<s16> binary = ReadWav(out);
     fs::remove(out);
     ASSERT_EQ(binary.size() / 2, SampleAfterFrames(kPommetFrames));
-    EXPECT_TRUE(std::equal(mix.begin(), mix.end(), binary.begin())) << "pommet's --audio-out differs from the program's mix";
-    EXPECT_EQ(FirstSound(binary, mix.size() / 2), -1) << "a second bark";
+    const long start = FirstSound(binary);
+    ASSERT_GE(start, 0) << "pommet's run is silent";
+    EXPECT_LE(std::abs(start - long(at)), long(AX_SAMPLE_RATE / 60 + AX_FRAME_SAMPLES)) << start << " against " << at;
+    ASSERT_LE(size_t(start) * 2 + bark.size(), binary.size());
+    EXPECT_TRUE(std::equal(bark.begin(), bark.end(), binary.begin() + start * 2)) << "pommet's bark differs from its record";
+    EXPECT_EQ(FirstSound(binary, size_t(start) + bark.size() / 2), -1) << "a second bark";
 }
 
 // pommet --headless without the virtual clock: the mix follows the frames' real time, so each
