@@ -4,7 +4,9 @@
 #  2. Only Platform/ and App/ touch the host: no host header (SDL, FFmpeg, png, threads,
 #     clocks, file systems, POSIX) and no C stdio file call in Engine/ or Game/.
 #  3. Between Engine subsystems, only the edges of the table below. Every subsystem may use
-#     Core and the enum headers at the top of Engine/Includes; the start-up files reach
+#     Core and the enum headers at the top of Engine/Includes; Core itself has no edge (it
+#     reaches the subsystems above it through hooks, CoreHooks_Z); System, the aggregates
+#     that own objects of every subsystem, sits above them; the start-up files reach
 #     everything; a header that only holds a handle includes the handle's own declaration
 #     (a "<Class>Hdl.h" header), which is no edge.
 # Each offending include or call is printed as file:line; the exit status is then 1.
@@ -16,38 +18,33 @@ cd "$root" || exit 2
 # Allowed edges between Engine subsystems, "from>to  reason": a new edge is a decision
 # written here with its reason.
 EDGES=(
-    "Agents>Anim       the runtime swaps the animation message pools each cycle"
-    "Agents>Geometry   a game's players are level-of-detail objects"
-    "Agents>Move       camera zones are spline zones (SplineZone_Z)"
-    "Agents>Render     agents and games live on world nodes; the camera is a scene object"
-    "Agents>Services   removing a game cleans the sound manager's sounds"
-    "Anim>Agents       animation players and frames derive from Manipulator_Z"
-    "Anim>Geometry     mesh and message tracks act on skeletons"
-    "Anim>Render       animations move nodes and colour materials; their records go through the scene loader's checks"
-    "Anim>Services     animation players play and stop the sounds of their animation messages"
-    "Collision>Geometry the points cache takes its slots back from point data"
+    "Agents>Anim       animated agents hold their animation player and sequence manager; the runtime swaps the animation message pools each cycle"
+    "Agents>Geometry   a game's players are level-of-detail objects; the runtime's object commands reach meshes, skeletons and skins"
+    "Agents>Move       camera zones are spline zones (SplineZone_Z); agents hold and drive their movers"
+    "Agents>Render     agents and games live on world nodes; the camera is a scene object (Object_Z)"
+    "Anim>Geometry     animation players and their message records hold skeletons, which their tracks act on"
+    "Anim>Render       animations move nodes; material animations hold and colour their material (Material_Z)"
+    "Collision>Geometry the collision caches take their slots back from the surface and point data that hold them"
     "Collision>Render  the grids file world nodes and set their flags"
-    "Core>Agents       the console interpreter and big-file stream are manipulators feeding the stream agent; system data keeps game objects"
-    "Core>Anim         system data makes the default material animation"
-    "Core>Render       system data and the object banks make the default light and the bank nodes"
-    "Core>Services     big-file loading feeds the sound streams; the disc error screen shows the home menu"
-    "Geometry>Anim     particle sprays derive from PlayParticles_Z, a manipulator"
-    "Geometry>Collision point data hold a slot of the points cache"
+    "Geometry>Anim     particle sprays derive from PlayParticles_Z"
+    "Geometry>Collision point and surface data hold slots of the collision caches"
     "Geometry>Render   meshes, skins, particles and their data are scene objects (Object_Z, ObjectDatas_Z)"
-    "Move>Agents       movers derive from Manipulator_Z"
-    "Move>Anim         a mover pushes the dynamic animations of the nodes it touches"
-    "Move>Collision    movers ask the world's collision queries and read their result records"
+    "Move>Agents       movers carry and hit agents and send them their collision messages"
+    "Move>Collision    movers keep the world's collision result records (ColLineResult_Z)"
     "Move>Geometry     movers take their spheres from level-of-detail objects and their light from the ground"
     "Move>Render       splines and graph dummies are scene objects (Object_Z)"
-    "Render>Agents     in-game objects are drawing manipulators; the renderer draws through the cameras; worlds go to the agent runtime"
-    "Render>Anim       worlds and collision volumes play their animation frames"
+    "Render>Agents     the renderer and viewports draw through the cameras; worlds hold camera zones and game objects and go to the agent runtime"
+    "Render>Anim       worlds and collision volumes hold and play their animation frames; the material libraries hold material animations"
     "Render>Collision  Object_Z's collision slots and the worlds' grids"
     "Render>Geometry   the shadow pass asks level-of-detail data for their shadows; worlds reset their light takeover; a skin node refreshes its skin's collision cache"
     "Render>Move       occluders and cull masks are spline zones; worlds hold graphs"
-    "Render>Services   the renderer draws the cursor and the home menu"
-    "Services>Agents   cursor states carry animated agents of the game; sounds find their speaking agent, and the sound manager answers the agents' sound-class lookup and reads the engine parameters"
+    "Services>Agents   cursor states carry animated agents of the game; sounds find their speaking agent, and the sound manager answers the agents' sound-class lookup"
     "Services>Anim     a cursor model gets an agent when the animation manager knows its class; lip-sync sets the mouth animations on the speaker's animation player"
     "Services>Render   cursors draw in orthographic layers; remotes map the pointer to the renderer's screen; positioned sounds are heard from the viewports' cameras"
+    "System>Agents     the system data keeps the worlds' game objects and the object libraries (GameObj_Z)"
+    "System>Anim       the system data makes the default material animation"
+    "System>Render     the system data and the object banks make the default light, material, texture and the bank nodes; the wrist-strap screen draws through the renderer"
+    "System>Services   the wrist-strap screen keeps the remotes and the HOME button alive"
 )
 
 # Start-up files: the main loop, the class table and the global commands.

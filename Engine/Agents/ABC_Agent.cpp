@@ -58,6 +58,16 @@ void BaseObject_Z::SendTimed(int id, ABC_Agent* receiver, float delay, float par
     if (ABC_ScriptManager* runtime = Runtime()) runtime->SendTimed(id, receiver, delay, parameter);
 }
 
+void BaseObject_Z::SendTo(int id, const BaseObject_ZHdl& receiver, float parameter)
+{
+    if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(receiver.GetPtr())) Send(id, agent, parameter);
+}
+
+void BaseObject_Z::SendTimedTo(int id, const BaseObject_ZHdl& receiver, float delay, float parameter)
+{
+    if (ABC_Agent* agent = dynamic_cast<ABC_Agent*>(receiver.GetPtr())) SendTimed(id, agent, delay, parameter);
+}
+
 // ---------------------------------------------------------------- life
 
 ABC_Agent::ABC_Agent() = default;

@@ -3,6 +3,8 @@
 #include "Anim/AnimationManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/CoreHooks_Z.h"
+#include "Agents/StreamAgent_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Agents/GraphDummyAgent_Z.h"
 #include "Geometry/LodData_Z.h"
@@ -25,6 +27,8 @@ void MarkScriptManager()
 
 ABC_ScriptManager::ABC_ScriptManager()
 {
+    CoreHooks_Z::CurrentStreamFile = CurrentStreamFile;
+    CoreHooks_Z::OpenStream = OpenStream;
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_SCRIPT_MANAGER, MarkScriptManager);
     InitEngineScriptClasses();
     InitReserve();

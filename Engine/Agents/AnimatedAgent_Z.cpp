@@ -159,3 +159,8 @@ bool AnimatedAgent_Z::GetCollisionMessageAction(int& id)
     id = m_nCollisionAction;
     return true;
 }
+
+void AnimatedAgent_Z::AddSphericForce(const Sphere_Z& sphere, f32 strength, f32 bandFactor)
+{
+    if (PlayAnim_Z* p = m_PlayAnim) p->AddSphericForce(sphere, strength, bandFactor);
+}

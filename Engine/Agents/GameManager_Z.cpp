@@ -7,7 +7,7 @@
 #include "Core/RVLGlobals.h"
 #include "Render/Renderer_Z.h"
 #include "Render/WorldManager_Z.h"
-#include "Services/SoundManager_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Viewport_Z.h"
 #include <cstdio>
@@ -83,7 +83,7 @@ void GameManager_Z::RemoveGame(long id)
         r->WaitEndFrame();
         r->CleanAllDatas();
     }
-    if (gData.m_pSoundManager) gData.m_pSoundManager->Clean();
+    if (CoreHooks_Z::CleanSounds) CoreHooks_Z::CleanSounds();
     Game_ZHdl game = m_Games[id];
     Game_Z* g = game;
     g->Reset();

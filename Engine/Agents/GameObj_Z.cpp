@@ -1,6 +1,6 @@
 #include "Agents/GameObj_Z.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 
 namespace {
 const char* const WHO = "Object library";

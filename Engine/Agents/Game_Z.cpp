@@ -7,7 +7,7 @@
 #include "Anim/AnimationManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "Core/SystemObjects_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/Lod_Z.h"
 #include "Move/LodMove_Z.h"
@@ -226,7 +226,7 @@ bool Game_Z::AddGamePlayerUnlocated(long id, const Name_Z& model, const Name_Z& 
     if (!ValidIndex(i)) return false;
     if (m_PlayerMovers[i].IsValid() || m_PlayerAgents[i].IsValid()) return false;
     World_Z* world = m_World;
-    SystemDatas_Z* sd = gData.m_pSystemDatas;
+    SystemObjects_Z* sd = SystemObjects_Z::Get();
     if (!world || !sd) return false;
     Node_ZHdl modelNode(sd->GetObjectByName(model));
     Node_Z* m = dynamic_cast<Node_Z*>(modelNode.GetPtr());
@@ -445,7 +445,7 @@ Agent_ZHdl Game_Z::SetAgentToNode(const Node_ZHdl& node, Name_Z agentClass)
 
 Agent_ZHdl Game_Z::CreateAgentForSystemObject(const Name_Z& name, Name_Z agentClass, Node_ZHdl parent)
 {
-    SystemDatas_Z* sd = gData.m_pSystemDatas;
+    SystemObjects_Z* sd = SystemObjects_Z::Get();
     World_Z* world = m_World;
     if (!sd || !world) return Agent_ZHdl();
     BaseObject_ZHdl found = sd->GetObjectByName(name);

@@ -3,6 +3,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Agents/ABC_ScriptManager.h"
 
 StreamAgent_Z::StreamAgent_Z() = default;
 StreamAgent_Z::~StreamAgent_Z() = default;
@@ -99,4 +100,36 @@ void StreamAgent_Z::OpenBigFile(const char* path)
     file->Start(path, StreamAgent_ZHdl(GetHandle()));
     Start();
     ActivateCategory(CAT_RUNNING_STREAM);
+}
+
+// ---------------------------------------------------------------- the class manager's streams
+
+StreamFile_Z* CurrentStreamFile()
+{
+    if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
+        if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
+            return agent->GetStreamFile();
+    return nullptr;
+}
+
+StreamFile_Z* OpenStream(ClassManager_Z& cm, const char* path, const Name_Z& agentClass)
+{
+    ABC_ScriptManager* runtime = gData.m_pScriptManager;
+    StreamAgent_Z* agent = nullptr;
+    if (runtime) {
+        const Name_Z plain("StreamAgent_Z");
+        if (!runtime->GetStreamAgent() || cm.GetClassName(runtime->GetStreamAgent()) != agentClass)
+            runtime->SetStreamAgent(agentClass);
+        const ABC_AgentHdl& current = runtime->GetStreamAgent();
+        // NOTE: an agent class that is no stream agent could not take the file.
+        if (current && cm.GetClassName(current) != plain && !cm.IsObjectInherit(cm.GetClassName(current), plain)) {
+            ConsoleReport("OpenBF : %08X is no stream agent class; StreamAgent_Z reads %s", agentClass.m_ID, path);
+            runtime->SetStreamAgent(plain);
+        } else if (!current) {
+            runtime->SetStreamAgent(plain);
+        }
+        agent = static_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr());
+    }
+    if (agent) agent->OpenBigFile(path);
+    return agent ? (StreamFile_Z*)agent->GetStreamFile() : nullptr;
 }

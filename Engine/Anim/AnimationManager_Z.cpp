@@ -5,7 +5,7 @@
 #include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "Core/Sys_Z.h"
 #include "Geometry/Skel_Z.h"
 #include "Render/Node_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cmath>
 
 namespace {

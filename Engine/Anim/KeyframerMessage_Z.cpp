@@ -4,7 +4,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 
 namespace {
@@ -37,9 +37,7 @@ bool KeyframerMessage_Z::ReadFileName(void** ppData, s32& id)
     Sys_Z::Read(ppData, len);
     if (SceneLoadFailed_Z()) return false;
     if (len >= (u32)FILE_NAME_SIZE) {
-        char why[64];
-        snprintf(why, sizeof(why), "a file name of %u characters (127 at most)", len);
-        SceneLoadFail_Z(ppData, WHO, why);
+        SceneLoadFailF_Z(ppData, WHO, "a file name of %u characters (127 at most)", len);
         return false;
     }
     if (!SceneLoadCheckCount_Z(ppData, len, 1, WHO, "file name character")) return false;

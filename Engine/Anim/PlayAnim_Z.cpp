@@ -1,17 +1,16 @@
 #include "Anim/PlayAnim_Z.h"
-#include "Agents/ABC_Agent.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/RegMessage_Z.h"
 #include "Anim/SequenceManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/HandleManager_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/LodData_Z.h"
 #include "Geometry/Lod_Z.h"
 #include "Render/Material_Z.h"
-#include "Services/SoundManager_Z.h"
 #include <cmath>
 
 namespace {
@@ -20,7 +19,6 @@ enum : u32 {
     MSG_COLLIDABLE_ON = 5, MSG_COLLIDABLE_OFF = 6, MSG_SOUND = 14, MSG_SOUND_ONCE = 16, MSG_SOUND_STOP = 17,
     MSG_SOUND_RANDOM = 18, MSG_SOUND_ONE_OF = 22, MSG_HIDE = 23, MSG_SHOW = 24, MSG_COLOR = 25,
 };
-constexpr u32 SOUND_MODE_DEFAULT = 15;
 // Past this many section turns in one advance, the rest waits for the next frame.
 constexpr s32 MAX_SECTION_TURNS = 1 << 17;
 
@@ -37,13 +35,9 @@ s32 LeaveOutStart(RegMessageArray_Z& messages, s32 count, f32 t0)
     return kept;
 }
 
-Sound_ZHdl SoundOfWord(u32 word)
+void MessageSound(MessageSound_Z what, u32 word, const Node_ZHdl& node, Node_Z* bone)
 {
-    Sound_ZHdl sound;
-    if (!word || !gData.m_pClassManager) return sound;
-    BaseObject_ZHdl h = gData.m_pClassManager->U32ToHandle(word);
-    if (Sound_Z* s = dynamic_cast<Sound_Z*>((BaseObject_Z*)h)) sound = s->GetHandle();
-    return sound;
+    if (CoreHooks_Z::MessageSound) CoreHooks_Z::MessageSound(what, word, node, bone ? bone->GetHandle() : BaseObject_ZHdl());
 }
 } // namespace
 
@@ -209,10 +203,10 @@ void PlayAnim_Z::SetSkel(const Skel_ZHdl& skel)
     }
 }
 
-ABC_Agent* PlayAnim_Z::GetAgent() const
+BaseObject_ZHdl PlayAnim_Z::GetAgent() const
 {
     Node_Z* n = m_Node;
-    return n ? dynamic_cast<ABC_Agent*>((BaseObject_Z*)n->GetAgent()) : nullptr;
+    return n ? n->GetAgent() : BaseObject_ZHdl();
 }
 
 Node_Z* PlayAnim_Z::GetBone(Skel_Z* skel, s32 id) const
@@ -563,12 +557,7 @@ void PlayAnim_Z::UpdateNodeRange(Animation_Z* anim, Skel_Z* skel, f32 t0, f32 t1
 
 void PlayAnim_Z::PlayMessageSound(u32 word, Node_Z* bone, bool forceMode15)
 {
-    SoundManager_Z* sm = gData.m_pSoundManager;
-    Sound_ZHdl sound = SoundOfWord(word);
-    Sound_Z* s = sound;
-    if (!sm || !s) return;
-    const u32 mode = (!forceMode15 && (s->GetFlags() & Sound_Z::FLAG_MODE_0)) ? 0 : SOUND_MODE_DEFAULT;
-    sm->PlaySound(sound, mode, m_Node, Node_ZHdl(bone->GetHandle()));
+    MessageSound(forceMode15 ? MESSAGE_SOUND_PLAY_DEFAULT : MESSAGE_SOUND_PLAY, word, m_Node, bone);
 }
 
 void PlayAnim_Z::EmitMessage(const RegMessage_Z& msg, Node_Z* bone, bool finishing, DynArray_Z<u32, 4, 1, 0>& sounds22)
@@ -609,20 +598,12 @@ void PlayAnim_Z::EmitMessage(const RegMessage_Z& msg, Node_Z* bone, bool finishi
         if (finishing) break;
         if (!msg.m_Param) {
             deliver = false;
-        } else if (SoundManager_Z* sm = gData.m_pSoundManager) {
-            Sound_ZHdl sound = SoundOfWord(msg.m_Param);
-            if (sound.IsValid() && !sm->IsSoundPlaying(sound, m_Node, Node_ZHdl(bone->GetHandle())))
-                PlayMessageSound(msg.m_Param, bone, false);
+        } else {
+            MessageSound(MESSAGE_SOUND_ONCE, msg.m_Param, m_Node, bone);
         }
         break;
     case MSG_SOUND_STOP:
-        if (SoundManager_Z* sm = gData.m_pSoundManager) {
-            Sound_ZHdl sound = SoundOfWord(msg.m_Param);
-            if (Sound_Z* s = sound) {
-                const f32 fade = (finishing || (s->GetFlags() & Sound_Z::FLAG_FADE_OUT)) ? 1.0f : -1.0f;
-                sm->StopSound(sound, m_Node, fade);
-            }
-        }
+        MessageSound(finishing ? MESSAGE_SOUND_STOP_FINISHING : MESSAGE_SOUND_STOP, msg.m_Param, m_Node, bone);
         break;
     case MSG_SOUND_RANDOM:
         if (!finishing && Random() < 0.5f) PlayMessageSound(msg.m_Param, bone, true);
@@ -650,5 +631,5 @@ void PlayAnim_Z::EmitMessage(const RegMessage_Z& msg, Node_Z* bone, bool finishi
     // NOTE: a record the full pool could not take is acted on but not delivered.
     // The agent is looked up after the action: a sound call may have changed the node's agent.
     if (!deliver || handle < 0) return;
-    if (ABC_Agent* agent = GetAgent()) Send(int(msg.m_Id), agent, f32(handle));
+    SendTo(int(msg.m_Id), GetAgent(), f32(handle));
 }

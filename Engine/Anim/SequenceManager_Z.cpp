@@ -1,5 +1,4 @@
 #include "Anim/SequenceManager_Z.h"
-#include "Agents/ABC_Message.h"
 #include "Anim/Animation_Z.h"
 #include "Anim/PlayAnim_Z.h"
 #include "Core/Console_Z.h"
@@ -72,9 +71,8 @@ void SequenceManager_Z::WarnQueue(Queue_Z q)
 {
     if (q.m_Warned || q.m_Current == 0 || q.m_Current > q.m_Count) return;
     const int message = q.m_pMessages[q.m_Current - 1];
-    ABC_Agent* agent = m_Agent;
-    if (!message || !agent) return;
-    Send(message, agent, MSG_NO_PARAM);
+    if (!message || !m_Agent.IsValid()) return;
+    SendTo(message, m_Agent, MSG_NO_PARAM);
     q.m_Warned = 1;
 }
 

@@ -1,6 +1,6 @@
 #include "Collision/SeadIndex_Z.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,24 +90,20 @@ bool SeadIndex_Z::Load(void** ppData)
     Sys_Z::Read(ppData, m_Size);
     if (SceneLoadFailed_Z()) return refuse("truncated header");
 
-    char why[120];
     const Vec3i& c = m_Counts;
     if (c.x < 0 || c.y < 0 || c.z < 0 || (s64)c.x * c.y * c.z != (s64)m_Voxels.GetSize()) {
-        snprintf(why, sizeof why, "%d voxels for counts %d x %d x %d", m_Voxels.GetSize(), c.x, c.y, c.z);
-        return refuse(why);
+        return refuse(SceneLoadWhy_Z("%d voxels for counts %d x %d x %d", m_Voxels.GetSize(), c.x, c.y, c.z));
     }
     for (s32 i = 0; i < m_Voxels.GetSize(); ++i) {
         const SeadVoxel_Z& v = m_Voxels[i];
         if (v.m_First < 0 || v.m_Count < 0 || v.m_First + v.m_Count > m_PatchIndices.GetSize()) {
-            snprintf(why, sizeof why, "voxel %d lists indices %d to %d of %d", i, v.m_First, v.m_First + v.m_Count,
-                     m_PatchIndices.GetSize());
-            return refuse(why);
+            return refuse(SceneLoadWhy_Z("voxel %d lists indices %d to %d of %d", i, v.m_First, v.m_First + v.m_Count,
+                                         m_PatchIndices.GetSize()));
         }
     }
     for (s32 i = 0; i < m_PatchIndices.GetSize(); ++i)
         if (m_PatchIndices[i] < 0 || (u32)m_PatchIndices[i] >= bits) {
-            snprintf(why, sizeof why, "patch index %d is outside the %u patches", m_PatchIndices[i], bits);
-            return refuse(why);
+            return refuse(SceneLoadWhy_Z("patch index %d is outside the %u patches", m_PatchIndices[i], bits));
         }
     return true;
 }

@@ -1,16 +1,16 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/String_Z.h"
-#include "Agents/ABC_ScriptManager.h"
-#include "Agents/StreamAgent_Z.h"
 #include "Core/BigFile_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/File_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Core/StreamFile_Z.h"
 #include "Core/Sys_Z.h"
-#include "Services/SoundManager_Z.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -453,7 +453,7 @@ bool ClassManager_Z::LoadBlock(void* block, u32 size)
     // A record takes at least its head and a name: a larger count fails below, unreserved.
     if (count <= (size - 4) / (BigFile_Z::RECORD_HEAD_SIZE + 4)) ReserveForBlock(count);
     for (u32 i = 0; i < count; ++i) {
-        FeedSoundStreams();
+        if (CoreHooks_Z::FeedSoundStreams) CoreHooks_Z::FeedSoundStreams();
         if (!LoadResource(&cursor)) {
             ConsoleReport("LoadBlock : %s: record %u of %u runs past its block of %u bytes", m_LoadingPath, i + 1,
                           count, size);
@@ -487,10 +487,11 @@ bool ClassManager_Z::LoadResource(void** ppData)
     u8* start = (u8*)*ppData;
     const unsigned long room = Sys_Z::Remaining(start);
     if (room < BigFile_Z::RECORD_HEAD_SIZE) return false;
-    // The head lies inside the bounds (room): read here rather than checked field by field.
-    auto be32 = [](const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); };
-    const u32 size = be32(start), classId = be32(start + 4), objectId = be32(start + 8);
-    *ppData = start + BigFile_Z::RECORD_HEAD_SIZE;
+    // The head lies inside the bounds (room): its reads cannot fail.
+    u32 size, classId, objectId;
+    Sys_Z::Read(ppData, size);
+    Sys_Z::Read(ppData, classId);
+    Sys_Z::Read(ppData, objectId);
     if (size < BigFile_Z::RECORD_HEAD_SIZE || size > room) return false;
     u8* end = start + size;
 
@@ -642,10 +643,7 @@ void ClassManager_Z::CloseBigFile()
 
 void ClassManager_Z::AbortLoading()
 {
-    StreamFile_Z* file = nullptr;
-    if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-        if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
-            file = agent->GetStreamFile();
+    StreamFile_Z* file = CoreHooks_Z::CurrentStreamFile ? CoreHooks_Z::CurrentStreamFile() : nullptr;
     // The stream's own abort path: AbortedBigFile, then message 95 releases the script.
     if (file && file->IsStreaming()) file->Aborted();
     if (m_Loading) AbortedBigFile();
@@ -685,24 +683,8 @@ void ClassManager_Z::OpenBigFile(const char* name, Name_Z agentClass)
     if (!BeginLoadBigFile(path)) return;
 
     // The runtime's stream agent, of the class asked for; it is kept from one file to the next.
-    ABC_ScriptManager* runtime = gData.m_pScriptManager;
-    StreamAgent_Z* agent = nullptr;
-    if (runtime) {
-        const Name_Z plain("StreamAgent_Z");
-        if (!runtime->GetStreamAgent() || GetClassName(runtime->GetStreamAgent()) != agentClass)
-            runtime->SetStreamAgent(agentClass);
-        const ABC_AgentHdl& current = runtime->GetStreamAgent();
-        // NOTE: an agent class that is no stream agent could not take the file.
-        if (current && GetClassName(current) != plain && !IsObjectInherit(GetClassName(current), plain)) {
-            ConsoleReport("OpenBF : %08X is no stream agent class; StreamAgent_Z reads %s", agentClass.m_ID, path);
-            runtime->SetStreamAgent(plain);
-        } else if (!current) {
-            runtime->SetStreamAgent(plain);
-        }
-        agent = static_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr());
-    }
-    if (agent) agent->OpenBigFile(path);
-    if (!agent || !agent->GetStreamFile()) {
+    StreamFile_Z* file = CoreHooks_Z::OpenStream ? CoreHooks_Z::OpenStream(*this, path, agentClass) : nullptr;
+    if (!file) {
         ConsoleReport("OpenBF : no stream to read %s", path);
         AbortedBigFile();
         return;

@@ -5,7 +5,7 @@
 #include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Services/SoundManager_Z.h"
+#include "Core/CoreHooks_Z.h"
 
 ClassNameResManager_Z::ClassNameResManager_Z() : m_HashTable(64) {}
 
@@ -130,4 +130,7 @@ void ClassNameResManager_Z::Shut()
     for (int k = m_Tables.GetFirst(); k >= 0; k = m_Tables.GetNext(k)) m_Tables[k].Flush(1);
 }
 
-ClassNameResManager_Z* GetSoundResManager() { return gData.m_pSoundManager; }
+ClassNameResManager_Z* GetSoundResManager()
+{
+    return CoreHooks_Z::SoundResManager ? CoreHooks_Z::SoundResManager() : nullptr;
+}

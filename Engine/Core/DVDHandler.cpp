@@ -1,10 +1,9 @@
 #include "Core/DVDHandler.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Services/HomeButtonManager_Z.h"
-#include "Services/InputPlatForm_Z.h"
 #include "Os.h"
 
+std::atomic<DVDHandler::ServicesCallback> DVDHandler::m_servicesCb{nullptr};
 std::atomic<DVDHandler::ErrCallback> DVDHandler::m_errReportCb{nullptr};
 std::atomic<DVDHandler::ErrCallback> DVDHandler::m_errResolutionCb{nullptr};
 std::atomic<u8> DVDHandler::m_bErrorCbReady{0};
@@ -12,6 +11,14 @@ std::atomic<s32> DVDHandler::m_lastErr{0};
 std::atomic<u32> DVDHandler::m_nBusyTime{0};
 
 namespace {
+
+bool AskServices(DVDHandler::Services what)
+{
+    DVDHandler::ServicesCallback services = DVDHandler::m_servicesCb;
+    return services && services(what);
+}
+
+bool MenuOpen() { return AskServices(DVDHandler::SERVICES_MENU_OPEN); }
 
 bool IsShownState(s32 state)
 {
@@ -35,8 +42,7 @@ s32 DVDHandler::GetErrIndex(s32 driveState)
 
 bool DVDHandler::ReadProtected(DVDFileInfo* info, void* buffer, s32 length, s32 offset)
 {
-    HomeButtonManager_Z* home = gData.m_pHomeButtonManager;
-    if (home && home->m_bSpecialCall) home->SpecialCall();
+    AskServices(SERVICES_BEFORE_READ);
     ClearBusyTimer();
     if (!DVDReadAsyncPrio(info, buffer, length, offset, nullptr, 2)) return false;
     if (!WaitIOForCompletion()) return false;
@@ -61,13 +67,13 @@ bool DVDHandler::WaitIOForCompletion()
         case DVD_STATE_NO_DISK:
         case DVD_STATE_WRONG_DISK:
         case DVD_STATE_RETRY:
-            if (!HomeMenuOpen()) {
+            if (!MenuOpen()) {
                 ShowDVDErr((u32)state);
                 shown = state;
             }
             break;
         case DVD_STATE_FATAL_ERROR:
-            if (HomeMenuOpen()) gData.m_pHomeButtonManager->Deactivate();
+            if (MenuOpen()) AskServices(SERVICES_CLOSE_MENU);
             ShowDVDErr((u32)state);
             shown = state;
             result = false;
@@ -75,8 +81,8 @@ bool DVDHandler::WaitIOForCompletion()
         case DVD_STATE_BUSY:
             if (IsShownState(shown)) {
                 // The screen stays up while the drive recovers.
-                if (!HomeMenuOpen()) ShowDVDErr((u32)shown);
-            } else if (CheckBusyState(nullptr) > BUSY_LIMIT && !HomeMenuOpen()) {
+                if (!MenuOpen()) ShowDVDErr((u32)shown);
+            } else if (CheckBusyState(nullptr) > BUSY_LIMIT && !MenuOpen()) {
                 ShowDVDErr((u32)state);
                 shown = state;
             }
@@ -85,12 +91,7 @@ bool DVDHandler::WaitIOForCompletion()
             break;
         }
         OSYieldThread();
-        if (state == DVD_STATE_FATAL_ERROR) {
-            if (gData.m_pInput) gData.m_pInput->Shut();
-        } else if (gData.m_pHomeButtonManager && !HomeMenuOpen()) {
-            if (gData.m_pHomeButtonManager->m_bSpecialCall) gData.m_pHomeButtonManager->SpecialCall();
-            else if (gData.m_pInput) gData.m_pInput->UpdateInput(gData.m_fDeltaTime);
-        }
+        AskServices(state == DVD_STATE_FATAL_ERROR ? SERVICES_POLL_FATAL : SERVICES_POLL);
     } while (state != DVD_STATE_END);
 
     ErrCallback resolution = m_errResolutionCb;

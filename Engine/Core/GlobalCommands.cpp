@@ -10,7 +10,7 @@
 #include "Core/File_Z.h"
 #include "Core/LanguageManager_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Core/String_Z.h"
 #include "Render/Renderer_Z.h"
 #include "Services/InputPlatForm_Z.h"

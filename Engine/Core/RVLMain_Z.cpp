@@ -8,7 +8,7 @@
 #include "Core/GlobalCommands.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/WristStrap_Z.h"
+#include "System/WristStrap_Z.h"
 #include "Geometry/RVLParticlesManager_Z.h"
 #include "Geometry/SurfaceCache_Z.h"
 #include "Geometry/SurfaceDatasCache_Z.h"

@@ -1,14 +1,13 @@
 #include "Core/StreamFile_Z.h"
-#include "Agents/StreamAgent_Z.h"
 #include "ABC_Message_Engine.h"
 #include "Core/BigFile_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/DVDHandler.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Os.h"
-#include "Services/SoundManager_Z.h"
 #include <cctype>
 #include <cstring>
 
@@ -196,7 +195,7 @@ StreamFile_Z::~StreamFile_Z() { ReleaseBuffers(true); }
 
 void StreamFile_Z::Report(int message)
 {
-    if (StreamAgent_Z* agent = m_Agent) Send(message, agent, MSG_NO_PARAM);
+    SendTo(message, m_Agent, MSG_NO_PARAM);
 }
 
 bool StreamFile_Z::AllocateBuffers(s32 count)
@@ -335,7 +334,7 @@ void StreamFile_Z::Update(f32)
         Aborted();
         return;
     }
-    FeedSoundStreams();
+    if (CoreHooks_Z::FeedSoundStreams) CoreHooks_Z::FeedSoundStreams();
     if (m_bFailed) return;      // aborted on the next update
 
     const s32 status = m_Stream.GetStatus();
@@ -398,7 +397,7 @@ void StreamFile_Z::Update(f32)
     if ((!reissued || m_bUnparsed) && m_nBlocksLeft < m_nBlockCount) {
         m_bUnparsed = 0;
         m_fReadTime = GetAbsoluteTime();
-        FeedSoundStreams();
+        if (CoreHooks_Z::FeedSoundStreams) CoreHooks_Z::FeedSoundStreams();
         if (!gData.m_pClassManager || !gData.m_pClassManager->LoadBlock(m_pBuffer[m_nCurrentBuffer], m_nBlockSize)) {
             Fail("a block is malformed");
             return;
@@ -413,7 +412,7 @@ void StreamFile_Z::End()
     m_bActive = 0;
     ReleaseBuffers(false);
     if (gData.m_pClassManager) gData.m_pClassManager->EndLoadBigFile();
-    if (StreamAgent_Z* agent = m_Agent) SendTimed(MSG_STREAM_END, agent, END_DELAY, MSG_NO_PARAM);
+    SendTimedTo(MSG_STREAM_END, m_Agent, END_DELAY, MSG_NO_PARAM);
 }
 
 void StreamFile_Z::Aborted()

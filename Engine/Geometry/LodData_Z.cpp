@@ -7,7 +7,7 @@
 #include "Render/Frustrum_Z.h"
 #include "Render/HFog_Z.h"
 #include "Render/Node_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Render/Viewport_Z.h"
 
 namespace {

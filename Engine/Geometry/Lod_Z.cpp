@@ -9,7 +9,7 @@
 #include "Geometry/SkinRVL_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Renderer_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Render/Viewport_Z.h"
 #include "Render/DrawInfo_Z.h"
 

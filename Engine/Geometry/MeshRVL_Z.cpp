@@ -7,7 +7,7 @@
 #include "Render/Node_Z.h"
 #include "Render/Omni_Z.h"
 #include "Render/RVLRenderer_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Render/Viewport_Z.h"
 #include "Gx.h"
 #include <cstdio>
@@ -58,18 +58,14 @@ void MeshRVL_Z::Load(void** ppData)
     const u32 nbStrips = (u32)m_Strips.GetSize();
     if (SceneLoadFailed_Z() || !SceneLoadCheckCount_Z(ppData, n, 4, WHO, "strip order")) return FlushGeometry();
     if (n != nbStrips) {
-        char why[96];
-        snprintf(why, sizeof why, "%u strip order entries for %u strips", n, nbStrips);
-        SceneLoadFail_Z(ppData, WHO, why);
+        SceneLoadFailF_Z(ppData, WHO, "%u strip order entries for %u strips", n, nbStrips);
         return FlushGeometry();
     }
     m_StripOrder.SetSize((int)n);
     for (u32& s : m_StripOrder) {
         Sys_Z::Read(ppData, s);
         if (s >= nbStrips && !SceneLoadFailed_Z()) {
-            char why[96];
-            snprintf(why, sizeof why, "strip order entry %u is outside the %u strips", s, nbStrips);
-            SceneLoadFail_Z(ppData, WHO, why);
+            SceneLoadFailF_Z(ppData, WHO, "strip order entry %u is outside the %u strips", s, nbStrips);
         }
         if (SceneLoadFailed_Z()) {
             m_StripOrder.Flush();

@@ -3,7 +3,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 
 namespace {
@@ -15,13 +15,6 @@ bool ReadCount(void** ppData, u32& n, u64 size, const char* what)
     n = 0;
     Sys_Z::Read(ppData, n);
     return !SceneLoadFailed_Z() && SceneLoadCheckCount_Z(ppData, n, size, WHO, what);
-}
-
-void Refuse(void** ppData, const char* fmt, u32 a, u32 b)
-{
-    char why[128];
-    snprintf(why, sizeof why, fmt, a, b);
-    SceneLoadFail_Z(ppData, WHO, why);
 }
 
 } // namespace
@@ -77,7 +70,7 @@ void Mesh_Z::Load(void** ppData)
     // NOTE: the strip count is a signed 16-bit count where the lists are built and drawn; a
     // larger one (negative there) is refused instead of drawing nothing or reading past.
     if (nbStrips > MAX_STRIPS) {
-        Refuse(ppData, "strip count %u is beyond %u", nbStrips, MAX_STRIPS);
+        SceneLoadFailF_Z(ppData, WHO, "strip count %u is beyond %u", nbStrips, MAX_STRIPS);
         return FlushGeometry();
     }
     m_Strips.SetSize((int)nbStrips);
@@ -85,14 +78,14 @@ void Mesh_Z::Load(void** ppData)
         u32 c;
         if (!ReadCount(ppData, c, 2, "strip index")) return FlushGeometry();
         if (c > MAX_STRIP_VERTICES) {
-            Refuse(ppData, "strip of %u vertices is beyond %u", c, MAX_STRIP_VERTICES);
+            SceneLoadFailF_Z(ppData, WHO, "strip of %u vertices is beyond %u", c, MAX_STRIP_VERTICES);
             return FlushGeometry();
         }
         strip.m_Indices.SetSize((int)c);
         for (u16& i : strip.m_Indices) {
             Sys_Z::Read(ppData, i);
             if (i >= nbPoints && !SceneLoadFailed_Z()) {
-                Refuse(ppData, "point index %u is outside the %u points", i, nbPoints);
+                SceneLoadFailF_Z(ppData, WHO, "point index %u is outside the %u points", i, nbPoints);
                 return FlushGeometry();
             }
         }
@@ -110,7 +103,7 @@ void Mesh_Z::Load(void** ppData)
     u32 nbLists;
     if (!ReadCount(ppData, nbLists, 4, "attribute list")) return FlushGeometry();
     if (nbLists != nbStrips) {
-        Refuse(ppData, "%u attribute lists for %u strips", nbLists, nbStrips);
+        SceneLoadFailF_Z(ppData, WHO, "%u attribute lists for %u strips", nbLists, nbStrips);
         return FlushGeometry();
     }
     m_Attribs.SetSize((int)nbLists);
@@ -121,7 +114,7 @@ void Mesh_Z::Load(void** ppData)
         if (!ReadCount(ppData, c, 4, "vertex attribute")) return FlushGeometry();
         const u32 want = (u32)m_Strips[(int)l].m_Indices.GetSize();
         if (c != want) {
-            Refuse(ppData, "%u vertex attributes for a strip of %u vertices", c, want);
+            SceneLoadFailF_Z(ppData, WHO, "%u vertex attributes for a strip of %u vertices", c, want);
             return FlushGeometry();
         }
         list.SetSize((int)c);
@@ -129,11 +122,12 @@ void Mesh_Z::Load(void** ppData)
             Sys_Z::Read(ppData, a);
             if (SceneLoadFailed_Z()) return FlushGeometry();
             if ((a & 0xFFFF) >= nbNormals) {
-                Refuse(ppData, "normal index %u is outside the %u normals", a & 0xFFFF, nbNormals);
+                SceneLoadFailF_Z(ppData, WHO, "normal index %u is outside the %u normals", a & 0xFFFF, nbNormals);
                 return FlushGeometry();
             }
             if ((a >> 16) >= nbUVs) {
-                Refuse(ppData, "texture coordinate index %u is outside the %u coordinates", a >> 16, nbUVs);
+                SceneLoadFailF_Z(ppData, WHO, "texture coordinate index %u is outside the %u coordinates", a >> 16,
+                                 nbUVs);
                 return FlushGeometry();
             }
         }
@@ -148,7 +142,8 @@ void Mesh_Z::Load(void** ppData)
         for (const MeshStrip_Z& strip : m_Strips)
             if (strip.m_Material < 0 || (u32)strip.m_Material >= nbMaterials) {
                 // NOTE: the drawing indexed the material list with it unchecked.
-                Refuse(ppData, "strip material %d is outside the %u materials", (u32)strip.m_Material, nbMaterials);
+                SceneLoadFailF_Z(ppData, WHO, "strip material %d is outside the %u materials", (u32)strip.m_Material,
+                                 nbMaterials);
                 return FlushGeometry();
             }
 

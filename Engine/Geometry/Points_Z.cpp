@@ -1,7 +1,7 @@
 #include "Geometry/Points_Z.h"
 #include "Core/Sys_Z.h"
 #include "Render/Material_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 
 Points_Z::Points_Z() = default;
 

@@ -1,6 +1,6 @@
 #include "Geometry/RotShapeData_Z.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 
 RotShapeData_Z::RotShapeData_Z() = default;
 

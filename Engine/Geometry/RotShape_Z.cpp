@@ -4,7 +4,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 
 namespace {
@@ -72,10 +72,8 @@ void RotShape_Z::Load(void** ppData)
     // NOTE: drawing and collision index the per-sprite arrays by sprite without checks; a
     // record whose arrays do not match its sprites is refused instead.
     if (nbIndexes != nv || nbCorners != 2 * nv || nbUVs != 4 * nv) {
-        char why[128];
-        snprintf(why, sizeof why, "%u sprites with %u material indexes, %u corners and %u coordinates", nv, nbIndexes,
-                 nbCorners, nbUVs);
-        SceneLoadFail_Z(ppData, WHO, why);
+        SceneLoadFailF_Z(ppData, WHO, "%u sprites with %u material indexes, %u corners and %u coordinates", nv,
+                         nbIndexes, nbCorners, nbUVs);
         return Flush();
     }
 }

@@ -5,7 +5,7 @@
 #include "Core/Sys_Z.h"
 #include "Core/UserDefine_Z.h"
 #include "Geometry/Skin_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 #include <initializer_list>
 

@@ -7,7 +7,7 @@
 #include "Render/HFog_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/RVLRenderer_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Render/Viewport_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Gx.h"

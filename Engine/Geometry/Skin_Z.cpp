@@ -6,7 +6,7 @@
 #include "Geometry/Mesh_Z.h"
 #include "Geometry/Points_Z.h"
 #include "Geometry/Skel_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 
 namespace {
@@ -42,10 +42,8 @@ bool ReadWeights(void** ppData, BlendVtxArray_Z& out, const char* what)
         if (SceneLoadFailed_Z()) return false;
         // NOTE: the skinning wrote the shared 4,096-entry buffers at this index unchecked.
         if (b.m_Index >= (u32)Skin_Z::MAX_SKIN_VERTICES) {
-            char why[96];
-            snprintf(why, sizeof why, "%s index %u is beyond the %d skinned vertices", what, b.m_Index,
-                     Skin_Z::MAX_SKIN_VERTICES);
-            SceneLoadFail_Z(ppData, WHO, why);
+            SceneLoadFailF_Z(ppData, WHO, "%s index %u is beyond the %d skinned vertices", what, b.m_Index,
+                             Skin_Z::MAX_SKIN_VERTICES);
             return false;
         }
     }
@@ -93,9 +91,7 @@ void Skin_Z::Load(void** ppData)
     for (s32& d : m_DrawOrder) {
         Sys_Z::Read(ppData, d);
         if (!SceneLoadFailed_Z() && (d < 0 || (u32)d >= nbObjects)) {
-            char why[96];
-            snprintf(why, sizeof why, "draw order entry %d is outside the %u objects", d, nbObjects);
-            SceneLoadFail_Z(ppData, WHO, why);
+            SceneLoadFailF_Z(ppData, WHO, "draw order entry %d is outside the %u objects", d, nbObjects);
         }
         if (SceneLoadFailed_Z()) return refuse();
     }
@@ -125,9 +121,7 @@ void Skin_Z::Load(void** ppData)
     }
     for (const SkinAttach_Z& a : m_Attachments)
         if (a.m_Object >= nbObjects || a.m_Part >= n) {
-            char why[96];
-            snprintf(why, sizeof why, "attachment (%u, %u) is outside the objects or parts", a.m_Object, a.m_Part);
-            SceneLoadFail_Z(ppData, WHO, why);
+            SceneLoadFailF_Z(ppData, WHO, "attachment (%u, %u) is outside the objects or parts", a.m_Object, a.m_Part);
             return refuse();
         }
 

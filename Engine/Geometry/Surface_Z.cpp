@@ -5,7 +5,7 @@
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Render/Material_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 #include <initializer_list>
 
@@ -128,18 +128,18 @@ bool Surface_Z::LoadSeadIndex(void** ppData)
 
 bool Surface_Z::CheckCollisionData()
 {
-    char why[120] = "";
+    SceneLoadWhy_Z why;
     const s32 nbPoints = m_Points.GetSize(), nbEdges = m_Edges.GetSize();
     for (s32 i = 0; i < nbEdges && !why[0]; ++i)
         for (u16 p : m_Edges[i].m_Points)
-            if (p >= nbPoints) snprintf(why, sizeof why, "curve %d names point %u of %d", i, p, nbPoints);
+            if (p >= nbPoints) why = SceneLoadWhy_Z("curve %d names point %u of %d", i, p, nbPoints);
     for (const auto* list : {&m_EdgeCols, &m_ClingEdgeCols})
         for (s32 i = 0; i < list->GetSize() && !why[0]; ++i)
             if ((*list)[i].m_Edge >= nbEdges)
-                snprintf(why, sizeof why, "edge %d names curve %u of %d", i, (*list)[i].m_Edge, nbEdges);
+                why = SceneLoadWhy_Z("edge %d names curve %u of %d", i, (*list)[i].m_Edge, nbEdges);
     for (s32 i = 0; i < m_Patches.GetSize() && !why[0]; ++i)
         for (u16 e : m_Patches[i].m_Edges)
-            if (e >= nbEdges) snprintf(why, sizeof why, "patch %d names curve %u of %d", i, e, nbEdges);
+            if (e >= nbEdges) why = SceneLoadWhy_Z("patch %d names curve %u of %d", i, e, nbEdges);
     for (s32 i = 0; i < m_Tree.GetSize() && !why[0]; ++i) {
         const SurfaceTreeEle& t = m_Tree[i];
         auto bad = [&](s16 child, u32 isEdge, u32 none) {
@@ -148,15 +148,15 @@ bool Surface_Z::CheckCollisionData()
         };
         if (bad(t.m_Left, SurfaceTreeEle::LEFT_IS_EDGE, SurfaceTreeEle::NO_LEFT) ||
             bad(t.m_Right, SurfaceTreeEle::RIGHT_IS_EDGE, SurfaceTreeEle::NO_RIGHT))
-            snprintf(why, sizeof why, "tree element %d names a child outside the lists", i);
+            why = SceneLoadWhy_Z("tree element %d names a child outside the lists", i);
     }
     if (!why[0] && m_PatchCaches.GetSize() != m_Patches.GetSize())
-        snprintf(why, sizeof why, "%d patch caches for %d patches", m_PatchCaches.GetSize(), m_Patches.GetSize());
+        why = SceneLoadWhy_Z("%d patch caches for %d patches", m_PatchCaches.GetSize(), m_Patches.GetSize());
     if (!why[0] && m_pSeadIndex && m_pSeadIndex->GetNbPatches() > m_Patches.GetSize())
-        snprintf(why, sizeof why, "the voxel index counts %d patches of %d", m_pSeadIndex->GetNbPatches(),
-                 m_Patches.GetSize());
+        why = SceneLoadWhy_Z("the voxel index counts %d patches of %d", m_pSeadIndex->GetNbPatches(),
+                             m_Patches.GetSize());
     if (!why[0]) return true;
-    ConsoleReport("%s : %08X: %s; collision data dropped", WHO, m_Name.m_ID, why);
+    ConsoleReport("%s : %08X: %s; collision data dropped", WHO, m_Name.m_ID, (const char*)why);
     FreeColSlots();
     SetSeadIndex(nullptr);
     m_EdgeCols.Flush();

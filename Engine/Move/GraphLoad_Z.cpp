@@ -3,7 +3,7 @@
 // stored index becomes a pointer into the same level's arrays, so each one is checked.
 #include "Move/Graph_Z.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 
 namespace {
@@ -50,7 +50,6 @@ bool GraphVolume_Z::Serialize(void** ppData, const char* who)
 
 bool GraphLevel_Z::Load(void** ppData, const char* who)
 {
-    char why[112];
     auto fail = [&](const char* reason) {
         SceneLoadFail_Z(ppData, who, reason);
         Clear();
@@ -88,16 +87,14 @@ bool GraphLevel_Z::Load(void** ppData, const char* who)
                 u32 index;
                 Sys_Z::Read(ppData, index);
                 if (index >= nbArcs) {
-                    snprintf(why, sizeof(why), "vertex %u names arc %u of %u", i, index, nbArcs);
-                    return fail(why);
+                    return fail(SceneLoadWhy_Z("vertex %u names arc %u of %u", i, index, nbArcs));
                 }
                 arc = &m_pArcs[index];
             }
             Sys_Z::Read(ppData, v.m_Index);
             if (v.m_Index < 0 || u32(v.m_Index) >= 2 * nbVertices || keys[v.m_Index]) {
-                snprintf(why, sizeof(why), "vertex %u has search index %d (used, or not below %u)", i,
-                         int(v.m_Index), 2 * nbVertices);
-                return fail(why);
+                return fail(SceneLoadWhy_Z("vertex %u has search index %d (used, or not below %u)", i,
+                                           int(v.m_Index), 2 * nbVertices));
             }
             keys[v.m_Index] = 1;
             Sys_Z::Read(ppData, v.m_Word0);
@@ -118,6 +115,7 @@ bool GraphLevel_Z::Load(void** ppData, const char* who)
     m_nBucketsPerSide = perSide;
     m_nBucketsPresent = present;
 
+    SceneLoadWhy_Z why;
     auto vertexAt = [&](u32 index, GraphVertex_Z*& out, const char* what, u32 owner) {
         // A level without vertices keeps its arcs with open ends: nothing lists them.
         if (!nbVertices) {
@@ -125,7 +123,7 @@ bool GraphLevel_Z::Load(void** ppData, const char* who)
             return true;
         }
         if (index >= nbVertices) {
-            snprintf(why, sizeof(why), "%s %u names vertex %u of %u", what, owner, index, nbVertices);
+            why = SceneLoadWhy_Z("%s %u names vertex %u of %u", what, owner, index, nbVertices);
             return false;
         }
         out = &m_pVertices[index];

@@ -5,7 +5,6 @@
 #include "Agents/AnimatedAgent_Z.h"
 #include "Agents/MovingAgent_Z.h"
 #include "Agents/VolumeAgent_Z.h"
-#include "Anim/PlayAnim_Z.h"
 #include "Geometry/Lod_Z.h"
 #include "Geometry/Surface_Z.h"
 #include "Render/CollisionVol_Z.h"
@@ -170,7 +169,7 @@ void ObjectMove_Z::UpdateCollisionDynamic(World_Z* world, const Vec3f& pos, cons
     if (contacts.GetSize() == 0) return;
     AnimatedAgent_Z* a = dynamic_cast<AnimatedAgent_Z*>(AgentPtr(contacts[0].m_pNode));
     if (!a || !a->HasFlags(AGENT_FLAG_PLAY_ANIM)) return;
-    if (PlayAnim_Z* p = a->GetPlayAnim()) p->AddSphericForce(s, 20.0f * (moved > s.m_Radius ? moved : s.m_Radius), 1.3f);
+    a->AddSphericForce(s, 20.0f * (moved > s.m_Radius ? moved : s.m_Radius), 1.3f);
 }
 
 void ObjectMove_Z::UpdateCollisionVolume(World_Z* world, const Vec3f& pos, const Vec3f& newPos, s32 obj, char inside)

@@ -2,7 +2,7 @@
 // count and 248-byte segment records, four kept words, the best length. Copied as stored.
 #include "Move/Spline_Z.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cstdio>
 #include <initializer_list>
 
@@ -50,9 +50,7 @@ void Spline_Z::Load(void** ppData)
         // Every evaluation follows these indices without a check.
         for (s32 index : {s.m_Start, s.m_End, s.m_OutHandle, s.m_InHandle}) {
             if (index < 0 || u32(index) >= n) {
-                char why[96];
-                snprintf(why, sizeof(why), "segment %d names point %d of %u", int(i), int(index), n);
-                SceneLoadFail_Z(ppData, who, why);
+                SceneLoadFailF_Z(ppData, who, "segment %d names point %d of %u", int(i), int(index), n);
                 return ClearContent();
             }
         }

@@ -2,7 +2,7 @@
 // (a ray towards -x over the chords of the border segments, in x and z).
 #include "Move/SplineZone_Z.h"
 #include "Core/Sys_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include <cmath>
 #include <cstdio>
 
@@ -48,7 +48,6 @@ void SplineZone_Z::Load(void** ppData)
         ClearZones();
         ClearContent();
     };
-    char why[96];
 
     u32 nbZones;
     Sys_Z::Read(ppData, nbZones);
@@ -64,8 +63,7 @@ void SplineZone_Z::Load(void** ppData)
         for (u16& s : zone.m_Border) {
             Sys_Z::Read(ppData, s);
             if (s >= nbSegments) {
-                snprintf(why, sizeof(why), "zone %d names segment %u of %u", int(z), unsigned(s), nbSegments);
-                return fail(why);
+                return fail(SceneLoadWhy_Z("zone %d names segment %u of %u", int(z), unsigned(s), nbSegments));
             }
         }
         Sys_Z::Read(ppData, n);
@@ -87,8 +85,7 @@ void SplineZone_Z::Load(void** ppData)
     Sys_Z::Read(ppData, columns);
     Sys_Z::Read(ppData, rows);
     if (columns < 0 || rows < 0) {
-        snprintf(why, sizeof(why), "grid of %d x %d cells", int(columns), int(rows));
-        return fail(why);
+        return fail(SceneLoadWhy_Z("grid of %d x %d cells", int(columns), int(rows)));
     }
     const u64 nbCells = u64(columns) * u64(rows);
     if (!SceneLoadCheckCount_Z(ppData, nbCells, 4, who, "grid cell")) return fail("cell count");
@@ -103,8 +100,7 @@ void SplineZone_Z::Load(void** ppData)
         for (u16& z : m_Cells[c]) {
             Sys_Z::Read(ppData, z);
             if (z >= nbZones) {
-                snprintf(why, sizeof(why), "cell %d names zone %u of %u", int(c), unsigned(z), nbZones);
-                return fail(why);
+                return fail(SceneLoadWhy_Z("cell %d names zone %u of %u", int(c), unsigned(z), nbZones));
             }
         }
     }

@@ -2,7 +2,7 @@
 // and the TGA writer.
 #include "Render/Bitmap_Z.h"
 #include "Render/Renderer_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Render/TextureManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/File_Z.h"

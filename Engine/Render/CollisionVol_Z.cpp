@@ -3,7 +3,7 @@
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Render/Node_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Anim/AnimFrame_Z.h"
 #include "Anim/MaterialAnim_Z.h"
 

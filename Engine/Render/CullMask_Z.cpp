@@ -3,7 +3,7 @@
 #include "Render/CullMask_Z.h"
 #include "Render/DrawInfo_Z.h"
 #include "Render/Frustrum_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Core/Console_Z.h"
 #include <cfloat>
 

@@ -13,7 +13,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/SystemDatas_Z.h"
+#include "Core/SystemObjects_Z.h"
 #include <cstdlib>
 
 int compareInGameNodes(const void* a, const void* b)
@@ -252,7 +252,8 @@ void InGameObjects_Z::Draw(const Viewport_Z* viewport)
     if (!vp->GetCamera().IsValid()) vp->SetCamera(m_CameraNode);
     const u32 hideBit = 64u << m_nViewportIndex;
     if (Node_Z* root = m_Root) root->Update();
-    Light_Z* defaultLight = gData.m_pSystemDatas ? (Light_Z*)gData.m_pSystemDatas->GetDefaultLight() : nullptr;
+    SystemObjects_Z* sd = SystemObjects_Z::Get();
+    Light_Z* defaultLight = sd ? (Light_Z*)sd->GetDefaultLight() : nullptr;
     for (s32 i = m_DrawList.GetSize() - 1; i >= 0; --i) {
         Node_Z* node = m_DrawList[i];
         if (!node) continue;

@@ -1,5 +1,5 @@
 #include "Render/MaterialObj_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Sys_Z.h"
 

@@ -1,6 +1,6 @@
 // Materials: loading, links, cloning, transparency and the texture transform.
 #include "Render/Material_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"

@@ -5,10 +5,10 @@
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "Core/SystemObjects_Z.h"
 #include "Geometry/Skin_Z.h"
 #include "Render/Omni_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
 #include <initializer_list>
@@ -213,7 +213,7 @@ void Node_Z::EndLoad()
 void Node_Z::AfterEndLoad()
 {
     if (ObjectDatas_Z* data = m_ObjectDatas) data->UpdatePointers(m_Object, 0);
-    if (!m_Light.IsValid() && gData.m_pSystemDatas) m_Light = gData.m_pSystemDatas->GetDefaultLight();
+    if (SystemObjects_Z* sd = SystemObjects_Z::Get(); sd && !m_Light.IsValid()) m_Light = sd->GetDefaultLight();
 }
 
 int Node_Z::MarkHandles()

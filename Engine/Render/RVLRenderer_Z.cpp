@@ -5,13 +5,13 @@
 #include "Agents/Camera_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/GlobalCommands.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/TextureManager_Z.h"
 #include "Render/DrawString_Z.h"
 #include "Render/RVLDrawStringROMFont_Z.h"
-#include "Services/HomeButtonManager_Z.h"
 #include "Mtx.h"
 #include "HostGx.h"
 #include "Sc.h"
@@ -20,6 +20,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+
+namespace {
+
+bool HomeMenuShown() { return CoreHooks_Z::HomeMenuOpen && CoreHooks_Z::HomeMenuOpen(); }
+
+} // namespace
 
 // ---------------------------------------------------------------- render-mode records
 
@@ -314,7 +320,7 @@ void RVLRenderer_Z::BeginRender()
 
 void RVLRenderer_Z::Draw()
 {
-    if (HomeMenuOpen()) return;
+    if (HomeMenuShown()) return;
     Renderer_Z::Draw();
     // The frame rate in the top-left corner while "DisplayFps" has it on.
     if (IsFrameRateShown()) {
@@ -446,7 +452,7 @@ void RVLRenderer_Z::CopyToVideoBuffer()
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
     // The colour buffer is normally not cleared between frames: only depth is.
-    GXSetColorUpdate((HomeMenuOpen() || m_bClearFrame) ? GX_TRUE : GX_FALSE);
+    GXSetColorUpdate((HomeMenuShown() || m_bClearFrame) ? GX_TRUE : GX_FALSE);
     GXSetAlphaUpdate(GX_TRUE);
     GXCopyDisp(m_pCurrentBuffer, GX_TRUE);
     GXDrawDone();

@@ -7,13 +7,12 @@
 #include "Agents/GameManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/HandleManager_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Services/CursorManager_Z.h"
-#include "Agents/ManipulatorDraw_Z.h"
+#include "Core/ManipulatorDraw_Z.h"
 #include "Core/GameHooks_Z.h"
 #include "Render/RVLRenderer_Z.h"
-#include "Services/InputPlatForm_Z.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,12 +30,6 @@ void MarkRenderer()
 void SayNoViewport(const char* what, long index)
 {
     ConsoleReport("%s : no viewport %ld", what, index);
-}
-
-// The cursors follow the new screen: centre, size and their states' scale.
-void CursorScreenValuesChanged()
-{
-    if (CursorManager_Z* cursors = gData.m_pCursorManager) cursors->UpdateScreenValues();
 }
 
 
@@ -63,7 +56,7 @@ struct OpenFrameSuspended {
 
 void UpdateInputs(f32 dt)
 {
-    if (gData.m_pInput) gData.m_pInput->UpdateInput(dt);
+    if (CoreHooks_Z::UpdateInput) CoreHooks_Z::UpdateInput(dt);
     if (const GameHooks_Z* game = GetGameHooks(); game && game->UpdateScriptInput) game->UpdateScriptInput(dt);
 }
 
@@ -165,7 +158,7 @@ char CmdDisplayExitScreen()
         a -= 1.0f / (f32)k;
         r->DrawImage(picture, a);
     }
-    if (gData.m_pInput) gData.m_pInput->UpdateInput(dt);
+    if (CoreHooks_Z::UpdateInput) CoreHooks_Z::UpdateInput(dt);
     long hold = (long)(1.5f * (f32)f);
     if (console->GetNbArg() > 2) {
         // NOTE: a hold that is no number, negative or over an hour is held within 0 to 3,600 s.
@@ -338,7 +331,7 @@ void Renderer_Z::ResizeScreen(long width, long height)
     };
     for (long i = 0; i < m_nNbViewport; ++i) tell(m_Viewports[i]);
     tell(m_Viewports[OVERLAY_VIEWPORT]);
-    if (gData.m_pCursorManager) CursorScreenValuesChanged();
+    if (CoreHooks_Z::CursorScreenValuesChanged) CoreHooks_Z::CursorScreenValuesChanged();
 }
 
 // ---------------------------------------------------------------- frame

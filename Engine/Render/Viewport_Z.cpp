@@ -8,7 +8,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Agents/ManipulatorDraw_Z.h"
+#include "Core/ManipulatorDraw_Z.h"
 #include <cmath>
 
 namespace {

@@ -1,7 +1,7 @@
 // The portable sky box: its payload, links and the face visibility test.
 #include "Render/Warp_Z.h"
 #include "Render/Frustrum_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Sys_Z.h"
 

@@ -5,9 +5,9 @@
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "Core/SystemObjects_Z.h"
 #include "Render/MaterialManager_Z.h"
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "Anim/AnimFrame_Z.h"
 #include "Agents/CameraZone_Z.h"
@@ -30,7 +30,7 @@ World_Z::World_Z() = default;
 
 World_Z::~World_Z()
 {
-    if (gData.m_pSystemDatas && m_GameObj.IsValid()) gData.m_pSystemDatas->RemoveExtGameObj(m_GameObj);
+    if (SystemObjects_Z* sd = SystemObjects_Z::Get(); sd && m_GameObj.IsValid()) sd->RemoveExtGameObj(m_GameObj);
     for (s32 i = m_Collectables.GetFirst(); i >= 0; i = m_Collectables.GetNext(i)) m_Collectables.Remove(i);
     m_Collectables.SetSize(0);
     m_GameObj = GameObj_ZHdl();
@@ -181,7 +181,7 @@ void World_Z::EndLoad()
     m_DisplayGrid.EndLoad();
     m_OmniGrid.EndLoad();
     m_CollisionGrid.EndLoad();
-    if (m_GameObj.IsValid() && gData.m_pSystemDatas) gData.m_pSystemDatas->AddExtGameObj(m_GameObj);
+    if (SystemObjects_Z* sd = SystemObjects_Z::Get(); sd && m_GameObj.IsValid()) sd->AddExtGameObj(m_GameObj);
     if (gData.m_pWorldManager) gData.m_pWorldManager->AddWorld(World_ZHdl(GetHandle()));
     DropForeignEntries(m_DisplayGrid);
     DropForeignEntries(m_OmniGrid);
@@ -333,7 +333,7 @@ void World_Z::UpdateLightning()
     Node_Z* root = m_Root;
     if (!root || !(root->GetFlags() & NODE_LIGHTING_CHANGED)) return;
     Light_ZHdl light;
-    if (gData.m_pSystemDatas) light = gData.m_pSystemDatas->GetDefaultLight();
+    if (SystemObjects_Z* sd = SystemObjects_Z::Get()) light = sd->GetDefaultLight();
     root->SetLightning(light, HFog_ZHdl());
     root->SetFlags(root->GetFlags() & ~NODE_LIGHTING_CHANGED);
     // Level-of-detail instances take their ground's new light at once.

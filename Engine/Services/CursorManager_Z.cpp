@@ -1,6 +1,6 @@
 #include "Services/CursorManager_Z.h"
 #include "Agents/ABC_ScriptManager.h"
-#include "Agents/Activable_Z.h"
+#include "Core/Activable_Z.h"
 #include "Agents/AnimatedAgent_Z.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/Game_Z.h"
@@ -8,9 +8,10 @@
 #include "Anim/PlayAnim_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/HandleManager_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/SystemDatas_Z.h"
+#include "Core/SystemObjects_Z.h"
 #include "Render/Light_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Object_Z.h"
@@ -82,6 +83,9 @@ void MarkCursors()
 
 CursorManager_Z::CursorManager_Z()
 {
+    CoreHooks_Z::CursorScreenValuesChanged = [] {
+        if (CursorManager_Z* cursors = gData.m_pCursorManager) cursors->UpdateScreenValues();
+    };
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_CURSOR_MANAGER, MarkCursors);
     if (Console_Z* console = gData.m_pConsole)
         console->AddCommand("AddCursorState", CmdAddCursorState, "StateName ObjectName ObjectSize");
@@ -210,7 +214,7 @@ bool CursorManager_Z::AddState(const Name_Z& stateName, const Name_Z& objectName
 {
     if (!ValidPlayer(player)) return false;
     PointerData& d = m_Pointers[player];
-    SystemDatas_Z* sd = gData.m_pSystemDatas;
+    SystemObjects_Z* sd = SystemObjects_Z::Get();
     InGameOrthoObjects_Z* world = d.m_World;
     if (!sd || !world) return false;
     BaseObject_ZHdl found = sd->GetObjectByName(objectName);

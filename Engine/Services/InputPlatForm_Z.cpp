@@ -1,6 +1,15 @@
 #include "Services/InputPlatForm_Z.h"
+#include "Services/HomeButtonManager_Z.h"
+#include "Core/CoreHooks_Z.h"
+#include "Core/RVLGlobals.h"
 
-InputPlatForm_Z::InputPlatForm_Z() {}
+InputPlatForm_Z::InputPlatForm_Z()
+{
+    DVDHandler::m_servicesCb = DiscWaitServices;
+    CoreHooks_Z::UpdateInput = [](f32 dt) {
+        if (gData.m_pInput) gData.m_pInput->UpdateInput(dt);
+    };
+}
 InputPlatForm_Z::~InputPlatForm_Z() {}
 void InputPlatForm_Z::Init() {}
 void InputPlatForm_Z::UpdateInput(f32) {}

@@ -1,4 +1,5 @@
 #include "Services/SoundManager_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/Agent_Z.h"
 #include "Core/ClassManager_Z.h"
@@ -12,6 +13,46 @@
 #include <cstdio>
 
 namespace {
+
+// The modes of the sounds of animation messages.
+constexpr u32 SOUND_MODE_DEFAULT = 15;
+
+// The sound object a handle word names; null for any other.
+Sound_ZHdl SoundOfWord(u32 word)
+{
+    Sound_ZHdl sound;
+    if (!word || !gData.m_pClassManager) return sound;
+    BaseObject_ZHdl h = gData.m_pClassManager->U32ToHandle(word);
+    if (Sound_Z* s = dynamic_cast<Sound_Z*>((BaseObject_Z*)h)) sound = s->GetHandle();
+    return sound;
+}
+
+// The animation players' hook (CoreHooks_Z::MessageSound).
+void MessageSound(MessageSound_Z what, u32 word, const BaseObject_ZHdl& node, const BaseObject_ZHdl& bone)
+{
+    SoundManager_Z* sm = gData.m_pSoundManager;
+    Sound_ZHdl sound = SoundOfWord(word);
+    Sound_Z* s = sound;
+    if (!sm || !s) return;
+    const Node_ZHdl emitter(node);
+    switch (what) {
+    case MESSAGE_SOUND_ONCE:
+        if (sm->IsSoundPlaying(sound, emitter, Node_ZHdl(bone))) return;
+        [[fallthrough]];
+    case MESSAGE_SOUND_PLAY:
+    case MESSAGE_SOUND_PLAY_DEFAULT: {
+        const bool flagged = what != MESSAGE_SOUND_PLAY_DEFAULT && (s->GetFlags() & Sound_Z::FLAG_MODE_0);
+        sm->PlaySound(sound, flagged ? 0 : SOUND_MODE_DEFAULT, emitter, Node_ZHdl(bone));
+        return;
+    }
+    case MESSAGE_SOUND_STOP:
+    case MESSAGE_SOUND_STOP_FINISHING: {
+        const bool fadeOut = what == MESSAGE_SOUND_STOP_FINISHING || (s->GetFlags() & Sound_Z::FLAG_FADE_OUT);
+        sm->StopSound(sound, emitter, fadeOut ? 1.0f : -1.0f);
+        return;
+    }
+    }
+}
 
 // "NAME.WAV" of the command's first argument (token 1: token 0 is the command word),
 // upper-cased; false without an argument.
@@ -69,6 +110,12 @@ f32 WorldScale(Node_Z* n)
 
 SoundManager_Z::SoundManager_Z()
 {
+    CoreHooks_Z::FeedSoundStreams = FeedSoundStreams;
+    CoreHooks_Z::SoundResManager = []() -> ClassNameResManager_Z* { return gData.m_pSoundManager; };
+    CoreHooks_Z::MessageSound = MessageSound;
+    CoreHooks_Z::CleanSounds = [] {
+        if (gData.m_pSoundManager) gData.m_pSoundManager->Clean();
+    };
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_SOUND_MANAGER, [] {
         if (gData.m_pSoundManager) gData.m_pSoundManager->MarkHandles();
     });

@@ -4,7 +4,7 @@
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/Name_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Render/WorldManager_Z.h"
 
 void StartTestEngine(const TestEngineOptions& options)

@@ -4,7 +4,7 @@
 // yellow plate there, and only there.
 #include "e2e/SampleProgram.h"
 #include "InputWriters.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Render/Node_Z.h"
 #include "Services/CursorManager_Z.h"
 #include "Services/InputPlatForm_Z.h"

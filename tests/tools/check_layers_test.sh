@@ -38,10 +38,15 @@ plant fail Engine/Core/Console_Z.cpp '#  include <sys/stat.h>'
 plant fail Game/Shell/MainGame_Z.cpp '#include <SDL2/SDL.h>'
 plant fail Engine/Geometry/Mesh_Z.cpp '#include "Services/CursorManager_Z.h"' # no such edge
 plant fail Engine/Includes/Render/Node_ZHdl.h '#include "Render/Node_Z.h"'   # a handle header holds only the handle
+plant fail Engine/Core/ClassManager_Z.cpp '#include "Agents/StreamAgent_Z.h"'     # Core has no edge
+plant fail Engine/Includes/Core/Manipulator_Z.h '#include "Anim/SequenceManager_Z.h"'
+plant fail Engine/Render/Node_Z.cpp '#include "System/SystemDatas_Z.h"'           # nothing reaches up to System
 
 plant pass Engine/Core/RegisterClasses.cpp '#include "Services/CursorManager_Z.h"'   # start-up files reach everything
-plant pass Engine/Includes/Core/SystemDatas_Z.h '#include "Render/World_ZHdl.h"'      # a handle is no edge
+plant pass Engine/Includes/System/SystemDatas_Z.h '#include "Render/World_ZHdl.h"'      # a handle is no edge
 plant pass Engine/Render/Node_Z.cpp '#include "Agents/Camera_Z.h"'                     # an edge of the table
+plant pass Engine/System/WristStrap_Z.cpp '#include "Services/CursorManager_Z.h"'
+plant pass Engine/Core/StreamFile_Z.cpp '#include "Agents/ABC_AgentHdl.h"'              # Core may name a handle
 plant pass Engine/Core/File_Z.cpp '// fopen("X", "rb"); printf("%s", name);'           # comments and strings
 plant pass Engine/Core/File_Z.cpp 'static const char* kCall = "fopen(path)"; int Myfopen(int);'
 

@@ -38,8 +38,7 @@
 #include "Agents/ABC_CategoryHolder.h"
 #include "Agents/ABC_Message.h"
 #include <initializer_list>
-
-HANDLE_CLASS_Z(ABC_Agent)
+#include "Agents/ABC_AgentHdl.h"
 
 // Bits of the agent flag word that the runtime itself reads (low word).
 enum : u32 {

@@ -5,10 +5,7 @@
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"
-#include "Core/BaseObject_ZHdl.h"
-
-// The parameter of a message sent without one (also what movers send with collisions).
-constexpr f32 MSG_NO_PARAM = -1612.0f;
+#include "Core/BaseObject_Z.h"
 
 class ABC_Message : public HeapObject_Z {
 public:

@@ -41,6 +41,8 @@ public:
     Animation_ZHdl  GetAnimation(long animation);
     void            DoNotSmoothNextAnim();
     PlayAnim_ZHdl&  GetPlayAnim()                   { return m_PlayAnim; }
+    // A mover's push on the dynamic bones of its player (PlayAnim_Z::AddSphericForce).
+    void            AddSphericForce(const Sphere_Z& sphere, f32 strength, f32 bandFactor);
     SequenceManager_ZHdl& GetSequenceManager()      { return m_SeqMan; }
     s32             GetAnimClassId() const          { return m_nAnimClassId; }
     s32             GetAnimSet() const              { return m_nAnimSet; }

@@ -2,7 +2,7 @@
 // cameras). Runs in update group 7 for the viewport it serves, following a character
 // mover for its game. Not created by name itself: a base of registered classes.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Move/LodMove_ZHdl.h"
 #include "Render/Node_ZHdl.h"
 #include "Render/World_ZHdl.h"

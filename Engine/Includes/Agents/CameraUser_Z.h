@@ -3,7 +3,7 @@
 // class's other fields come later.
 // Created by the class registry, allocated in the main heap.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 
 HANDLE_CLASS_Z(CameraUser_Z)
 

@@ -7,7 +7,7 @@
 // declared; its scratch lists hold raw pointers valid for one pass.
 // Created by the class registry ("ObjectsGame"), allocated in the main heap. Main thread only.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Core/BitArray_Z.h"
 #include "Core/DynArray_Z.h"
 #include "Core/Math_Z.h"

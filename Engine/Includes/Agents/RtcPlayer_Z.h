@@ -2,7 +2,7 @@
 // Least form for now: constructs and loads only its base; the class's own fields come later.
 // Created by the class registry, allocated in the main heap.
 #pragma once
-#include "Agents/ManipulatorDraw_Z.h"
+#include "Core/ManipulatorDraw_Z.h"
 
 HANDLE_CLASS_Z(RtcPlayer_Z)
 

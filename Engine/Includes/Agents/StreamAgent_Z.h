@@ -42,3 +42,8 @@ public:
 protected:
     StreamFile_ZHdl m_StreamFile;
 };
+
+// The class manager's hooks (CoreHooks_Z), set by the runtime when it is made: the stream
+// file of the runtime's stream agent, and a big file opened by the stream agent of a class.
+StreamFile_Z* CurrentStreamFile();
+StreamFile_Z* OpenStream(ClassManager_Z& cm, const char* path, const Name_Z& agentClass);

@@ -4,7 +4,7 @@
 // 8 (conic, spherical), filled while active and emptied by each update. Its subclasses are
 // created by the class registry (main heap); main thread only.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Core/Math_Z.h"
 #include "Core/Primitives_Z.h"
 

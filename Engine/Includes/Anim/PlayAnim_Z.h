@@ -8,7 +8,7 @@
 // told when a channel's animation ends. Creates its dynamic bones ("DynamicAnim2") when the
 // skeleton has one. Created by the class registry (main heap); main thread only.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Anim/Animation_Z.h"
 #include "Anim/DynamicAnim_Z.h"
 #include "Anim/RegMessage_Z.h"
@@ -17,8 +17,6 @@
 #include "Render/Node_Z.h"
 
 #include "Anim/PlayAnim_ZHdl.h"
-
-class ABC_Agent;
 
 class PlayAnim_Z : public Manipulator_Z {
     REGISTRY_CLASS_Z(PlayAnim_Z, Manipulator_Z)
@@ -109,7 +107,7 @@ private:
     void            UpdateAnimRange(s32 c, Skel_Z* skel, f32 t0, f32 duration);
     void            BuildSmooth(Animation_Z* anim, s32 c);
     bool            ChangeNodeDatas();
-    ABC_Agent*      GetAgent() const;
+    BaseObject_ZHdl GetAgent() const;              // the node's agent; null without a node
     // Fills a pool record from msg (its sources), acts on it, and delivers it. Sounds of
     // message 22 are collected into sounds22.
     void            EmitMessage(const RegMessage_Z& msg, Node_Z* bone, bool finishing, DynArray_Z<u32, 4, 1, 0>& sounds22);

@@ -2,7 +2,7 @@
 // Least form for now: it keeps its node and its emitting flag; the class's own fields and
 // playing come later. Not created by name itself: a base of registered classes.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Render/Node_ZHdl.h"
 
 #include "Anim/PlayParticles_ZHdl.h"

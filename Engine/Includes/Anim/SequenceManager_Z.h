@@ -6,8 +6,8 @@
 // queue is reset. Its subclasses are created by the class registry (main heap).
 #pragma once
 #include "Core/BaseObject_Z.h"
-#include "Agents/ABC_Agent.h"
-#include "Agents/Manipulator_Z.h"
+#include "Agents/ABC_AgentHdl.h"
+#include "Core/Manipulator_Z.h"
 
 #include "Anim/SequenceManager_ZHdl.h"
 

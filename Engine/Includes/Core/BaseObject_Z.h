@@ -26,6 +26,8 @@ public:                                                                         
     { return new Self_Z; }                                                      \
 private:
 
+// The parameter of a message sent without one (also what movers send with collisions).
+constexpr f32 MSG_NO_PARAM = -1612.0f;
 
 class BaseObject_Z : public HeapObject_Z {
     REGISTRY_CLASS_Z(BaseObject_Z, HeapObject_Z)
@@ -54,6 +56,10 @@ public:
     // parameter -1612.0 (MSG_NO_PARAM) means none.
     void                    Send(int id, ABC_Agent* receiver, float parameter);
     void                    SendTimed(int id, ABC_Agent* receiver, float delay, float parameter);
+    // The same to the agent behind a handle (none when it is null or no agent), for the
+    // senders below the agent runtime, which know agents only by their handles.
+    void                    SendTo(int id, const BaseObject_ZHdl& receiver, float parameter);
+    void                    SendTimedTo(int id, const BaseObject_ZHdl& receiver, float delay, float parameter);
 
 protected:
     Name_Z                  m_Name;

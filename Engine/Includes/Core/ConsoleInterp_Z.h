@@ -9,7 +9,7 @@
 // the class registry, kept by an extra reference and by the console's MarkHandles.
 // Each open script is loaded whole (MEM2 heap); the stack of files is in the main heap.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Core/DynArray_Z.h"
 #include "Core/File_Z.h"
 

@@ -1,5 +1,6 @@
 // DVDHandler: every blocking disc read of the program goes through it. It starts the
-// read, waits for the drive while keeping the remotes and the HOME button alive, and
+// read, waits for the drive while keeping the remotes and the HOME button alive (through
+// the services hook), and
 // reports the drive's error conditions to the game layer's error screen. A class of
 // static operations and fields; no object of it is made. Allocates nothing.
 // Threads: the main thread and the sound-streaming thread both read and wait through it;
@@ -20,6 +21,15 @@ public:
         DVDERR_BUSY       = 4,    // state 1 for more than BUSY_LIMIT seconds
     };
     typedef void (*ErrCallback)(DVDERR err);
+    // What a wait asks of the HOME button and the remotes, through m_servicesCb.
+    enum Services {
+        SERVICES_BEFORE_READ,   // a pending special call of the HOME button is made
+        SERVICES_MENU_OPEN,     // true while the HOME menu is open
+        SERVICES_CLOSE_MENU,    // a fatal error closes the open HOME menu
+        SERVICES_POLL,          // between polls: the HOME button's special call, else the remotes
+        SERVICES_POLL_FATAL,    // between polls after a fatal error: the remotes shut
+    };
+    typedef bool (*ServicesCallback)(Services what);
     static constexpr f32 BUSY_LIMIT = 2.0f;
 
     // Reads length bytes at offset of an open disc file into buffer and waits for the
@@ -37,6 +47,9 @@ public:
     static void ClearBusyTimer()                    { m_nBusyTime = 0; }
     static s32  GetErrIndex(s32 driveState);        // DVDERR of a state, -1 for the others
 
+    // The HOME button and the remotes, kept alive during the waits: set by their managers when
+    // they are made (they live above this class); null: nothing is asked.
+    static std::atomic<ServicesCallback> m_servicesCb;
     static std::atomic<ErrCallback> m_errReportCb;      // the game's error screen; null: errors show nothing
     static std::atomic<ErrCallback> m_errResolutionCb;  // once when a wait that showed an error ends
     static std::atomic<u8>          m_bErrorCbReady;    // set by the installer; not read here

@@ -6,7 +6,7 @@
 // buffers come from the MEM1 heap.
 // Stream_Z: its small disc reader: one disc file, read by sectors of 2,048 bytes.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Dvd.h"
 
 class Stream_Z {

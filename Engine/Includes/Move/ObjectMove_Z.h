@@ -8,7 +8,7 @@
 // object 0 and answers for it whatever index it is given.
 // Created by the class registry ("ObjectMove"), allocated in the main heap. Main thread only.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Collision/ColLineResult_Z.h"
 #include "Core/DynArray_Z.h"
 #include "Core/Math_Z.h"

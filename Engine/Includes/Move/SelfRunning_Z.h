@@ -2,7 +2,7 @@
 // Least form for now: constructs and loads only its base; the class's own fields come later.
 // Created by the class registry, allocated in the main heap.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 
 HANDLE_CLASS_Z(SelfRunning_Z)
 

@@ -4,7 +4,7 @@
 // This perspective layer places nodes by screen pixel and depth. Not created by name itself
 // (its console class is); the node draw list grows by 32 handles in the main heap.
 #pragma once
-#include "Agents/ManipulatorDraw_Z.h"
+#include "Core/ManipulatorDraw_Z.h"
 #include "Core/DynArray_Z.h"
 #include "Core/Math_Z.h"
 #include "Render/Node_ZHdl.h"

@@ -11,7 +11,7 @@
 #include "Core/Math_Z.h"
 #include "Core/Name_Z.h"
 #include "Core/Primitives_Z.h"
-#include "Agents/ManipulatorDraw_ZHdl.h"
+#include "Core/ManipulatorDraw_ZHdl.h"
 #include "Render/Frustrum_Z.h"
 #include "Render/HFog_Z.h"
 #include "Render/Node_Z.h"

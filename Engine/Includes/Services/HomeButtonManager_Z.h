@@ -4,6 +4,7 @@
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"
+#include "Core/DVDHandler.h"
 
 class HomeButtonManager_Z : public HeapObject_Z {
 public:
@@ -26,3 +27,6 @@ public:
 
 bool HomeMenuOpen();   // gData's HOME-button menu is there and open
 bool HomeIconShown();  // gData's HOME-button menu is there and shows its forbidden icon
+// The disc waits' services hook (DVDHandler::m_servicesCb), set when the HOME-button
+// manager or the remotes are made: what gData's HOME-button menu and remotes do meanwhile.
+bool DiscWaitServices(DVDHandler::Services what);

@@ -9,7 +9,7 @@
 #include "Agents/CameraAgent_Z.h"
 #include "Agents/GameObj_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "Geometry/Lod_Z.h"

@@ -1,5 +1,5 @@
 #include "Core/ConsoleInterp_Z.h"
-#include "Agents/ActivableManager_Z.h"
+#include "Core/ActivableManager_Z.h"
 #include "Support/TestEngine.h"
 #include "ScriptWriter.h"
 #include "Support/TempDisc.h"

@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
-#include "Agents/ActivableManager_Z.h"
+#include "Core/ActivableManager_Z.h"
 #include "Agents/GameManager_Z.h"
 #include "Core/MemoryManager_Z.h"
 #include "Shell/ScriptInputManager_Z.h"

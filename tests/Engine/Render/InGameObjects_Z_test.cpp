@@ -3,7 +3,7 @@
 #include "Render/InGameOrthoObjectsRVL_Z.h"
 #include "Render/Light_Z.h"
 #include "Render/Viewport_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include <string>
 #include <vector>
 

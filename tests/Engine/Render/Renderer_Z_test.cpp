@@ -1,5 +1,5 @@
 #include "Engine/Render/RendererTestEnv.h"
-#include "Agents/ManipulatorDraw_Z.h"
+#include "Core/ManipulatorDraw_Z.h"
 #include "Render/Renderer_Z.h"
 #include "Render/Viewport_Z.h"
 #include "Agents/GameManager_Z.h"

@@ -6,7 +6,7 @@
 #include "Support/TestEngine.h"
 #include "Core/LoadBounds_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"

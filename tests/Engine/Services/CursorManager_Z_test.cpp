@@ -4,7 +4,7 @@
 #include "Services/CursorManager_Z.h"
 #include "Services/RVLInput_Z.h"
 #include "Agents/GameObj_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Render/InGameOrthoObjectsRVL_Z.h"
 #include "Render/Viewport_Z.h"
 #include "Host.h"

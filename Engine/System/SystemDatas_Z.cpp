@@ -1,5 +1,5 @@
 // System data: the default objects, the libraries and their commands.
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/File_Z.h"
@@ -32,6 +32,7 @@ void RemoveAt(DynArray_Z<GameObj_ZHdl, 32, 1, 0>& list, s32 i)
 
 SystemDatas_Z::SystemDatas_Z()
 {
+    SystemObjects_Z::SetHook([]() -> SystemObjects_Z* { return gData.m_pSystemDatas; });
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_SYSTEM_DATAS, MarkSystemDatas);
     ClassManager_Z* cm = gData.m_pClassManager;
     if (!cm) return;

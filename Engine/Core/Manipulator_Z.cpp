@@ -1,4 +1,4 @@
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 
 Manipulator_Z::Manipulator_Z() = default;
 

@@ -2,6 +2,7 @@
 // default material and its material animation, the white texture "WhiteTexture", the default
 // light "DefaultLight", the shadow material, the material library and the object libraries,
 // and the game objects of the loaded worlds. Objects are found by name in the libraries first.
+// Subsystems below reach it through SystemObjects_Z.
 // Owner: ProgramInit creates it, CloseProgram deletes it; a root of the handle collector. The
 // lists grow by 32 in the main heap. Main thread only.
 #pragma once
@@ -9,6 +10,7 @@
 #include "Core/DynArray_Z.h"
 #include "Core/MemoryManager_Z.h"
 #include "Core/Name_Z.h"
+#include "Core/SystemObjects_Z.h"
 #include "Render/Light_ZHdl.h"
 #include "Agents/GameObj_ZHdl.h"
 #include "Agents/GameObj_Z.h"
@@ -18,21 +20,21 @@
 #include "Render/Material_Z.h"
 #include "Render/MaterialObj_Z.h"
 
-class SystemDatas_Z : public HeapObject_Z {
+class SystemDatas_Z : public HeapObject_Z, public SystemObjects_Z {
 public:
     // The default material animation, the default material (the animation drives it), the
     // white texture and the default light (colour (0, 0, 0)), in this order.
                     SystemDatas_Z();
-    virtual         ~SystemDatas_Z();               // the handles and lists released
+                    ~SystemDatas_Z() override;                   // the handles and lists released
 
     // External game objects, object libraries, material library, shadow material, default
     // material, default material animation, white texture, default light.
     void            MarkHandles();
-    void            AddExtGameObj(const GameObj_ZHdl& obj);      // appended, no duplicate test
-    void            RemoveExtGameObj(const GameObj_ZHdl& obj);   // the first entry of that object
+    void            AddExtGameObj(const GameObj_ZHdl& obj) override;      // appended, no duplicate test
+    void            RemoveExtGameObj(const GameObj_ZHdl& obj) override;   // the first entry of that object
     s32             GetNbExtGameObj() const         { return m_ExtGameObjs.GetSize(); }
     // The object libraries in list order, then the external game objects; null when none has it.
-    BaseObject_ZHdl GetObjectByName(const Name_Z& name) const;
+    BaseObject_ZHdl GetObjectByName(const Name_Z& name) const override;
     // The material library's entry, else the material manager's; null when neither has it.
     MaterialAnim_ZHdl GetMaterialByName(const Name_Z& name) const;
     // The object library of that data path (with extension) from the current big file's
@@ -52,7 +54,7 @@ public:
     Material_ZHdl&  GetDefaultMaterial()            { return m_DefaultMaterial; }
     MaterialAnim_ZHdl& GetDefaultMaterialAnim()     { return m_DefaultMaterialAnim; }
     Bitmap_ZHdl&    GetWhiteTexture()               { return m_WhiteTexture; }
-    Light_ZHdl&     GetDefaultLight()               { return m_DefaultLight; }
+    Light_ZHdl&     GetDefaultLight() override      { return m_DefaultLight; }
 
 private:
     DynArray_Z<GameObj_ZHdl, 32, 1, 0> m_ExtGameObjs;

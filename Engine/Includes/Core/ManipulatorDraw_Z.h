@@ -2,9 +2,9 @@
 // drawing manipulators sorted by ascending draw order. Not created by name itself: a base
 // of registered classes, allocated in the main heap.
 #pragma once
-#include "Agents/Manipulator_Z.h"
+#include "Core/Manipulator_Z.h"
 
-#include "Agents/ManipulatorDraw_ZHdl.h"
+#include "Core/ManipulatorDraw_ZHdl.h"
 
 class Viewport_Z;
 

@@ -3,7 +3,7 @@
 // running time and calls its Update. Not created by name itself: a base of registered
 // classes, allocated in the main heap.
 #pragma once
-#include "Agents/Activable_Z.h"
+#include "Core/Activable_Z.h"
 #include "Anim/SequenceManager_ZHdl.h"
 
 HANDLE_CLASS_Z(Manipulator_Z)

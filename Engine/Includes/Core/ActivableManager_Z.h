@@ -5,7 +5,7 @@
 #pragma once
 #include "Types.h"
 #include "Core/MemoryManager_Z.h"
-#include "Agents/Activable_Z.h"
+#include "Core/Activable_Z.h"
 
 class ActivableManager_Z : public HeapObject_Z {
 public:

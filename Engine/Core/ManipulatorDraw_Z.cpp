@@ -1,4 +1,4 @@
-#include "Agents/ManipulatorDraw_Z.h"
+#include "Core/ManipulatorDraw_Z.h"
 
 ManipulatorDraw_Z::ManipulatorDraw_Z() = default;
 

@@ -1,4 +1,4 @@
-#include "Core/ObjectBankManager_Z.h"
+#include "System/ObjectBankManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/Node_Z.h"

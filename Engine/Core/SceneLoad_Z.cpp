@@ -1,9 +1,10 @@
-#include "Render/SceneLoad_Z.h"
+#include "Core/SceneLoad_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
+#include <cstdarg>
 #include <cstdio>
 
 void SceneLoadFail_Z(void** ppData, const char* who, const char* why)
@@ -15,6 +16,24 @@ void SceneLoadFail_Z(void** ppData, const char* who, const char* why)
     }
 }
 
+void SceneLoadFailF_Z(void** ppData, const char* who, const char* fmt, ...)
+{
+    char why[160];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(why, sizeof(why), fmt, args);
+    va_end(args);
+    SceneLoadFail_Z(ppData, who, why);
+}
+
+SceneLoadWhy_Z::SceneLoadWhy_Z(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(m_Text, sizeof(m_Text), fmt, args);
+    va_end(args);
+}
+
 bool SceneLoadFailed_Z()
 {
     LoadBounds_Z* b = LoadBounds_Z::GetCurrent();
@@ -24,9 +43,7 @@ bool SceneLoadFailed_Z()
 bool SceneLoadCheckCount_Z(void** ppData, u64 count, u64 elemSize, const char* who, const char* what)
 {
     if (count <= 0x7FFFFFFFu && count * elemSize <= Sys_Z::Remaining(*ppData)) return true;
-    char why[96];
-    snprintf(why, sizeof(why), "%s count %llu exceeds the record", what, (unsigned long long)count);
-    SceneLoadFail_Z(ppData, who, why);
+    SceneLoadFailF_Z(ppData, who, "%s count %llu exceeds the record", what, (unsigned long long)count);
     return false;
 }
 
@@ -45,9 +62,7 @@ bool LoadNestedObject_Z(BaseObject_ZHdl& object, void** ppData, const Name_Z& ba
         // cannot stand there has a payload nobody can read: the record is refused.
         if (row < 0 || !cm->GetClassDesc(row).m_pNewObject ||
             (cls != baseClass && !cm->IsObjectInherit(cls, baseClass))) {
-            char why[80];
-            snprintf(why, sizeof(why), "nested object of class %08X cannot stand here", classId);
-            SceneLoadFail_Z(ppData, who, why);
+            SceneLoadFailF_Z(ppData, who, "nested object of class %08X cannot stand here", classId);
             return false;
         }
     }

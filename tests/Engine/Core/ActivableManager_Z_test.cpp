@@ -1,5 +1,5 @@
-#include "Agents/ActivableManager_Z.h"
-#include "Agents/Manipulator_Z.h"
+#include "Core/ActivableManager_Z.h"
+#include "Core/Manipulator_Z.h"
 #include "Support/TestEngine.h"
 #include <gtest/gtest.h>
 #include <string>

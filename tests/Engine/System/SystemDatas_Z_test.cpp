@@ -3,7 +3,7 @@
 #include "GameWriters.h"
 #include "RenderWriters.h"
 #include "Core/BigFile_Z.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Render/MaterialManager_Z.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Core/ObjectBankManager_Z.h"
+#include "System/ObjectBankManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Engine/Core/ProgramFixture.h"
 #include "Engine/Render/SceneTestEnv.h"

@@ -11,6 +11,19 @@
 // Reports a malformed record (console message naming who and why), marks the load bounds
 // failed and moves the cursor to their end, so nothing more is read from the record.
 void SceneLoadFail_Z(void** ppData, const char* who, const char* why);
+// The same, its reason formatted like printf.
+void SceneLoadFailF_Z(void** ppData, const char* who, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+// A reason formatted like printf (at most 159 characters), for readers that pass their
+// reason on to their own refusal; empty when made without one.
+class SceneLoadWhy_Z {
+public:
+                    SceneLoadWhy_Z() = default;
+    explicit        SceneLoadWhy_Z(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+                    operator const char*() const    { return m_Text; }
+
+private:
+    char            m_Text[160] = "";
+};
 // True when count elements of elemSize bytes fit in what is left of the record; otherwise
 // the record is refused (SceneLoadFail_Z) and false returned.
 bool SceneLoadCheckCount_Z(void** ppData, u64 count, u64 elemSize, const char* who, const char* what);

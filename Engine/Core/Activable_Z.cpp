@@ -1,5 +1,5 @@
-#include "Agents/Activable_Z.h"
-#include "Agents/ActivableManager_Z.h"
+#include "Core/Activable_Z.h"
+#include "Core/ActivableManager_Z.h"
 #include "Core/RVLGlobals.h"
 
 Activable_Z::Activable_Z() = default;

@@ -1,5 +1,5 @@
 // The wrist-strap notice screen and its three console commands.
-#include "Core/WristStrap_Z.h"
+#include "System/WristStrap_Z.h"
 #include "Core/AsyncManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"

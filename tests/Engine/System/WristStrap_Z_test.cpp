@@ -1,5 +1,5 @@
 #include "Engine/Render/PictureTestEnv.h"
-#include "Core/WristStrap_Z.h"
+#include "System/WristStrap_Z.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "WristStrapWriters.h"
 #include "Sc.h"

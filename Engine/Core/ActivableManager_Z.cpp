@@ -1,4 +1,4 @@
-#include "Agents/ActivableManager_Z.h"
+#include "Core/ActivableManager_Z.h"
 
 ActivableManager_Z::ActivableManager_Z() {}
 ActivableManager_Z::~ActivableManager_Z() {}
