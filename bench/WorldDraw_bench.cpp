@@ -7,7 +7,7 @@
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Agents/Camera_Z.h"
 #include "Render/Omni_Z.h"
 #include "Render/RVLRenderer_Z.h"

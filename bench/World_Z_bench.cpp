@@ -5,7 +5,7 @@
 #include "Core/Console_Z.h"
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Core/RVLGlobals.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "BenchWorld.h"

@@ -16,7 +16,7 @@
 #include "Core/Mat4x4Buffer_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Support/TestEngine.h"
-#include "Core/SystemDatas_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Geometry/Points_Z.h"
 #include "Geometry/Skel_Z.h"
 #include "Render/WorldManager_Z.h"
