@@ -1,5 +1,6 @@
 #include "Collision/ColSurfaceCache_Z.h"
-#include "Geometry/Surface_Z.h"
+#include "Collision/CollisionHooks_Z.h"
+#include "Core/BaseObject_Z.h"
 
 BaseColSurfaceCache_Z::BaseColSurfaceCache_Z()
 {
@@ -47,9 +48,9 @@ s32 BaseColSurfaceCache_Z::GetNbUsed() const
 ColSurfaceCache_Z::ColSurfaceCache_Z() = default;
 ColSurfaceCache_Z::~ColSurfaceCache_Z() = default;
 
-u16 ColSurfaceCache_Z::GetFreeEntry(Surface_Z* owner, u16 patch) { return TakeEntry(owner, patch); }
+u16 ColSurfaceCache_Z::GetFreeEntry(BaseObject_Z* owner, u16 patch) { return TakeEntry(owner, patch); }
 
 void ColSurfaceCache_Z::ReleaseOwner(BaseObject_Z* owner, u16 patch, u16 slot)
 {
-    if (Surface_Z* s = dynamic_cast<Surface_Z*>(owner)) s->ForgetColSlot(patch, slot);
+    if (CollisionHooks_Z::ForgetSurfaceSlot) CollisionHooks_Z::ForgetSurfaceSlot(owner, patch, slot);
 }

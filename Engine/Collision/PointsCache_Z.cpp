@@ -1,5 +1,6 @@
 #include "Collision/PointsCache_Z.h"
-#include "Geometry/PointsDatas_Z.h"
+#include "Collision/CollisionHooks_Z.h"
+#include "Core/BaseObject_Z.h"
 
 PointsCache_Z::PointsCache_Z()
 {
@@ -14,12 +15,13 @@ PointsCache_Z::~PointsCache_Z()
     m_pData = nullptr;
 }
 
-u16 PointsCache_Z::GetFreeEntry(PointsDatas_Z* owner, u16 tag)
+u16 PointsCache_Z::GetFreeEntry(BaseObject_Z* owner, u16 tag)
 {
     const u16 e = m_List.LeastRecentNode();
     Entry& entry = m_List.m_Nodes[e];
     if (entry.m_Tag != FREE_TAG)
-        if (PointsDatas_Z* former = static_cast<PointsDatas_Z*>(entry.m_Owner.GetPtr())) former->InvalidCache();
+        if (BaseObject_Z* former = entry.m_Owner.GetPtr(); former && CollisionHooks_Z::ForgetPoints)
+            CollisionHooks_Z::ForgetPoints(former);
     entry.m_Owner = owner ? owner->GetHandle() : BaseObject_ZHdl();
     entry.m_Tag = tag;
     return u16(e - 1);

@@ -7,6 +7,7 @@
 #include "Render/Frustrum_Z.h"
 #include "Render/HFog_Z.h"
 #include "Render/Node_Z.h"
+#include "Render/ObjectHooks_Z.h"
 #include "Core/SceneLoad_Z.h"
 #include "Render/Viewport_Z.h"
 
@@ -30,7 +31,15 @@ void ReadVec(void** ppData, Vec3f& v)
 
 } // namespace
 
-LodData_Z::LodData_Z() = default;
+LodData_Z::LodData_Z()
+{
+    ObjectHooks_Z::DrawLodShadow = [](ObjectDatas_Z* datas, DrawInfo_Z& info) {
+        if (LodData_Z* data = dynamic_cast<LodData_Z*>(datas)) data->DrawShadowRequest(info);
+    };
+    ObjectHooks_Z::ResetLodLight = [](ObjectDatas_Z* datas, Node_Z* node) {
+        if (LodData_Z* data = dynamic_cast<LodData_Z*>(datas)) data->ResetLightningData(node);
+    };
+}
 
 LodData_Z::~LodData_Z()
 {

@@ -1,8 +1,14 @@
 #include "Geometry/PointsDatas_Z.h"
+#include "Collision/CollisionHooks_Z.h"
 #include "Collision/PointsCache_Z.h"
 #include "Core/RVLGlobals.h"
 
-PointsDatas_Z::PointsDatas_Z() = default;
+PointsDatas_Z::PointsDatas_Z()
+{
+    CollisionHooks_Z::ForgetPoints = [](BaseObject_Z* owner) {
+        if (PointsDatas_Z* p = dynamic_cast<PointsDatas_Z*>(owner)) p->InvalidCache();
+    };
+}
 
 PointsDatas_Z::~PointsDatas_Z() { PointsDatas_Z::InvalidCache(); }
 

@@ -6,6 +6,7 @@
 #include "Geometry/Mesh_Z.h"
 #include "Geometry/Points_Z.h"
 #include "Geometry/Skel_Z.h"
+#include "Render/ObjectHooks_Z.h"
 #include "Core/SceneLoad_Z.h"
 #include <cstdio>
 
@@ -52,7 +53,13 @@ bool ReadWeights(void** ppData, BlendVtxArray_Z& out, const char* what)
 
 } // namespace
 
-Skin_Z::Skin_Z() { m_Type = OBJECT_SKIN; }
+Skin_Z::Skin_Z()
+{
+    m_Type = OBJECT_SKIN;
+    ObjectHooks_Z::UpdateSkinCache = [](Object_Z* skin, Node_Z* node, ObjectDatas_Z* skeleton) {
+        static_cast<Skin_Z*>(skin)->UpdateCollisionCache(node, skeleton);
+    };
+}
 
 Skin_Z::~Skin_Z()
 {

@@ -1,8 +1,14 @@
 #include "Geometry/SurfaceDatas_Z.h"
 #include "Collision/ColSurfaceDatasCache_Z.h"
+#include "Collision/CollisionHooks_Z.h"
 #include "Core/RVLGlobals.h"
 
-SurfaceDatas_Z::SurfaceDatas_Z() = default;
+SurfaceDatas_Z::SurfaceDatas_Z()
+{
+    CollisionHooks_Z::ForgetSurfaceDatasSlot = [](BaseObject_Z* owner, u16 patch, u16 slot) {
+        if (SurfaceDatas_Z* d = dynamic_cast<SurfaceDatas_Z*>(owner)) d->ForgetColSlot(patch, slot);
+    };
+}
 
 SurfaceDatas_Z::~SurfaceDatas_Z()
 {

@@ -1,6 +1,7 @@
 #include "Geometry/Surface_Z.h"
 #include "Anim/MaterialAnim_Z.h"
 #include "Collision/ColSurfaceCache_Z.h"
+#include "Collision/CollisionHooks_Z.h"
 #include "Collision/SeadIndex_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
@@ -68,7 +69,13 @@ void PatchCache::Load(void** ppData)
     m_ColSlot = 0xFFFF;
 }
 
-Surface_Z::Surface_Z() { m_Type = OBJECT_SURFACE; }
+Surface_Z::Surface_Z()
+{
+    m_Type = OBJECT_SURFACE;
+    CollisionHooks_Z::ForgetSurfaceSlot = [](BaseObject_Z* owner, u16 patch, u16 slot) {
+        if (Surface_Z* s = dynamic_cast<Surface_Z*>(owner)) s->ForgetColSlot(patch, slot);
+    };
+}
 
 Surface_Z::~Surface_Z()
 {

@@ -6,7 +6,7 @@
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Core/SystemObjects_Z.h"
-#include "Geometry/Skin_Z.h"
+#include "Render/ObjectHooks_Z.h"
 #include "Render/Omni_Z.h"
 #include "Core/SceneLoad_Z.h"
 #include "Render/World_Z.h"
@@ -356,7 +356,8 @@ void Node_Z::Update(World_Z* world, Node_Z* father)
 void Node_Z::UpdateCache()
 {
     Object_Z* o = m_Object;
-    if (o && o->GetGeometryType() == OBJECT_SKIN) static_cast<Skin_Z*>(o)->UpdateCollisionCache(this, m_ObjectDatas);
+    if (o && o->GetGeometryType() == OBJECT_SKIN && ObjectHooks_Z::UpdateSkinCache)
+        ObjectHooks_Z::UpdateSkinCache(o, this, m_ObjectDatas);
 }
 
 void Node_Z::SetFromWorldTrans(const Vec3f& t)

@@ -5,7 +5,7 @@
 #include "Render/Material_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Object_Z.h"
-#include "Geometry/LodData_Z.h"
+#include "Render/ObjectHooks_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 
@@ -56,8 +56,7 @@ void RVLRenderer_Z::DrawPostRenderShadows()
         Node_Z* node = request.m_pNode;
         Object_Z* object = node ? (Object_Z*)node->GetObject() : nullptr;
         if (!object || object->GetGeometryType() != OBJECT_LOD) continue;
-        if (LodData_Z* data = dynamic_cast<LodData_Z*>((ObjectDatas_Z*)node->GetObjectDatas()))
-            data->DrawShadowRequest(info);
+        if (ObjectHooks_Z::DrawLodShadow) ObjectHooks_Z::DrawLodShadow(node->GetObjectDatas(), info);
     }
 }
 

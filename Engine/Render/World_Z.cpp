@@ -1,5 +1,5 @@
 #include "Render/World_Z.h"
-#include "Geometry/LodData_Z.h"
+#include "Render/ObjectHooks_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
@@ -341,7 +341,7 @@ void World_Z::UpdateLightning()
         Node_Z* node = h;
         Object_Z* object = node ? (Object_Z*)node->GetObject() : nullptr;
         if (!object || object->GetGeometryType() != OBJECT_LOD) continue;
-        if (LodData_Z* data = dynamic_cast<LodData_Z*>((ObjectDatas_Z*)node->GetObjectDatas())) data->ResetLightningData(node);
+        if (ObjectHooks_Z::ResetLodLight) ObjectHooks_Z::ResetLodLight(node->GetObjectDatas(), node);
     }
 }
 

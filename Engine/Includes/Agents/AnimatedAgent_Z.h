@@ -9,6 +9,8 @@
 #include "Anim/PlayAnim_ZHdl.h"
 #include "Anim/SequenceManager_ZHdl.h"
 
+struct Sphere_Z;
+
 HANDLE_CLASS_Z(AnimatedAgent_Z)
 
 class AnimatedAgent_Z : public AnimatedMsgAgent_Z {

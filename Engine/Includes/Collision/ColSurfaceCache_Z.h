@@ -14,8 +14,6 @@
 #include "Core/MemoryManager_Z.h"
 #include "Collision/LruSlots_Z.h"
 
-class Surface_Z;
-
 class BaseColSurfaceCache_Z : public HeapObject_Z {
 public:
     static constexpr s32 NB_SLOTS   = 50;
@@ -60,7 +58,7 @@ class ColSurfaceCache_Z : public BaseColSurfaceCache_Z {
 public:
                     ColSurfaceCache_Z();
                     ~ColSurfaceCache_Z() override;
-    u16             GetFreeEntry(Surface_Z* owner, u16 patch);
+    u16             GetFreeEntry(BaseObject_Z* owner, u16 patch);   // owner: a Surface_Z
 
 protected:
     void            ReleaseOwner(BaseObject_Z* owner, u16 patch, u16 slot) override;

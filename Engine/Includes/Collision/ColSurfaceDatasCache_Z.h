@@ -4,13 +4,12 @@
 #pragma once
 #include "Collision/ColSurfaceCache_Z.h"
 
-class SurfaceDatas_Z;
 
 class ColSurfaceDatasCache_Z : public BaseColSurfaceCache_Z {
 public:
                     ColSurfaceDatasCache_Z();
                     ~ColSurfaceDatasCache_Z() override;
-    u16             GetFreeEntry(SurfaceDatas_Z* owner, u16 patch);
+    u16             GetFreeEntry(BaseObject_Z* owner, u16 patch);   // owner: a SurfaceDatas_Z
 
 protected:
     void            ReleaseOwner(BaseObject_Z* owner, u16 patch, u16 slot) override;

@@ -14,7 +14,6 @@
 #include "Core/MemoryManager_Z.h"
 #include "Collision/LruSlots_Z.h"
 
-class PointsDatas_Z;
 
 class PointsCache_Z : public HeapObject_Z {
 public:
@@ -37,7 +36,7 @@ public:
 
     // The least recently used slot (the entry before the tail), its former owner told to
     // give it up (InvalidCache); the entry gets owner and tag. The entry does not move.
-    u16             GetFreeEntry(PointsDatas_Z* owner, u16 tag);
+    u16             GetFreeEntry(BaseObject_Z* owner, u16 tag);     // owner: a PointsDatas_Z
     void            MoveToFront(u16 slot)           { m_List.MoveToFront(slot); }   // the most recently used
     void            FreeEntry(u16 slot);            // owner tag FREE_TAG (PointsDatas_Z::InvalidCache)
     Vec3f*          GetPoints(u16 slot) const;      // POINTS_PER_SLOT points; null for a bad slot
