@@ -26,6 +26,7 @@
 #include "Render/TextureManager_Z.h"
 #include "HostGx.h"
 #include "Vi.h"
+#include "Collision/ColLineResult_Z.h"
 #include <cstdint>
 #include <cstdlib>
 #include <vector>

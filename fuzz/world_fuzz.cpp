@@ -11,6 +11,7 @@
 #include "Render/WorldManager_Z.h"
 #include "Support/FuzzRecords.h"
 #include "Support/TestEngine.h"
+#include "Render/CullMask_Z.h"
 #include <cstdint>
 #include <cstdlib>
 #include <vector>

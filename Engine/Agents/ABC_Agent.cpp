@@ -1,3 +1,4 @@
+// ABC_Agent, and BaseObject_Z: its sends to agents
 // Agents: receipt, the execution of their behaviours, their message lists and behaviour
 // instances; and the sending operations of every engine object.
 #include "Agents/ABC_Agent.h"

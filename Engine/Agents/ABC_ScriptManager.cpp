@@ -1,3 +1,4 @@
+// ABC_ScriptManager: the runtime
 // The agent runtime: pools, the timed queue, the cycle and the agent list.
 #include "Agents/ABC_ScriptManager.h"
 #include "Anim/AnimationManager_Z.h"

@@ -1,3 +1,4 @@
+// ABC_ScriptManager: the parameter sets and console commands
 // Engine parameter sets and the runtime's console commands.
 #include "Agents/ABC_ScriptManager.h"
 #include "Core/ClassManager_Z.h"

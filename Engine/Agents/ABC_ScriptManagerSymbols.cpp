@@ -1,3 +1,4 @@
+// ABC_ScriptManager: the symbol headers
 // Symbol headers: message, animation and sound names numbered by their order in C enum
 // headers, read word by word.
 #include "Agents/ABC_ScriptManager.h"

@@ -2,6 +2,8 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/Node_Z.h"
+#include "Render/Object_Z.h"
+#include "Render/ObjectDatas_Z.h"
 
 Agent_Z::Agent_Z() = default;
 

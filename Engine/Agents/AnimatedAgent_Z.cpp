@@ -6,6 +6,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/Node_Z.h"
+#include "Render/Object_Z.h"
 
 namespace {
 // The node carries an animated (skeleton-deformed) object. The movers read the same bit as

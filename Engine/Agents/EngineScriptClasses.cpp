@@ -19,47 +19,64 @@
 #include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include <iterator>
+#include <string_view>
 
 namespace {
 
 // One entry per agent class: Init declares its behaviours and registers it; Clean frees them.
+// Its name and its parent's are those of its AGENT_CLASS_Z line.
 struct AgentClassEntry {
     const char* name;
     const char* baseName;
-    void (*init)(ClassManager_Z& cm, const char* name, const char* baseName);
+    void (*init)(ClassManager_Z& cm);
     void (*clean)();
 };
 
 template <class A>
-void RegisterAgentClass(ClassManager_Z& cm, const char* name, const char* baseName)
+void RegisterAgentClass(ClassManager_Z& cm)
 {
     A::InitClass();
-    cm.Register<A>(name, baseName);
+    cm.RegisterDeclared<A>();
 }
 
-template <class A> constexpr AgentClassEntry Entry(const char* name, const char* baseName)
+template <class A> constexpr AgentClassEntry Entry()
 {
-    return {name, baseName, &RegisterAgentClass<A>, &A::CleanClass};
+    return {A::GetClassText_Z(), A::RegistryParent_Z::GetClassText_Z(), &RegisterAgentClass<A>, &A::CleanClass};
 }
 
 // Parents first.
 constexpr AgentClassEntry kAgentClasses[] = {
-    Entry<Agent_Z>("Agent_Z", "ABC_Agent"),
-    Entry<StreamAgent_Z>("StreamAgent_Z", "ABC_Agent"),
-    Entry<AnimatedMsgAgent_Z>("AnimatedMsgAgent_Z", "Agent_Z"),
-    Entry<AnimatedAgent_Z>("AnimatedAgent_Z", "AnimatedMsgAgent_Z"),
-    Entry<LodDynAgent_Z>("LodDynAgent_Z", "AnimatedAgent_Z"),
-    Entry<SkinAgent_Z>("SkinAgent_Z", "AnimatedAgent_Z"),
-    Entry<MovingAgent_Z>("MovingAgent_Z", "AnimatedAgent_Z"),
-    Entry<Throwable_Z>("Throwable_Z", "MovingAgent_Z"),
-    Entry<LodAgent_Z>("LodAgent_Z", "Throwable_Z"),
-    Entry<Breakable_Z>("Breakable_Z", "Throwable_Z"),
-    Entry<CameraAgent_Z>("CameraAgent_Z", "Agent_Z"),
-    Entry<RtcAgent_Z>("RtcAgent_Z", "AnimatedMsgAgent_Z"),
-    Entry<VolumeAgent_Z>("VolumeAgent_Z", "Agent_Z"),
-    Entry<ParticlesAgent_Z>("ParticlesAgent_Z", "Agent_Z"),
-    Entry<GraphDummyAgent_Z>("GraphDummyAgent_Z", "Agent_Z"),
+    Entry<Agent_Z>(),
+    Entry<StreamAgent_Z>(),
+    Entry<AnimatedMsgAgent_Z>(),
+    Entry<AnimatedAgent_Z>(),
+    Entry<LodDynAgent_Z>(),
+    Entry<SkinAgent_Z>(),
+    Entry<MovingAgent_Z>(),
+    Entry<Throwable_Z>(),
+    Entry<LodAgent_Z>(),
+    Entry<Breakable_Z>(),
+    Entry<CameraAgent_Z>(),
+    Entry<RtcAgent_Z>(),
+    Entry<VolumeAgent_Z>(),
+    Entry<ParticlesAgent_Z>(),
+    Entry<GraphDummyAgent_Z>(),
 };
+
+// Each parent is the runtime's root or a class listed above it: InitClass declares the
+// parent's behaviours first, and the parent's row must exist for the inheritance walks.
+constexpr bool ParentsFirst()
+{
+    for (size_t i = 0; i < std::size(kAgentClasses); ++i) {
+        const std::string_view parent = kAgentClasses[i].baseName;
+        bool found = parent == ABC_Agent::GetClassText_Z();
+        for (size_t j = 0; j < i && !found; ++j) found = parent == kAgentClasses[j].name;
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(ParentsFirst(), "an agent class is listed before its parent");
 
 } // namespace
 
@@ -67,7 +84,7 @@ void InitEngineScriptClasses()
 {
     ClassManager_Z* cm = gData.m_pClassManager;
     if (!cm) return;
-    for (const AgentClassEntry& e : kAgentClasses) e.init(*cm, e.name, e.baseName);
+    for (const AgentClassEntry& e : kAgentClasses) e.init(*cm);
 }
 
 void CleanEngineScriptClasses()

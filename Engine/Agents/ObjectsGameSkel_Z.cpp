@@ -1,3 +1,4 @@
+// ObjectsGame_Z: the skeleton collision pass
 // The skeleton collision pass of the object driver: the bone spheres of the game's animated
 // skeletons against each other, contacts written to the animation manager's skeleton-message
 // pool and announced to the agents involved.
@@ -10,6 +11,7 @@
 #include "Geometry/Skel_Z.h"
 #include "Render/Node_Z.h"
 #include "ABC_Message_Engine.h"
+#include "Render/Object_Z.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// ObjectsGame_Z: the game's lists, visibility and the per-frame move
 #include "Agents/ObjectsGame_Z.h"
 #include "Agents/Game_Z.h"
 #include "Anim/PlayAnim_Z.h"

@@ -5,6 +5,7 @@
 #include "Core/RVLGlobals.h"
 #include "Render/Node_Z.h"
 #include "Render/ObjectDatas_Z.h"
+#include "Render/Object_Z.h"
 
 namespace {
 

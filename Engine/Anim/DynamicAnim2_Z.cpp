@@ -3,6 +3,7 @@
 #include "Core/RVLGlobals.h"
 #include "Geometry/Skel_Z.h"
 #include "Render/Node_Z.h"
+#include "Core/UserDefine_Z.h"
 #include <cmath>
 
 namespace {

@@ -1,9 +1,12 @@
+// World_Z: the collision queries
 // The world's collision queries: the collision grid gathers the candidates of the query's
 // XZ rectangle, the node masks keep some, and each kept node's object answers through its
 // collision slot in its own space.
 #include "Render/World_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Object_Z.h"
+#include "Collision/ColLineResult_Z.h"
+#include "Render/ObjectDatas_Z.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// BaseObject_Z: naming, loading and marking (its sends to agents: Agents/ABC_Agent.cpp)
 #include "Core/BaseObject_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"

@@ -1,3 +1,4 @@
+// Lod_Z: the collision queries
 // Level-of-detail objects in the collision queries: their volume sets in local space, or a
 // hand-over to the first level object when the query asks for no volume.
 #include "Geometry/Lod_Z.h"

@@ -1,3 +1,4 @@
+// Lod_Z: loading, level choice, drawing and bounds
 #include "Geometry/Lod_Z.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Core/ClassManager_Z.h"

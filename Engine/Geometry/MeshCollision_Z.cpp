@@ -1,3 +1,4 @@
+// Mesh_Z: the collision queries
 // Meshes in the collision queries: their analytic volumes when they have any, else their
 // strips filtered by the materials' collision words, all in the mesh's own space.
 #include "Geometry/Mesh_Z.h"

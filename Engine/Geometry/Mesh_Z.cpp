@@ -1,3 +1,4 @@
+// Mesh_Z: loading and linking
 #include "Geometry/Mesh_Z.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Core/ClassManager_Z.h"

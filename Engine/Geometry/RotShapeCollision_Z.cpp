@@ -1,3 +1,4 @@
+// RotShape_Z: the sphere sweep
 // Sprite sets in the sphere sweep: the sprites a sphere touches, for collecting them.
 #include "Geometry/RotShape_Z.h"
 #include "Collision/ObjectCollisionTools_Z.h"

@@ -1,3 +1,4 @@
+// RotShape_Z: loading and linking
 #include "Geometry/RotShape_Z.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/MaterialAnim_Z.h"

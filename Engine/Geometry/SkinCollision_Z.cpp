@@ -1,3 +1,4 @@
+// Skin_Z: the collision queries
 // Skins in the collision queries: their meshes posed once into the points cache, and for
 // segments the named bone spheres "DUR".
 #include "Geometry/Skin_Z.h"

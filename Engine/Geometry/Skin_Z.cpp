@@ -1,3 +1,4 @@
+// Skin_Z: loading, linking and posing
 #include "Geometry/Skin_Z.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Core/ClassManager_Z.h"

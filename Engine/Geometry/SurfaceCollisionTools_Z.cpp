@@ -1,3 +1,4 @@
+// Surface_Z: the patch slots and edge lengths
 // Patch surfaces: the tessellated patch slots of the collision caches, points on a patch from
 // its patch coordinates and the arc length along the cling edges.
 #include "Geometry/Surface_Z.h"

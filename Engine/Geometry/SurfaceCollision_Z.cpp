@@ -1,3 +1,4 @@
+// Surface_Z: the collision queries
 // Patch surfaces in the collision queries: edges as vertical walls (or lines) on their
 // curves, patches narrowed by the voxel index or their bounds, then tested on their
 // tessellated slots; everything in the surface's local space.

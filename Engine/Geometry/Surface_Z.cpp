@@ -1,3 +1,4 @@
+// Surface_Z: loading and the collision data checks
 #include "Geometry/Surface_Z.h"
 #include "Anim/MaterialAnim_Z.h"
 #include "Collision/ColSurfaceCache_Z.h"

@@ -1,3 +1,4 @@
+// Graph_Z and GraphLevel_Z: the loading
 // The "Graph" resource: the object head, then big-endian: a dropped word, the level count,
 // a kept word, the levels and a closing marker. Markers are words read and dropped. Every
 // stored index becomes a pointer into the same level's arrays, so each one is checked.

@@ -1,3 +1,4 @@
+// Graph_Z and GraphLevel_Z: the levels and their lookups
 // Navigation graphs: levels, their arrays and bucket grid, the nearest-vertex lookup and the
 // edge tests between vertices.
 #include "Move/Graph_Z.h"

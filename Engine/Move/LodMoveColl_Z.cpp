@@ -1,3 +1,4 @@
+// LodMove_Z: the collision step
 // LodMove_Z's collision: the character's spheres pushed through the scenery in sub-steps of
 // at most half the body radius, each following the ground along its slope, pushed out of
 // walls and ceilings and snapped back onto the ground; then the collect query, the carry

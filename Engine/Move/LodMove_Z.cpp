@@ -1,3 +1,4 @@
+// LodMove_Z: state, placement and the per-frame update
 #include "Move/LodMove_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Geometry/LodData_Z.h"

@@ -1,3 +1,4 @@
+// ObjectMove_Z: the shadow
 // ObjectMove_Z's shadow: the ground under the shadow sphere gives the projected shadow, the
 // planar mirror and the light the object takes from the ground. The search starts just below
 // the last ground found, so a resting object costs one short query per frame.

@@ -1,3 +1,4 @@
+// ObjectMove_Z: the collision step
 // ObjectMove_Z's collision: the object's spheres, the suspension of its own node during its
 // queries, the base ground step, the end-of-collision services (dynamic push, trigger
 // volumes, depth surfaces, separation from a thrower) and the contact messages.

@@ -1,3 +1,4 @@
+// ObjectMove_Z: state, placement and the per-frame update
 #include "Move/ObjectMove_Z.h"
 #include "Agents/ABC_Agent.h"
 #include "Agents/ABC_ScriptManager.h"

@@ -1,3 +1,4 @@
+// Spline_Z: the bitmap capture
 // Splines are never drawn in the scene; a camera-zone capture draws their segments as
 // straight chords into a bitmap.
 #include "Move/Spline_Z.h"

@@ -1,3 +1,4 @@
+// Spline_Z: the loading
 // The "Spline" resource: the object head, then big-endian: point count and points, segment
 // count and 248-byte segment records, four kept words, the best length. Copied as stored.
 #include "Move/Spline_Z.h"

@@ -1,3 +1,4 @@
+// Spline_Z: building, measuring and evaluating
 // Splines: building, measuring, ordering into a track and evaluating by ratio or distance.
 // Every curve point is the power form ((a t + b) t + c) t + d, in that Horner order.
 #include "Move/Spline_Z.h"

@@ -6,6 +6,7 @@
 #include "Core/SceneLoad_Z.h"
 #include "Anim/AnimFrame_Z.h"
 #include "Anim/MaterialAnim_Z.h"
+#include "Collision/ColLineResult_Z.h"
 
 namespace {
 

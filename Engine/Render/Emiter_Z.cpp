@@ -1,6 +1,7 @@
 #include "Render/Emiter_Z.h"
 #include "Core/Sys_Z.h"
 #include "Render/Node_Z.h"
+#include "Collision/ColLineResult_Z.h"
 
 Emiter_Z::Emiter_Z() : m_Shape{0.0f, 1.0f, 1.0f, 40.0f} { m_Type = OBJECT_EMITER; }
 

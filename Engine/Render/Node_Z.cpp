@@ -11,6 +11,11 @@
 #include "Core/SceneLoad_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Render/Object_Z.h"
+#include "Render/ObjectDatas_Z.h"
+#include "Render/Light_Z.h"
+#include "Render/HFog_Z.h"
+#include "Core/UserDefine_Z.h"
 #include <initializer_list>
 
 namespace {

@@ -1,3 +1,4 @@
+// RVLRenderer_Z: materials and textures
 // The console renderer's material and texture binding: materials, plain textures, the light
 // map and the fog colour.
 #include "Render/RVLRenderer_Z.h"

@@ -1,3 +1,4 @@
+// RVLRenderer_Z: immediate drawing
 // Immediate drawing of the console renderer: screen quads, lines and full-screen images. Each
 // operation programs the processor for itself, draws and waits for it.
 #include "Render/RVLRenderer_Z.h"

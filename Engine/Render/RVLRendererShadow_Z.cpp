@@ -1,3 +1,4 @@
+// RVLRenderer_Z: the projected shadows
 // Post-render effects: the projected shadows of the level-of-detail instances, rendered in a
 // borrowed corner of the frame buffer that is saved before and put back after.
 #include "Render/RVLRenderer_Z.h"

@@ -1,3 +1,4 @@
+// RVLRenderer_Z: the transparent pass
 // The transparent pass: queued primitives sorted by key and drawn back to front in two passes
 // (patch and indexed primitives first, then the others).
 #include "Render/RVLRenderer_Z.h"

@@ -1,3 +1,4 @@
+// RVLRenderer_Z: the frame
 // The console renderer's frame: video mode, buffers, render states, the start and end of every
 // frame, the active viewport's projection, the frozen picture and the queues' lifetime.
 #include "Render/RVLRenderer_Z.h"
@@ -16,6 +17,7 @@
 #include "HostGx.h"
 #include "Sc.h"
 #include "Vi.h"
+#include "Render/Light_Z.h"
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>

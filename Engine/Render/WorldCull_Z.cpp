@@ -1,3 +1,4 @@
+// World_Z: occluders and cull masks
 // A world's occluders and cull masks: the occluder holding a position, the masks in view of
 // a draw and the test that hides a camera-space sphere behind one of them.
 #include "Render/World_Z.h"
@@ -5,6 +6,8 @@
 #include "Render/Viewport_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/CullMask_Z.h"
+#include "Render/Occluder_Z.h"
 
 Occluder_Z* World_Z::GetOccluder(Vec3f& position, long& zone)
 {

@@ -11,6 +11,9 @@
 #include "Render/Renderer_Z.h"
 #include "Core/EngineParameters.h"
 #include "Core/RVLGlobals.h"
+#include "Render/ObjectDatas_Z.h"
+#include "Render/Warp_Z.h"
+#include "Render/Light_Z.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// World_Z: loading, linking, the per-frame update, collectables and node queries
 #include "Render/World_Z.h"
 #include "Render/ObjectHooks_Z.h"
 #include "Agents/ABC_ScriptManager.h"
@@ -13,6 +14,9 @@
 #include "Agents/CameraZone_Z.h"
 #include "Agents/GameObj_Z.h"
 #include "Move/Graph_Z.h"
+#include "Render/Occluder_Z.h"
+#include "Render/CullMask_Z.h"
+#include "Render/Warp_Z.h"
 
 namespace {
 

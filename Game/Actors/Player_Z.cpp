@@ -32,7 +32,7 @@ void InitGameScriptClasses()
     ClassManager_Z* cm = gData.m_pClassManager;
     if (!cm) return;
     Player_Z::InitClass();
-    cm->Register<Player_Z>("Player_Z", "LodAgent_Z");
+    cm->RegisterDeclared<Player_Z>();
 }
 
 void CleanGameScriptClasses() { Player_Z::CleanClass(); }

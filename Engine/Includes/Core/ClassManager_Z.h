@@ -111,6 +111,13 @@ public:
         CheckRegistryLine<T>();
         RegisterClass(name, baseName, nullptr, &HandleTypeTag_Z<T>, LoadCallsOf<T>());
     }
+    // The row of a class whose registry names are its C++ names (the agent classes): both
+    // the class's and its parent's come from its REGISTRY_CLASS_Z line, so no table can
+    // name them otherwise.
+    template <class T> void RegisterDeclared()
+    {
+        Register<T>(T::GetClassText_Z(), T::RegistryParent_Z::GetClassText_Z());
+    }
 
     // Creation: first row of that class name; null handle (and a console message) for an
     // unknown or abstract class. Order: counter, factory, record, name, Init().

@@ -3,7 +3,7 @@
 #pragma once
 #include "Core/ResourceObject_Z.h"
 
-HANDLE_CLASS_Z(UserDefine_Z)
+#include "Core/UserDefine_ZHdl.h"
 
 class UserDefine_Z : public ResourceObject_Z {
     REGISTRY_CLASS_Z(UserDefine_Z, ResourceObject_Z)

@@ -10,7 +10,7 @@
 #pragma once
 #include "Move/SplineZone_Z.h"
 
-HANDLE_CLASS_Z(CullMask_Z)
+#include "Render/CullMask_ZHdl.h"
 
 class DrawInfo_Z;
 

@@ -8,7 +8,7 @@
 #pragma once
 #include "Render/Object_Z.h"
 
-HANDLE_CLASS_Z(HFog_Z)
+#include "Render/HFog_ZHdl.h"
 
 class DrawInfo_Z;
 struct Patch_Z;

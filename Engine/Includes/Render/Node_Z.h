@@ -10,11 +10,11 @@
 #include "Core/Math_Z.h"
 #include "Core/Primitives_Z.h"
 #include "Core/Rect_Z.h"
-#include "Core/UserDefine_Z.h"
-#include "Render/Object_Z.h"
-#include "Render/ObjectDatas_Z.h"
-#include "Render/Light_Z.h"
-#include "Render/HFog_Z.h"
+#include "Core/UserDefine_ZHdl.h"
+#include "Render/Object_ZHdl.h"
+#include "Render/ObjectDatas_ZHdl.h"
+#include "Render/Light_ZHdl.h"
+#include "Render/HFog_ZHdl.h"
 
 #include "Render/Node_ZHdl.h"
 

@@ -7,14 +7,14 @@
 #include "Core/ResourceObject_Z.h"
 #include "Core/Math_Z.h"
 #include "Core/Primitives_Z.h"
-#include "Collision/ColLineResult_Z.h"
-#include "Render/Object_Z.h"
+#include "Render/Object_ZHdl.h"
 
 #include "Render/ObjectDatas_ZHdl.h"
 
 class Node_Z;
 class DrawInfo_Z;
 class Frustrum_Z;
+struct ColLineResult_Z;
 
 // Data flags.
 enum : u32 {

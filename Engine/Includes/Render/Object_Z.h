@@ -8,13 +8,16 @@
 #include "Core/Math_Z.h"
 #include "Core/Primitives_Z.h"
 #include "Core/StaticArray_Z.h"
-#include "Collision/ColLineResult_Z.h"
 
-HANDLE_CLASS_Z(Object_Z)
+#include "Render/Object_ZHdl.h"
 
 class Node_Z;
 class ObjectDatas_Z;
 class DrawInfo_Z;
+// The collision queries' records (Collision/ColLineResult_Z.h), by reference only.
+struct ColLineResult_Z;
+struct ColSphereResult_Z;
+struct ClingLineResult_Z;
 
 // Object kinds (GetGeometryType); 8 is not used.
 enum ObjectType_Z : u16 {

@@ -6,7 +6,7 @@
 #include "Move/SplineZone_Z.h"
 #include "Core/BitArray_Z.h"
 
-HANDLE_CLASS_Z(Occluder_Z)
+#include "Render/Occluder_ZHdl.h"
 
 class Occluder_Z : public SplineZone_Z {
     REGISTRY_CLASS_Z(Occluder_Z, SplineZone_Z)

@@ -8,7 +8,7 @@
 #include "Core/Math_Z.h"
 #include "Render/Material_Z.h"
 
-HANDLE_CLASS_Z(Warp_Z)
+#include "Render/Warp_ZHdl.h"
 
 class Viewport_Z;
 class Frustrum_Z;

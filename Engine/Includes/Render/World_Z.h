@@ -8,20 +8,25 @@
 #pragma once
 #include "Core/ResourceObject_Z.h"
 #include "Core/HoleArray_Z.h"
+#include "Core/StaticArray_Z.h"
 #include "Collision/SeadHandle_Z.h"
-#include "Collision/ColLineResult_Z.h"
 #include "Render/Node_Z.h"
 #include "Anim/AnimFrame_ZHdl.h"
 #include "Agents/CameraZone_ZHdl.h"
 #include "Agents/GameObj_ZHdl.h"
 #include "Move/Graph_ZHdl.h"
-#include "Render/Occluder_Z.h"
-#include "Render/CullMask_Z.h"
-#include "Render/Warp_Z.h"
+#include "Render/Occluder_ZHdl.h"
+#include "Render/CullMask_ZHdl.h"
+#include "Render/Warp_ZHdl.h"
 
 #include "Render/World_ZHdl.h"
 
 class DrawInfo_Z;
+// The collision queries' records (Collision/ColLineResult_Z.h), by reference only.
+struct ColLineResult_Z;
+struct ColSphereResult_Z;
+struct ClingLineResult_Z;
+typedef StaticArray_Z<ColSphereResult_Z, 128> ColSphereResultArray_Z;
 
 // One collected item waiting to come back.
 struct CollectableStack {

@@ -398,3 +398,28 @@ TEST_F(ABC_ScriptManagerTest, EngineParameterSetsByCommand)
     EXPECT_EQ(rt.GetNbEngineParameters(), 3);
     memcpy(gData.m_szDFPath, savedDF, sizeof(savedDF));
 }
+
+// The agent rows are named by the classes' own AGENT_CLASS_Z lines: the class's C++ name
+// on its C++ parent's, for the engine's table and for a class registered the same way.
+TEST_F(ABC_ScriptManagerTest, AgentRowsAreNamedByTheirClassLines)
+{
+    ClassManager_Z& cm = env.Manager();
+    cm.RegisterDeclared<ProbeChild_Z>();
+    const struct { const char* name; const char* parent; const char* ancestor; } cases[] = {
+        {"Agent_Z", "ABC_Agent", "ABC_Agent"},
+        {"StreamAgent_Z", "ABC_Agent", "ABC_Agent"},
+        {"Throwable_Z", "MovingAgent_Z", "AnimatedAgent_Z"},
+        {"Breakable_Z", "Throwable_Z", "Agent_Z"},
+        {"RtcAgent_Z", "AnimatedMsgAgent_Z", "Agent_Z"},
+        {"ProbeChild_Z", "Probe_Z", "Agent_Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const s32 row = cm.GetClassIndex(Name_Z(c.name));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(cm.GetClassDesc(row).m_BaseName, Name_Z(c.parent));
+        EXPECT_TRUE(cm.IsObjectInherit(Name_Z(c.name), Name_Z(c.ancestor)));
+    }
+    EXPECT_STREQ(ProbeChild_Z::GetClassText_Z(), "ProbeChild_Z");
+    EXPECT_STREQ(ProbeChild_Z::RegistryParent_Z::GetClassText_Z(), "Probe_Z");
+}

@@ -3,6 +3,7 @@
 #include "Geometry/Lod_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "ABC_Message_Engine.h"
+#include "Render/ObjectDatas_Z.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "Render/Frustrum_Z.h"
 #include "Render/WorldDraw_Z.h"
 #include "Render/WorldManager_Z.h"
+#include "Render/CullMask_Z.h"
 #include <string>
 #include <vector>
 

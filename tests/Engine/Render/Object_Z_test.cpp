@@ -3,6 +3,7 @@
 #include "Geometry/Points_Z.h"
 #include "Engine/Render/SceneTestEnv.h"
 #include "SceneWriters.h"
+#include "Collision/ColLineResult_Z.h"
 
 TEST(Object_Z, RecordHeadIsReadAndReplacesTheConstructorsKindAndFlags)
 {

@@ -11,6 +11,8 @@
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
 #include "PayloadWriter.h"
+#include "Render/ObjectDatas_Z.h"
+#include "Render/Object_Z.h"
 #include <gtest/gtest.h>
 #include <vector>
 

@@ -4,6 +4,8 @@
 #include "Move/Graph_Z.h"
 #include "Engine/Render/SceneTestEnv.h"
 #include "SceneWriters.h"
+#include "Collision/ColLineResult_Z.h"
+#include "Render/CullMask_Z.h"
 #include <functional>
 #include <string>
 

@@ -1,0 +1,5 @@
+// UserDefine_ZHdl: the handle of UserDefine_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(UserDefine_Z)

@@ -1,0 +1,5 @@
+// HFog_ZHdl: the handle of HFog_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(HFog_Z)

@@ -1,0 +1,5 @@
+// Occluder_ZHdl: the handle of Occluder_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(Occluder_Z)

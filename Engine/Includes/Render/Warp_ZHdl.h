@@ -1,0 +1,5 @@
+// Warp_ZHdl: the handle of Warp_Z alone, for headers that only hold one.
+#pragma once
+#include "Core/BaseObject_ZHdl.h"
+
+HANDLE_CLASS_Z(Warp_Z)
