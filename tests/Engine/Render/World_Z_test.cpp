@@ -2,8 +2,9 @@
 #include "Render/WorldManager_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "Move/Graph_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
+#include "SampleSet.h"
 #include <functional>
 #include <string>
 
