@@ -19,6 +19,7 @@
 #include "Support/TestEngine.h"
 #include "HostGx.h"
 #include "Vi.h"
+#include "SampleSet.h"
 #include <cstdlib>
 #include <vector>
 

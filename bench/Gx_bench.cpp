@@ -17,6 +17,7 @@
 #include "Gx.h"
 #include "HostGx.h"
 #include "Mtx.h"
+#include "Support/GxDraw.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
@@ -93,23 +94,10 @@ void Build()
 void SetupState()
 {
     GXInit(nullptr, 0x100000);
-    Mtx44 proj;
-    C_MTXPerspective(proj, 60.0f, 4.0f / 3.0f, 1.0f, 600.0f);
-    GXSetProjection(proj, GX_PERSPECTIVE);
-    GXSetViewport(0, 0, 640, 480, 0, 1);
-    GXSetScissor(0, 0, 640, 480);
-    GXSetCullMode(GX_CULL_FRONT);   // as the renderer: visible faces are counter-clockwise
-    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-    GXClearVtxDesc();
-    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_INDEX16);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetArray(GX_VA_POS, mesh.pos.data(), 12);
-    GXSetArray(GX_VA_NRM, mesh.nrm.data(), 12);
-    GXSetArray(GX_VA_CLR0, mesh.clr.data(), 4);
-    GXSetArray(GX_VA_TEX0, mesh.st.data(), 8);
+    gxtest::PerspectiveProjection(600.0f);
+    // as the renderer: visible faces are counter-clockwise
+    gxtest::LitFoggedScene({mesh.pos.data(), mesh.nrm.data(), mesh.clr.data(), mesh.st.data()}, GX_CULL_FRONT,
+                           GXColor{40, 40, 50, 255}, GX_IDENTITY);
     GXLightObj sun, lamp;
     GXInitLightPos(&sun, 5000, 7000, 5000);
     GXInitLightAttn(&sun, 1, 0, 0, 1, 0, 0);
@@ -119,34 +107,12 @@ void SetupState()
     GXInitLightAttn(&lamp, 12, 0, 0, 0, 2, 2);
     GXInitLightColor(&lamp, GXColor{255, 160, 60, 255});
     GXLoadLightObjImm(&lamp, GX_LIGHT1);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
-    GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetChanAmbColor(GX_COLOR0A0, GXColor{40, 40, 50, 255});
     GXTexObj obj;
     GXInitTexObj(&obj, texture, 64, 64, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_FALSE);
     GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-    GXSetNumTevStages(2);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
-    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevColor(GX_TEVREG1, GXColor{90, 120, 200, 255});
-    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_C1, GX_CC_CPREV, GX_CC_RASA, GX_CC_ZERO);
-    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
     GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_LEQUAL, 255);
-    GXSetDispCopySrc(0, 0, 640, 480);
-    GXSetDispCopyDst(640, 480);
-    GXSetDispCopyYScale(1.0f);
-    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    gxtest::WholeScreenCopy();
     // the meshes' strips, recorded once
     GXBeginDisplayList(mesh.list, sizeof mesh.list);
     for (int j = 0; j < kRows; ++j) {

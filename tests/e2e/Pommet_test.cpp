@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "TestPaths.h"
+#include "SampleSet.h"
 
 extern char** environ;
 

@@ -1,9 +1,10 @@
 // pommet's renderer from end to end: the pictures of the first frames (the binary), and the
 // frame pacing of the whole frame loop on the host clock (in process, on a clock the test
 // moves, so that a loaded machine cannot fail it).
-#include "Engine/Core/ProgramFixture.h"
-#include "e2e/SampleProgram.h"
+#include "Support/ProgramFixture.h"
+#include "Support/SampleProgram.h"
 #include "Support/FakeClock.h"
+#include "Support/ReferencePicture.h"
 #include "HostGx.h"
 #include "Vi.h"
 #include <gtest/gtest.h>
@@ -73,35 +74,6 @@ std::vector<u8> SampleFrame20(const char* name)
     return rgb;
 }
 
-// Compares rows [top, bottom) of rgb with the reference our own run wrote
-// (POMMET_WRITE_REFERENCE=1 writes it again): a channel may differ by 2 at most, and only
-// on fewer than one value in 200. Pixels in skip are left out.
-void ExpectLikeReference(const std::vector<u8>& rgb, const char* file, u32 top, u32 bottom, const ScreenRect& skip = {})
-{
-    const std::filesystem::path ref = std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "e2e" / "ref" / file;
-    if (std::getenv("POMMET_WRITE_REFERENCE")) {
-        std::filesystem::create_directories(ref.parent_path());
-        ASSERT_TRUE(VIHostWritePng(ref.c_str(), rgb.data(), 640, 480));
-        GTEST_SKIP() << "reference written to " << ref;
-    }
-    std::vector<u8> expected;
-    u32 ew = 0, eh = 0;
-    ASSERT_TRUE(VIHostReadPng(ref.c_str(), &expected, &ew, &eh));
-    ASSERT_EQ(ew, 640u);
-    ASSERT_EQ(eh, 480u);
-    ASSERT_EQ(expected.size(), rgb.size());
-    size_t off = 0;
-    int worst = 0;
-    for (size_t i = size_t(top) * 640 * 3; i < size_t(bottom) * 640 * 3; ++i) {
-        if (skip.Holds(int(i / 3 % 640), int(i / 3 / 640))) continue;
-        const int d = std::abs(int(rgb[i]) - int(expected[i]));
-        worst = std::max(worst, d);
-        off += d > 0;
-    }
-    EXPECT_LE(worst, 2);
-    EXPECT_LT(off, size_t(bottom - top) * 640 * 3 / 200);
-}
-
 } // namespace
 
 // The sample world's sky: the top of frame 20 shows its texture instead of the cleared picture.
@@ -145,7 +117,7 @@ TEST_F(SampleScene, PommetShowsTheCrateOnTheGroundAndTheDog)
     size_t fur = 0;
     for (size_t i = 0; i < rgb.size(); i += 3) fur += rgb[i] > 120 && rgb[i] > rgb[i + 2] + 60 && rgb[i + 1] > rgb[i + 2];
     EXPECT_GT(fur, 200u);
-    ExpectLikeReference(rgb, "scene.png", 0, 480, dog);
+    ExpectLikeReference(rgb, std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "e2e" / "ref" / "scene.png", 0, 480, dog);
 }
 
 class FramePacing : public ProgramTest {

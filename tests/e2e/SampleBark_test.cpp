@@ -3,7 +3,7 @@
 // follows its frames (as pommet's does, with or without a device): the mix is silent before
 // the key, holds the bark once from the key's frame at the level of the sound record, and the
 // voice ends, freeing its track. The pommet binary's --audio-out file holds the same sound.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "Agents/AnimatedAgent_Z.h"
 #include "Anim/PlayAnim_Z.h"
 #include "Ax.h"
@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "TestPaths.h"
+#include "SampleSet.h"
 
 namespace {
 

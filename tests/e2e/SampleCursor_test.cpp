@@ -2,7 +2,7 @@
 // state "Hand" (the model "SampleHand" of the object library "SampleCursors"); once player 1's
 // cursor shows it (the test chooses it, as the game's screens will), the cursor stands at each scripted pointer position and the shown picture has its
 // yellow plate there, and only there.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "InputWriters.h"
 #include "System/SystemDatas_Z.h"
 #include "Render/Node_Z.h"

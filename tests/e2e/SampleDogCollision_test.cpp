@@ -1,7 +1,7 @@
 // The sample data set's dog in a segment query after the start script: its level-of-detail
 // object hands the query to the skin, whose "DUR" bone sphere on MOVE answers when asked for
 // bone spheres; the body mesh alone is not asked.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "Agents/Game_Z.h"
 #include "Agents/GameManager_Z.h"
 #include "Collision/ObjectCollisionTools_Z.h"

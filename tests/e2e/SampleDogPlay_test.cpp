@@ -3,7 +3,7 @@
 // class come from the node's data, and that player turns "SampleDogIdle" frame after frame: on
 // the virtual clock the head ("TETE") stands elsewhere at frame 60 than at frame 30, and the
 // tail's dynamic bones follow without breaking. Nothing here is built or kept by the test.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "Agents/AnimatedAgent_Z.h"
 #include "Agents/Game_Z.h"
 #include "Anim/AnimationManager_Z.h"

@@ -1,7 +1,7 @@
 // The sample crate falls when its support goes: lifted two units above the ground slab and
 // told that its father is gone (message 81), it falls under gravity and rests on the slab as
 // a son of the slab's node, its collision sphere touching the ground.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "Agents/Camera_Z.h"
 #include "Agents/Game_Z.h"
 #include "Agents/Throwable_Z.h"

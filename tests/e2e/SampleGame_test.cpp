@@ -1,7 +1,7 @@
 // The sample data set's game from end to end: its start script makes and activates the game
 // of SampleWorld, which takes the renderer's screen; removing the game leaves no camera node.
 // In process (the renderer's flags and the handle table are looked at), and through pommet.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"

@@ -1,7 +1,7 @@
 // The sample world's agents after the start script on the virtual clock: the trigger volume's
 // agent, and the crate's mover woken by the object driver while the camera frames the crate
 // and put to sleep while the camera looks away.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/Game_Z.h"

@@ -2,7 +2,7 @@
 // dog as player 1 of SampleWorld's game, standing on "Plot1" and facing "Start_Base"; the
 // picture shows it there. "PlayerGotoCoord" at the end of a copy of the start script reaches
 // the player's character mover, whose ResetNode only resets it: the player stays on its plot.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "Actors/Player_Z.h"
 #include "Agents/Game_Z.h"
 #include "Agents/GameManager_Z.h"
@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "TestPaths.h"
+#include "SampleSet.h"
 
 namespace {
 

@@ -32,12 +32,6 @@ template <class K, class F> void Keys(PayloadWriter& w, const KeyframerRecord<K>
 
 float RotComponent(int16_t raw) { return float(int16_t(raw >> 4)) * 0.0005f; }
 
-SceneQuat AngleAxis(float angle, float x, float y, float z)
-{
-    const float s = std::sin(angle * 0.5f);
-    return {std::cos(angle * 0.5f), x * s, y * s, z * s};
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- keys
@@ -350,61 +344,4 @@ NestedObjectRecord DynBoneUserDefine(const std::string& objectName, const DynBon
     o.objectName = objectName;
     WriteUserDefine(o.payload, objectName, text);
     return o;
-}
-
-SkelRecord MakeSampleDogSkel()
-{
-    SkelRecord s;
-    auto bone = [&s](const char* name, const char* father, SceneVec3 t) {
-        BoneRecord b;
-        b.name = name;
-        b.father = father;
-        b.translation = t;
-        s.bones.push_back(b);
-    };
-    bone("SOL", "", {0.0f, 0.0f, 0.0f});
-    bone("MOVE", "SOL", {0.0f, 0.5f, 0.0f});
-    bone("TETE", "MOVE", {0.0f, 0.3f, 0.6f});
-    bone("QUEUE", "MOVE", {0.0f, 0.2f, -0.5f});
-    bone("DYN0", "QUEUE", {0.0f, 0.0f, -0.2f});
-    bone("DYN1", "DYN0", {0.0f, 0.0f, -0.2f});
-    s.bones[4].userDefine = DynBoneUserDefine("SampleTailRoot", {60, 60, 80});
-    s.bones[5].userDefine = DynBoneUserDefine("SampleTailTip", {100, 100, 40});
-    LinkBones(s.bones);
-    s.root = "SOL";
-    s.spheres[0].push_back({{{0.0f, 0.0f, 0.0f}, 0.4f}, "MOVE", "BODY"});
-    s.spheres[1].push_back({{{0.0f, 0.0f, 0.1f}, 0.2f}, "TETE", "HEAD"});
-    s.spheres[2].push_back({{{0.0f, 0.0f, 0.0f}, 0.5f}, "SOL", "SHADOW"});
-    // The body as the segment queries see it when they ask for bone spheres.
-    s.spheres[2].push_back({{{0.0f, 0.0f, 0.0f}, 0.35f}, "MOVE", "DUR"});
-    return s;
-}
-
-AnimationRecord MakeSampleDogIdle()
-{
-    AnimationRecord a;
-    a.duration = 2.0f;
-    a.flags = 0x1;
-    const int16_t times[] = {0, 30, 60, 90, 120};
-    const float bob[] = {0.3f, 0.35f, 0.3f, 0.25f, 0.3f};
-    const float nod[] = {0.0f, 0.2f, 0.0f, -0.2f, 0.0f};
-    const float wag[] = {0.0f, 0.5f, 0.0f, -0.5f, 0.0f};
-    const SceneVec3 zero;
-
-    NodeTrackRecord head;
-    head.name = "TETE";
-    NodeTrackRecord tail;
-    tail.name = "QUEUE";
-    for (int i = 0; i < 5; ++i) {
-        head.position.keys.push_back(PackCompVec3(times[i], {0.0f, bob[i], 0.6f}, zero, zero));
-        head.rotation.keys.push_back(PackRot(times[i], AngleAxis(nod[i], 1.0f, 0.0f, 0.0f)));
-        tail.rotation.keys.push_back(PackRot(times[i], AngleAxis(wag[i], 0.0f, 1.0f, 0.0f)));
-    }
-    ComputeRotOmegas(head.rotation.keys);
-    ComputeRotOmegas(tail.rotation.keys);
-    head.scale.keys.push_back(PackCompVec3(0, {1.0f, 1.0f, 1.0f}, zero, zero));
-    head.messages.keys.push_back({60, {ObjectMessage(22, "SampleBark")}});
-    tail.position.keys.push_back(PackCompVec3(0, {0.0f, 0.2f, -0.5f}, zero, zero));
-    a.nodes = {head, tail};
-    return a;
 }

@@ -4,8 +4,7 @@
 // engine reads them (big-endian, the padding bytes zero); compressed keys take their raw
 // s16 fields, with helpers that pack floats the engine's way.
 #pragma once
-#include "PayloadWriter.h"
-#include "SceneWriters.h"
+#include "RecordWriters.h"
 #include <array>
 #include <optional>
 #include <cstdint>
@@ -156,12 +155,3 @@ struct DynBoneRecord {
 std::string DynBoneText(const DynBoneRecord& d);
 // The bone's nested "UserDefine" record of that text (no object when there is no line).
 NestedObjectRecord DynBoneUserDefine(const std::string& objectName, const DynBoneRecord& d);
-
-// ---- The sample dog ---------------------------------------------------------------------
-
-// "SampleDogSkel": bones SOL (the root), MOVE under it, TETE and the tail QUEUE under MOVE;
-// the tail's dynamic bones DYN0 under QUEUE and DYN1 under DYN0, with their property lines.
-SkelRecord MakeSampleDogSkel();
-// "SampleDogIdle": 2 s, looping; TETE bobs and nods (keys every 0.5 s) and carries one
-// message 22 at 1 s; QUEUE wags.
-AnimationRecord MakeSampleDogIdle();

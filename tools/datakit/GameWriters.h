@@ -2,7 +2,7 @@
 // name id: "Camera" (the object head, fov, roll and the target node link) and "GameObj"
 // (an object library: a count, then that many nested objects).
 #pragma once
-#include "SceneWriters.h"
+#include "RecordWriters.h"
 #include <string>
 #include <vector>
 

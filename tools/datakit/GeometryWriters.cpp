@@ -1,20 +1,11 @@
 #include "GeometryWriters.h"
-#include "AnimWriters.h"
-#include "RenderWriters.h"
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace {
 
-constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_MESH = 6;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
-// Meshes answer no collision query yet: the sample's geometry stays out of the collision grid.
-constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
-// Node flag of a node whose object a skeleton deforms: its animated agent gets a player. The
-// movers read the same bit as "link to this node on contact"; the skinned nodes written here
-// stay out of the collision grid, so no mover ever touches them.
-constexpr uint32_t NODE_DEFORMED = 0x800;
 
 void Nested(PayloadWriter& w, const NestedObjectRecord& o)
 {
@@ -40,30 +31,7 @@ void Speeds(PayloadWriter& w, const std::vector<std::pair<uint32_t, float>>& t)
     }
 }
 
-SceneVec3 Plus(const SceneVec3& a, const SceneVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
-
 } // namespace
-
-SceneMat4 Translated(const SceneVec3& t)
-{
-    SceneMat4 m = SceneIdentity4();
-    m[12] = t.x;
-    m[13] = t.y;
-    m[14] = t.z;
-    return m;
-}
-
-NodeRecord NodeAt(const SceneVec3& t, const std::string& object)
-{
-    NodeRecord n;
-    n.father = "SampleRoot";
-    n.object = object;
-    n.translation = t;
-    n.world = Translated(t);
-    n.invWorld = Translated({-t.x, -t.y, -t.z});
-    return n;
-}
 
 // ---------------------------------------------------------------- mesh
 
@@ -356,156 +324,4 @@ void WriteSkin(PayloadWriter& w, const std::string& objectName, const SkinRecord
         w.U32(uint32_t(other.size()));
         for (int32_t c : other) w.S32(c);
     }
-}
-
-// ---------------------------------------------------------------- the sample set
-
-namespace {
-
-// The dog's pieces: bone, centre (skeleton space, rest pose), half sizes.
-struct DogPiece { const char* bone; SceneVec3 centre, half; };
-const DogPiece kDogPieces[] = {
-    {"MOVE", {0.0f, 0.5f, 0.0f}, {0.22f, 0.2f, 0.45f}},
-    {"TETE", {0.0f, 0.85f, 0.6f}, {0.16f, 0.16f, 0.2f}},
-    {"QUEUE", {0.0f, 0.75f, -0.65f}, {0.04f, 0.04f, 0.2f}},
-};
-
-} // namespace
-
-MeshRecord MakeSampleDogMesh()
-{
-    MeshRecord m;
-    m.head.kind = KIND_MESH;
-    m.head.flags = OBJFLAG_MATERIAL_NAMES;
-    for (const DogPiece& p : kDogPieces) AddMeshBox(m, p.centre, p.half, 0);
-    for (MeshStripRecord& s : m.strips) s.materialName = "SampleDogFur";
-    FitMeshSphere(m);
-    return m;
-}
-
-SkinRecord MakeSampleDogSkin()
-{
-    SkinRecord s;
-    s.head.kind = KIND_SKIN;
-    s.head.sphere = MakeSampleDogMesh().head.sphere;
-    s.objects = {"SampleDogBody"};
-    s.drawOrder = {0};
-    uint32_t vertex = 0, normal = 0;
-    for (const DogPiece& p : kDogPieces) {
-        SkinPartRecord part;
-        part.bone = p.bone;
-        SkinEntryRecord e;
-        for (int i = 0; i < 24; ++i) e.vertices.push_back({vertex++, 1.0f});
-        for (int i = 0; i < 6; ++i) e.normals.push_back({normal++, 1.0f});
-        part.entries.push_back(e);
-        s.parts.push_back(part);
-    }
-    return s;
-}
-
-LodRecord MakeSampleDogLod()
-{
-    LodRecord lod;
-    lod.head.kind = KIND_LOD;
-    lod.head.flags = OBJFLAG_NO_COLLISION_GRID;
-    lod.head.sphere = MakeSampleDogMesh().head.sphere;
-    lod.referenceSize = 1.0f;
-    lod.flags = 0x80;
-    lod.levels = {"SampleDogSkin"};
-    lod.animations = {{0, "SampleDogIdle"}};
-    lod.speeds = {{0, 1.0f}};
-    return lod;
-}
-
-NestedObjectRecord MakeSampleDogData(const std::string& objectName)
-{
-    const MeshRecord dogMesh = MakeSampleDogMesh();
-    SkelRecord skel = MakeSampleDogSkel();
-    NestedObjectRecord fur{"Material", "SampleDogFur", {}};
-    MaterialRecord furMat;
-    furMat.color = {0.8f, 0.55f, 0.3f};
-    furMat.tevColor = {0.35f, 0.2f, 0.08f};
-    WriteMaterial(fur.payload, "SampleDogFur", furMat);
-    skel.materials.push_back(fur);
-    NestedObjectRecord body{"MeshData", "SampleDogBodyData", {}};
-    WriteMeshData(body.payload, "SampleDogBodyData", {0, dogMesh.head.sphere});
-    skel.otherDatas.push_back(body);
-    skel.boneLists.push_back({});
-    LodDataRecord lodData;
-    lodData.head.sphere = dogMesh.head.sphere;
-    lodData.levels.push_back({"Skel", "SampleDogSkel", {}});
-    WriteSkel(lodData.levels.back().payload, "SampleDogSkel", skel);
-    NestedObjectRecord data{"LodData", objectName, {}};
-    WriteLodData(data.payload, objectName, lodData);
-    return data;
-}
-
-SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
-{
-    SampleGeometry g;
-    auto record = [&g](const std::string& cls, const std::string& name) -> PayloadWriter& {
-        g.resources.push_back({cls, name, {}});
-        return g.resources.back().payload;
-    };
-
-    // The ground slab: a 16 x 16 grid of 8 x 8 quads at height 0.
-    MaterialRecord groundMat;
-    groundMat.color = {0.35f, 0.55f, 0.25f};
-    groundMat.tevColor = {0.15f, 0.3f, 0.1f};   // added to the lit colour: green under any light
-    WriteMaterial(record("Material", "SampleSlabMat"), "SampleSlabMat", groundMat);
-    MeshRecord ground;
-    ground.head.kind = KIND_MESH;
-    ground.head.flags = collision ? 0 : OBJFLAG_NO_COLLISION_GRID;
-    AddMeshGrid(ground, 16.0f, 8, 0.0f, 0, 4.0f);
-    ground.materials = {"SampleSlabMat"};
-    FitMeshSphere(ground);
-    WriteMesh(record("Mesh", "SampleSlabMesh"), "SampleSlabMesh", ground);
-
-    // The crate: a cube of side 1 standing on the ground, textured with "SampleStone".
-    MeshRecord crate;
-    crate.head.kind = KIND_MESH;
-    crate.head.flags = collision ? 0 : OBJFLAG_NO_COLLISION_GRID;
-    AddMeshBox(crate, {0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.5f}, 0);
-    // Its collision volume: the canonical box (x, z in [-1, 1], y in [0, 1]) scaled onto it.
-    if (collision) crate.boxes.push_back({0.5f, 0, 0, 0, 0, 1.0f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1.0f, 1, 1, 1, 0});
-    crate.materials = {"SampleStone"};
-    FitMeshSphere(crate);
-    // Named after the agent class its node gets: the crate is moved by a mover that falls and lands.
-    WriteMesh(record("Mesh", "Throwable_Z"), "Throwable_Z", crate);
-
-    // The dog: its body mesh, its skin and its level-of-detail object.
-    const MeshRecord dogMesh = MakeSampleDogMesh();
-    WriteMesh(record("Mesh", "SampleDogBody"), "SampleDogBody", dogMesh);
-    WriteSkin(record("Skin", "SampleDogSkin"), "SampleDogSkin", MakeSampleDogSkin());
-    WriteLod(record("Lod", "SampleDogLod"), "SampleDogLod", MakeSampleDogLod());
-
-    // Nodes: slab, crate and dog under the root, in the display grid only.
-    const SceneVec3 crateAt{0.0f, 0.0f, 0.0f}, dogAt{1.4f, 0.0f, -1.2f};
-    NodeRecord groundNode = NodeAt({0.0f, 0.0f, 0.0f}, "SampleSlabMesh");
-    groundNode.data.className = "MeshData";
-    groundNode.data.objectName = "SampleSlabData";
-    WriteMeshData(groundNode.data.payload, "SampleSlabData", {0, ground.head.sphere});
-    groundNode.displayEntry = display.Add("SampleSlab", ground.head.sphere, groundNode.displayCells);
-    if (collision) groundNode.collisionEntry = collision->Add("SampleSlab", ground.head.sphere, groundNode.collisionCells);
-
-    NodeRecord crateNode = NodeAt(crateAt, "Throwable_Z");
-    crateNode.data.className = "MeshData";
-    crateNode.data.objectName = "SampleCrateData";
-    WriteMeshData(crateNode.data.payload, "SampleCrateData", {0, crate.head.sphere});
-    const SceneSphere crateWorld{Plus(crate.head.sphere.center, crateAt), crate.head.sphere.radius};
-    crateNode.displayEntry = display.Add("SampleCrate", crateWorld, crateNode.displayCells);
-    if (collision) crateNode.collisionEntry = collision->Add("SampleCrate", crateWorld, crateNode.collisionCells);
-
-    NodeRecord dogNode = NodeAt(dogAt, "SampleDogLod");
-    dogNode.flags |= NODE_DEFORMED;
-    dogNode.data = MakeSampleDogData("SampleDogData");
-    const SceneSphere dogWorld{Plus(dogMesh.head.sphere.center, dogAt), dogMesh.head.sphere.radius};
-    dogNode.displayEntry = display.Add("SampleDog", dogWorld, dogNode.displayCells);
-
-    groundNode.nextBrother = "SampleCrate";
-    crateNode.prevBrother = "SampleSlab";
-    crateNode.nextBrother = "SampleDog";
-    dogNode.prevBrother = "SampleCrate";
-    g.nodes = {{"SampleSlab", groundNode}, {"SampleCrate", crateNode}, {"SampleDog", dogNode}};
-    return g;
 }

@@ -1,9 +1,8 @@
 // Payload writers of the geometry resources, each a whole payload opening with the object's
 // name id: "Mesh" (with the console's strip order), "MeshData", "Lod", "LodData" and "Skin"
-// (with the console's first-touch table), plus builders of boxes and of the sample set's
-// ground, crate and skinned dog.
+// (with the console's first-touch table), plus builders of boxes, grids and strips.
 #pragma once
-#include "PayloadWriter.h"
+#include "RecordWriters.h"
 #include "SceneWriters.h"
 #include <array>
 #include <cstdint>
@@ -126,37 +125,3 @@ struct SkinRecord {
 // first reach a vertex come first, and fills the first-touch counts with their number.
 void OrderFirstTouch(SkinRecord& s);
 void WriteSkin(PayloadWriter& w, const std::string& objectName, const SkinRecord& s);
-
-// ---- Placing nodes ---------------------------------------------------------------------
-
-// The matrix of a translation by t (no rotation or scale).
-SceneMat4 Translated(const SceneVec3& t);
-// A node placed at t under "SampleRoot", its matrices from the translation; object "" for none.
-NodeRecord NodeAt(const SceneVec3& t, const std::string& object = "");
-
-// ---- The sample set -----------------------------------------------------------------------
-
-// The sample dog's body on "SampleDogSkel" (bones SOL, MOVE, TETE, QUEUE): a body, a head and
-// a tail box, each vertex and normal weighted 1 on its bone; material "SampleDogFur" by name.
-MeshRecord MakeSampleDogMesh();
-SkinRecord MakeSampleDogSkin();
-// The dog's level-of-detail object as "SampleDogLod" has it: level 0 the skin "SampleDogSkin",
-// key 0 of its animation table "SampleDogIdle", no volume.
-LodRecord MakeSampleDogLod();
-// The dog node's data: a level-of-detail data named objectName whose level 0 is the skeleton
-// "SampleDogSkel" with the fur material and the body's mesh data. Each dog node has its own.
-NestedObjectRecord MakeSampleDogData(const std::string& objectName);
-// Records of the ground slab "SampleSlab" (mesh "SampleSlabMesh", material
-// "SampleSlabMat"), the crate "SampleCrate" (mesh "Throwable_Z", after its agent class, in "SampleStone") and
-// the dog "SampleDog" (level-of-detail object "SampleDogLod" whose level 0 is the skin
-// "SampleDogSkin"; its data carries the skeleton "SampleDogSkel" with the fur material and
-// the mesh data; an animation table maps key 0 to "SampleDogIdle"; its node carries the
-// deformed-node flag 0x800, so that its animated agent plays), in loading order, and the
-// three nodes' records (their father "SampleRoot", filed in the given display grid).
-struct SampleGeometry {
-    std::vector<SceneRecord> resources;     // meshes, materials, skin, lod
-    std::vector<std::pair<std::string, NodeRecord>> nodes;
-};
-// With a collision grid, the slab and the crate are filed in it too (and lose the object
-// flag that keeps them out of it); the crate then carries a box volume of its own size.
-SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision = nullptr);

@@ -4,7 +4,7 @@
 // build straight or smooth chains, file graph vertices in buckets the way the engine finds
 // them, and give the object heads of each kind.
 #pragma once
-#include "SceneWriters.h"
+#include "RecordWriters.h"
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,11 +1,9 @@
 // Payload writers of the rendering resources, each a whole payload opening with the object's
 // name id: "Bitmap" (with pixel encoders for every format: the processor's tiled layouts for
 // the formats it reads, plain rows for the others), "Material", "MaterialObj" (material
-// libraries), "HFog" and "Warp". MakeSampleRender gives the sample set's sky, materials,
-// textures and picture.
+// libraries), "HFog" and "Warp".
 #pragma once
-#include "PayloadWriter.h"
-#include "SceneWriters.h"
+#include "RecordWriters.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -100,11 +98,3 @@ void WriteWarp(PayloadWriter& w, const std::string& objectName, const WarpRecord
 // camera (Camera_Z) under the renderer's front-face culling: corners 0 to 3 on the top
 // (y = +s), 4 to 7 below them.
 WarpRecord MakeSkyBox(float s);
-
-// ---- The sample set ---------------------------------------------------------------------
-
-// The sky warp "SampleSky" (world "SampleWorld" links it) with its textures and materials, the
-// material "SampleStone" with a 64 x 64 texture "SampleStoneBitmap" (compressed, two mip
-// levels), and the picture "DB:>SamplePicture.TGA" (160 x 120, 24-bit) of the picture
-// commands. Records in loading order.
-std::vector<SceneRecord> MakeSampleRender();

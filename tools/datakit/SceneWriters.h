@@ -1,49 +1,15 @@
 // Payload writers of the scene resources, each a whole payload opening with the object's
 // name id: "Node", "World" (with its three grid records), "Light", "Omni", "Fog",
-// "CollisionVol", "Emiter", and the object (104 bytes) and object-data (24 bytes) record
-// heads that the scene-object and instance-data kinds open with.
-// GridBuilder files nodes in a grid the way the engine does, so a world written with it
-// needs no filing pass; MakeSampleWorld gives the records of a small world.
+// "CollisionVol" and "Emiter". GridBuilder files nodes in a grid the way the engine does,
+// so a world written with it needs no filing pass.
 #pragma once
-#include "PayloadWriter.h"
+#include "RecordWriters.h"
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct SceneVec3 { float x = 0.0f, y = 0.0f, z = 0.0f; };
-struct SceneQuat { float w = 1.0f, x = 0.0f, y = 0.0f, z = 0.0f; };
-struct SceneSphere { SceneVec3 center; float radius = 0.0f; };
-struct SceneRect { int32_t minX = 0, minZ = 0, maxX = 0, maxZ = 0; };   // cells; the max excluded
-
-typedef std::array<float, 9> SceneMat3;     // row by row
-typedef std::array<float, 16> SceneMat4;    // row by row, translation in the fourth row
-SceneMat3 SceneIdentity3();
-SceneMat4 SceneIdentity4();
-
-// ---- Object and object-data heads -------------------------------------------------------
-
-struct ObjectHeadRecord {
-    SceneSphere sphere;                     // in the object's own space
-    std::array<uint8_t, 80> geometry{};     // kept by the engine, read by nothing
-    uint16_t    kind = 0;
-    uint16_t    flags = 0;
-};
-void WriteObjectHead(PayloadWriter& w, const std::string& objectName, const ObjectHeadRecord& head);
-
-struct ObjectDataHeadRecord {
-    uint32_t    flags = 0;
-    SceneSphere sphere;
-};
-void WriteObjectDataHead(PayloadWriter& w, const std::string& objectName, const ObjectDataHeadRecord& head);
-
 // ---- Node -------------------------------------------------------------------------------
-
-struct NestedObjectRecord {
-    std::string className;                  // empty: no object (class id 0)
-    std::string objectName;
-    PayloadWriter payload;                  // opens with the name id (use the writers above)
-};
 
 struct NodeRecord {
     std::string father, headSon, prevBrother, nextBrother, object;   // object names; "" for none
@@ -147,33 +113,3 @@ struct WorldRecord {
 };
 void WriteWorld(PayloadWriter& w, const std::string& objectName, const WorldRecord& world);
 
-// ---- The sample world -------------------------------------------------------------------
-
-struct SceneRecord {
-    std::string className;                  // registered class name ("Node", "World" ...)
-    std::string objectName;
-    PayloadWriter payload;
-};
-// The payload forms shared by the scene resources' writers: a vector as three f32, a
-// sphere as its centre then its radius.
-void WriteSceneVec(PayloadWriter& w, const SceneVec3& v);
-void WriteSceneSphere(PayloadWriter& w, const SceneSphere& s);
-
-// A small world "SampleWorld": root "SampleRoot" with a light node "SampleSun" (light
-// "SampleSunLight"), an omni node "SampleLamp" (omni "SampleLampOmni"), a volume node
-// "SampleTrigger" (volume "SampleTriggerVol") and a plain node "SampleMarker" under the
-// trigger, a path node "SamplePath" (spline "SamplePathSpline"), a graph point
-// "SampleGraphPoint" (graph-point object "SampleGraphDummy" naming the world's graph
-// "SampleGraph"), a mesh node "SampleHidden" (mesh "SampleHiddenMesh") behind the world's
-// cull mask "SampleCullMask" as a game's camera at the origin (looking along -z) sees it,
-// then the ground slab "SampleSlab", the crate "SampleCrate" and the skinned dog "SampleDog"
-// (GeometryWriters.h), filed in 4 x 4 grids over [-8, 8] x [-8, 8], with the sky warp
-// "SampleSky"; the skeleton "SampleDogSkel", the animation "SampleDogIdle" (AnimWriters.h)
-// and the sound "SampleBark" it plays (SoundWriters.h); the rendering records of MakeSampleRender (RenderWriters.h) come first.
-// Records in loading order, the world last.
-std::vector<SceneRecord> MakeSampleWorld();
-
-// A hostile world "LoopWorld" for tests: its listed nodes "LoopA" and "LoopB" are each
-// other's father and it has no root, so no listed node reaches a root. Loading order, the
-// world last; the engine refuses the world.
-std::vector<SceneRecord> MakeFatherLoopWorld();

@@ -135,22 +135,6 @@ void WriteLipSync(PayloadWriter& w, const std::string& objectName, const std::ve
     }
 }
 
-SoundRecord MakeSampleBark()
-{
-    SoundRecord r;
-    r.flags = SOUND_FLAG_NO_RANGE;
-    r.rate = 32000;
-    r.length = 0.25f;
-    std::vector<int16_t> pcm(8000);
-    double phase = 0.0;
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        phase += 2.0 * M_PI * (700.0 - 400.0 * double(i) / double(pcm.size())) / 32000.0;
-        pcm[i] = int16_t(std::lround(12000.0 * std::sin(phase)));
-    }
-    r.adpcm = EncodeAdpcm(pcm);
-    return r;
-}
-
 std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, uint32_t rate, uint16_t channels)
 {
     std::vector<uint8_t> b;

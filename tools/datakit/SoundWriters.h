@@ -44,8 +44,5 @@ void WriteSound(PayloadWriter& w, const std::string& objectName, const SoundReco
 struct SpeechInterval { float start, end; uint32_t value; };
 void WriteLipSync(PayloadWriter& w, const std::string& objectName, const std::vector<SpeechInterval>& intervals);
 
-// "SampleBark": a flat quarter second at 32 kHz, a falling tone of amplitude 12000.
-SoundRecord MakeSampleBark();
-
 // 16-bit PCM RIFF WAVE bytes, samples interleaved when channels is 2.
 std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, uint32_t rate, uint16_t channels);

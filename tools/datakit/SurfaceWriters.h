@@ -3,8 +3,7 @@
 // patch caches (sphere, inverse box, slot) and the voxel index with its leading byte; and
 // builders of flat test surfaces with their bounds, tree and index.
 #pragma once
-#include "PayloadWriter.h"
-#include "SceneWriters.h"
+#include "RecordWriters.h"
 #include <array>
 #include <cstdint>
 #include <string>

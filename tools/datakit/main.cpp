@@ -11,6 +11,7 @@
 #include "SceneWriters.h"
 #include "WristStrapWriters.h"
 #include "Host.h"
+#include "SampleSet.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

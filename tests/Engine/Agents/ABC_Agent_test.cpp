@@ -1,5 +1,5 @@
 #include "ProbeAgent.h"
-#include "RuntimeTestEnv.h"
+#include "Support/RuntimeTestEnv.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,5 +1,5 @@
 // The symbol reader's word rules.
-#include "RuntimeTestEnv.h"
+#include "Support/RuntimeTestEnv.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ProbeAgent.h"
-#include "RuntimeTestEnv.h"
+#include "Support/RuntimeTestEnv.h"
 #include "Core/Console_Z.h"
 #include "Core/EngineParameters.h"
 #include "SmallResourceWriters.h"

@@ -1,5 +1,5 @@
-#include "Engine/Anim/PlayTestEnv.h"
-#include "Engine/Agents/GameTestEnv.h"
+#include "Support/PlayTestEnv.h"
+#include "Support/GameTestEnv.h"
 #include "Agents/AnimatedAgent_Z.h"
 #include "Agents/SkinAgent_Z.h"
 #include "ABC_Message_Engine.h"

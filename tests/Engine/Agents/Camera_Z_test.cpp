@@ -1,7 +1,7 @@
 #include "Agents/Camera_Z.h"
 #include "Agents/CameraAgent_Z.h"
 #include "Agents/CameraEngineZone_Z.h"
-#include "Engine/Agents/GameTestEnv.h"
+#include "Support/GameTestEnv.h"
 #include "ABC_Message_Engine.h"
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The game manager's position lines on the overlay ("PosPersoDebug", debug flag 8).
-#include "Engine/Agents/GameTestEnv.h"
+#include "Support/GameTestEnv.h"
 #include "Core/RVLGlobals.h"
 
 namespace {

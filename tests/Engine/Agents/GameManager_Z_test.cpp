@@ -1,4 +1,4 @@
-#include "Engine/Agents/GameTestEnv.h"
+#include "Support/GameTestEnv.h"
 #include "ABC_Message_Engine.h"
 #include <gtest/gtest.h>
 #include <string>

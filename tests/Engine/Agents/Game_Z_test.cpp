@@ -1,4 +1,4 @@
-#include "Engine/Agents/GameTestEnv.h"
+#include "Support/GameTestEnv.h"
 #include "Agents/VolumeAgent_Z.h"
 #include "Geometry/Lod_Z.h"
 #include "Render/CollisionVol_Z.h"

@@ -1,8 +1,9 @@
-#include "Engine/Agents/GameTestEnv.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/GameTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "Agents/GraphDummyAgent_Z.h"
 #include "Move/GraphDummy_Z.h"
 #include "PathWriters.h"
+#include "SceneWriters.h"
 
 namespace {
 

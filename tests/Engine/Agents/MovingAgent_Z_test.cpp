@@ -1,5 +1,5 @@
 // Moving, throwable, breakable and level-of-detail agents with a stand-in mover.
-#include "Engine/Agents/GameTestEnv.h"
+#include "Support/GameTestEnv.h"
 #include "Engine/Agents/StandInMove.h"
 #include "Agents/Breakable_Z.h"
 #include "Agents/LodAgent_Z.h"

@@ -1,6 +1,6 @@
 // The per-game object driver: waking and suspending by visibility, declaration order, the
 // movement pipeline, deactivation, and the skeleton collision of the animation players.
-#include "Engine/Agents/GameTestEnv.h"
+#include "Support/GameTestEnv.h"
 #include "Engine/Agents/StandInMove.h"
 #include "Agents/MovingAgent_Z.h"
 #include "Agents/ObjectsGame_Z.h"

@@ -1,8 +1,8 @@
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/RegMessage_Z.h"
 #include "Agents/ABC_ScriptManager.h"
-#include "Engine/Agents/RuntimeTestEnv.h"
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/RuntimeTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include <gtest/gtest.h>
 #include <cstring>
 

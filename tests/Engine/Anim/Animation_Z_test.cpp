@@ -1,7 +1,7 @@
 #include "Anim/Animation_Z.h"
 #include "Anim/RegMessage_Z.h"
 #include "AnimWriters.h"
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include "Geometry/Skel_Z.h"
 #include <gtest/gtest.h>
 

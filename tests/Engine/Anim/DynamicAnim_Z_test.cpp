@@ -1,8 +1,9 @@
-#include "Engine/Anim/PlayTestEnv.h"
+#include "Support/PlayTestEnv.h"
 #include "Anim/DynamicAnim1_Z.h"
 #include "Anim/DynamicAnim2_Z.h"
 #include "Core/UserDefine_Z.h"
 #include "SmallResourceWriters.h"
+#include "SampleSet.h"
 #include <cmath>
 #include <gtest/gtest.h>
 

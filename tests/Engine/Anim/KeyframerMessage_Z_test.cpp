@@ -1,7 +1,7 @@
 #include "Anim/KeyframerMessage_Z.h"
 #include "Anim/RegMessage_Z.h"
 #include "AnimWriters.h"
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "Anim/Keyframer_Z.h"
 #include "AnimWriters.h"
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

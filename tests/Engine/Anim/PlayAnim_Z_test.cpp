@@ -1,4 +1,4 @@
-#include "Engine/Anim/PlayTestEnv.h"
+#include "Support/PlayTestEnv.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/SequenceManager_Z.h"
 #include "Render/Material_Z.h"

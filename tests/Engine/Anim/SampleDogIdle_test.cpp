@@ -6,11 +6,12 @@
 #include "AnimWriters.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
-#include "Engine/Core/ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "Shell/MainGame_Z.h"
 #include "Geometry/Skel_Z.h"
 #include "HostDisc.h"
 #include "TestPaths.h"
+#include "SampleSet.h"
 
 class SampleDogIdle_Program : public ProgramTest {};
 

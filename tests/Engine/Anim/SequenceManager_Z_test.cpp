@@ -1,4 +1,4 @@
-#include "Engine/Anim/PlayTestEnv.h"
+#include "Support/PlayTestEnv.h"
 #include "Agents/ABC_Message.h"
 #include "Anim/SequenceAnim_Z.h"
 #include "Anim/SequenceMixAnim_Z.h"

@@ -1,7 +1,7 @@
 // The shape tests, the polynomial solvers and the conversions back to world space.
 #include "Collision/ObjectCollisionTools_Z.h"
 #include "Collision/PolySolver_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>

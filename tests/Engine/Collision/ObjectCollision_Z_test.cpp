@@ -1,12 +1,13 @@
 // The collision answers of level-of-detail objects, meshes, sprite sets, trigger volumes and
 // emitters, on objects loaded from the data kit's records.
-#include "Engine/Collision/ColTestObject.h"
-#include "Engine/Geometry/GeometryTestEnv.h"
+#include "Support/ColTestObject.h"
+#include "Support/GeometryTestEnv.h"
 #include "Collision/ObjectCollisionTools_Z.h"
 #include "Geometry/RotShapeDataRVL_Z.h"
 #include "Geometry/RotShapeRVL_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "Render/Emiter_Z.h"
+#include "SceneWriters.h"
 #include <gtest/gtest.h>
 
 namespace {

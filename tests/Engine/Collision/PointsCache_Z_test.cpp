@@ -1,6 +1,6 @@
 #include "Collision/PointsCache_Z.h"
 #include "Geometry/PointsDatas_Z.h"
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "Collision/SeadHandle_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 #include <set>
 

@@ -1,7 +1,7 @@
 // The world queries in the running program: the sample data boots, Start.tsc streams the
 // sample world in, and a query over it reaches its trigger volume through the collision grid.
-#include "e2e/SampleProgram.h"
-#include "Engine/Collision/ColTestObject.h"
+#include "Support/SampleProgram.h"
+#include "Support/ColTestObject.h"
 #include "Core/ClassManager_Z.h"
 #include "Render/WorldManager_Z.h"
 

@@ -1,6 +1,6 @@
 #include "Render/World_Z.h"
-#include "Engine/Collision/ColTestObject.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/ColTestObject.h"
+#include "Support/SceneTestEnv.h"
 #include <cmath>
 #include <cstring>
 #include <memory>

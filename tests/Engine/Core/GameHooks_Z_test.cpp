@@ -3,7 +3,7 @@
 #include "Core/GameHooks_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Core/ClassManager_Z.h"
-#include "Engine/Core/ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include <string>
 #include <vector>
 

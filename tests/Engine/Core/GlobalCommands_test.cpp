@@ -1,5 +1,5 @@
 // The debug commands as RegisterDebugCommand registers them, on a console renderer.
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "Core/GlobalCommands.h"
 #include "Services/InputPlatForm_Z.h"
 

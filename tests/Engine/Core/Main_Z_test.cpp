@@ -1,4 +1,4 @@
-#include "ProgramFixture.h"
+#include "Support/ProgramFixture.h"
 #include "Shell/MainGame_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Core/ActivableManager_Z.h"

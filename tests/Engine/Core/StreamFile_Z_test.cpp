@@ -181,7 +181,7 @@ TEST_F(Stream_ZTest, DiscConditionsDuringAReadWaitInTheDiscHandler)
 #include "Core/ClassManager_Z.h"
 #include "Core/ResourceObject_Z.h"
 #include "Core/Sys_Z.h"
-#include "Engine/Agents/RuntimeTestEnv.h"
+#include "Support/RuntimeTestEnv.h"
 
 namespace {
 

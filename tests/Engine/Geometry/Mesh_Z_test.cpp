@@ -1,4 +1,4 @@
-#include "Engine/Geometry/GeometryTestEnv.h"
+#include "Support/GeometryTestEnv.h"
 #include "Render/HFog_Z.h"
 #include "Render/Omni_Z.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Geometry/Points_Z.h"
 #include "Geometry/PointsDatas_Z.h"
 #include "AnimWriters.h"
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include <gtest/gtest.h>
 
 TEST(Points_Z, RecordRoundTripsPointByPoint)

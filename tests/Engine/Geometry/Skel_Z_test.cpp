@@ -1,7 +1,7 @@
 #include "Geometry/Skel_Z.h"
 #include "AnimWriters.h"
 #include "RenderWriters.h"
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include <gtest/gtest.h>
 
 namespace {

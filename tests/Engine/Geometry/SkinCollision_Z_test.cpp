@@ -1,6 +1,6 @@
 // Skins in the collision queries: a box mesh of side 1 on bone ROOT of a two-bone skeleton,
 // with bone spheres of the third list, all loaded from the data kit's records.
-#include "Engine/Geometry/GeometryTestEnv.h"
+#include "Support/GeometryTestEnv.h"
 #include "Collision/ObjectCollisionTools_Z.h"
 #include "Collision/PointsCache_Z.h"
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Engine/Geometry/GeometryTestEnv.h"
+#include "Support/GeometryTestEnv.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,7 +1,7 @@
 // Patch surfaces in the collision queries, on surfaces made by the data kit: a flat 2 x 2
 // surface of side 4 on y = 0 with a wall edge along x at z = 1, with and without its voxel
 // index.
-#include "Engine/Geometry/SurfaceTestEnv.h"
+#include "Support/SurfaceTestEnv.h"
 #include "Move/ObjectMove_Z.h"
 #include "Collision/ObjectCollisionTools_Z.h"
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "ABC_Message_Game.h"
 #include "Anim_Symbol_Game.h"
 #include "Sound_Symbol_Game.h"
-#include "Engine/Agents/RuntimeTestEnv.h"
+#include "Support/RuntimeTestEnv.h"
 #include "HostDisc.h"
 #include "Support/TempDisc.h"
 #include "Shell/ScriptManager_Z.h"

@@ -1,4 +1,4 @@
-#include "Engine/Move/PathTestEnv.h"
+#include "Support/PathTestEnv.h"
 #include "Move/AStar_Z.h"
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "Engine/Move/PathTestEnv.h"
+#include "Support/PathTestEnv.h"
 #include "Move/Graph_Z.h"
 #include "Move/GraphDummy_Z.h"
 

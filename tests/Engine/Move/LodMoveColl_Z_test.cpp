@@ -2,8 +2,8 @@
 // push-out of walls and ceilings with their result bits, the aim point, riding a support,
 // characters without a sphere, rising, vehicles, the sphere set, the carry pick-up test, the
 // collect query and the carried object's shadow and trigger volumes.
-#include "Engine/Move/MoverTestEnv.h"
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/MoverTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include "Agents/LodAgent_Z.h"
 #include "AnimWriters.h"
 #include "Geometry/Skel_Z.h"

@@ -1,6 +1,6 @@
 // The character mover: its modes, turning to its aim, a carried character, placing on a plot,
 // a carrier without a hand, and the game's placing of players and "PlayerGotoCoord".
-#include "Engine/Move/MoverTestEnv.h"
+#include "Support/MoverTestEnv.h"
 #include "Agents/LodAgent_Z.h"
 #include "Move/LodMove_Z.h"
 #include "Move/VehiculeMove_Z.h"

@@ -1,6 +1,6 @@
 // The object mover: its fresh state, the per-frame flag clearing, starting positions and
 // links, the ground step, the shadow probe, trigger volumes and the contact messages.
-#include "Engine/Move/MoverTestEnv.h"
+#include "Support/MoverTestEnv.h"
 #include "Core/ClassManager_Z.h"
 #include "Render/Node_Z.h"
 

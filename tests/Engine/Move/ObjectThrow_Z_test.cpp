@@ -1,7 +1,7 @@
 // Thrown and carried objects: a throw's flight and bounces to its rest, a wall that stops
 // it, a target hit with its messages, the thrower's exemption and carrying.
-#include "Engine/Move/MoverTestEnv.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/MoverTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "Render/Node_Z.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The path objects in the running program: the sample data boots, Start.tsc streams the
 // sample world in and makes its game; the world's cull mask hides the mesh behind it in the
 // game's world draw, and the route agent made for the sample graph point answers a route.
-#include "e2e/SampleProgram.h"
+#include "Support/SampleProgram.h"
 #include "Agents/GraphDummyAgent_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Render/DrawInfo_Z.h"

@@ -1,4 +1,4 @@
-#include "Engine/Move/PathTestEnv.h"
+#include "Support/PathTestEnv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include "Support/TempDisc.h"
 #include "Core/File_Z.h"
 #include "HostDisc.h"

@@ -1,7 +1,7 @@
 #include "Render/CollisionVol_Z.h"
 #include "Anim/AnimFrame_Z.h"
 #include "Anim/MaterialAnim_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 
 namespace {

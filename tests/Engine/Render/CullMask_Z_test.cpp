@@ -1,10 +1,11 @@
-#include "Engine/Render/RendererTestEnv.h"
-#include "Engine/Move/PathTestEnv.h"
+#include "Support/RendererTestEnv.h"
+#include "Support/PathTestEnv.h"
 #include "Render/CullMask_Z.h"
 #include "Render/DrawInfo_Z.h"
 #include "Render/Frustrum_Z.h"
 #include "Render/Occluder_Z.h"
 #include "Render/Viewport_Z.h"
+#include "SceneWriters.h"
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include "Render/DrawString_Z.h"
 #include "Render/RVLDrawStringROMFont_Z.h"
 #include "Core/RVLGlobals.h"

@@ -1,5 +1,5 @@
 #include "Render/Emiter_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 
 TEST(Emiter_Z, ConstructorShapeAndRecordRoundTrip)

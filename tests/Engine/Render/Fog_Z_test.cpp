@@ -1,5 +1,5 @@
 #include "Render/Fog_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 
 TEST(Fog_Z, PayloadIsItsNameAlone)

@@ -1,4 +1,4 @@
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "Geometry/SurfaceCache_Z.h"
 #include "Render/HFog_Z.h"
 #include "Render/Viewport_Z.h"

@@ -1,4 +1,4 @@
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "Render/InGameObjectsRVL_Z.h"
 #include "Render/InGameOrthoObjectsRVL_Z.h"
 #include "Render/Light_Z.h"

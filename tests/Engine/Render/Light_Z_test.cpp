@@ -1,5 +1,5 @@
 #include "Render/Light_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 
 TEST(Light_Z, ConstructorValuesAndRecordRoundTrip)

@@ -1,4 +1,4 @@
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include "Anim/MaterialAnim_Z.h"
 #include "Render/MaterialObj_Z.h"
 #include <string>

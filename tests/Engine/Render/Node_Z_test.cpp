@@ -1,6 +1,6 @@
 #include "Render/Node_Z.h"
 #include "Render/Omni_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 #include <string>
 

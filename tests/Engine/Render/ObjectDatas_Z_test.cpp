@@ -1,5 +1,5 @@
 #include "Render/ObjectDatas_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 
 TEST(ObjectDatas_Z, RecordHeadIsReadWhole)

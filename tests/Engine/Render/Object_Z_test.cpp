@@ -1,7 +1,7 @@
 #include "Render/Object_Z.h"
 #include "Render/Light_Z.h"
 #include "Geometry/Points_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 #include "Collision/ColLineResult_Z.h"
 

@@ -1,5 +1,5 @@
 #include "Render/Omni_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 
 TEST(Omni_Z, RecordRoundTripAndTheConsoleTargetRange)

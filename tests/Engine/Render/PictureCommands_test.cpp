@@ -1,4 +1,4 @@
-#include "Engine/Render/PictureTestEnv.h"
+#include "Support/PictureTestEnv.h"
 
 namespace {
 

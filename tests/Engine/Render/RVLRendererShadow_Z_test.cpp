@@ -1,4 +1,4 @@
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include "Geometry/LodData_Z.h"
 #include "Render/Viewport_Z.h"
 

@@ -1,4 +1,4 @@
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include "Geometry/SurfaceCache_Z.h"
 #include "Render/HFog_Z.h"
 #include "Render/Light_Z.h"

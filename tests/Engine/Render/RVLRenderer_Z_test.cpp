@@ -1,4 +1,4 @@
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "Render/Light_Z.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "Os.h"

@@ -1,4 +1,4 @@
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "Core/ManipulatorDraw_Z.h"
 #include "Render/Renderer_Z.h"
 #include "Render/Viewport_Z.h"

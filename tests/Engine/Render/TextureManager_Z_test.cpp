@@ -1,13 +1,9 @@
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include <functional>
 
 namespace {
 
-void FreshGx()
-{
-    GXInit(nullptr, 0x100000);
-    GXHostClearEfb(0xFF000000u, 0xFFFFFF);
-}
+void FreshGx() { gxtest::FreshScreen(); }
 
 std::vector<RenderRgba> Solid(int n, RenderRgba c) { return std::vector<RenderRgba>(size_t(n), c); }
 

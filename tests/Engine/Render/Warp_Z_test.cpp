@@ -1,4 +1,4 @@
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include "Render/Viewport_Z.h"
 #include "Render/WarpRVL_Z.h"
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "Render/Omni_Z.h"
 #include "Render/Viewport_Z.h"
 #include "Render/WorldDraw_Z.h"

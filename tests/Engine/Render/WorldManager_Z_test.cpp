@@ -1,5 +1,5 @@
 #include "Render/WorldManager_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 
 TEST(WorldManager_Z, RegisteredWorldsAreRootsAndTheManagerReleasesThem)
 {

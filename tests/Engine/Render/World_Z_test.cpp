@@ -2,10 +2,11 @@
 #include "Render/WorldManager_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "Move/Graph_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "SceneWriters.h"
 #include "Collision/ColLineResult_Z.h"
 #include "Render/CullMask_Z.h"
+#include "SampleSet.h"
 #include <functional>
 #include <string>
 

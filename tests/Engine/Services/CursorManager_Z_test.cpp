@@ -1,6 +1,6 @@
 // The players' cursors: their layers, states added by command, scale, the pointer that moves
 // and hides them (through the host's scripted remotes) and the pointer-state stack.
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "Services/CursorManager_Z.h"
 #include "Services/RVLInput_Z.h"
 #include "Agents/GameObj_Z.h"

@@ -1,4 +1,4 @@
-#include "Engine/Anim/PlayTestEnv.h"
+#include "Support/PlayTestEnv.h"
 #include "Agents/AnimatedAgent_Z.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/PlayAnim_Z.h"

@@ -1,7 +1,7 @@
 #include "System/ObjectBankManager_Z.h"
 #include "Core/ClassManager_Z.h"
-#include "Engine/Core/ProgramFixture.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/ProgramFixture.h"
+#include "Support/SceneTestEnv.h"
 
 class ObjectBankManager_Z_Program : public ProgramTest {};
 

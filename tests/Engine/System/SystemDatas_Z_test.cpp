@@ -1,10 +1,11 @@
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "BigFileWriter.h"
 #include "GameWriters.h"
 #include "RenderWriters.h"
 #include "Core/BigFile_Z.h"
 #include "System/SystemDatas_Z.h"
 #include "Render/MaterialManager_Z.h"
+#include "SceneWriters.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Engine/Render/PictureTestEnv.h"
+#include "Support/PictureTestEnv.h"
 #include "System/WristStrap_Z.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "WristStrapWriters.h"

@@ -1,6 +1,6 @@
 // Display lists in the processor's byte encoding: the sizes the engine allocates for its text,
 // patch-grid, mesh-strip and silhouette lists, replay, and overflow.
-#include "GxTestUtil.h"
+#include "Support/GxDraw.h"
 #include <cstring>
 #include <vector>
 

@@ -2,10 +2,10 @@
 // lighting, texgen, two combiner stages, depth, copy to the video buffer, video output),
 // compared with a reference picture kept beside this file. Set POMMET_WRITE_REFERENCE=1 to
 // write the reference again (then look at it before committing it).
-#include "GxTestUtil.h"
+#include "Support/GxDraw.h"
+#include "Support/ReferencePicture.h"
 #include "Vi.h"
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 #include "TestPaths.h"
@@ -65,32 +65,12 @@ void RenderScene(std::vector<u8>& rgb, u32& w, u32& h)
                 p[0] = u8(c >> 8); p[1] = u8(c);
             }
 
-    GXInit(nullptr, 0x100000);
+    gxtest::FreshScreen();
     GXHostSetThreads(1);
-    GXHostClearEfb(0xFF000000u, 0xFFFFFF);
-    Mtx44 proj;
-    C_MTXPerspective(proj, 60.0f, 4.0f / 3.0f, 1.0f, 100.0f);
-    GXSetProjection(proj, GX_PERSPECTIVE);
-    GXSetViewport(0, 0, 640, 480, 0, 1);
-    GXSetScissor(0, 0, 640, 480);
-    Mtx id;
-    PSMTXIdentity(id);
-    GXLoadPosMtxImm(id, GX_PNMTX0);
-    GXLoadNrmMtxImm(id, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    gxtest::PerspectiveProjection(100.0f);
+    gxtest::IdentityMatrices(true);
     // sky: a far orthographic backdrop would cover the screen; here the clear colour does
-    GXClearVtxDesc();
-    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_INDEX16);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetArray(GX_VA_POS, scene.pos, 12);
-    GXSetArray(GX_VA_NRM, scene.nrm, 12);
-    GXSetArray(GX_VA_CLR0, scene.clr, 4);
-    GXSetArray(GX_VA_TEX0, scene.st, 8);
+    gxtest::LitFoggedScene({scene.pos, scene.nrm, scene.clr, scene.st}, GX_CULL_NONE, GXColor{30, 30, 45, 255}, GX_TEXMTX0);
     // lights: a directional one as a point far away, and a warm point light near the box
     GXLightObj sun, lamp;
     GXInitLightPos(&sun, 10000 * 0.5f, 10000 * 0.7f, 10000 * 0.5f);
@@ -104,10 +84,6 @@ void RenderScene(std::vector<u8>& rgb, u32& w, u32& h)
     GXInitLightAttn(&lamp, q * q + q * q * q, 0, 0, 0, q, q);
     GXInitLightColor(&lamp, GXColor{255, 140, 40, 255});
     GXLoadLightObjImm(&lamp, GX_LIGHT1);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
-    GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetChanAmbColor(GX_COLOR0A0, GXColor{30, 30, 45, 255});
     // texture through texture matrix 0 (scaled), repeat, linear
     GXTexObj obj;
     GXInitTexObj(&obj, tex, 16, 16, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_FALSE);
@@ -116,22 +92,6 @@ void RenderScene(std::vector<u8>& rgb, u32& w, u32& h)
     Mtx tm;
     PSMTXScale(tm, 1.0f, 1.0f, 1.0f);
     GXLoadTexMtxImm(tm, GX_TEXMTX0, GX_MTX2x4);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
-    // stage 0: lit colour x texture x 2; stage 1: fog = lerp(fog colour, previous, vertex alpha)
-    GXSetNumTevStages(2);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevColor(GX_TEVREG1, GXColor{90, 120, 200, 255});
-    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_C1, GX_CC_CPREV, GX_CC_RASA, GX_CC_ZERO);
-    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
 
     // the floor as strips recorded in a display list, the box immediate
@@ -159,12 +119,9 @@ void RenderScene(std::vector<u8>& rgb, u32& w, u32& h)
     VIHostSetVirtualRetrace(true);
     VIInit();
     VIConfigure(&GXNtsc480IntDf);
-    GXSetDispCopySrc(0, 0, 640, 480);
-    GXSetDispCopyDst(640, 480);
-    GXSetDispCopyYScale(1.0f);
+    gxtest::WholeScreenCopy();
     GXSetCopyFilter(GXNtsc480IntDf.aa, GXNtsc480IntDf.sample_pattern, GX_TRUE, GXNtsc480IntDf.vfilter);
     static std::vector<u8> xfb(640 * 480 * 2);
-    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     GXCopyDisp(xfb.data(), GX_TRUE);
     VISetNextFrameBuffer(xfb.data());
     VISetBlack(GX_FALSE);
@@ -186,23 +143,5 @@ TEST(GxPicture, LitTexturedFoggedScene)
     ASSERT_EQ(h, 480u);
     const std::filesystem::path ref =
         std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "Platform" / "Gx" / "ref" / "lit_scene.png";
-    if (std::getenv("POMMET_WRITE_REFERENCE")) {
-        ASSERT_TRUE(VIHostWritePng(ref.c_str(), rgb.data(), w, h));
-        GTEST_SKIP() << "reference written to " << ref;
-    }
-    std::vector<u8> expected;
-    u32 ew = 0, eh = 0;
-    ASSERT_TRUE(VIHostReadPng(ref.c_str(), &expected, &ew, &eh));
-    ASSERT_EQ(ew, w);
-    ASSERT_EQ(eh, h);
-    // the same code gives the same picture; allow one step of rounding on a few pixels
-    size_t off = 0;
-    int worst = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        const int d = std::abs(int(rgb[i]) - int(expected[i]));
-        worst = std::max(worst, d);
-        if (d > 0) ++off;
-    }
-    EXPECT_LE(worst, 2);
-    EXPECT_LT(off, rgb.size() / 200);
+    ExpectLikeReference(rgb, ref);
 }

@@ -1,7 +1,6 @@
 // Texture formats in the processor's tiled layouts, palettes, compressed blocks and copies
 // of the frame buffer into textures. Textures are drawn 1:1 with nearest sampling, so pixel
 // (x, y) shows texel (x, y); a second pass shows the texel's alpha as grey.
-#include "GxTestUtil.h"
 #include "Support/GxDraw.h"
 #include <algorithm>
 #include <cstring>

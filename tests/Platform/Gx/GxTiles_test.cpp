@@ -1,6 +1,6 @@
 // The rasteriser cuts the screen into tiles drawn on several threads: triangles crossing tile
 // edges and corners cover each pixel once, and any thread count gives the same frame.
-#include "GxTestUtil.h"
+#include "Support/GxDraw.h"
 #include <vector>
 
 using namespace gxtest;

@@ -1,6 +1,6 @@
 // Pixel pipeline of the software graphics processor: combiner scale, blending, alpha
 // compare, depth, culling, scissor, lighting, indexed vertices and the call trace.
-#include "GxTestUtil.h"
+#include "Support/GxDraw.h"
 #include <cmath>
 #include <cstring>
 #include <string>

@@ -1,5 +1,6 @@
 #include "AnimWriters.h"
 #include "Support/FuzzCorpus.h"
+#include "SampleSet.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

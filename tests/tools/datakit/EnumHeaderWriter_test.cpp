@@ -1,5 +1,5 @@
 #include "EnumHeaderWriter.h"
-#include "Engine/Agents/RuntimeTestEnv.h"
+#include "Support/RuntimeTestEnv.h"
 #include "Support/FuzzCorpus.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "GameWriters.h"
 #include "Agents/Camera_Z.h"
 #include "Agents/GameObj_Z.h"
-#include "Engine/Agents/GameTestEnv.h"
+#include "Support/GameTestEnv.h"
 #include "Core/LoadBounds_Z.h"
 #include "Support/FuzzCorpus.h"
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #include "GeometryWriters.h"
 #include "Agents/ABC_ScriptManager.h"
-#include "Engine/Geometry/GeometryTestEnv.h"
+#include "Support/GeometryTestEnv.h"
 #include "Render/World_Z.h"
 #include "Support/FuzzCorpus.h"
+#include "SampleSet.h"
 #include <gtest/gtest.h>
 #include <map>
 

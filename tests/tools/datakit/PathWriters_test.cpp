@@ -1,5 +1,5 @@
 #include "PathWriters.h"
-#include "Engine/Move/PathTestEnv.h"
+#include "Support/PathTestEnv.h"
 #include "Move/GraphDummy_Z.h"
 #include "Move/SplineZone_Z.h"
 #include "Render/CullMask_Z.h"

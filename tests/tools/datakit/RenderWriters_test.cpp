@@ -1,7 +1,8 @@
 #include "RenderWriters.h"
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include "Render/WarpRVL_Z.h"
 #include "Support/FuzzCorpus.h"
+#include "SampleSet.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -98,8 +99,7 @@ TEST(RenderWriters, EveryBitmapFormatReadsBackThroughTheProcessorsDecoders)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GXInit(nullptr, 0x100000);
-        GXHostClearEfb(0xFF000000u, 0xFFFFFF);
+        gxtest::FreshScreen();
         PayloadWriter w;
         WriteBitmap(w, "Quad", c.record);
         Bitmap_ZHdl b = env.Scene().New<Bitmap_ZHdl>("Bitmap", "Quad");

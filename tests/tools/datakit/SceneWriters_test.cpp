@@ -1,7 +1,8 @@
 #include "SceneWriters.h"
 #include "Collision/SeadHandle_Z.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "Support/FuzzCorpus.h"
+#include "SampleSet.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // console renderer in gData, on an immediate retrace unless a test asks for the clock.
 // The system settings, the option flags and the host are put back afterwards.
 #pragma once
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "Agents/Camera_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Render/DrawInfo_Z.h"

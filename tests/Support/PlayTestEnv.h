@@ -2,7 +2,7 @@
 // agent runtime, a sound manager that logs the sound calls, an agent that logs what it
 // receives, and helpers that load skeletons and animations written by the data kit.
 #pragma once
-#include "Engine/Anim/AnimTestEnv.h"
+#include "Support/AnimTestEnv.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/AnimatedMsgAgent_Z.h"
 #include "Anim/Animation_Z.h"

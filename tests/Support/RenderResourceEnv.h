@@ -2,7 +2,7 @@
 // plus the texture cache and the material manager in gData, and helpers that make bitmaps
 // and materials from the data kit's writers.
 #pragma once
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "Render/Bitmap_Z.h"
 #include "Render/MaterialManager_Z.h"
 #include "Render/MaterialRVL_Z.h"
@@ -54,7 +54,7 @@ public:
 };
 
 // The colour now in the frame buffer at (x, y) as 0xRRGGBB.
-inline u32 EfbRgb(u32 x, u32 y) { return GXHostReadEfb(x, y) & 0xFFFFFFu; }
+inline u32 EfbRgb(u32 x, u32 y) { return gxtest::Rgb(x, y); }
 // True when every channel of the frame buffer's (x, y) is within tolerance of rgb.
 inline bool EfbNear(u32 x, u32 y, u32 rgb, int tolerance = 3)
 {

@@ -3,7 +3,7 @@
 // commands; small helpers to make worlds, library models and agents that log what they
 // receive.
 #pragma once
-#include "Engine/Agents/RuntimeTestEnv.h"
+#include "Support/RuntimeTestEnv.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/LodAgent_Z.h"
 #include "Agents/CameraAgent_Z.h"

@@ -3,9 +3,9 @@
 // parameter, level-of-detail objects with chosen volumes, and the driver's pipeline for one
 // single-object mover.
 #pragma once
-#include "Engine/Agents/GameTestEnv.h"
-#include "Engine/Collision/ColTestObject.h"
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/GameTestEnv.h"
+#include "Support/ColTestObject.h"
+#include "Support/SceneTestEnv.h"
 #include "Agents/MovingAgent_Z.h"
 #include "Agents/Throwable_Z.h"
 #include "Core/MemoryManager_Z.h"

@@ -1,7 +1,7 @@
 // Helpers of the path suites: point lists, and path objects loaded from payloads that the
 // data kit writes (inside bounds of their exact size, as a big file hands them over).
 #pragma once
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "Move/Graph_Z.h"
 #include "Move/Spline_Z.h"
 #include "PathWriters.h"

@@ -2,7 +2,7 @@
 // worlds, system data) and an animation manager in gData; a helper that loads any reader
 // (object or key-framer) from data-kit bytes inside bounds of their exact size.
 #pragma once
-#include "Engine/Render/SceneTestEnv.h"
+#include "Support/SceneTestEnv.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Core/LoadBounds_Z.h"
 #include "PayloadWriter.h"

@@ -3,7 +3,7 @@
 // skeletons register their bones and materials there); loaders for the data kit's meshes,
 // skins and level-of-detail records; a drawing context on a camera looking along +z.
 #pragma once
-#include "Engine/Render/RenderResourceEnv.h"
+#include "Support/RenderResourceEnv.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Geometry/LodDataRVL_Z.h"
 #include "Geometry/LodRVL_Z.h"

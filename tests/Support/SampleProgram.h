@@ -2,7 +2,8 @@
 // (the stream before each frame, as the program's loop does), or run its main loop for a
 // number of frames until the power-off it was asked for.
 #pragma once
-#include "Engine/Core/ProgramFixture.h"
+#include "Support/ProgramFixture.h"
+#include "Support/ReferencePicture.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/StreamAgent_Z.h"
@@ -18,11 +19,6 @@
 #include "TestPaths.h"
 #include <algorithm>
 #include <cmath>
-
-struct ScreenRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;     // pixels, x1 and y1 excluded
-    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-};
 
 // The 640 x 480 picture's pixels that a world sphere may cover, seen by viewport 0's camera
 // as the renderer projects: camera space by the camera's inverse world matrix (looking along

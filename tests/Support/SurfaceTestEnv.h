@@ -3,7 +3,7 @@
 // collision record: points and patches set directly, every collision array written by the
 // data kit and read back by the surface's readers.
 #pragma once
-#include "Engine/Geometry/GeometryTestEnv.h"
+#include "Support/GeometryTestEnv.h"
 #include "Anim/MaterialAnim_Z.h"
 #include "Collision/ColSurfaceCache_Z.h"
 #include "Collision/ColSurfaceDatasCache_Z.h"

@@ -2,7 +2,7 @@
 // asked to draw (and draws nothing), pictures loaded into the class manager from a big file
 // written by the data kit, and a remote whose buttons a test holds.
 #pragma once
-#include "Engine/Render/RendererTestEnv.h"
+#include "Support/RendererTestEnv.h"
 #include "BigFileWriter.h"
 #include "RenderWriters.h"
 #include "Core/BigFile_Z.h"

@@ -1,0 +1,43 @@
+// The parts MakeSampleWorld assembles, each writing its records in loading order into the
+// list it is given: the scene objects and their nodes (SampleScene.cpp), the player's walk
+// (SampleWalk.cpp) and the object libraries (SampleLibraries.cpp). For the sample files only.
+#pragma once
+#include "SampleSet.h"
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr uint16_t SAMPLE_KIND_MESH = 6;
+// Kept out of the collision grid.
+constexpr uint16_t SAMPLE_OBJFLAG_NO_COLLISION_GRID = 0x20;
+constexpr uint32_t SAMPLE_NODE_LIGHTING_CHANGED = 0x8;
+
+typedef std::vector<std::pair<std::string, NodeRecord>> SampleNodes;
+
+// The world's three grids: 4 x 4 cells over [-8, 8] x [-8, 8].
+struct SampleGrids {
+    GridBuilder display{-8.0f, -8.0f, 16.0f, 16.0f, 4, 4};
+    GridBuilder omni{-8.0f, -8.0f, 16.0f, 16.0f, 4, 4};
+    GridBuilder collision{-8.0f, -8.0f, 16.0f, 16.0f, 4, 4};
+};
+
+// A new record of the class and name at the end of records; its payload to write.
+inline PayloadWriter& AddSampleRecord(std::vector<SceneRecord>& records, const std::string& cls, const std::string& name)
+{
+    records.push_back({cls, name, {}});
+    return records.back().payload;
+}
+inline SceneVec3 SampleAdd(const SceneVec3& a, const SceneVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// A small box mesh around its origin in one material, kept out of the collision grid.
+MeshRecord SmallBoxMesh(const SceneVec3& half, const std::string& material);
+
+// The light "SampleSunLight", the omni "SampleLampOmni", the volume "SampleTriggerVol", the
+// path, the graph, the cull mask and the hidden mesh, then the nodes "SampleRoot" to
+// "SampleHidden" (filed in the grids); gives those nodes' names in list order.
+std::vector<std::string> AddSampleScene(std::vector<SceneRecord>& records, SampleGrids& grids);
+// The slope, the wall and the places "Plot1" and "Start_Base": their resources go to records,
+// their nodes after the last of nodes (its next brother the slope).
+void AddSampleWalk(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
+// The object libraries "SampleCursors" (the hand cursor) and "SamplePlayer" (the player's dog).
+void AddSampleLibraries(std::vector<SceneRecord>& records);

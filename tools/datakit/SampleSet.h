@@ -1,0 +1,84 @@
+// The sample data set's content, built from the record writers: the rendering records (sky,
+// stone, picture), the dog (body, skin, skeleton, idle, bark), the ground geometry and the
+// world that places them, each in a file of its own (SampleRender.cpp, SampleDog.cpp,
+// SampleGeometry.cpp; the world in SampleWorld.cpp from SampleScene.cpp, SampleWalk.cpp and
+// SampleLibraries.cpp). "datakit sample" writes them; tests load them.
+#pragma once
+#include "AnimWriters.h"
+#include "GeometryWriters.h"
+#include "RecordWriters.h"
+#include "SceneWriters.h"
+#include "SoundWriters.h"
+#include <string>
+#include <utility>
+#include <vector>
+
+// ---- Rendering --------------------------------------------------------------------------
+
+// The sky warp "SampleSky" (world "SampleWorld" links it) with its textures and materials, the
+// material "SampleStone" with a 64 x 64 texture "SampleStoneBitmap" (compressed, two mip
+// levels), and the picture "DB:>SamplePicture.TGA" (160 x 120, 24-bit) of the picture
+// commands. Records in loading order.
+std::vector<SceneRecord> MakeSampleRender();
+
+// ---- The dog ----------------------------------------------------------------------------
+
+// The sample dog's body on "SampleDogSkel" (bones SOL, MOVE, TETE, QUEUE): a body, a head and
+// a tail box, each vertex and normal weighted 1 on its bone; material "SampleDogFur" by name.
+MeshRecord MakeSampleDogMesh();
+SkinRecord MakeSampleDogSkin();
+// The dog's level-of-detail object as "SampleDogLod" has it: level 0 the skin "SampleDogSkin",
+// key 0 of its animation table "SampleDogIdle", no volume.
+LodRecord MakeSampleDogLod();
+// The dog node's data: a level-of-detail data named objectName whose level 0 is the skeleton
+// "SampleDogSkel" with the fur material and the body's mesh data. Each dog node has its own.
+NestedObjectRecord MakeSampleDogData(const std::string& objectName);
+// "SampleDogSkel": bones SOL (the root), MOVE under it, TETE and the tail QUEUE under MOVE;
+// the tail's dynamic bones DYN0 under QUEUE and DYN1 under DYN0, with their property lines.
+SkelRecord MakeSampleDogSkel();
+// "SampleDogIdle": 2 s, looping; TETE bobs and nods (keys every 0.5 s) and carries one
+// message 22 at 1 s; QUEUE wags.
+AnimationRecord MakeSampleDogIdle();
+// "SampleBark": a flat quarter second at 32 kHz, a falling tone of amplitude 12000.
+SoundRecord MakeSampleBark();
+
+// ---- Ground geometry --------------------------------------------------------------------
+
+// A node placed at t under "SampleRoot", its matrices from the translation; object "" for none.
+NodeRecord NodeAt(const SceneVec3& t, const std::string& object = "");
+
+// Records of the ground slab "SampleSlab" (mesh "SampleSlabMesh", material
+// "SampleSlabMat"), the crate "SampleCrate" (mesh "Throwable_Z", after its agent class, in "SampleStone") and
+// the dog "SampleDog" (level-of-detail object "SampleDogLod" whose level 0 is the skin
+// "SampleDogSkin"; its data carries the skeleton "SampleDogSkel" with the fur material and
+// the mesh data; an animation table maps key 0 to "SampleDogIdle"; its node carries the
+// deformed-node flag 0x800, so that its animated agent plays), in loading order, and the
+// three nodes' records (their father "SampleRoot", filed in the given display grid).
+struct SampleGeometry {
+    std::vector<SceneRecord> resources;     // meshes, materials, skin, lod
+    std::vector<std::pair<std::string, NodeRecord>> nodes;
+};
+// With a collision grid, the slab and the crate are filed in it too (and lose the object
+// flag that keeps them out of it); the crate then carries a box volume of its own size.
+SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision = nullptr);
+
+// ---- Worlds -----------------------------------------------------------------------------
+
+// A small world "SampleWorld": root "SampleRoot" with a light node "SampleSun" (light
+// "SampleSunLight"), an omni node "SampleLamp" (omni "SampleLampOmni"), a volume node
+// "SampleTrigger" (volume "SampleTriggerVol") and a plain node "SampleMarker" under the
+// trigger, a path node "SamplePath" (spline "SamplePathSpline"), a graph point
+// "SampleGraphPoint" (graph-point object "SampleGraphDummy" naming the world's graph
+// "SampleGraph"), a mesh node "SampleHidden" (mesh "SampleHiddenMesh") behind the world's
+// cull mask "SampleCullMask" as a game's camera at the origin (looking along -z) sees it,
+// then the ground slab "SampleSlab", the crate "SampleCrate" and the skinned dog "SampleDog"
+// (MakeSampleGeometry), filed in 4 x 4 grids over [-8, 8] x [-8, 8], with the sky warp
+// "SampleSky"; the skeleton "SampleDogSkel", the animation "SampleDogIdle" and the sound
+// "SampleBark" it plays; the rendering records of MakeSampleRender come first.
+// Records in loading order, the world last.
+std::vector<SceneRecord> MakeSampleWorld();
+
+// A hostile world "LoopWorld" for tests: its listed nodes "LoopA" and "LoopB" are each
+// other's father and it has no root, so no listed node reaches a root. Loading order, the
+// world last; the engine refuses the world.
+std::vector<SceneRecord> MakeFatherLoopWorld();
