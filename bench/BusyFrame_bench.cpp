@@ -221,6 +221,9 @@ int main(int argc, char** argv)
         GXHostSetProfiling(false);
         st.secVertex /= per; st.secSetup /= per; st.secRaster /= per; st.secCopy /= per;
         st.triangles /= u64(per);
+        st.pixelsTested /= u64(per);
+        st.pixelsShaded /= u64(per);
+        st.vertices /= u64(per);
         rows.push_back({n, best, YardstickMs(20), st});
         const Row& rw = rows.back();
         std::printf("objects %d: %.2f ms per frame, yardstick %.2f ms, frame / yardstick = %.1f\n", n, rw.frameMs, rw.yardMs,
@@ -230,9 +233,10 @@ int main(int argc, char** argv)
     const double slope = (rows.back().frameMs - rows.front().frameMs) / (rows.back().n - rows.front().n) * 1e3;
     std::printf("per added object: %.1f us\n", slope);
     for (const Row& rw : rows)
-        std::printf("  objects %d stages: vertex %.2f, setup %.2f, raster %.2f, copy %.2f ms; triangles %llu\n", rw.n,
+        std::printf("  objects %d stages: vertex %.2f, setup %.2f, raster %.2f, copy %.2f ms; triangles %llu, vertices %llu, pixels tested %llu, shaded %llu\n", rw.n,
                     rw.stats.secVertex * 1e3, rw.stats.secSetup * 1e3, rw.stats.secRaster * 1e3, rw.stats.secCopy * 1e3,
-                    (unsigned long long)rw.stats.triangles);
+                    (unsigned long long)rw.stats.triangles, (unsigned long long)rw.stats.vertices,
+                    (unsigned long long)rw.stats.pixelsTested, (unsigned long long)rw.stats.pixelsShaded);
     std::fflush(stdout);
     std::_Exit(0);   // the program's managers live to its end, as in the program
 }

@@ -58,6 +58,7 @@ size_t      GXHostTraceSize(void);
 const char* GXHostTraceLine(size_t i);
 struct GXHostStats {
     u64 vertices, triangles, culled, clipped, pixelsTested, displayLists, copies;
+    u64 pixelsShaded;          // pixels that reached the combiner
     u64 primitivesEarly;       // set up by the rasteriser's threads while the frame was recorded
     // Seconds, filled while profiling is on: vertex = fetching and recording primitives (calling
     // thread); setup = transform, lighting, clipping, triangle setup and binning; raster = pixels;
