@@ -10,6 +10,7 @@ namespace gx {
 
 std::vector<ChunkBins*> chunkBins;
 std::atomic<u64> testedTotal{0}, shadedTotal{0};
+bool deferredRuns = true;
 
 static std::vector<std::unique_ptr<ChunkBins>> binStore;
 static u32 geoJobs = 0;

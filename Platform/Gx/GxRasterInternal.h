@@ -69,6 +69,10 @@ void KeepOnlyCurrentDrawState();           // after a flush: the current snapsho
 struct Batch {
     int n, nseg;
     u64 shaded;                    // pixels shaded since the tile began
+    // While set: a bit per pixel of the tile (row y - failY0, bit x - failX0) whose colour
+    // the alpha test kept from being written.
+    u64* failRows;
+    int failX0, failY0;
     s16 segStart[kBatch + 1];
     const Tri* segTri[kBatch];
     // one spare vector past the batch where the interpolation's whole-vector loops may reach

@@ -110,23 +110,52 @@ void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr
 }
 
 // ---- deferred runs ----------------------------------------------------------------------
-// Opaque triangles (early less-equal test with depth write, no alpha test, blend or mask)
-// drawn one after another leave at each pixel the colour of the last of them whose depth
-// equals the least depth there: that one passes its test, and none after it can. A run of
-// them is drawn in two passes: depth first, keeping per pixel the id of the last triangle
-// that passed, then shading only the pixels each triangle keeps. Same pictures, each pixel
-// shaded once however many of the run's triangles cover it.
+// Opaque triangles (early less-equal test with depth write, or no depth test; no blend or
+// mask) drawn one after another leave at each pixel the colour of the last of them that
+// passes its depth test there: with depth, the last whose depth equals the least depth there
+// (none after it can pass) unless one without depth follows. A run of them is drawn
+// in two passes: depth first, keeping per pixel the id of the last triangle that passed,
+// then shading only the pixels each triangle keeps. Where that pixel fails the alpha test
+// (its depth written all the same), the colour is an earlier triangle's: those few pixels
+// are drawn again in order, against the depth the run started from. Same pictures, each
+// pixel shaded about once however many of the run's triangles cover it.
 struct IdPass {
     u32* ids;          // per pixel of the tile, kTileW a row
     int x0, y0;        // the tile's corner
     u32 id;            // the triangle's id
     bool any;          // depth pass: some pixel passed
+    u32* depth0;       // the tile's depth when the run began, kTileW a row
+    const u64* fail;   // per row of the tile, a bit per pixel the alpha test failed
 };
 
+// Replay of one row span over the pixels in fail: the less-equal test against depth0 (then
+// updated), the survivors to the batch.
+template <bool Z>
+static inline void SpanReplay(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz,
+                              u32* depthRow, u64 fail, const IdPass& ip)
+{
+    for (u64 m = fail; m; m &= m - 1) {
+        const s64 x = ip.x0 + __builtin_ctzll(m);
+        if (x < xl || x > xr) continue;
+        const f32 fx = f32(x) + 0.5f - tr.ox;
+        f32 zf = zrow + dz * fx;
+        zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
+        const u32 z = u32(zf);
+        u32& dd = depthRow[x - ip.x0];
+        if (Z) {
+            if (z > dd) continue;
+            dd = z;
+        }
+        Append(d, tr, b, s16(x), s16(y), z);
+    }
+}
+
 // Depth pass of one row span: the less-equal test with write, and the id where it passes.
+template <bool Z>
 static inline void SpanDepthIdScalar(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip)
 {
     for (s64 x = xl; x <= xr; ++x) {
+        if (!Z) { idRow[x - ip.x0] = ip.id; ip.any = true; continue; }
         const f32 fx = f32(x) + 0.5f - tr.ox;
         f32 zf = zrow + dz * fx;
         zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
@@ -152,6 +181,7 @@ static inline void SpanPickScalar(const DrawState& d, const Tri& tr, Batch& b, i
     }
 }
 
+template <bool Z>
 __attribute__((target("avx2"))) static inline
 void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 tileEnd)
 {
@@ -170,7 +200,10 @@ void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depth
         const __m256i z = _mm256_cvttps_epi32(zf);
         int* dp = reinterpret_cast<int*>(depthRow + x0);
         int* ipx = reinterpret_cast<int*>(idRow + (x0 - ip.x0));
-        if (x0 + 7 <= tileEnd) {
+        if (!Z) {
+            _mm256_maskstore_epi32(ipx, live, id);
+            anyPass = live;
+        } else if (x0 + 7 <= tileEnd) {
             const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
             const __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(old, z, pass));
@@ -272,16 +305,19 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
         u32* depthRow = efbDepth + size_t(y) * kEfbStride;
         if (Mode == 1) {
             u32* idRow = ip->ids + (y - ip->y0) * kTileW;
-            if (Avx2) SpanDepthIdAvx2(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip, tileEnd);
-            else SpanDepthIdScalar(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip);
+            if (Avx2) SpanDepthIdAvx2<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip, tileEnd);
+            else SpanDepthIdScalar<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip);
         } else if (Mode == 2) {
             const u32* idRow = ip->ids + (y - ip->y0) * kTileW;
             if (Avx2) SpanPickAvx2(d, tr, b, y, xl, xr, zrow, dzdx, idRow, *ip, tileEnd);
             else SpanPickScalar(d, tr, b, y, xl, xr, zrow, dzdx, idRow, *ip);
+        } else if (Mode == 3) {
+            if (const u64 fail = ip->fail[y - ip->y0])
+                SpanReplay<ZM == 1>(d, tr, b, y, xl, xr, zrow, dzdx, ip->depth0 + (y - ip->y0) * kTileW, fail, *ip);
         } else if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, tileEnd);
         else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow);
     }
-    if (Mode != 2) tested += count;
+    if (Mode < 2) tested += count;
 }
 
 template <int ZM, bool Avx2, int Mode = 0>
@@ -343,18 +379,24 @@ static void RasterTri(GX_TRI_ARGS)
     } else RasterTriZ<3>(GX_TRI_PASS);
 }
 
-// A deferred run's passes (Mode 1 or 2), AVX2 or plain.
-template <int Mode>
+// A deferred run's passes (Mode 1, 2 or 3), AVX2 or plain; ZM 1 with the depth test, 0
+// without.
+template <int Mode, int ZM>
 __attribute__((target("avx2"))) static void RasterTriDeferAvx2(GX_TRI_ARGS, IdPass* ip)
 {
-    RasterTriBody<1, true, Mode>(GX_TRI_PASS, ip);
+    RasterTriBody<ZM, true, Mode>(GX_TRI_PASS, ip);
 }
 
 template <int Mode>
 static void RasterTriDefer(GX_TRI_ARGS, IdPass* ip)
 {
-    if (hasAvx2) RasterTriDeferAvx2<Mode>(GX_TRI_PASS, ip);
-    else RasterTriBody<1, false, Mode>(GX_TRI_PASS, ip);
+    if (states[tr.state].zEnable) {
+        if (hasAvx2) RasterTriDeferAvx2<Mode, 1>(GX_TRI_PASS, ip);
+        else RasterTriBody<1, false, Mode>(GX_TRI_PASS, ip);
+    } else {
+        if (hasAvx2) RasterTriDeferAvx2<Mode, 0>(GX_TRI_PASS, ip);
+        else RasterTriBody<0, false, Mode>(GX_TRI_PASS, ip);
+    }
 }
 #undef GX_TRI_ARGS
 #undef GX_TRI_PASS
@@ -362,7 +404,7 @@ static void RasterTriDefer(GX_TRI_ARGS, IdPass* ip)
 // What a deferred run may hold: see IdPass.
 static inline bool Deferrable(const DrawState& d)
 {
-    return d.zEnable && d.zEarly && d.zFunc == GX_LEQUAL && d.zUpdate && d.fastWrite && d.alphaTrivial;
+    return d.fastWrite && (!d.zEnable || (d.zEarly && d.zFunc == GX_LEQUAL && d.zUpdate));
 }
 
 // ---- coarse depth ----------------------------------------------------------------------------
@@ -424,9 +466,9 @@ struct CoarseDepth {
     }
 };
 
-// The triangles of a deferred run in this tile, with their clipped boxes and whether they
-// kept any pixel in the depth pass.
-struct RunTri { const Tri* t; s16 cx0, cx1, cy0, cy1; bool any; };
+// The triangles of a deferred run in this tile, with their clipped boxes, whether they
+// passed the depth test anywhere, and whether they kept a pixel to the run's end.
+struct RunTri { const Tri* t; s16 cx0, cx1, cy0, cy1; bool any, kept; };
 
 void RasterTile(int tile)
 {
@@ -436,6 +478,8 @@ void RasterTile(int tile)
     static thread_local std::unique_ptr<u32[]> ids;
     static thread_local u32 idBase = 0;
     static thread_local std::vector<RunTri> run;
+    static thread_local std::unique_ptr<u32[]> depth0(new u32[kTileW * kTileH]);
+    u64 fail[kTileH];
     constexpr u32 kNoId = 0xFFFFFFFFu, kIdLimit = 0xF0000000u;
     u64 tested = 0;
     const int x0 = (tile % kTilesX) * kTileW, y0 = (tile / kTilesX) * kTileH;
@@ -444,38 +488,69 @@ void RasterTile(int tile)
     b.n = 0;
     b.nseg = 0;
     b.shaded = 0;
+    b.failRows = nullptr;
     if (!ids || idBase >= kIdLimit) {
         if (!ids) ids.reset(new u32[kTileW * kTileH]);
         std::fill_n(ids.get(), kTileW * kTileH, kNoId);
         idBase = 0;
     }
     run.clear();
-    IdPass ip{ids.get(), x0, y0, 0, false};
+    IdPass ip{ids.get(), x0, y0, 0, false, depth0.get(), fail};
     CoarseDepth cz;
     cz.dirty = ~0u;
     cz.x0 = x0;
     cz.y0 = y0;
     u32 cur = ~0u;
     bool skippable = false, writesDepth = false, deferrable = false;
+    const bool defer = deferredRuns;
     // the batch holds one snapshot's pixels: shaded before another's are added
+    auto flags = [&](const DrawState& d) {
+        skippable = d.zEarly && d.zEnable && d.zFunc == GX_LEQUAL;
+        writesDepth = d.zEnable && d.zUpdate;
+        deferrable = defer && Deferrable(d);
+    };
     auto use = [&](u32 state) {
         if (state == cur) return;
         if (cur != ~0u) FlushBatch(states[cur], b);
         cur = state;
-        const DrawState& d = states[cur];
-        skippable = d.zEarly && d.zEnable && d.zFunc == GX_LEQUAL;
-        writesDepth = d.zEnable && d.zUpdate;
-        deferrable = Deferrable(d);
+        flags(states[cur]);
     };
-    // the shading pass of the run so far
+    // the shading pass of the run so far, then the pixels whose alpha test failed again
     auto endRun = [&] {
+        if (run.empty()) return;
+        // the triangles that kept a pixel: the others are not drawn again
+        for (RunTri& r : run) r.kept = false;
+        u32 last = kNoId;
+        for (int y = 0; y <= y1 - y0; ++y) {
+            const u32* row = ids.get() + y * kTileW;
+            for (int x = 0; x <= x1 - x0; ++x) {
+                if (row[x] == last) continue;   // neighbours mostly share a triangle
+                last = row[x];
+                const u32 k = last - idBase;
+                if (k < run.size()) run[k].kept = true;
+            }
+        }
+        std::fill_n(fail, kTileH, 0ull);
+        b.failRows = fail;
+        b.failX0 = x0;
+        b.failY0 = y0;
         for (size_t k = 0; k < run.size(); ++k) {
             const RunTri& r = run[k];
-            if (!r.any) continue;
+            if (!r.kept) continue;
             use(r.t->state);
             ip.id = idBase + u32(k);
             RasterTriDefer<2>(*r.t, r.cy0, r.cy1, r.cx0, r.cx1, x1, b, tested, &ip);
         }
+        if (cur != ~0u) FlushBatch(states[cur], b);
+        b.failRows = nullptr;
+        u64 anyFail = 0;
+        for (int r = 0; r < kTileH; ++r) anyFail |= fail[r];
+        if (anyFail)
+            for (const RunTri& r : run) {
+                if (!r.any) continue;
+                use(r.t->state);
+                RasterTriDefer<3>(*r.t, r.cy0, r.cy1, r.cx0, r.cx1, x1, b, tested, &ip);
+            }
         idBase += u32(run.size());
         run.clear();
     };
@@ -492,30 +567,31 @@ void RasterTile(int tile)
             }
             const Tri* t = bins->items[i];
             if (t->state != cur) {
+                if (!run.empty() && !Deferrable(states[t->state])) endRun();   // (never set unless defer)
                 if (run.empty()) use(t->state);
-                else if (!Deferrable(states[t->state])) {
-                    endRun();
-                    use(t->state);
-                }
-                // else the run goes on under another snapshot (its pixels are shaded later)
-
+                else flags(states[t->state]);   // the run goes on: its pixels are shaded later
             }
             const int cx0 = std::max(x0, t->minX), cx1 = std::min(x1, t->maxX);
             const int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
             const u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
             if (skippable && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
             if (deferrable) {
-                // the batch's pixels (another snapshot's, drawn before) land before the depth pass
-                if (run.empty() && b.n) FlushBatch(states[cur], b);
+                // the batch's pixels (another snapshot's, drawn before) land before the depth
+                // pass, which starts from the depth they leave
                 if (idBase + u32(run.size()) >= kIdLimit) {
                     endRun();
                     std::fill_n(ids.get(), kTileW * kTileH, kNoId);
                     idBase = 0;
                 }
+                if (run.empty()) {
+                    if (b.n) FlushBatch(states[cur], b);
+                    for (int y = y0; y <= y1; ++y)
+                        std::copy_n(efbDepth + size_t(y) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + (y - y0) * kTileW);
+                }
                 ip.id = idBase + u32(run.size());
                 ip.any = false;
                 RasterTriDefer<1>(*t, cy0, cy1, cx0, cx1, x1, b, tested, &ip);
-                run.push_back({t, s16(cx0), s16(cx1), s16(cy0), s16(cy1), ip.any});
+                run.push_back({t, s16(cx0), s16(cx1), s16(cy0), s16(cy1), ip.any, false});
                 cz.dirty |= mask;
                 continue;
             }

@@ -81,3 +81,6 @@ void        GXHostSetChunkTiming(bool on);     // costs two clock readings per c
 // on the calling thread only. Pictures do not depend on it.
 void        GXHostSetThreads(u32 threads);
 u32         GXHostGetThreads(void);
+// Runs of opaque triangles drawn depth first, each pixel shaded once (the default), or each
+// triangle shaded in turn. Pictures do not depend on it; tests compare the two.
+void        GXHostSetDeferredRuns(bool on);
