@@ -404,6 +404,14 @@ static u32 SampleAtLod(const Sampler& S, const TexImage& img, f32 s, f32 t, f32 
 // (at most kBatch): s, t and lod are computed that far (per segment, in whole vectors), and
 // the lanes past the batch are never read. No plain tail per batch.
 
+// Entry idx (0 .. 15) of a 16-entry table held in two vectors, per lane: two permutes in
+// place of a gather.
+__attribute__((target("avx2"))) static inline __m256i Lookup16(__m256i lo, __m256i hi, __m256i idx)
+{
+    const __m256i fromHi = _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, idx), _mm256_permutevar8x32_epi32(hi, idx), fromHi);
+}
+
 // SampleAtLod over the batch's whole vectors of eight; returns where the plain tail starts.
 // Levels are found through small tables of their sizes and offsets from level 0 (one block).
 __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const TexImage& img, const Batch& b, const f32* lod,
@@ -423,6 +431,9 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
     const __m256i vlast = _mm256_set1_epi32(last), zeroi = _mm256_setzero_si256();
     const __m256i magL = _mm256_set1_epi32(magLin ? -1 : 0), minL = _mm256_set1_epi32(minLin ? -1 : 0);
     const __m256 zero = _mm256_setzero_ps();
+    const __m256i ws0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(ws)), ws1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(ws + 8));
+    const __m256i hs0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(hs)), hs1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(hs + 8));
+    const __m256i of0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offs)), of1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offs + 8));
     int i = 0;
     for (; i < b.n; i += 8) {   // whole vectors: see VectorEnd
         const __m256 l = _mm256_loadu_ps(lod + i);
@@ -446,12 +457,12 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
             if (!mipLin) lb = la;
         }
         const __m256 s = _mm256_loadu_ps(b.s + i), t = _mm256_loadu_ps(b.t + i);
-        const __m256i wa = _mm256_i32gather_epi32(ws, la, 4), ha = _mm256_i32gather_epi32(hs, la, 4);
-        const __m256i px = FetchX8(base, _mm256_i32gather_epi32(offs, la, 4), wa, ha, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wa)),
+        const __m256i wa = Lookup16(ws0, ws1, la), ha = Lookup16(hs0, hs1, la);
+        const __m256i px = FetchX8(base, Lookup16(of0, of1, la), wa, ha, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wa)),
                                    _mm256_mul_ps(t, _mm256_cvtepi32_ps(ha)), lin, S.wrapS, S.wrapT);
         if (mipLin && !_mm256_testz_si256(f, f)) {
-            const __m256i wb = _mm256_i32gather_epi32(ws, lb, 4), hb = _mm256_i32gather_epi32(hs, lb, 4);
-            const __m256i pb = FetchX8(base, _mm256_i32gather_epi32(offs, lb, 4), wb, hb, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wb)),
+            const __m256i wb = Lookup16(ws0, ws1, lb), hb = Lookup16(hs0, hs1, lb);
+            const __m256i pb = FetchX8(base, Lookup16(of0, of1, lb), wb, hb, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wb)),
                                        _mm256_mul_ps(t, _mm256_cvtepi32_ps(hb)), lin, S.wrapS, S.wrapT);
             StoreX8(Lerp2x8(px, pb, f), i, outR, outG, outB, outA);
         } else {
