@@ -7,7 +7,9 @@
 // that clears a 640 x 480 layer and fills it with bilinear-textured pixels on one core.
 // Prints per N "objects N: F ms per frame, yardstick Y ms, frame / yardstick = R", then
 // "per added object: U us" (the slope between 0 and 400), then the share of the frame that
-// the graphics layer spent in its stages (one thread: all of it on the calling thread).
+// the graphics layer spent in its stages (one thread: all of it on the calling thread), the
+// frame's serial share (what is not in the rasteriser's parallel jobs) and the speed-up its
+// jobs allow on 4 threads, and the pixels tested and shaded per frame.
 // Options: --frames K (frames timed per N, default 120), --threads T (default 1).
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
@@ -174,6 +176,7 @@ struct Row {
     int n;
     double frameMs, yardMs;
     GXHostStats stats;
+    double serialShare, model4;     // from the frames with the jobs' chunks timed
 };
 
 } // namespace
@@ -219,9 +222,24 @@ int main(int argc, char** argv)
         for (int i = 0; i < per; ++i) Frame();
         GXHostGetStats(&st);
         GXHostSetProfiling(false);
+        // Then the jobs' chunks timed: all of them ran on this thread, the rest of its time is
+        // the frame's serial part (the program, recording, the steps between the jobs).
+        GXHostStats ct{};
+        GXHostResetStats();
+        GXHostSetChunkTiming(true);
+        const double c0 = CpuSeconds();
+        for (int i = 0; i < per; ++i) Frame();
+        GXHostGetStats(&ct);
+        const double cpu = CpuSeconds() - c0 - ct.secProfiling;
+        GXHostSetChunkTiming(false);
+        const double serial = cpu - ct.secJobsCpu;
+        const double model4 = cpu / (serial + ct.secJobsCpu / ct.secWork * ct.secSpan[2]);
         st.secVertex /= per; st.secSetup /= per; st.secRaster /= per; st.secCopy /= per;
         st.triangles /= u64(per);
-        rows.push_back({n, best, YardstickMs(20), st});
+        st.pixelsTested /= u64(per);
+        st.pixelsShaded /= u64(per);
+        st.vertices /= u64(per);
+        rows.push_back({n, best, YardstickMs(20), st, serial / cpu, model4});
         const Row& rw = rows.back();
         std::printf("objects %d: %.2f ms per frame, yardstick %.2f ms, frame / yardstick = %.1f\n", n, rw.frameMs, rw.yardMs,
                     rw.frameMs / rw.yardMs);
@@ -230,9 +248,13 @@ int main(int argc, char** argv)
     const double slope = (rows.back().frameMs - rows.front().frameMs) / (rows.back().n - rows.front().n) * 1e3;
     std::printf("per added object: %.1f us\n", slope);
     for (const Row& rw : rows)
-        std::printf("  objects %d stages: vertex %.2f, setup %.2f, raster %.2f, copy %.2f ms; triangles %llu\n", rw.n,
+        std::printf("  objects %d: serial share %.1f%% (the program, recording, steps between jobs), jobs on 4 threads would "
+                    "make the frame %.2fx faster\n", rw.n, 100.0 * rw.serialShare, rw.model4);
+    for (const Row& rw : rows)
+        std::printf("  objects %d stages: vertex %.2f, setup %.2f, raster %.2f, copy %.2f ms; triangles %llu, vertices %llu, pixels tested %llu, shaded %llu\n", rw.n,
                     rw.stats.secVertex * 1e3, rw.stats.secSetup * 1e3, rw.stats.secRaster * 1e3, rw.stats.secCopy * 1e3,
-                    (unsigned long long)rw.stats.triangles);
+                    (unsigned long long)rw.stats.triangles, (unsigned long long)rw.stats.vertices,
+                    (unsigned long long)rw.stats.pixelsTested, (unsigned long long)rw.stats.pixelsShaded);
     std::fflush(stdout);
     std::_Exit(0);   // the program's managers live to its end, as in the program
 }

@@ -9,7 +9,8 @@
 namespace gx {
 
 std::vector<ChunkBins*> chunkBins;
-std::atomic<u64> testedTotal{0};
+std::atomic<u64> testedTotal{0}, shadedTotal{0};
+bool deferredRuns = true;
 
 static std::vector<std::unique_ptr<ChunkBins>> binStore;
 static u32 geoJobs = 0;
@@ -113,8 +114,10 @@ void FlushRaster(bool copyFollows)
     if (profiling) stats.secSetup += t1 - t0;
     // 2. the tiles
     testedTotal = 0;
+    shadedTotal = 0;
     RunParallel(int(liveTiles.size()), TileJob, nullptr, copyFollows ? Next::Job : Next::Nothing);
     stats.pixelsTested += testedTotal;
+    stats.pixelsShaded += shadedTotal;
     ResetQueues();
     if (profiling) stats.secRaster += Now() - t1;
 }

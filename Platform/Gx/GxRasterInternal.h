@@ -68,6 +68,11 @@ void KeepOnlyCurrentDrawState();           // after a flush: the current snapsho
 // contributing a segment (its pixels keep submission order, so writes stay in order).
 struct Batch {
     int n, nseg;
+    u64 shaded;                    // pixels shaded since the tile began
+    // While set: a bit per pixel of the tile (row y - failY0, bit x - failX0) whose colour
+    // the alpha test kept from being written.
+    u64* failRows;
+    int failX0, failY0;
     s16 segStart[kBatch + 1];
     const Tri* segTri[kBatch];
     // one spare vector past the batch where the interpolation's whole-vector loops may reach
@@ -94,6 +99,7 @@ struct ChunkBins {
 static_assert(kTilesX <= 256 && kTilesY <= 256);
 extern std::vector<ChunkBins*> chunkBins;       // the chunks of this flush
 extern std::atomic<u64> testedTotal;            // pixels tested by the tiles of this flush
+extern std::atomic<u64> shadedTotal;            // pixels shaded by them
 
 // ---- steps -----------------------------------------------------------------------------------
 void RasterTile(int tile);                       // GxRasterSpan.cpp: one tile, any thread
@@ -128,6 +134,7 @@ inline int SegmentEnd(int i0, int i1)
 inline void FlushBatch(const DrawState& d, Batch& b)
 {
     if (b.n) ShadeBatch(d, b);
+    b.shaded += u64(b.n);
     b.n = 0;
     b.nseg = 0;
 }

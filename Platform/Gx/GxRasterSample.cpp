@@ -113,7 +113,7 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
     const __m256i one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(255);
     const int* tx = reinterpret_cast<const int*>(L.texels);
     int i = 0;
-    for (; i + 8 <= b.n; i += 8) {
+    for (; i < b.n; i += 8) {   // whole vectors: see VectorEnd
         __m256 u = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(b.s + i), W), half);
         __m256 v = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(b.t + i), H), half);
         u = _mm256_min_ps(_mm256_max_ps(u, lo), hi);
@@ -209,7 +209,7 @@ __attribute__((target("avx2"))) static void SampleLevel0Avx2(const TexLevel& L, 
     const __m256i lin = _mm256_set1_epi32(Linear ? -1 : 0);
     const int* tx = reinterpret_cast<const int*>(L.texels);
     int i = 0;
-    for (; i + 8 <= b.n; i += 8) {
+    for (; i < b.n; i += 8) {   // whole vectors: see VectorEnd
         const __m256 u = _mm256_mul_ps(_mm256_loadu_ps(b.s + i), W), v = _mm256_mul_ps(_mm256_loadu_ps(b.t + i), H);
         StoreX8(FetchX8(tx, off, w, h, u, v, lin, WS, WT), i, outR, outG, outB, outA);
     }
@@ -400,6 +400,18 @@ static u32 SampleAtLod(const Sampler& S, const TexImage& img, f32 s, f32 t, f32 
                  f > 256 ? 256 : f);
 }
 
+// VectorEnd: the AVX2 samplers run in whole vectors of eight to the batch's size rounded up
+// (at most kBatch): s, t and lod are computed that far (per segment, in whole vectors), and
+// the lanes past the batch are never read. No plain tail per batch.
+
+// Entry idx (0 .. 15) of a 16-entry table held in two vectors, per lane: two permutes in
+// place of a gather.
+__attribute__((target("avx2"))) static inline __m256i Lookup16(__m256i lo, __m256i hi, __m256i idx)
+{
+    const __m256i fromHi = _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, idx), _mm256_permutevar8x32_epi32(hi, idx), fromHi);
+}
+
 // SampleAtLod over the batch's whole vectors of eight; returns where the plain tail starts.
 // Levels are found through small tables of their sizes and offsets from level 0 (one block).
 __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const TexImage& img, const Batch& b, const f32* lod,
@@ -419,8 +431,11 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
     const __m256i vlast = _mm256_set1_epi32(last), zeroi = _mm256_setzero_si256();
     const __m256i magL = _mm256_set1_epi32(magLin ? -1 : 0), minL = _mm256_set1_epi32(minLin ? -1 : 0);
     const __m256 zero = _mm256_setzero_ps();
+    const __m256i ws0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(ws)), ws1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(ws + 8));
+    const __m256i hs0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(hs)), hs1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(hs + 8));
+    const __m256i of0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offs)), of1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(offs + 8));
     int i = 0;
-    for (; i + 8 <= b.n; i += 8) {
+    for (; i < b.n; i += 8) {   // whole vectors: see VectorEnd
         const __m256 l = _mm256_loadu_ps(lod + i);
         const __m256i mag = _mm256_castps_si256(_mm256_cmp_ps(l, zero, _CMP_LE_OQ));
         const __m256i lin = _mm256_blendv_epi8(minL, magL, mag);
@@ -435,19 +450,19 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
                 la = _mm256_min_epi32(fl, vlast);
                 lb = _mm256_min_epi32(_mm256_add_epi32(fl, _mm256_set1_epi32(1)), vlast);
             }
-            // magnified lanes read level 0 alone
-            la = _mm256_andnot_si256(mag, la);
-            lb = _mm256_andnot_si256(mag, lb);
+            // magnified lanes read level 0 alone; no level below 0 (a NaN level)
+            la = _mm256_max_epi32(_mm256_andnot_si256(mag, la), zeroi);
+            lb = _mm256_max_epi32(_mm256_andnot_si256(mag, lb), zeroi);
             f = _mm256_andnot_si256(mag, f);
             if (!mipLin) lb = la;
         }
         const __m256 s = _mm256_loadu_ps(b.s + i), t = _mm256_loadu_ps(b.t + i);
-        const __m256i wa = _mm256_i32gather_epi32(ws, la, 4), ha = _mm256_i32gather_epi32(hs, la, 4);
-        const __m256i px = FetchX8(base, _mm256_i32gather_epi32(offs, la, 4), wa, ha, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wa)),
+        const __m256i wa = Lookup16(ws0, ws1, la), ha = Lookup16(hs0, hs1, la);
+        const __m256i px = FetchX8(base, Lookup16(of0, of1, la), wa, ha, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wa)),
                                    _mm256_mul_ps(t, _mm256_cvtepi32_ps(ha)), lin, S.wrapS, S.wrapT);
         if (mipLin && !_mm256_testz_si256(f, f)) {
-            const __m256i wb = _mm256_i32gather_epi32(ws, lb, 4), hb = _mm256_i32gather_epi32(hs, lb, 4);
-            const __m256i pb = FetchX8(base, _mm256_i32gather_epi32(offs, lb, 4), wb, hb, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wb)),
+            const __m256i wb = Lookup16(ws0, ws1, lb), hb = Lookup16(hs0, hs1, lb);
+            const __m256i pb = FetchX8(base, Lookup16(of0, of1, lb), wb, hb, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wb)),
                                        _mm256_mul_ps(t, _mm256_cvtepi32_ps(hb)), lin, S.wrapS, S.wrapT);
             StoreX8(Lerp2x8(px, pb, f), i, outR, outG, outB, outA);
         } else {

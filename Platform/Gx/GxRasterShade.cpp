@@ -354,9 +354,14 @@ void ShadeBatch(const DrawState& d, Batch& b)
         }
         if (d.alphaTrivial) {
             for (int i = 0; i < n; ++i) efbColor[at[i]] = packed[i];
-        } else {
+        } else if (!b.failRows) {
             for (int i = 0; i < n; ++i)
                 if (d.alphaPass[packed[i] >> 24]) efbColor[at[i]] = packed[i];
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (d.alphaPass[packed[i] >> 24]) efbColor[at[i]] = packed[i];
+                else b.failRows[b.y[i] - b.failY0] |= 1ull << (b.x[i] - b.failX0);
+            }
         }
         return;
     }

@@ -109,6 +109,158 @@ void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr
     }
 }
 
+// ---- deferred runs ----------------------------------------------------------------------
+// Opaque triangles (early less-equal test with depth write, or no depth test; no blend or
+// mask) drawn one after another leave at each pixel the colour of the last of them that
+// passes its depth test there: with depth, the last whose depth equals the least depth there
+// (none after it can pass) unless one without depth follows. A run of them is drawn
+// in two passes: depth first, keeping per pixel the id of the last triangle that passed,
+// then shading only the pixels each triangle keeps. Where that pixel fails the alpha test
+// (its depth written all the same), the colour is an earlier triangle's: those few pixels
+// are drawn again in order, against the depth the run started from. Same pictures, each
+// pixel shaded about once however many of the run's triangles cover it.
+struct IdPass {
+    u32* ids;          // per pixel of the tile, kTileW a row
+    int x0, y0;        // the tile's corner
+    u32 id;            // the triangle's id
+    bool any;          // depth pass: some pixel passed
+    u32* depth0;       // the tile's depth when the run began, kTileW a row
+    const u64* fail;   // per row of the tile, a bit per pixel the alpha test failed
+};
+
+// Replay of one row span over the pixels in fail: the less-equal test against depth0 (then
+// updated), the survivors to the batch.
+template <bool Z>
+static inline void SpanReplay(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz,
+                              u32* depthRow, u64 fail, const IdPass& ip)
+{
+    for (u64 m = fail; m; m &= m - 1) {
+        const s64 x = ip.x0 + __builtin_ctzll(m);
+        if (x < xl || x > xr) continue;
+        const f32 fx = f32(x) + 0.5f - tr.ox;
+        f32 zf = zrow + dz * fx;
+        zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
+        const u32 z = u32(zf);
+        u32& dd = depthRow[x - ip.x0];
+        if (Z) {
+            if (z > dd) continue;
+            dd = z;
+        }
+        Append(d, tr, b, s16(x), s16(y), z);
+    }
+}
+
+// Depth pass of one row span: the less-equal test with write, and the id where it passes.
+template <bool Z>
+static inline void SpanDepthIdScalar(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip)
+{
+    for (s64 x = xl; x <= xr; ++x) {
+        if (!Z) { idRow[x - ip.x0] = ip.id; ip.any = true; continue; }
+        const f32 fx = f32(x) + 0.5f - tr.ox;
+        f32 zf = zrow + dz * fx;
+        zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
+        const u32 z = u32(zf);
+        u32& dd = depthRow[x];
+        if (z > dd) continue;
+        dd = z;
+        idRow[x - ip.x0] = ip.id;
+        ip.any = true;
+    }
+}
+
+// Shading pass of one row span: the pixels whose id is this triangle's, to the batch.
+static inline void SpanPickScalar(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz,
+                                  const u32* idRow, const IdPass& ip)
+{
+    for (s64 x = xl; x <= xr; ++x) {
+        if (idRow[x - ip.x0] != ip.id) continue;
+        const f32 fx = f32(x) + 0.5f - tr.ox;
+        f32 zf = zrow + dz * fx;
+        zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
+        Append(d, tr, b, s16(x), s16(y), u32(zf));
+    }
+}
+
+template <bool Z>
+__attribute__((target("avx2"))) static inline
+void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 tileEnd)
+{
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
+    const __m256i id = _mm256_set1_epi32(s32(ip.id));
+    __m256i anyPass = _mm256_setzero_si256();
+    for (s64 x0 = xl; x0 <= xr; x0 += 8) {
+        const int count = int(std::min<s64>(8, xr - x0 + 1));
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanei);
+        const __m256 xs = _mm256_add_ps(_mm256_set1_ps(f32(x0)), lane);
+        const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), _mm256_set1_ps(tr.ox));
+        __m256 zf = _mm256_add_ps(_mm256_set1_ps(zrow), _mm256_mul_ps(_mm256_set1_ps(dz), fx));
+        zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
+        const __m256i z = _mm256_cvttps_epi32(zf);
+        int* dp = reinterpret_cast<int*>(depthRow + x0);
+        int* ipx = reinterpret_cast<int*>(idRow + (x0 - ip.x0));
+        if (!Z) {
+            _mm256_maskstore_epi32(ipx, live, id);
+            anyPass = live;
+        } else if (x0 + 7 <= tileEnd) {
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+            const __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(old, z, pass));
+            const __m256i oldId = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ipx));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(ipx), _mm256_blendv_epi8(oldId, id, pass));
+            anyPass = _mm256_or_si256(anyPass, pass);
+        } else {
+            const __m256i old = _mm256_maskload_epi32(dp, live);
+            const __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
+            _mm256_maskstore_epi32(dp, pass, z);
+            _mm256_maskstore_epi32(ipx, pass, id);
+            anyPass = _mm256_or_si256(anyPass, pass);
+        }
+    }
+    if (!_mm256_testz_si256(anyPass, anyPass)) ip.any = true;
+}
+
+__attribute__((target("avx2"))) static inline
+void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, const u32* idRow,
+                  const IdPass& ip, s64 tileEnd)
+{
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
+    const __m256i id = _mm256_set1_epi32(s32(ip.id));
+    for (s64 x0 = xl; x0 <= xr; x0 += 8) {
+        const int count = int(std::min<s64>(8, xr - x0 + 1));
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanei);
+        const int* ipx = reinterpret_cast<const int*>(idRow + (x0 - ip.x0));
+        const __m256i ids = x0 + 7 <= tileEnd ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ipx)) : _mm256_maskload_epi32(ipx, live);
+        const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(ids, id), live);
+        const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
+        if (!bits) continue;
+        const __m256 xs = _mm256_add_ps(_mm256_set1_ps(f32(x0)), lane);
+        const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), _mm256_set1_ps(tr.ox));
+        __m256 zf = _mm256_add_ps(_mm256_set1_ps(zrow), _mm256_mul_ps(_mm256_set1_ps(dz), fx));
+        zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
+        const __m256i z = _mm256_cvttps_epi32(zf);
+        if (b.n > kBatch - 8) FlushBatch(d, b);
+        if (b.nseg == 0 || b.segTri[b.nseg - 1] != &tr) {
+            b.segTri[b.nseg] = &tr;
+            b.segStart[b.nseg] = s16(b.n);
+            ++b.nseg;
+        }
+        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(packLanes.lanes[bits]));
+        const __m256i zp = _mm256_permutevar8x32_epi32(z, pick);
+        const __m256i xp = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), lanei), pick);
+        const int k = b.n;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), zp);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.x + k),
+                         _mm_packs_epi32(_mm256_castsi256_si128(xp), _mm256_extracti128_si256(xp, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.y + k), _mm_set1_epi16(s16(y)));
+        b.n = k + __builtin_popcount(bits);
+        if (b.n == kBatch) FlushBatch(d, b);
+    }
+}
+
 // The stepper k rows on: the same q and r as k calls of Next().
 static inline void Skip(EdgeStep& st, s64 k)
 {
@@ -128,10 +280,11 @@ struct Bound {
     void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
 };
 
-template <int ZM, bool Avx2, int NL, int NR, bool H>
+// Mode: 0 the plain draw, 1 a deferred run's depth pass, 2 its shading pass (see IdPass).
+template <int ZM, bool Avx2, int NL, int NR, bool H, int Mode>
 static inline __attribute__((always_inline)) void TriRows(const DrawState& d, const Tri& tr, const Bound* bounds, s64 hr,
                                                           s64 hdr, int yBegin, int yEnd, int xBegin, int xEnd, int tileEnd,
-                                                          Batch& b, u64& tested)
+                                                          Batch& b, u64& tested, IdPass* ip)
 {
     // locals: the batch stores below could otherwise alias these and reload them every row
     const f32 z0 = tr.planes[0], dzdx = tr.planes[1], dzdy = tr.planes[2], oy = tr.oy;
@@ -150,15 +303,26 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
         const f32 zrow = z0 + dzdy * fy;
         count += u64(xr - xl + 1);
         u32* depthRow = efbDepth + size_t(y) * kEfbStride;
-        if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, tileEnd);
+        if (Mode == 1) {
+            u32* idRow = ip->ids + (y - ip->y0) * kTileW;
+            if (Avx2) SpanDepthIdAvx2<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip, tileEnd);
+            else SpanDepthIdScalar<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip);
+        } else if (Mode == 2) {
+            const u32* idRow = ip->ids + (y - ip->y0) * kTileW;
+            if (Avx2) SpanPickAvx2(d, tr, b, y, xl, xr, zrow, dzdx, idRow, *ip, tileEnd);
+            else SpanPickScalar(d, tr, b, y, xl, xr, zrow, dzdx, idRow, *ip);
+        } else if (Mode == 3) {
+            if (const u64 fail = ip->fail[y - ip->y0])
+                SpanReplay<ZM == 1>(d, tr, b, y, xl, xr, zrow, dzdx, ip->depth0 + (y - ip->y0) * kTileW, fail, *ip);
+        } else if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, tileEnd);
         else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow);
     }
-    tested += count;
+    if (Mode < 2) tested += count;
 }
 
-template <int ZM, bool Avx2>
+template <int ZM, bool Avx2, int Mode = 0>
 static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, int yBegin, int yEnd, int xBegin, int xEnd,
-                                                                int tileEnd, Batch& b, u64& tested)
+                                                                int tileEnd, Batch& b, u64& tested, IdPass* ip = nullptr)
 {
     const DrawState& d = states[tr.state];
     // Each edge bounds the span on one side; steppers start at the first row. Edge sums
@@ -181,10 +345,12 @@ static inline __attribute__((always_inline)) void RasterTriBody(const Tri& tr, i
         else if (st[e].kind == 2) bounds[ri++] = bd;
         else { hr = st[e].r; hdr = st[e].dr; horizontal = true; }
     }
-    if (nl == 2 && nr == 1) TriRows<ZM, Avx2, 2, 1, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
-    else if (nl == 1 && nr == 2) TriRows<ZM, Avx2, 1, 2, false>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
+    if (nl == 2 && nr == 1)
+        TriRows<ZM, Avx2, 2, 1, false, Mode>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested, ip);
+    else if (nl == 1 && nr == 2)
+        TriRows<ZM, Avx2, 1, 2, false, Mode>(d, tr, bounds, 0, 0, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested, ip);
     else if (nl == 1 && nr == 1 && horizontal)
-        TriRows<ZM, Avx2, 1, 1, true>(d, tr, bounds, hr, hdr, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested);
+        TriRows<ZM, Avx2, 1, 1, true, Mode>(d, tr, bounds, hr, hdr, yBegin, yEnd, xBegin, xEnd, tileEnd, b, tested, ip);
 }
 
 // The same loop compiled for AVX2 (the span loop inlines into it) and for any processor.
@@ -212,8 +378,34 @@ static void RasterTri(GX_TRI_ARGS)
         else RasterTriZ<2>(GX_TRI_PASS);
     } else RasterTriZ<3>(GX_TRI_PASS);
 }
+
+// A deferred run's passes (Mode 1, 2 or 3), AVX2 or plain; ZM 1 with the depth test, 0
+// without.
+template <int Mode, int ZM>
+__attribute__((target("avx2"))) static void RasterTriDeferAvx2(GX_TRI_ARGS, IdPass* ip)
+{
+    RasterTriBody<ZM, true, Mode>(GX_TRI_PASS, ip);
+}
+
+template <int Mode>
+static void RasterTriDefer(GX_TRI_ARGS, IdPass* ip)
+{
+    if (states[tr.state].zEnable) {
+        if (hasAvx2) RasterTriDeferAvx2<Mode, 1>(GX_TRI_PASS, ip);
+        else RasterTriBody<1, false, Mode>(GX_TRI_PASS, ip);
+    } else {
+        if (hasAvx2) RasterTriDeferAvx2<Mode, 0>(GX_TRI_PASS, ip);
+        else RasterTriBody<0, false, Mode>(GX_TRI_PASS, ip);
+    }
+}
 #undef GX_TRI_ARGS
 #undef GX_TRI_PASS
+
+// What a deferred run may hold: see IdPass.
+static inline bool Deferrable(const DrawState& d)
+{
+    return d.fastWrite && (!d.zEnable || (d.zEarly && d.zFunc == GX_LEQUAL && d.zUpdate));
+}
 
 // ---- coarse depth ----------------------------------------------------------------------------
 // Per 8 x 8 block of a tile, an upper bound of the stored depth, recomputed from the buffer
@@ -274,21 +466,94 @@ struct CoarseDepth {
     }
 };
 
+// The triangles of a deferred run in this tile, with their clipped boxes, whether they
+// passed the depth test anywhere, and whether they kept a pixel to the run's end.
+struct RunTri { const Tri* t; s16 cx0, cx1, cy0, cy1; bool any, kept; };
+
 void RasterTile(int tile)
 {
     static thread_local std::unique_ptr<Batch> batch(new Batch());   // zeroed: see ShadeBatch
+    // ids of this thread's deferred runs, unique until the counter wraps (then the buffer
+    // is refilled): a stale id never matches a later run's triangle
+    static thread_local std::unique_ptr<u32[]> ids;
+    static thread_local u32 idBase = 0;
+    static thread_local std::vector<RunTri> run;
+    static thread_local std::unique_ptr<u32[]> depth0(new u32[kTileW * kTileH]);
+    u64 fail[kTileH];
+    constexpr u32 kNoId = 0xFFFFFFFFu, kIdLimit = 0xF0000000u;
     u64 tested = 0;
     const int x0 = (tile % kTilesX) * kTileW, y0 = (tile / kTilesX) * kTileH;
     const int x1 = std::min(kEfbWidth - 1, x0 + kTileW - 1), y1 = std::min(kEfbHeight - 1, y0 + kTileH - 1);
     Batch& b = *batch;
     b.n = 0;
     b.nseg = 0;
+    b.shaded = 0;
+    b.failRows = nullptr;
+    if (!ids || idBase >= kIdLimit) {
+        if (!ids) ids.reset(new u32[kTileW * kTileH]);
+        std::fill_n(ids.get(), kTileW * kTileH, kNoId);
+        idBase = 0;
+    }
+    run.clear();
+    IdPass ip{ids.get(), x0, y0, 0, false, depth0.get(), fail};
     CoarseDepth cz;
     cz.dirty = ~0u;
     cz.x0 = x0;
     cz.y0 = y0;
     u32 cur = ~0u;
-    bool skippable = false, writesDepth = false;
+    bool skippable = false, writesDepth = false, deferrable = false;
+    const bool defer = deferredRuns;
+    // the batch holds one snapshot's pixels: shaded before another's are added
+    auto flags = [&](const DrawState& d) {
+        skippable = d.zEarly && d.zEnable && d.zFunc == GX_LEQUAL;
+        writesDepth = d.zEnable && d.zUpdate;
+        deferrable = defer && Deferrable(d);
+    };
+    auto use = [&](u32 state) {
+        if (state == cur) return;
+        if (cur != ~0u) FlushBatch(states[cur], b);
+        cur = state;
+        flags(states[cur]);
+    };
+    // the shading pass of the run so far, then the pixels whose alpha test failed again
+    auto endRun = [&] {
+        if (run.empty()) return;
+        // the triangles that kept a pixel: the others are not drawn again
+        for (RunTri& r : run) r.kept = false;
+        u32 last = kNoId;
+        for (int y = 0; y <= y1 - y0; ++y) {
+            const u32* row = ids.get() + y * kTileW;
+            for (int x = 0; x <= x1 - x0; ++x) {
+                if (row[x] == last) continue;   // neighbours mostly share a triangle
+                last = row[x];
+                const u32 k = last - idBase;
+                if (k < run.size()) run[k].kept = true;
+            }
+        }
+        std::fill_n(fail, kTileH, 0ull);
+        b.failRows = fail;
+        b.failX0 = x0;
+        b.failY0 = y0;
+        for (size_t k = 0; k < run.size(); ++k) {
+            const RunTri& r = run[k];
+            if (!r.kept) continue;
+            use(r.t->state);
+            ip.id = idBase + u32(k);
+            RasterTriDefer<2>(*r.t, r.cy0, r.cy1, r.cx0, r.cx1, x1, b, tested, &ip);
+        }
+        if (cur != ~0u) FlushBatch(states[cur], b);
+        b.failRows = nullptr;
+        u64 anyFail = 0;
+        for (int r = 0; r < kTileH; ++r) anyFail |= fail[r];
+        if (anyFail)
+            for (const RunTri& r : run) {
+                if (!r.any) continue;
+                use(r.t->state);
+                RasterTriDefer<3>(*r.t, r.cy0, r.cy1, r.cx0, r.cx1, x1, b, tested, &ip);
+            }
+        idBase += u32(run.size());
+        run.clear();
+    };
     for (const ChunkBins* bins : chunkBins)
         for (u32 i = bins->start[tile], e = bins->start[tile + 1]; i < e; ++i) {
             // triangles set up on another thread come from memory: ask for them ahead
@@ -302,22 +567,41 @@ void RasterTile(int tile)
             }
             const Tri* t = bins->items[i];
             if (t->state != cur) {
-                // the batch's late depth writes land before any later triangle's test
-                if (cur != ~0u) FlushBatch(states[cur], b);
-                cur = t->state;
-                const DrawState& d = states[cur];
-                skippable = d.zEarly && d.zEnable && d.zFunc == GX_LEQUAL;
-                writesDepth = d.zEnable && d.zUpdate;
+                if (!run.empty() && !Deferrable(states[t->state])) endRun();   // (never set unless defer)
+                if (run.empty()) use(t->state);
+                else flags(states[t->state]);   // the run goes on: its pixels are shaded later
             }
             const int cx0 = std::max(x0, t->minX), cx1 = std::min(x1, t->maxX);
             const int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
             const u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
             if (skippable && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
+            if (deferrable) {
+                // the batch's pixels (another snapshot's, drawn before) land before the depth
+                // pass, which starts from the depth they leave
+                if (idBase + u32(run.size()) >= kIdLimit) {
+                    endRun();
+                    std::fill_n(ids.get(), kTileW * kTileH, kNoId);
+                    idBase = 0;
+                }
+                if (run.empty()) {
+                    if (b.n) FlushBatch(states[cur], b);
+                    for (int y = y0; y <= y1; ++y)
+                        std::copy_n(efbDepth + size_t(y) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + (y - y0) * kTileW);
+                }
+                ip.id = idBase + u32(run.size());
+                ip.any = false;
+                RasterTriDefer<1>(*t, cy0, cy1, cx0, cx1, x1, b, tested, &ip);
+                run.push_back({t, s16(cx0), s16(cx1), s16(cy0), s16(cy1), ip.any, false});
+                cz.dirty |= mask;
+                continue;
+            }
             RasterTri(*t, cy0, cy1, cx0, cx1, x1, b, tested);
             if (writesDepth) cz.dirty |= mask;
         }
+    endRun();
     if (cur != ~0u) FlushBatch(states[cur], b);
     testedTotal += tested;
+    shadedTotal += b.shaded;
 }
 
 } // namespace gx

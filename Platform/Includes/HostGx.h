@@ -58,6 +58,7 @@ size_t      GXHostTraceSize(void);
 const char* GXHostTraceLine(size_t i);
 struct GXHostStats {
     u64 vertices, triangles, culled, clipped, pixelsTested, displayLists, copies;
+    u64 pixelsShaded;          // pixels that reached the combiner
     u64 primitivesEarly;       // set up by the rasteriser's threads while the frame was recorded
     // Seconds, filled while profiling is on: vertex = fetching and recording primitives (calling
     // thread); setup = transform, lighting, clipping, triangle setup and binning; raster = pixels;
@@ -80,3 +81,6 @@ void        GXHostSetChunkTiming(bool on);     // costs two clock readings per c
 // on the calling thread only. Pictures do not depend on it.
 void        GXHostSetThreads(u32 threads);
 u32         GXHostGetThreads(void);
+// Runs of opaque triangles drawn depth first, each pixel shaded once (the default), or each
+// triangle shaded in turn. Pictures do not depend on it; tests compare the two.
+void        GXHostSetDeferredRuns(bool on);

@@ -207,3 +207,96 @@ TEST(GxTiles, PrimitivesSetUpWhileTheFrameIsRecordedDrawTheSameFrames)
     }
     EXPECT_LE(s.primitivesEarly, u64(20 * 8 * 16));
 }
+
+namespace {
+
+// Opaque triangles with few distinct depths (ties), some with alpha 0 failing the alpha test
+// after their depth is written, triangles without depth test inside the runs, a change of
+// snapshot inside a run, blending and late depth between runs.
+void DrawOpaqueScene()
+{
+    seed = 11;
+    auto tri = [](f32 size, f32 d, u8 alpha) {
+        const f32 cx = -40 + Rnd() * 720, cy = -40 + Rnd() * 560;
+        const f32 x0 = cx + (Rnd() - 0.5f) * size, y0 = cy + (Rnd() - 0.5f) * size, x1 = cx + (Rnd() - 0.5f) * size;
+        const f32 y1 = cy + (Rnd() - 0.5f) * size, x2 = cx + (Rnd() - 0.5f) * size, y2 = cy + (Rnd() - 0.5f) * size;
+        Tri(x0, y0, x1, y1, x2, y2, d, GXColor{u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), alpha});
+    };
+    auto depth = [] { return 10.0f + f32(int(Rnd() * 4)) * 20.0f; };
+    auto alpha = [] { return Rnd() < 0.25f ? u8(0) : u8(1 + Rnd() * 254); };
+    Rect(0, 0, 640, 480, 99, GXColor{20, 30, 40, 255});   // no depth test: a background
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetZCompLoc(GX_TRUE);
+    GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_LEQUAL, 255);
+    for (int i = 0; i < 300; ++i) {
+        if (i % 50 == 49) {
+            GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+            tri(120.0f, 0.0f, 255);
+            GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        }
+        if (i == 150) GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        if (i == 200) GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_LEQUAL, 255);
+        tri(i % 5 == 0 ? 400.0f : 90.0f, depth(), alpha());
+    }
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    for (int i = 0; i < 20; ++i) tri(100.0f, depth(), u8(Rnd() * 255));
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetZCompLoc(GX_FALSE);
+    for (int i = 0; i < 40; ++i) tri(100.0f, depth(), alpha());
+    GXSetZCompLoc(GX_TRUE);
+    for (int i = 0; i < 100; ++i) tri(150.0f, depth(), alpha());
+    GXDrawDone();
+}
+
+} // namespace
+
+TEST(GxTiles, OpaqueRunsDrawnDepthFirstGiveTheSameFrame)
+{
+    std::vector<u32> frames[4];
+    u64 shaded[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        Setup2D();
+        GXHostSetThreads(k & 1 ? 3 : 1);
+        GXHostSetDeferredRuns(k >= 2);
+        GXHostResetStats();
+        DrawOpaqueScene();
+        GXHostStats st;
+        GXHostGetStats(&st);
+        shaded[k] = st.pixelsShaded;
+        for (u32 y = 0; y < 480; ++y)
+            for (u32 x = 0; x < 640; ++x) {
+                frames[k].push_back(GXHostReadEfb(x, y));
+                frames[k].push_back(GXHostReadDepth(x, y));
+            }
+    }
+    GXHostSetThreads(1);
+    GXHostSetDeferredRuns(true);
+    for (int k = 1; k < 4; ++k) EXPECT_TRUE(frames[0] == frames[k]) << "case " << k;
+    EXPECT_LT(shaded[2], shaded[0]);    // less of the overdraw is shaded
+}
+
+TEST(GxTiles, OpaqueRunKeepsTheColourOfTheLastPassingTriangle)
+{
+    struct Step { GXBool z; GXColor c; f32 d; };
+    struct Case { const char* name; Step steps[3]; int n; u32 rgb; u32 depth; };
+    const GXColor red{255, 0, 0, 255}, green{0, 255, 0, 255}, clear{0, 255, 0, 0}, blue{0, 0, 255, 255};
+    const Case cases[] = {
+        {"equal depth: the later", {{GX_TRUE, red, 50}, {GX_TRUE, green, 50}}, 2, Pack(0, 255, 0), 0},
+        {"alpha 0 in front: the one behind", {{GX_TRUE, red, 50}, {GX_TRUE, clear, 40}, {GX_TRUE, blue, 45}}, 3, Pack(255, 0, 0), 40},
+        {"without depth test: over", {{GX_TRUE, red, 10}, {GX_FALSE, green, 90}, {GX_TRUE, blue, 20}}, 3, Pack(0, 255, 0), 10},
+    };
+    for (const Case& c : cases) {
+        Setup2D();
+        GXSetZCompLoc(GX_TRUE);
+        GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_LEQUAL, 255);
+        for (int i = 0; i < c.n; ++i) {
+            GXSetZMode(c.steps[i].z, GX_LEQUAL, c.steps[i].z);
+            Rect(100, 100, 300, 200, c.steps[i].d, c.steps[i].c);
+        }
+        GXDrawDone();
+        EXPECT_EQ(Rgb(150, 150), c.rgb) << c.name;
+        if (c.depth) {
+            EXPECT_NEAR(double(GXHostReadDepth(150, 150)), c.depth / 100.0 * 16777215.0, 2.0) << c.name;
+        }
+    }
+}
