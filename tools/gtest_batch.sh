@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Runs a batch of GoogleTest cases in one process and leaves one result file per case
+# (OUT/<n>.txt, n the case's place on the command line) that the case's own ctest entry
+# prints: "[       OK ]", "[  FAILED  ]" or "[  SKIPPED ]" first, then the case's output.
+#   gtest_batch.sh SECONDS PROGRAM OUT CASE...
+# A process that dies in a case fails that case with what it printed (the sanitizer's
+# report too); the cases it had not reached run again in a fresh process. A process that
+# fails after its last case (a leak report, a bad exit code) fails every case it ran.
+# SECONDS bounds the whole batch: the case running when it is up fails as timed out.
+set -u
+seconds=$1 program=$2 out=$3
+shift 3
+cases=("$@")
+rm -rf "$out"
+mkdir -p "$out"
+deadline=$((SECONDS + seconds))
+
+# Until a process reports on it, a case has failed: a batch stopped from outside leaves
+# no case passing.
+: >"$out/names"
+for n in "${!cases[@]}"; do
+    printf '%s %s\n' "$n" "${cases[$n]}" >>"$out/names"
+    printf '[  FAILED  ] %s\nNo result: the process of its batch did not finish.\n' "${cases[$n]}" >"$out/$n.txt"
+done
+pending=("${!cases[@]}")
+
+# Reads the names file and a process's output; writes the result file of every case that
+# ended and prints "ended N" for those, "started N" for a case that began but did not end,
+# and "trailer" lines: what the process printed after its last case outside the summary.
+split_output() {
+    awk -v out="$out" '
+    function emit(status, name, n) {
+        file = out "/" n ".txt"
+        printf "%s %s\n%s", status, name, buf > file
+        close(file)
+        print "ended", n
+    }
+    NR == FNR { index_of[substr($0, index($0, " ") + 1)] = $1; next }
+    /^\[ RUN      \] / {
+        name = substr($0, 14)
+        if (name in index_of) { cur = name; buf = ""; next }
+    }
+    cur != "" {
+        if (index($0, "[       OK ] " cur " (") == 1) { emit("[       OK ]", cur, index_of[cur]); cur = ""; trailer = 0; next }
+        if (index($0, "[  FAILED  ] " cur " (") == 1) { emit("[  FAILED  ]", cur, index_of[cur]); failed = 1; cur = ""; trailer = 0; next }
+        if (index($0, "[  SKIPPED ] " cur " (") == 1) { emit("[  SKIPPED ]", cur, index_of[cur]); cur = ""; trailer = 0; next }
+        buf = buf $0 "\n"
+        next
+    }
+    /^\[/ || /^$/ || /^Note: Google Test filter/ || /^  YOU HAVE / || /^ *[0-9]+ FAILED TESTS?$/ { next }
+    { print "trailer", $0 }
+    END {
+        if (cur != "") { printf "%s", buf > (out "/started.txt"); print "started", index_of[cur] }
+        if (failed) print "failed"
+    }' "$out/names" "$1"
+}
+
+run=0 processes=0 crashed=0
+while ((${#pending[@]})); do
+    filter=
+    for n in "${pending[@]}"; do filter+="${filter:+:}${cases[$n]}"; done
+    log="$out/run$run.log"
+    left=$((deadline - SECONDS))
+    ((left < 1)) && left=1
+    timeout -k 5 "$left" "$program" --gtest_filter="$filter" >"$log" 2>&1
+    rc=$?
+    processes=$((processes + 1))
+    declare -A ended=()
+    started= failed=0 trailer=
+    while read -r kind rest; do
+        case $kind in
+        ended) ended[$rest]=1 ;;
+        started) started=$rest ;;
+        failed) failed=1 ;;
+        trailer) trailer+="$rest"$'\n' ;;
+        esac
+    done < <(split_output "$log")
+
+    if [ -n "$started" ]; then
+        crashed=1
+        if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then why="timed out: the batch had ${seconds}s"; else why="the test process ended with code $rc in this case"; fi
+        { printf '[  FAILED  ] %s\n' "${cases[$started]}"; cat "$out/started.txt"; printf '%s\n' "$why"; } >"$out/$started.txt"
+        ended[$started]=1
+        if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then break; fi
+    elif [ "$rc" != "$failed" ] || [[ "$trailer" == *Sanitizer* ]] || [[ "$trailer" == *"runtime error"* ]]; then
+        # Failed after its last case: no case of this process can be trusted to have passed.
+        crashed=1
+        for n in "${!ended[@]}"; do
+            status=$(head -n 1 "$out/$n.txt")
+            tail -n +2 "$out/$n.txt" >"$out/body"
+            { printf '[  FAILED  ] %s\n' "${cases[$n]}"; cat "$out/body"
+              printf 'The test process running this case exited with code %d after its last case (%s), printing:\n%s' \
+                  "$rc" "${status%% *}" "$trailer"; } >"$out/$n.txt"
+        done
+    fi
+    if ((${#ended[@]} == 0)); then
+        # Nothing began: a start-up failure, or names the program does not know.
+        for n in "${pending[@]}"; do
+            { printf '[  FAILED  ] %s\nThe test process ended with code %d before this case began:\n' "${cases[$n]}" "$rc"
+              tail -n 40 "$log"; } >"$out/$n.txt"
+        done
+        crashed=1
+        break
+    fi
+    rest=()
+    for n in "${pending[@]}"; do [ -n "${ended[$n]:-}" ] || rest+=("$n"); done
+    pending=("${rest[@]}")
+    unset ended
+    run=$((run + 1))
+    ((left <= 1)) && break
+done
+
+pass=$(awk 'FNR == 1 && /^\[       OK \]/' "$out"/[0-9]*.txt | wc -l)
+skip=$(awk 'FNR == 1 && /^\[  SKIPPED \]/' "$out"/[0-9]*.txt | wc -l)
+echo "${#cases[@]} cases in $processes process(es): $pass passed, $skip skipped, $((${#cases[@]} - pass - skip)) failed"
+if ((crashed)); then
+    echo "A test process failed outside its cases' own checks; the cases concerned say how. Its output:"
+    tail -n 60 "$log"
+fi
+exit 0
