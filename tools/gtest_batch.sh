@@ -29,33 +29,37 @@ pending=("${!cases[@]}")
 # and "trailer" lines: what the process printed after its last case outside the summary.
 split_output() {
     awk -v out="$out" '
-    function emit(status, name, n) {
+    function emit(status, name, n,    file, j) {
         file = out "/" n ".txt"
-        printf "%s %s\n%s", status, name, buf > file
+        print status, name > file
+        for (j = 0; j < lines; j++) print text[j] > file
         close(file)
         print "ended", n
     }
     NR == FNR { index_of[substr($0, index($0, " ") + 1)] = $1; next }
     /^\[ RUN      \] / {
         name = substr($0, 14)
-        if (name in index_of) { cur = name; buf = ""; next }
+        if (name in index_of) { cur = name; lines = 0; next }
     }
     cur != "" {
         if (index($0, "[       OK ] " cur " (") == 1) { emit("[       OK ]", cur, index_of[cur]); cur = ""; trailer = 0; next }
         if (index($0, "[  FAILED  ] " cur " (") == 1) { emit("[  FAILED  ]", cur, index_of[cur]); failed = 1; cur = ""; trailer = 0; next }
         if (index($0, "[  SKIPPED ] " cur " (") == 1) { emit("[  SKIPPED ]", cur, index_of[cur]); cur = ""; trailer = 0; next }
-        buf = buf $0 "\n"
+        text[lines++] = $0
         next
     }
     /^\[/ || /^$/ || /^Note: Google Test filter/ || /^  YOU HAVE / || /^ *[0-9]+ FAILED TESTS?$/ { next }
     { print "trailer", $0 }
     END {
-        if (cur != "") { printf "%s", buf > (out "/started.txt"); print "started", index_of[cur] }
+        if (cur != "") {
+            for (j = 0; j < lines; j++) print text[j] > (out "/started.txt")
+            print "started", index_of[cur]
+        }
         if (failed) print "failed"
     }' "$out/names" "$1"
 }
 
-run=0 processes=0 crashed=0
+run=0 processes=0 badlog=
 while ((${#pending[@]})); do
     filter=
     for n in "${pending[@]}"; do filter+="${filter:+:}${cases[$n]}"; done
@@ -77,20 +81,22 @@ while ((${#pending[@]})); do
     done < <(split_output "$log")
 
     if [ -n "$started" ]; then
-        crashed=1
+        badlog=$log
         if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then why="timed out: the batch had ${seconds}s"; else why="the test process ended with code $rc in this case"; fi
-        { printf '[  FAILED  ] %s\n' "${cases[$started]}"; cat "$out/started.txt"; printf '%s\n' "$why"; } >"$out/$started.txt"
+        { printf '[  FAILED  ] %s\n' "${cases[$started]}"; cat "$out/started.txt" 2>/dev/null; printf '%s\n' "$why"; } >"$out/$started.txt"
+        rm -f "$out/started.txt"
         ended[$started]=1
-        if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then break; fi
+        if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then left=0; fi
     elif [ "$rc" != "$failed" ] || [[ "$trailer" == *Sanitizer* ]] || [[ "$trailer" == *"runtime error"* ]]; then
         # Failed after its last case: no case of this process can be trusted to have passed.
-        crashed=1
+        badlog=$log
         for n in "${!ended[@]}"; do
-            status=$(head -n 1 "$out/$n.txt")
+            read -r status <"$out/$n.txt"
+            case $status in "[       OK ]"*) had=passed ;; "[  SKIPPED ]"*) had="been skipped" ;; *) had=failed ;; esac
             tail -n +2 "$out/$n.txt" >"$out/body"
             { printf '[  FAILED  ] %s\n' "${cases[$n]}"; cat "$out/body"
-              printf 'The test process running this case exited with code %d after its last case (%s), printing:\n%s' \
-                  "$rc" "${status%% *}" "$trailer"; } >"$out/$n.txt"
+              printf 'The test process that ran this case (which had %s) exited with code %d after its last case, printing:\n%s' \
+                  "$had" "$rc" "$trailer"; } >"$out/$n.txt"
         done
     fi
     if ((${#ended[@]} == 0)); then
@@ -99,7 +105,8 @@ while ((${#pending[@]})); do
             { printf '[  FAILED  ] %s\nThe test process ended with code %d before this case began:\n' "${cases[$n]}" "$rc"
               tail -n 40 "$log"; } >"$out/$n.txt"
         done
-        crashed=1
+        badlog=$log
+        pending=()
         break
     fi
     rest=()
@@ -109,12 +116,15 @@ while ((${#pending[@]})); do
     run=$((run + 1))
     ((left <= 1)) && break
 done
+for n in "${pending[@]}"; do
+    printf '[  FAILED  ] %s\nNot run: the batch'"'"'s %ss were up before this case.\n' "${cases[$n]}" "$seconds" >"$out/$n.txt"
+done
 
 pass=$(awk 'FNR == 1 && /^\[       OK \]/' "$out"/[0-9]*.txt | wc -l)
 skip=$(awk 'FNR == 1 && /^\[  SKIPPED \]/' "$out"/[0-9]*.txt | wc -l)
 echo "${#cases[@]} cases in $processes process(es): $pass passed, $skip skipped, $((${#cases[@]} - pass - skip)) failed"
-if ((crashed)); then
-    echo "A test process failed outside its cases' own checks; the cases concerned say how. Its output:"
-    tail -n 60 "$log"
+if [ -n "$badlog" ]; then
+    echo "A test process failed outside its cases' own checks; the cases concerned say how. Its output ends:"
+    tail -n 60 "$badlog"
 fi
 exit 0
