@@ -15,6 +15,7 @@
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # After the link: write the ctest file of the program's batches.
+  cmake_minimum_required(VERSION 3.25)
   execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                   OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 120)
   if(NOT rc EQUAL 0)
