@@ -7,11 +7,13 @@
 # an entry of its own, "Suite.Case", that reports the case's result and output from the file
 # the batch left. `ctest -R Suite.Case` runs the case's batch first (ctest adds the set-up).
 #
-#   pommet_add_test_batches(<target> CASES <n> TIMEOUT <seconds> CASE_TIMEOUT <seconds>
+#   pommet_add_test_batches(<target> CASES <n> TIMEOUT <seconds>
 #                           [ISOLATE <Suite or Suite.Case>...])
 # CASES: the usual cases per batch (a suite of up to half as much again stays whole).
-# TIMEOUT: what a batch may take. ISOLATE: cases that need a process of their own (fresh
-# process state); each runs alone like a plain test, with CASE_TIMEOUT.
+# TIMEOUT: what each case may take, as for a test of its own; the batch stops a case that
+# runs longer and goes on with the rest, and ctest's bound on the batch is the sum.
+# ISOLATE: cases that need a process of their own (fresh process state); each runs alone
+# like a plain test.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # After the link: write the ctest file of the program's batches.
@@ -43,12 +45,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
         string(APPEND name ".${chunk}")
       endif()
       math(EXPR batch_count "${batch_count} + 1")
+      list(LENGTH batch_cases k)
+      math(EXPR batch_timeout "${k} * ${TIMEOUT} + 60")
       set(dir "${RESULTS}/${batch_count}")
       string(APPEND script "add_test([==[${name}]==] bash [==[${RUNNER}]==] ${TIMEOUT} [==[${PROGRAM}]==] [==[${dir}]==]")
       foreach(case IN LISTS batch_cases)
         string(APPEND script " [==[${case}]==]")
       endforeach()
-      math(EXPR batch_timeout "${TIMEOUT} + 30")
       string(APPEND script ")\nset_tests_properties([==[${name}]==] PROPERTIES FIXTURES_SETUP [==[${name}]==] TIMEOUT ${batch_timeout})\n")
       set(n 0)
       foreach(case IN LISTS batch_cases)
@@ -67,7 +70,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   macro(add_alone case)
     string(APPEND script
       "add_test([==[${case}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${case}]==])\n"
-      "set_tests_properties([==[${case}]==] PROPERTIES TIMEOUT ${CASE_TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+      "set_tests_properties([==[${case}]==] PROPERTIES TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
     if(case MATCHES "(^|\\.)DISABLED_")
       string(APPEND script "set_tests_properties([==[${case}]==] PROPERTIES DISABLED TRUE)\n")
     endif()
@@ -137,7 +140,7 @@ endif()
 set(_pommet_batches_script "${CMAKE_CURRENT_LIST_FILE}")
 
 function(pommet_add_test_batches target)
-  cmake_parse_arguments(arg "" "CASES;TIMEOUT;CASE_TIMEOUT" "ISOLATE" ${ARGN})
+  cmake_parse_arguments(arg "" "CASES;TIMEOUT" "ISOLATE" ${ARGN})
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches_include.cmake")
   string(REPLACE ";" "," isolate "${arg_ISOLATE}")
@@ -146,7 +149,7 @@ function(pommet_add_test_batches target)
     COMMAND "${CMAKE_COMMAND}" -D TARGET=${target} -D PROGRAM=$<TARGET_FILE:${target}>
             -D CTEST_FILE=${ctest_file} -D RESULTS=${CMAKE_CURRENT_BINARY_DIR}/results/${target}
             -D RUNNER=${CMAKE_SOURCE_DIR}/tools/gtest_batch.sh -D CASES=${arg_CASES}
-            -D TIMEOUT=${arg_TIMEOUT} -D CASE_TIMEOUT=${arg_CASE_TIMEOUT} -D ISOLATE=${isolate}
+            -D TIMEOUT=${arg_TIMEOUT} -D ISOLATE=${isolate}
             -P "${_pommet_batches_script}"
     VERBATIM)
   file(WRITE "${include_file}"

@@ -6,14 +6,32 @@
 # A process that dies in a case fails that case with what it printed (the sanitizer's
 # report too); the cases it had not reached run again in a fresh process. A process that
 # fails after its last case (a leak report, a bad exit code) fails every case it ran.
-# SECONDS bounds the whole batch: the case running when it is up fails as timed out.
+# SECONDS bounds each case, as it would a test of its own: a case (or the start-up before
+# the first) that runs longer is stopped and fails as timed out, and the rest go on.
 set -u
 seconds=$1 program=$2 out=$3
 shift 3
 cases=("$@")
 rm -rf "$out"
 mkdir -p "$out"
-deadline=$((SECONDS + seconds))
+
+# Stops process $1 when its log $2 shows no new case for $seconds, and leaves a mark.
+watch_cases() {
+    local pid=$1 log=$2 seen=-1 since=$SECONDS n
+    while sleep 1; do
+        kill -0 "$pid" 2>/dev/null || return
+        n=$(grep -c '^\[ RUN      \] ' "$log")
+        if [ "$n" != "$seen" ]; then
+            seen=$n since=$SECONDS
+        elif ((SECONDS - since >= seconds)); then
+            : >"$out/timedout"
+            kill -TERM "$pid" 2>/dev/null
+            sleep 5
+            kill -KILL "$pid" 2>/dev/null
+            return
+        fi
+    done
+}
 
 # Until a process reports on it, a case has failed: a batch stopped from outside leaves
 # no case passing.
@@ -64,10 +82,17 @@ while ((${#pending[@]})); do
     filter=
     for n in "${pending[@]}"; do filter+="${filter:+:}${cases[$n]}"; done
     log="$out/run$run.log"
-    left=$((deadline - SECONDS))
-    ((left < 1)) && left=1
-    timeout -k 5 "$left" "$program" --gtest_filter="$filter" >"$log" 2>&1
+    rm -f "$out/timedout"
+    "$program" --gtest_filter="$filter" >"$log" 2>&1 &
+    pid=$!
+    watch_cases "$pid" "$log" >/dev/null 2>&1 &
+    watcher=$!
+    wait "$pid"
     rc=$?
+    kill "$watcher" 2>/dev/null
+    wait "$watcher" 2>/dev/null
+    timedout=
+    [ -e "$out/timedout" ] && timedout=1
     processes=$((processes + 1))
     declare -A ended=()
     started= failed=0 trailer=
@@ -82,11 +107,10 @@ while ((${#pending[@]})); do
 
     if [ -n "$started" ]; then
         badlog=$log
-        if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then why="timed out: the batch had ${seconds}s"; else why="the test process ended with code $rc in this case"; fi
+        if [ -n "$timedout" ]; then why="Timed out: no result after ${seconds}s; the test process was stopped."; else why="The test process ended with code $rc in this case."; fi
         { printf '[  FAILED  ] %s\n' "${cases[$started]}"; cat "$out/started.txt" 2>/dev/null; printf '%s\n' "$why"; } >"$out/$started.txt"
         rm -f "$out/started.txt"
         ended[$started]=1
-        if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then left=0; fi
     elif [ "$rc" != "$failed" ] || [[ "$trailer" == *Sanitizer* ]] || [[ "$trailer" == *"runtime error"* ]]; then
         # Failed after its last case: no case of this process can be trusted to have passed.
         badlog=$log
@@ -102,7 +126,7 @@ while ((${#pending[@]})); do
     if ((${#ended[@]} == 0)); then
         # Nothing began: a start-up failure, or names the program does not know.
         for n in "${pending[@]}"; do
-            { printf '[  FAILED  ] %s\nThe test process ended with code %d before this case began:\n' "${cases[$n]}" "$rc"
+            { printf '[  FAILED  ] %s\nThe test process ended with code %d%s before this case began:\n' "${cases[$n]}" "$rc" "${timedout:+ (stopped after ${seconds}s)}"
               tail -n 40 "$log"; } >"$out/$n.txt"
         done
         badlog=$log
@@ -114,10 +138,6 @@ while ((${#pending[@]})); do
     pending=("${rest[@]}")
     unset ended
     run=$((run + 1))
-    ((left <= 1)) && break
-done
-for n in "${pending[@]}"; do
-    printf '[  FAILED  ] %s\nNot run: the batch'"'"'s %ss were up before this case.\n' "${cases[$n]}" "$seconds" >"$out/$n.txt"
 done
 
 pass=$(awk 'FNR == 1 && /^\[       OK \]/' "$out"/[0-9]*.txt | wc -l)
