@@ -55,7 +55,7 @@ public:
         assert(n >= 0 && n <= N);
         if (n < 0) n = 0;
         if (n > N) n = N;
-        for (int i = m_nSize; i < n; ++i) new (Ptr(i)) T;
+        for (int i = Count(); i < n; ++i) new (Ptr(i)) T;
         if (n < m_nSize) DestroyDown(n);
         m_nSize = n;
     }
@@ -64,10 +64,14 @@ public:
 private:
     T*          Ptr(int i)              { return reinterpret_cast<T*>(m_Data) + i; }
     const T*    Ptr(int i) const        { return reinterpret_cast<const T*>(m_Data) + i; }
+    // The count, held in [0, N]: loops over the places start from it, so that neither a
+    // stray count nor the optimiser (which cannot know the count's range) sees a place
+    // outside the array.
+    int         Count() const           { return m_nSize < 0 ? 0 : m_nSize > N ? N : m_nSize; }
     void        DestroyDown(int to)
     {
         if constexpr (!std::is_trivially_destructible_v<T>)
-            for (int i = m_nSize - 1; i >= to; --i) Ptr(i)->~T();
+            for (int i = Count() - 1; i >= to; --i) Ptr(i)->~T();
         m_nSize = to;
     }
     void        CopyFrom(const StaticArray_Z& src)

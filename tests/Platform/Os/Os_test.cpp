@@ -6,7 +6,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,20 +192,45 @@ TEST_F(Os, InterruptLockNestsAndExcludesOtherThreads)
     EXPECT_EQ(outer, 1);
     EXPECT_EQ(inner, 0);
 
+    // The other thread reads and bumps a counter only under the lock. While this thread
+    // holds the lock it must find the other one asleep in OSDisableInterrupts (its task
+    // state in /proc), never past it; once let in, it must see the counter as this thread
+    // left it.
+    std::atomic<pid_t> otherTid{0};
     std::atomic<bool> entered{false};
+    int counter = 0;
+    int seenByOther = -1;
     std::thread other([&] {
+        otherTid = (pid_t)syscall(SYS_gettid);
         BOOL level = OSDisableInterrupts();
         entered = true;
+        seenByOther = counter++;
         OSRestoreInterrupts(level);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    auto waitUntilBlockedOrIn = [&] {
+        while (otherTid == 0) std::this_thread::yield();
+        const std::string stat = "/proc/self/task/" + std::to_string(otherTid.load()) + "/stat";
+        while (!entered) {
+            std::ifstream in(stat);
+            std::string line;
+            std::getline(in, line);
+            const size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S') return;
+            std::this_thread::yield();
+        }
+    };
+    waitUntilBlockedOrIn();
     EXPECT_FALSE(entered);
+    counter = 1;
     EXPECT_EQ(OSRestoreInterrupts(inner), 0);   // still off: the inner restore keeps the lock
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    waitUntilBlockedOrIn();
     EXPECT_FALSE(entered);
+    counter = 2;
     EXPECT_EQ(OSRestoreInterrupts(outer), 0);   // the outermost restore releases it
     other.join();
     EXPECT_TRUE(entered);
+    EXPECT_EQ(seenByOther, 2);
+    EXPECT_EQ(counter, 3);
 
     EXPECT_EQ(OSEnableInterrupts(), 1);
     EXPECT_EQ(OSDisableInterrupts(), 1);
