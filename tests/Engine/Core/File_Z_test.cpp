@@ -88,7 +88,8 @@ TEST(File_Z, OverLongLinesAreCutAndTheNextLineFollows)
 {
     ConsoleScope scope;
     File_Z file;
-    const std::string text = std::string(200, 'L') + "\nnext\n";
+    std::string text(200, 'L');
+    text += "\nnext\n";
     ASSERT_TRUE(file.Init((u32)text.size()));
     memcpy(file.GetBuffer(), text.data(), text.size());
     char line[16];

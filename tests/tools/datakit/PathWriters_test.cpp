@@ -118,8 +118,9 @@ GraphRecord SampleLikeGraph()
 // The seed corpus of fuzz/paths: a selector byte, then the payload.
 std::vector<uint8_t> Seed(uint8_t selector, const PayloadWriter& w)
 {
-    std::vector<uint8_t> out{selector};
-    out.insert(out.end(), w.Data().begin(), w.Data().end());
+    std::vector<uint8_t> out(1 + w.Data().size());
+    out[0] = selector;
+    std::copy(w.Data().begin(), w.Data().end(), out.begin() + 1);
     return out;
 }
 
