@@ -262,6 +262,7 @@ TriSink& GeometrySink(u32 job);
 void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b, const ScreenVtx& c);
 void FlushRaster(bool copyFollows = false);   // draws everything queued; returns when done
 extern bool deferredRuns;      // see GXHostSetDeferredRuns
+void ResetRunMeasures();       // every tile's next run deferred and measured
 void DiscardRaster();
 void SetRasterThreads(u32 n);
 // What comes after a parallel job: nothing known, another job right away, or the next frame

@@ -124,6 +124,7 @@ struct IdPass {
     int x0, y0;        // the tile's corner
     u32 id;            // the triangle's id
     bool any;          // depth pass: some pixel passed
+    u32 passed;        // depth pass: pixels that passed, all triangles
     u32* depth0;       // the tile's depth when the run began, kTileW a row
     const u64* fail;   // per row of the tile, a bit per pixel the alpha test failed
 };
@@ -155,7 +156,7 @@ template <bool Z>
 static inline void SpanDepthIdScalar(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip)
 {
     for (s64 x = xl; x <= xr; ++x) {
-        if (!Z) { idRow[x - ip.x0] = ip.id; ip.any = true; continue; }
+        if (!Z) { idRow[x - ip.x0] = ip.id; ip.any = true; ++ip.passed; continue; }
         const f32 fx = f32(x) + 0.5f - tr.ox;
         f32 zf = zrow + dz * fx;
         zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
@@ -165,6 +166,7 @@ static inline void SpanDepthIdScalar(const Tri& tr, s64 xl, s64 xr, f32 zrow, f3
         dd = z;
         idRow[x - ip.x0] = ip.id;
         ip.any = true;
+        ++ip.passed;
     }
 }
 
@@ -203,6 +205,7 @@ void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depth
         if (!Z) {
             _mm256_maskstore_epi32(ipx, live, id);
             anyPass = live;
+            ip.passed += u32(count);
         } else if (x0 + 7 <= tileEnd) {
             const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
             const __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
@@ -210,12 +213,14 @@ void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depth
             const __m256i oldId = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ipx));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(ipx), _mm256_blendv_epi8(oldId, id, pass));
             anyPass = _mm256_or_si256(anyPass, pass);
+            ip.passed += u32(__builtin_popcount(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
         } else {
             const __m256i old = _mm256_maskload_epi32(dp, live);
             const __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
             _mm256_maskstore_epi32(dp, pass, z);
             _mm256_maskstore_epi32(ipx, pass, id);
             anyPass = _mm256_or_si256(anyPass, pass);
+            ip.passed += u32(__builtin_popcount(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
         }
     }
     if (!_mm256_testz_si256(anyPass, anyPass)) ip.any = true;
@@ -470,6 +475,17 @@ struct CoarseDepth {
 // passed the depth test anywhere, and whether they kept a pixel to the run's end.
 struct RunTri { const Tri* t; s16 cx0, cx1, cy0, cy1; bool any, kept; };
 
+// A run pays a second pass over its triangles: worth it where they cover each other. Each
+// tile keeps how often its last measured run's pixels passed the depth test per pixel kept,
+// and measures again every 16 runs (each tile is drawn by one thread at a time).
+static float tileOverdraw[kTiles];
+static u8 tileRuns[kTiles];
+void ResetRunMeasures()
+{
+    std::fill_n(tileOverdraw, kTiles, 0.0f);
+    std::fill_n(tileRuns, kTiles, u8(0));
+}
+
 void RasterTile(int tile)
 {
     static thread_local std::unique_ptr<Batch> batch(new Batch());   // zeroed: see ShadeBatch
@@ -495,7 +511,8 @@ void RasterTile(int tile)
         idBase = 0;
     }
     run.clear();
-    IdPass ip{ids.get(), x0, y0, 0, false, depth0.get(), fail};
+    IdPass ip{ids.get(), x0, y0, 0, false, 0, depth0.get(), fail};
+    bool direct = false;           // this run's triangles drawn one by one
     CoarseDepth cz;
     cz.dirty = ~0u;
     cz.x0 = x0;
@@ -516,20 +533,30 @@ void RasterTile(int tile)
         flags(states[cur]);
     };
     // the shading pass of the run so far, then the pixels whose alpha test failed again
+    // the run's saved depth (when it may need it) and the box of the pixels it passed at
+    bool runSaved = false;
+    int rx0 = x1, rx1 = x0, ry0 = y1, ry1 = y0;
     auto endRun = [&] {
         if (run.empty()) return;
         // the triangles that kept a pixel: the others are not drawn again
-        for (RunTri& r : run) r.kept = false;
-        u32 last = kNoId;
-        for (int y = 0; y <= y1 - y0; ++y) {
+        if (run.size() == 1) run[0].kept = run[0].any;
+        else for (RunTri& r : run) r.kept = false;
+        u32 last = kNoId, keptPixels = 0;
+        bool lastIn = false;
+        for (int y = ry0 - y0; run.size() > 1 && y <= ry1 - y0; ++y) {
             const u32* row = ids.get() + y * kTileW;
-            for (int x = 0; x <= x1 - x0; ++x) {
-                if (row[x] == last) continue;   // neighbours mostly share a triangle
+            for (int x = rx0 - x0; x <= rx1 - x0; ++x) {
+                if (row[x] == last) { keptPixels += lastIn; continue; }   // neighbours mostly share a triangle
                 last = row[x];
                 const u32 k = last - idBase;
-                if (k < run.size()) run[k].kept = true;
+                lastIn = k < run.size();
+                keptPixels += lastIn;
+                if (lastIn) run[k].kept = true;
             }
         }
+        if (run.size() == 1) keptPixels = ip.passed;
+        tileOverdraw[tile] = float(ip.passed) / float(std::max(keptPixels, 1u));
+        ip.passed = 0;
         std::fill_n(fail, kTileH, 0ull);
         b.failRows = fail;
         b.failX0 = x0;
@@ -553,6 +580,7 @@ void RasterTile(int tile)
             }
         idBase += u32(run.size());
         run.clear();
+        rx0 = x1; rx1 = x0; ry0 = y1; ry1 = y0;
     };
     for (const ChunkBins* bins : chunkBins)
         for (u32 i = bins->start[tile], e = bins->start[tile + 1]; i < e; ++i) {
@@ -567,6 +595,7 @@ void RasterTile(int tile)
             }
             const Tri* t = bins->items[i];
             if (t->state != cur) {
+                if (!Deferrable(states[t->state])) direct = false;   // where a run would end
                 if (!run.empty() && !Deferrable(states[t->state])) endRun();   // (never set unless defer)
                 if (run.empty()) use(t->state);
                 else flags(states[t->state]);   // the run goes on: its pixels are shaded later
@@ -575,7 +604,11 @@ void RasterTile(int tile)
             const int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
             const u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
             if (skippable && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
-            if (deferrable) {
+            if (deferrable && run.empty() && !direct) {
+                // a new run: deferred where the tile's last one covered its pixels about twice
+                direct = tileOverdraw[tile] < 1.5f && (tileRuns[tile]++ & 15) != 0;
+            }
+            if (deferrable && !direct) {
                 // the batch's pixels (another snapshot's, drawn before) land before the depth
                 // pass, which starts from the depth they leave
                 if (idBase + u32(run.size()) >= kIdLimit) {
@@ -583,15 +616,25 @@ void RasterTile(int tile)
                     std::fill_n(ids.get(), kTileW * kTileH, kNoId);
                     idBase = 0;
                 }
+                // only a run with the alpha test may draw pixels again: it saves the depth it
+                // starts from (a run without it ends where one with it would join)
+                const bool mayFail = !states[t->state].alphaTrivial;
+                if (mayFail && !runSaved && !run.empty()) endRun();
                 if (run.empty()) {
                     if (b.n) FlushBatch(states[cur], b);
-                    for (int y = y0; y <= y1; ++y)
-                        std::copy_n(efbDepth + size_t(y) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + (y - y0) * kTileW);
+                    runSaved = mayFail;
+                    if (mayFail)
+                        for (int y = y0; y <= y1; ++y)
+                            std::copy_n(efbDepth + size_t(y) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + (y - y0) * kTileW);
                 }
                 ip.id = idBase + u32(run.size());
                 ip.any = false;
                 RasterTriDefer<1>(*t, cy0, cy1, cx0, cx1, x1, b, tested, &ip);
                 run.push_back({t, s16(cx0), s16(cx1), s16(cy0), s16(cy1), ip.any, false});
+                if (ip.any) {
+                    rx0 = std::min(rx0, cx0); rx1 = std::max(rx1, cx1);
+                    ry0 = std::min(ry0, cy0); ry1 = std::max(ry1, cy1);
+                }
                 cz.dirty |= mask;
                 continue;
             }

@@ -581,4 +581,9 @@ void GXHostSetProfiling(bool on) { profiling = on; }
 void GXHostSetChunkTiming(bool on) { SetChunkTiming(on); }
 void GXHostSetThreads(u32 threads) { SetRasterThreads(threads); }
 u32 GXHostGetThreads(void) { return GetRasterThreads(); }
-void GXHostSetDeferredRuns(bool on) { FlushRaster(); deferredRuns = on; }
+void GXHostSetDeferredRuns(bool on)
+{
+    FlushRaster();
+    deferredRuns = on;
+    ResetRunMeasures();
+}

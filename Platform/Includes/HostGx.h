@@ -81,6 +81,8 @@ void        GXHostSetChunkTiming(bool on);     // costs two clock readings per c
 // on the calling thread only. Pictures do not depend on it.
 void        GXHostSetThreads(u32 threads);
 u32         GXHostGetThreads(void);
-// Runs of opaque triangles drawn depth first, each pixel shaded once (the default), or each
-// triangle shaded in turn. Pictures do not depend on it; tests compare the two.
+// Runs of opaque triangles drawn depth first, each pixel shaded once (the default: in the
+// tiles where the last run measured covered its pixels about twice or more, and in every
+// tile each 16th run to measure again), or each triangle shaded in turn. Pictures do not
+// depend on it; tests compare the two. Setting it makes every tile's next run deferred.
 void        GXHostSetDeferredRuns(bool on);
