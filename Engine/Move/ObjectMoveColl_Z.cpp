@@ -10,6 +10,7 @@
 #include "Geometry/Surface_Z.h"
 #include "Render/CollisionVol_Z.h"
 #include "Render/Node_Z.h"
+#include "Render/ObjectDatas_Z.h"
 #include "Render/World_Z.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "Render/Bitmap_Z.h"
 #include "Render/Material_Z.h"
 #include "Render/Node_Z.h"
+#include "Render/ObjectDatas_Z.h"
 #include "Render/Object_Z.h"
 #include "Render/ObjectHooks_Z.h"
 #include "Core/ClassManager_Z.h"

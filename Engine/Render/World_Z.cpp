@@ -1,5 +1,6 @@
 // World_Z: loading, linking, the per-frame update, collectables and node queries
 #include "Render/World_Z.h"
+#include "Render/ObjectDatas_Z.h"
 #include "Render/ObjectHooks_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Core/ClassManager_Z.h"
