@@ -57,6 +57,29 @@ static const struct PackLanes {
     }
 } packLanes;
 
+// The lanes that passed, packed to the front and stored as a block: no branch per pixel.
+__attribute__((target("avx2"))) static inline
+void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x0, __m256i z, u32 bits)
+{
+    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    if (b.n > kBatch - 8) FlushBatch(d, b);
+    if (b.nseg == 0 || b.segTri[b.nseg - 1] != &tr) {
+        b.segTri[b.nseg] = &tr;
+        b.segStart[b.nseg] = s16(b.n);
+        ++b.nseg;
+    }
+    const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(packLanes.lanes[bits]));
+    const __m256i zp = _mm256_permutevar8x32_epi32(z, pick);
+    const __m256i xp = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), lanei), pick);
+    const int k = b.n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), zp);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.x + k),
+                     _mm_packs_epi32(_mm256_castsi256_si128(xp), _mm256_extracti128_si256(xp, 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.y + k), _mm_set1_epi16(s16(y)));
+    b.n = k + __builtin_popcount(bits);
+    if (b.n == kBatch) FlushBatch(d, b);
+}
+
 template <int ZM>
 __attribute__((target("avx2"))) static inline
 void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow,
@@ -89,23 +112,7 @@ void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr
         }
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
-        // the survivors packed to the front and stored as a block: no branch per pixel
-        if (b.n > kBatch - 8) FlushBatch(d, b);
-        if (b.nseg == 0 || b.segTri[b.nseg - 1] != &tr) {
-            b.segTri[b.nseg] = &tr;
-            b.segStart[b.nseg] = s16(b.n);
-            ++b.nseg;
-        }
-        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(packLanes.lanes[bits]));
-        const __m256i zp = _mm256_permutevar8x32_epi32(z, pick);
-        const __m256i xp = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), lanei), pick);
-        const int k = b.n;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), zp);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.x + k),
-                         _mm_packs_epi32(_mm256_castsi256_si128(xp), _mm256_extracti128_si256(xp, 1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.y + k), _mm_set1_epi16(s16(y)));
-        b.n = k + __builtin_popcount(bits);
-        if (b.n == kBatch) FlushBatch(d, b);
+        PushSurvivorsAvx2(d, tr, b, y, x0, z, bits);
     }
 }
 
@@ -247,22 +254,7 @@ void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s6
         __m256 zf = _mm256_add_ps(_mm256_set1_ps(zrow), _mm256_mul_ps(_mm256_set1_ps(dz), fx));
         zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
         const __m256i z = _mm256_cvttps_epi32(zf);
-        if (b.n > kBatch - 8) FlushBatch(d, b);
-        if (b.nseg == 0 || b.segTri[b.nseg - 1] != &tr) {
-            b.segTri[b.nseg] = &tr;
-            b.segStart[b.nseg] = s16(b.n);
-            ++b.nseg;
-        }
-        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(packLanes.lanes[bits]));
-        const __m256i zp = _mm256_permutevar8x32_epi32(z, pick);
-        const __m256i xp = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), lanei), pick);
-        const int k = b.n;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), zp);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.x + k),
-                         _mm_packs_epi32(_mm256_castsi256_si128(xp), _mm256_extracti128_si256(xp, 1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.y + k), _mm_set1_epi16(s16(y)));
-        b.n = k + __builtin_popcount(bits);
-        if (b.n == kBatch) FlushBatch(d, b);
+        PushSurvivorsAvx2(d, tr, b, y, x0, z, bits);
     }
 }
 
