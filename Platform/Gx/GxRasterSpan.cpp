@@ -57,6 +57,20 @@ static const struct PackLanes {
     }
 } packLanes;
 
+// Eight pixels' depths, by the same steps as the scalar form: fx = x + 0.5 - ox,
+// z = zrow + dz * fx, clamped to the buffer's range, truncated.
+__attribute__((target("avx2"))) static inline
+__m256i SpanDepthAvx2(const Tri& tr, s64 x0, f32 zrow, f32 dz)
+{
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
+    const __m256 xs = _mm256_add_ps(_mm256_set1_ps(f32(x0)), lane);
+    const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), _mm256_set1_ps(tr.ox));
+    __m256 zf = _mm256_add_ps(_mm256_set1_ps(zrow), _mm256_mul_ps(_mm256_set1_ps(dz), fx));
+    zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
+    return _mm256_cvttps_epi32(zf);
+}
+
 // The lanes that passed, packed to the front and stored as a block: no branch per pixel.
 __attribute__((target("avx2"))) static inline
 void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x0, __m256i z, u32 bits)
@@ -85,18 +99,11 @@ __attribute__((target("avx2"))) static inline
 void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow,
               s64 tileEnd)   // the last column of this thread's tile
 {
-    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
     for (s64 x0 = xl; x0 <= xr; x0 += 8) {
         const int count = int(std::min<s64>(8, xr - x0 + 1));
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanei);
-        // same steps as the scalar form: fx = x + 0.5 - ox, z = zrow + dz * fx, clamp, truncate
-        const __m256 xs = _mm256_add_ps(_mm256_set1_ps(f32(x0)), lane);
-        const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), _mm256_set1_ps(tr.ox));
-        __m256 zf = _mm256_add_ps(_mm256_set1_ps(zrow), _mm256_mul_ps(_mm256_set1_ps(dz), fx));
-        zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
-        const __m256i z = _mm256_cvttps_epi32(zf);
+        const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
         __m256i pass = live;
         int* dp = reinterpret_cast<int*>(depthRow + x0);
         if ((ZM == 1 || ZM == 2) && x0 + 7 <= tileEnd) {
@@ -194,19 +201,13 @@ template <bool Z>
 __attribute__((target("avx2"))) static inline
 void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 tileEnd)
 {
-    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
     __m256i anyPass = _mm256_setzero_si256();
     for (s64 x0 = xl; x0 <= xr; x0 += 8) {
         const int count = int(std::min<s64>(8, xr - x0 + 1));
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanei);
-        const __m256 xs = _mm256_add_ps(_mm256_set1_ps(f32(x0)), lane);
-        const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), _mm256_set1_ps(tr.ox));
-        __m256 zf = _mm256_add_ps(_mm256_set1_ps(zrow), _mm256_mul_ps(_mm256_set1_ps(dz), fx));
-        zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
-        const __m256i z = _mm256_cvttps_epi32(zf);
+        const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
         int* dp = reinterpret_cast<int*>(depthRow + x0);
         int* ipx = reinterpret_cast<int*>(idRow + (x0 - ip.x0));
         if (!Z) {
@@ -237,9 +238,7 @@ __attribute__((target("avx2"))) static inline
 void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, const u32* idRow,
                   const IdPass& ip, s64 tileEnd)
 {
-    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
     for (s64 x0 = xl; x0 <= xr; x0 += 8) {
         const int count = int(std::min<s64>(8, xr - x0 + 1));
@@ -249,11 +248,7 @@ void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s6
         const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(ids, id), live);
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
-        const __m256 xs = _mm256_add_ps(_mm256_set1_ps(f32(x0)), lane);
-        const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), _mm256_set1_ps(tr.ox));
-        __m256 zf = _mm256_add_ps(_mm256_set1_ps(zrow), _mm256_mul_ps(_mm256_set1_ps(dz), fx));
-        zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
-        const __m256i z = _mm256_cvttps_epi32(zf);
+        const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
         PushSurvivorsAvx2(d, tr, b, y, x0, z, bits);
     }
 }
