@@ -129,6 +129,12 @@ void CameraZone_Z::Reset()
 
 // ---- Placement ---------------------------------------------------------------------------
 
+// The reader checked the record against the spline; a spline rebuilt since may hold less.
+bool CameraZone_Z::RecordFits(const CameraZoneRecord_Z& r)
+{
+    return r.m_EdgeSpline < GetNbSplines() && r.m_Point < GetNbPoints();
+}
+
 bool CameraZone_Z::GetCameraZoneInterpol(const Vec3f& position, const Vec3f& look, const CameraZoneData_Z& data,
                                          CameraZoneInterpolData_Z& out)
 {
@@ -144,9 +150,11 @@ bool CameraZone_Z::NoInterpol(const Vec3f&, const CameraZoneData_Z& data, Camera
         if (GetZoneRecord(z).m_Border.GetSize() == 3) triangle = &GetZoneRecord(z);
     if (!triangle) return false;
     const CameraZoneRecord_Z& r = data.m_Records[0];
+    if (!RecordFits(r)) return false;
     s32 k = 0;
     while (k < 3 && triangle->m_Border[k] != r.m_EdgeSpline) ++k;
     const s32 j = (k + 1) % 3;
+    if (triangle->m_Border[j] >= GetNbSplines()) return false;
     const Spline* s = GetSpline(triangle->m_Border[j]);
     out.m_Position = *GetPoint(triangle->IsForward(j) ? s->m_End : s->m_Start);
     out.m_Target = *GetPoint(r.m_Point);
@@ -174,6 +182,7 @@ bool CameraZone_Z::Interpol(const Vec3f& p, const Vec3f& l, const CameraZoneData
     s32 nbZero = 0;
     for (s32 i = 0; i < n; ++i) {
         const CameraZoneRecord_Z& r = data.m_Records[i];
+        if (!RecordFits(r)) return false;
         const Spline* s = GetSpline(r.m_EdgeSpline);
         const Vec3f A = Flat(*GetPoint(s->m_Start)), B = Flat(*GetPoint(s->m_End));
         const f32 t = (P - A) * r.m_EdgeDir;

@@ -95,6 +95,7 @@ public:
 
 private:
     void            ClearRecords();
+    bool            RecordFits(const CameraZoneRecord_Z& r);
 
     DynArray_Z<CameraZoneRecord_Z, 8, 1, 0>           m_Records;
     DynArray_Z<DynArray_Z<u16, 4, 1, 0>, 8, 1, 0>     m_ZoneLists;
