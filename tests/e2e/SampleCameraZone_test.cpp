@@ -129,7 +129,7 @@ void MovePlot1(const fs::path& dir, const SceneVec3& at)
 } // namespace
 
 // The player at the ramp's foot: the camera stands behind and above it (both records of the
-// foot zone at equal distances: 3.5 back along +z, 2.25 up) and looks at it; on the ramp's top
+// foot zone: 3.5 back along +z, 2.25 up) and looks at it; on the ramp's top
 // the camera stands on the zone's fixed point (2, 2.5, -4) beside the ramp, turned to the side.
 TEST_F(SampleCameraZone, TheZoneCameraFollowsThePlayerOverTheRamp)
 {
