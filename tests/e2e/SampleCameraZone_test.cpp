@@ -214,17 +214,18 @@ TEST(PommetE2E, TheFreeCameraFliesOnTheRemote)
     AppendToStart(dir, "SwitchCameraUser 0");
     InputScriptWriter_Z still, fly;
     still.Connect(1, 0);
-    fly.Connect(1, 0).Buttons(30, 0, WPAD_BUTTON_1 | WPAD_BUTTON_UP).Buttons(50, 0, 0);
+    fly.Connect(1, 0).Buttons(30, 0, WPAD_BUTTON_1 | WPAD_BUTTON_UP);    // held to the end
     ASSERT_TRUE(still.WriteFile((dir / "still.txt").string()));
     ASSERT_TRUE(fly.WriteFile((dir / "fly.txt").string()));
     Picture pictures[3];
-    const std::string base = "--headless --virtual-clock --frames 60 --console --data " + dir.string();
+    // Each frame moves 10 x dt x speed x dt, about 0.03 units: 120 frames rise and advance by 3.3.
+    const std::string base = "--headless --virtual-clock --frames 160 --console --data " + dir.string();
     RunOut r = RunPommet(dir, base + " --input " + (dir / "still.txt").string() + " --screenshot 25:" +
-                                  (dir / "before.png").string() + " --screenshot 55:" + (dir / "still.png").string());
+                                  (dir / "before.png").string() + " --screenshot 150:" + (dir / "still.png").string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("> SwitchCameraUser 0"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(" ViewPortId"), std::string::npos) << r.out;   // not refused
-    r = RunPommet(dir, base + " --input " + (dir / "fly.txt").string() + " --screenshot 55:" + (dir / "fly.png").string());
+    r = RunPommet(dir, base + " --input " + (dir / "fly.txt").string() + " --screenshot 150:" + (dir / "fly.png").string());
     EXPECT_EQ(r.code, 0) << r.out;
     ASSERT_TRUE(pictures[0].Read(dir / "before.png"));
     ASSERT_TRUE(pictures[1].Read(dir / "still.png"));

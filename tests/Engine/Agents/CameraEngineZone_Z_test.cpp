@@ -222,6 +222,9 @@ TEST(CameraEngineZone_Z, FrameRateColours)
         {"very slow", 30.0f, 60.0f, 9},
         // NOTE: limited before it becomes an integer: 10 / 0 gives minus infinity.
         {"a timer of 0", 0.0f, 60.0f, 0},
+        // A frame rate below 0 ("MakeCameraFrame 0 -25") gives colours above 10: beyond the
+        // integers for a short timer.
+        {"a short timer at a negative frame rate", 1e-12f, -25.0f, 9},
         {"25 frames a second", 3.0f / 25.0f, 25.0f, 5},
     };
     for (const auto& c : cases) {
