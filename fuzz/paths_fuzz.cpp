@@ -1,8 +1,10 @@
 // Random bytes as the payload of a path resource: the first byte picks the class ("Spline",
-// "SplineZone", "Graph", "GraphDummy", "Occluder", "CullMask"), the rest is the record,
-// loaded inside its bounds and then used as the engine uses it: evaluated along its track
-// and rebuilt into one, asked for zones, searched with A* from its first to its last vertex,
-// put in front of a camera. Must never crash, hang or read past the record.
+// "SplineZone", "Graph", "GraphDummy", "Occluder", "CullMask", "CameraZone"), the rest is the
+// record, loaded inside its bounds and then used as the engine uses it: evaluated along its
+// track and rebuilt into one, asked for zones and camera placements, searched with A* from
+// its first to its last vertex, put in front of a camera. Must never crash, hang or read past
+// the record.
+#include "Agents/CameraZone_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/LoadBounds_Z.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-const char* const kClasses[] = {"Spline", "SplineZone", "Graph", "GraphDummy", "Occluder", "CullMask"};
+const char* const kClasses[] = {"Spline", "SplineZone", "Graph", "GraphDummy", "Occluder", "CullMask", "CameraZone"};
 constexpr size_t kNbClasses = sizeof(kClasses) / sizeof(kClasses[0]);
 
 const Vec3f kProbes[] = {Vec3f(0.0f, 0.0f, 0.0f), Vec3f(1.5f, -2.0f, 3.25f), Vec3f(-1e6f, 0.0f, 1e6f),
@@ -81,6 +83,17 @@ void UseZones(SplineZone_Z* z)
             info.m_WorldToCamera.m[2][2] = -1.0f;
             info.m_WorldToCamera.m[3][2] = 10.0f;
         }
+    }
+    if (CameraZone_Z* c = dynamic_cast<CameraZone_Z*>(z)) {
+        for (const Vec3f& p : kProbes) {
+            CameraZoneData_Z data;
+            if (!c->GetCameraZoneData(p, data)) continue;
+            if (data.m_Count > CameraZoneData_Z::MAX_RECORDS) abort();
+            CameraZoneInterpolData_Z out;
+            c->GetCameraZoneInterpol(p, p + Vec3f(0.0f, 1.0f, 0.0f), data, out);
+            for (s32 i = 0; i < data.m_Count; ++i) c->EnableTriggerFlag(data.m_Indices[i], CAMZONE_FLAG_FIX_TRIGGER);
+        }
+        c->Reset();
     }
     if (Occluder_Z* o = dynamic_cast<Occluder_Z*>(z))
         if (o->GetZoneBits().GetSize() != z->GetNbZones()) abort();

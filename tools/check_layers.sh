@@ -22,6 +22,7 @@ EDGES=(
     "Agents>Geometry   a game's players are level-of-detail objects; the runtime's object commands reach meshes, skeletons and skins"
     "Agents>Move       camera zones are spline zones (SplineZone_Z); agents hold and drive their movers"
     "Agents>Render     agents and games live on world nodes; the camera is a scene object (Object_Z)"
+    "Agents>Services   the user camera flies on the first remote's buttons (RVLCameraUserInterface reads the input's device record)"
     "Anim>Geometry     animation players and their message records hold skeletons, which their tracks act on"
     "Anim>Render       animations move nodes; material animations hold and colour their material (Material_Z)"
     "Collision>Render  the grids file world nodes and set their flags"

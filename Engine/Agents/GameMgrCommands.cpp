@@ -4,12 +4,14 @@
 // still returns 1 (0 is kept for missing or malformed arguments).
 #include "Agents/GameManager_Z.h"
 #include "Agents/LodAgent_Z.h"
+#include "Agents/CameraEngineZone_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/World_Z.h"
 #include "Move/LodMove_Z.h"
 #include "Render/Renderer_Z.h"
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -214,6 +216,96 @@ char CmdPlayerGotoCoord()
     return 1;
 }
 
+// The viewport of token 1 when the command has at least `least` tokens, token 1 is numeric and
+// names one of the renderer's viewports; -1 otherwise.
+s32 ViewportArg(s32 least, bool exactly = false)
+{
+    Console_Z& c = Con();
+    Renderer_Z* r = gData.m_pRenderer;
+    const s32 n = c.GetNbArg();
+    if (!r || n < least || (exactly && n != least) || !c.IsArgNumber(1)) return -1;
+    const s32 v = c.GetArgInt(1);
+    return v >= 0 && v < r->GetNbViewport() && v < GameManager_Z::MAX_VIEWPORTS ? v : -1;
+}
+
+// The viewport's players and the free camera change places: players suspended while the
+// free camera flies, restored when it lands.
+char CmdSwitchCameraUser()
+{
+    GameManager_Z* gm = gData.m_pGameManager;
+    const s32 v = ViewportArg(2);
+    if (!gm || v < 0) return 0;
+    Game_Z* g = gm->GetGame(gm->GetGameFromViewPort(v));
+    if (!g) return 0;
+    const bool on = gm->FreeCameraOn(v) != 0;
+    auto toggle = [&](s32 i) {
+        if (on) g->ActivatePlayer(i);
+        else g->DeactivatePlayer(i);
+    };
+    for (s32 i = 0; i < g->GetNbPlayers(); ++i)
+        if (LodAgent_Z* p = dynamic_cast<LodAgent_Z*>(g->GetPlayerAgent(i).GetPtr()))
+            if (p->GetViewportId() == v) toggle(i);
+    if (CameraUser_Z* free = gm->GetFreeCamera(v)) {
+        if (on) free->Deactivate();
+        else free->Activate();
+    }
+    for (s32 i = 0; i < g->GetNbPlayers(); ++i)
+        if (g->GetPlayerMover(i).IsValid()) toggle(i);
+    gm->FreeCameraOn(v) = on ? 0 : 1;
+    return 1;
+}
+
+// Shared body of the three capture commands: start message `start`, message `x` with token
+// 2, message `y` with token 3; the free camera is switched off first.
+char MakeCameraBody(int start, int x, int y)
+{
+    Console_Z& c = Con();
+    GameManager_Z* gm = gData.m_pGameManager;
+    const s32 v = ViewportArg(2);
+    if (!gm || v < 0) return 0;
+    LodMove_ZHdl mover;
+    CameraAgent_ZHdl camera;
+    World_ZHdl world;
+    gm->GetDataFromViewPort(v, mover, camera, world);
+    CameraAgent_Z* a = camera;
+    if (!a) return 0;
+    if (c.GetNbArg() >= 3 && c.IsArgNumber(2)) a->InterpMessage(x, c.GetArgValue(2));
+    if (c.GetNbArg() >= 4 && c.IsArgNumber(3)) a->InterpMessage(y, c.GetArgValue(3));
+    if (gm->FreeCameraOn(v)) {
+        char line[32];
+        snprintf(line, sizeof(line), "SwitchCameraUser %d", int(v));
+        c.InterpCommand(line);
+    }
+    a->InterpMessage(start, 0.0f);
+    return 1;
+}
+
+char CmdMakeCameraPatch()
+{
+    return MakeCameraBody(CAMERA_MSG_CAPTURE_PATCH, CAMERA_MSG_CAPTURE_PATCH_MAX, CAMERA_MSG_CAPTURE_STEP);
+}
+char CmdMakeCameraFrame()
+{
+    return MakeCameraBody(CAMERA_MSG_CAPTURE_FRAME, CAMERA_MSG_CAPTURE_FRAME_RATE, CAMERA_MSG_CAPTURE_STEP);
+}
+char CmdMakeCameraTexture()
+{
+    return MakeCameraBody(CAMERA_MSG_CAPTURE_TEXTURE, CAMERA_MSG_CAPTURE_STEP, CAMERA_MSG_CAPTURE_STEP);
+}
+
+char CmdEndCameraCapture()
+{
+    GameManager_Z* gm = gData.m_pGameManager;
+    const s32 v = ViewportArg(2, true);
+    if (!gm || v < 0) return 0;
+    LodMove_ZHdl mover;
+    CameraAgent_ZHdl camera;
+    World_ZHdl world;
+    gm->GetDataFromViewPort(v, mover, camera, world);
+    if (CameraAgent_Z* a = camera) a->InterpMessage(CAMERA_MSG_CAPTURE_END, 0.0f);
+    return 1;
+}
+
 char CmdResetCameraZone()
 {
     Console_Z& c = Con();
@@ -250,8 +342,12 @@ void RegisterGameMgrCommand()
     c->AddCommand("DeactivateGamePlayer", CmdDeactivateGamePlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS)");
     c->AddCommand("ACtivateGamePlayer", CmdActivateGamePlayer, " WorldName PlayerId(1-MAX_NUMBER_OF_PLAYERS)");
     c->AddCommand("PlayerGotoCoord", CmdPlayerGotoCoord, "  X Y Z Viewport");
-    // "SwitchCameraUser", the capture and the cut-scene commands join with the user camera,
-    // the capture tool and the cut-scenes.
+    c->AddCommand("SwitchCameraUser", CmdSwitchCameraUser, " ViewPortId");
     c->AddCommand("SetPersoCamera", CmdSetPersoCamera, " ViewPortId");
+    c->AddCommand("MakeCameraPatch", CmdMakeCameraPatch, " ViewPortId PatchMax Step");
+    c->AddCommand("MakeCameraFrame", CmdMakeCameraFrame, " ViewPortId FrameRate Step");
+    c->AddCommand("MakeCameraTexture", CmdMakeCameraTexture, " ViewPortId Step");
+    c->AddCommand("EndCameraCapture", CmdEndCameraCapture, " ViewPortId");
     c->AddCommand("ResetCameraZone", CmdResetCameraZone, " ViewPortId");
+    // The cut-scene commands join with the cut-scenes.
 }

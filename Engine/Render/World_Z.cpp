@@ -433,6 +433,19 @@ char World_Z::IsRemovedNode(Node_ZHdl& node)
     return 0;
 }
 
+bool World_Z::GetCameraZone(const Vec3f& position, CameraZoneData_Z& data, long id)
+{
+    for (s32 i = m_NbCameraZones - 1; i >= 0; --i) {
+        if (id >= 0 && i != id) continue;
+        CameraZone_Z* z = m_CameraZones[i];
+        if (z && z->GetCameraZoneData(position, data)) {
+            data.m_CameraZone = m_CameraZones[i];
+            return true;
+        }
+    }
+    return false;
+}
+
 CameraZone_ZHdl World_Z::GetCameraZoneSphere(Sphere_Z& sphere)
 {
     if (m_NbCameraZones <= 0) return CameraZone_ZHdl();

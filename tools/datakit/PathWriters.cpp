@@ -180,6 +180,97 @@ void WriteCullMask(PayloadWriter& w, const std::string& objectName, ObjectHeadRe
     WriteSplineZone(w, objectName, head, z);
 }
 
+void WriteCameraZone(PayloadWriter& w, const std::string& objectName, ObjectHeadRecord head, const CameraZoneFileRecord& z)
+{
+    head.kind = KIND_CAMERAZONE;
+    WriteSplineZone(w, objectName, head, z.zone);
+    const SplineRecord& s = z.zone.spline;
+    w.U32(uint32_t(z.records.size()));
+    for (const CameraZoneCamRecord& r : z.records) {
+        for (float f : {r.yaw, r.fov, r.height, r.distance, r.fog, r.farClip, r.nearClip, r.spare}) w.F32(f);
+        for (float f : r.fogColor) w.F32(f);
+        w.U16(r.flags);
+        w.U16(r.edgeSpline);
+        w.U16(r.point);
+        w.U16(r.reserved);
+        float length = 0.0f, dx = 0.0f, dz = 0.0f;
+        if (r.edgeSpline < s.segments.size()) {
+            const SplineSegmentRecord& seg = s.segments[r.edgeSpline];
+            if (seg.start >= 0 && size_t(seg.start) < s.points.size() && seg.end >= 0 && size_t(seg.end) < s.points.size()) {
+                const SceneVec3 a = s.points[size_t(seg.start)], b = s.points[size_t(seg.end)];
+                dx = b.x - a.x;
+                dz = b.z - a.z;
+                length = std::sqrt(dx * dx + dz * dz);
+                if (length > 0.0f) {
+                    dx /= length;
+                    dz /= length;
+                }
+            }
+        }
+        w.F32(length);
+        w.F32(dx);
+        w.F32(0.0f);
+        w.F32(dz);
+    }
+    w.U32(uint32_t(z.lists.size()));
+    for (const std::vector<uint16_t>& list : z.lists) {
+        w.U32(uint32_t(list.size()));
+        for (uint16_t i : list) w.U16(i);
+    }
+}
+
+SplineZoneRecord PolygonZones(const std::vector<SceneVec3>& points, const std::vector<std::vector<uint16_t>>& outlines,
+                              float height)
+{
+    SplineZoneRecord z;
+    z.spline.points = points;
+    std::vector<std::pair<uint16_t, uint16_t>> edges;
+    for (const std::vector<uint16_t>& outline : outlines) {
+        SplineZoneZoneRecord zone;
+        for (size_t k = 0; k < outline.size(); ++k) {
+            const uint16_t a = outline[k], b = outline[(k + 1) % outline.size()];
+            size_t found = edges.size();
+            bool forward = true;
+            for (size_t e = 0; e < edges.size(); ++e) {
+                if (edges[e] == std::make_pair(a, b)) found = e;
+                else if (edges[e] == std::make_pair(b, a)) found = e, forward = false;
+                if (found != edges.size()) break;
+            }
+            if (found == edges.size()) edges.push_back({a, b});
+            zone.border.push_back(uint16_t(found));
+            if (forward && k < 16) zone.orientation = uint16_t(zone.orientation | (1u << k));
+        }
+        zone.height = height;
+        z.zones.push_back(zone);
+    }
+    for (const auto& [a, b] : edges) {
+        SplineSegmentRecord seg;
+        seg.start = a;
+        seg.end = b;
+        seg.outHandle = a;
+        seg.inHandle = b;
+        z.spline.segments.push_back(seg);
+    }
+    MeasureSpline(z.spline);
+    float minX = points.empty() ? 0.0f : points[0].x, maxX = minX;
+    float minZ = points.empty() ? 0.0f : points[0].z, maxZ = minZ;
+    for (const SceneVec3& c : points) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minZ = std::min(minZ, c.z);
+        maxZ = std::max(maxZ, c.z);
+    }
+    z.originX = minX;
+    z.originZ = minZ;
+    z.invExtentX = 1.0f / std::max(maxX - minX, 1.0f);
+    z.invExtentZ = 1.0f / std::max(maxZ - minZ, 1.0f);
+    z.columns = z.rows = 1;
+    std::vector<uint16_t> all;
+    for (size_t i = 0; i < outlines.size(); ++i) all.push_back(uint16_t(i));
+    z.cells = {all};
+    return z;
+}
+
 SplineZoneRecord OneZone(const std::vector<SceneVec3>& corners, float height)
 {
     SplineZoneRecord z;

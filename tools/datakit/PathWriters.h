@@ -1,5 +1,5 @@
 // Payload writers of the path resources, each a whole payload opening with the object head:
-// "Spline", "SplineZone" and the classes built on it ("Occluder", "CullMask"), "Graph" and
+// "Spline", "SplineZone" and the classes built on it ("Occluder", "CullMask", "CameraZone"), "Graph" and
 // "GraphDummy". Helpers measure a spline as the engine does (eight chords per segment),
 // build straight or smooth chains, file graph vertices in buckets the way the engine finds
 // them, and give the object heads of each kind.
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-constexpr uint16_t KIND_SPLINE = 2, KIND_SPLINEZONE = 9, KIND_OCCLUDER = 10, KIND_CULLMASK = 11, KIND_GRAPH = 18,
+constexpr uint16_t KIND_SPLINE = 2, KIND_SPLINEZONE = 9, KIND_OCCLUDER = 10, KIND_CULLMASK = 11, KIND_CAMERAZONE = 12, KIND_GRAPH = 18,
                    KIND_GRAPHDUMMY = 19;
 
 // An object head of that kind with the given sphere (flag 0x20 for the spline kinds, which
@@ -68,6 +68,34 @@ void WriteSplineZone(PayloadWriter& w, const std::string& objectName, const Obje
 // The same payload; the head's kind becomes 10 or 11.
 void WriteOccluder(PayloadWriter& w, const std::string& objectName, ObjectHeadRecord head, const SplineZoneRecord& z);
 void WriteCullMask(PayloadWriter& w, const std::string& objectName, ObjectHeadRecord head, const SplineZoneRecord& z);
+
+// ---- Camera zones -----------------------------------------------------------------------
+
+// One camera record; its edge length and direction are measured by the writer from the
+// edge segment's two points (XZ plane).
+struct CameraZoneCamRecord {
+    float       yaw = 0.0f, fov = 0.0f, height = 0.0f, distance = 0.0f, fog = 0.0f;
+    float       farClip = 0.0f, nearClip = 0.0f, spare = 0.0f;
+    std::array<float, 4> fogColor{};
+    uint16_t    flags = 0;                          // 0x2 focus, 0x4 fix, 0x4000 / 0x8000 triggers
+    uint16_t    edgeSpline = 0;                     // segment index
+    uint16_t    point = 0;                          // point index: fix or focus point
+    uint16_t    reserved = 0;
+};
+struct CameraZoneFileRecord {
+    SplineZoneRecord zone;
+    std::vector<CameraZoneCamRecord> records;
+    std::vector<std::vector<uint16_t>> lists;       // one per zone: record indices
+};
+// The spline-zone payload (head kind 12), the records with their measured edges, the lists.
+// An edge or point index outside the spline is written as given, its edge measured as 0.
+void WriteCameraZone(PayloadWriter& w, const std::string& objectName, ObjectHeadRecord head, const CameraZoneFileRecord& z);
+// Several zones over one straight spline: the points, then each zone an outline of point
+// indices (segments between consecutive points, closing back to the first; a segment two
+// zones share is written once and walked the other way by the second), one grid cell over all
+// the points listing every zone.
+SplineZoneRecord PolygonZones(const std::vector<SceneVec3>& points, const std::vector<std::vector<uint16_t>>& outlines,
+                              float height);
 
 // A zone record of one zone: the straight closed outline through the corners (walked start
 // to end), one grid cell over the corners' x and z listing it.

@@ -39,5 +39,7 @@ std::vector<std::string> AddSampleScene(std::vector<SceneRecord>& records, Sampl
 // The slope, the wall and the places "Plot1" and "Start_Base": their resources go to records,
 // their nodes after the last of nodes (its next brother the slope).
 void AddSampleWalk(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
+// The camera zone "SampleCameraZone" along the ramp (SampleCameraZone.cpp).
+void AddSampleCameraZone(std::vector<SceneRecord>& records);
 // The object libraries "SampleCursors" (the hand cursor) and "SamplePlayer" (the player's dog).
 void AddSampleLibraries(std::vector<SceneRecord>& records);

@@ -27,6 +27,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteSound(record("Sound", "SampleBark"), "SampleBark", MakeSampleBark());
 
     AddSampleLibraries(records);
+    AddSampleCameraZone(records);
 
     WorldRecord world;
     world.nodes = nodes;
@@ -39,6 +40,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     world.warp = "SampleSky";
     world.graphs = {"SampleGraph"};
     world.cullMasks = {"SampleCullMask"};
+    world.cameraZones = {"SampleCameraZone"};
     WriteWorld(record("World", "SampleWorld"), "SampleWorld", world);
     return records;
 }

@@ -22,6 +22,7 @@
 #include "Render/World_ZHdl.h"
 
 class DrawInfo_Z;
+struct CameraZoneData_Z;
 // The collision queries' records (Collision/ColLineResult_Z.h), by reference only.
 struct ColLineResult_Z;
 struct ColSphereResult_Z;
@@ -88,6 +89,9 @@ public:
     char            IsRemovedNode(Node_ZHdl& node); // 0 when it took the node out of the tree
     CameraZone_ZHdl GetCameraZone(long index) const { return m_CameraZones[index]; }
     CameraZone_ZHdl GetCameraZoneSphere(Sphere_Z& sphere);
+    // The camera zones from the last to the first (only zone number id when id >= 0): true at
+    // the first whose records are found for the position, data's camera zone set to it.
+    bool            GetCameraZone(const Vec3f& position, CameraZoneData_Z& data, long id);
     // NOTE: an index outside the graph list gives a null handle: graph-point objects name
     // their graph by an index read from data.
     Graph_ZHdl      GetIndGraph(long index) const

@@ -155,6 +155,21 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     seeds.push_back({"cull_mask", Seed(5, mask)});
     seeds.push_back({"graph_bad_arc", Seed(2, badGraph)});
     seeds.push_back({"spline_zone_bad_cell", Seed(1, badZone)});
+    // A camera zone over the two zones, and one whose list names a record it does not have.
+    CameraZoneFileRecord camera;
+    camera.zone = TwoZones();
+    CameraZoneCamRecord record;
+    record.distance = 3.0f;
+    record.height = 1.0f;
+    camera.records = {record, record};
+    camera.records[1].flags = 0x0004;
+    camera.lists.assign(camera.zone.zones.size(), {0, 1});
+    PayloadWriter cameraZone, badCameraZone;
+    WriteCameraZone(cameraZone, "Cameras", PathHead(KIND_CAMERAZONE), camera);
+    camera.lists[0] = {0, 2};
+    WriteCameraZone(badCameraZone, "BrokenCameras", PathHead(KIND_CAMERAZONE), camera);
+    seeds.push_back({"camera_zone", Seed(6, cameraZone)});
+    seeds.push_back({"camera_zone_bad_record", Seed(6, badCameraZone)});
     return seeds;
 }
 
