@@ -31,7 +31,8 @@ long RoundUp32(long size)
 // A whole texture file, bound. False with a message when it cannot be read or is no TPL.
 bool LoadTpl(const char* path, File_Z& file, TPLPalette& palette)
 {
-    if (!file.Open(path, FILE_READ)) {
+    char sysPath[File_Z::PATH_SIZE];
+    if (!PathKDBToSys(path, sysPath) || !file.Open(sysPath, FILE_READ)) {
         ConsoleReport("RVLSaveManager_Z : %s cannot be read\n", path);
         return false;
     }
