@@ -1,7 +1,7 @@
 // The save: SaveFile of an 8,248-byte record (create in "/tmp", write, close, the fsync of
 // the file and of the home directory around the move; the banner already in place), as the
-// game saves after progress. Stated in frames of 1/60 s ("frames" below 1: the save fits in
-// one frame), and as a ratio against writing the same bytes to a host file without any sync.
+// game saves after progress. Stated as ratios: against one frame of 1/60 s (below 1: the save
+// fits in one frame), and against writing the same bytes to a host file without any sync.
 #include "BenchRatio.h"
 #include "Host.h"
 #include "Nand.h"
@@ -53,9 +53,6 @@ void BM_SaveFile8248(benchmark::State& state)
         s.record[0]++;
         if (s.save->SaveFile("pommet.sav", s.record.data(), RECORD_SIZE) != SAVE_OK) state.SkipWithError("save failed");
     }
-    // Frames of 1/60 s one save takes.
-    state.counters["frames"] =
-        benchmark::Counter(1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SaveFile8248)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -72,9 +69,16 @@ void BM_HostWrite8248NoSync(benchmark::State& state)
 }
 BENCHMARK(BM_HostWrite8248NoSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The yardstick: one frame of 1/60 s, as a manual time (nothing sleeps).
+void BM_OneFrame60Hz(benchmark::State& state)
+{
+    for (auto _ : state) state.SetIterationTime(1.0 / 60.0);
+}
+BENCHMARK(BM_OneFrame60Hz)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv, {{"BM_SaveFile8248", "BM_HostWrite8248NoSync"}});
+    return RunWithRatios(argc, argv, {{"BM_SaveFile8248", "BM_OneFrame60Hz"}, {"BM_SaveFile8248", "BM_HostWrite8248NoSync"}});
 }
