@@ -55,8 +55,8 @@ bool CopyImage(const char* path, const TPLPalette& palette, u32 index, u8* dest,
     return true;
 }
 
-// A record written to a "/tmp" file goes when a later step fails: a file left there would
-// make NANDCreate refuse every later save of that name.
+// NOTE: a "/tmp" file goes as soon as a later step fails: one left there would make
+// NANDCreate refuse every later save of that name until the next start.
 void DropTemporary(const char* path)
 {
     const s32 r = NANDDelete(path);
@@ -241,7 +241,8 @@ long RVLSaveManager_Z::CreateBannerFile()
     const long size = GetBannerSize();
     if (size < 0) return NAND_RESULT_ACCESS;
 
-    // The record first: a bad picture file leaves nothing behind in "/tmp".
+    // NOTE: the record is prepared before the temporary file is made, so that a missing or
+    // broken picture file fails the banner (with a message) and leaves nothing in "/tmp".
     NANDBanner* banner = reinterpret_cast<NANDBanner*>(m_pBanner);
     NANDInitBanner(banner, kBannerFlags, m_GameName, m_Comment);
     {
