@@ -22,4 +22,5 @@ void HostResetForTests()
     HostHBMResetForTests();
     HostDiscResetForTests();
     HostAudioResetForTests();
+    HostNandResetForTests();
 }

@@ -10,6 +10,7 @@ void HostDiscResetForTests();
 void HostAlarmResetForTests();
 void HostPadResetForTests();
 void HostAudioResetForTests();
+void HostNandResetForTests();
 // End of a frame: mixes the audio the clock says is due, when the program's output follows the frames.
 void HostAudioEndFrame();
 // Waits until the disc has run every queued command, unless a drive condition holds it.

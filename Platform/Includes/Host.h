@@ -181,6 +181,29 @@ bool                HostAudioStartProgram(HostAudioSink_Z sink, const std::strin
 // follows the frames.
 void                HostAudioFinish();
 
+// --- Flash (NAND) ----------------------------------------------------------------------
+// The flash root is HostConfig().nand, read by every NANDInit. Faults for tests: the next
+// calls of one kind answer a chosen result without doing anything (after `skip` calls of
+// that kind went through); a short count makes the next NANDRead or NANDWrite move at most
+// that many bytes and answer the count. Cleared by HostResetForTests.
+enum HostNandCall_Z : u8 {
+    HOST_NAND_INIT, HOST_NAND_GET_HOME_DIR, HOST_NAND_GET_CURRENT_DIR, HOST_NAND_CREATE,
+    HOST_NAND_OPEN, HOST_NAND_READ, HOST_NAND_WRITE, HOST_NAND_CLOSE, HOST_NAND_MOVE,
+    HOST_NAND_DELETE, HOST_NAND_CHECK, HOST_NAND_CALL_COUNT
+};
+void                HostNandFail(HostNandCall_Z call, s32 result, u32 skip = 0, u32 times = 1);
+void                HostNandShort(HostNandCall_Z call, u32 bytes, u32 skip = 0);
+u32                 HostNandCallCount(HostNandCall_Z call);     // calls made since the reset
+// NANDCheck's quota: the blocks and file entries the title's home may hold (what it holds
+// counts against them), and those still free on the flash as a whole (defaults: 2,048
+// and 32; 8,192 and 1,024).
+void                HostNandSetQuota(u32 homeBlocks, u32 homeEntries, u32 freeBlocks, u32 freeEntries);
+void                HostNandGetLastCheck(u32* blocks, u32* entries);   // arguments of the last NANDCheck
+// Called with a step name before each host step that changes the flash (create, each
+// write, sync, rename, unlink): a test's child process ends itself there to cut the power.
+typedef void (*HostNandStepHook_Z)(const char* step);
+void                HostNandSetStepHook(HostNandStepHook_Z hook);
+
 // Back to a fresh host: default configuration, no hook, clock at 0, no pending button,
 // no callbacks, counters cleared, audio on the null sink with every voice freed.
 // Tests call it in SetUp and TearDown.

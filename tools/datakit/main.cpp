@@ -12,6 +12,7 @@
 #include "WristStrapWriters.h"
 #include "Host.h"
 #include "SampleSet.h"
+#include "TplWriter.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,13 @@ int Sample(const fs::path& src, const fs::path& out)
     fs::create_directories(out / "BigFiles", ec);
     if (!world.Save((out / "BigFiles" / "SampleWorld.DBR").string())) {
         fprintf(stderr, "datakit: %s\n", world.Error().c_str());
+        return 1;
+    }
+    // The save banner's picture and its two icons (the flash's data screen shows them).
+    const std::vector<uint8_t> banner = TplBytes({TplSolidRgb5a3(192, 64, 6, 14, 28)});
+    const std::vector<uint8_t> icons = TplBytes({TplSolidRgb5a3(48, 48, 30, 22, 4), TplSolidRgb5a3(48, 48, 28, 10, 4)});
+    if (!WriteAll(out / "banner.tpl", banner.data(), banner.size()) || !WriteAll(out / "icon.tpl", icons.data(), icons.size())) {
+        fprintf(stderr, "datakit: cannot write the banner pictures\n");
         return 1;
     }
     // The wrist-strap notice: one big file per console language (0, Japanese, shows English).
