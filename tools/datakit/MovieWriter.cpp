@@ -84,6 +84,7 @@ bool OpenEncoder(Output& o, AVCodecID id, AVCodecContext** out, AVStream** strea
 
 bool FinishEncoder(Output& o, AVCodecContext* c, AVStream* s, std::string& error)
 {
+    c->flags |= AV_CODEC_FLAG_BITEXACT;
     if (o.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(c, c->codec, nullptr) < 0) return Fail(error, std::string("cannot open encoder ") + c->codec->name);
     if (avcodec_parameters_from_context(s->codecpar, c) < 0) return Fail(error, "codec parameters");
@@ -101,6 +102,8 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
     Output o;
     if (avformat_alloc_output_context2(&o.format, nullptr, "matroska", path.c_str()) < 0 || !o.format)
         return Fail(error, "no Matroska muxer");
+    // Byte for byte the same file at every build: no random segment id, no version strings.
+    o.format->flags |= AVFMT_FLAG_BITEXACT;
 
     if (!OpenEncoder(o, AV_CODEC_ID_FFV1, &o.video, &o.videoStream, error)) return false;
     o.video->width = int(spec.width);

@@ -6,6 +6,7 @@
 #include "Host.h"
 #include "MovieWriter.h"
 #include "Support/FakeClock.h"
+#include "Support/FuzzCorpus.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -239,4 +240,23 @@ TEST_F(Movie, SoundPlaysThroughTheMixerAtItsVolume)
     EXPECT_EQ(peak, 0);
     BinkClose(m);
     EXPECT_EQ(AXGetNbFreeVoices(), AX_MAX_VOICES) << "the voice is freed with the movie";
+}
+
+// The movie fuzz target's seed is what the data kit writes (the writer is bit-exact).
+TEST_F(Movie, FuzzSeedIsTheDataKitsMovie)
+{
+    MovieSpec spec;
+    spec.width = 16;
+    spec.height = 16;
+    spec.frames = 6;
+    spec.keyInterval = 3;
+    spec.soundRate = 8000;
+    const std::string path = Put("Seed.bik", spec);
+    ASSERT_NE(path, "");
+    const std::string bytes = TempDisc::Slurp(disc.Disc() / "Movies" / "Seed.bik");
+    ExpectCorpusIsWritten("movie", {{"bars", std::vector<uint8_t>(bytes.begin(), bytes.end())}});
+    HBINK m = BinkOpen(path.c_str(), 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Frames, 6u);
+    BinkClose(m);
 }
