@@ -1,7 +1,7 @@
 #include "Services/Movie_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
-#include <strings.h>
+#include "Core/String_Z.h"
 
 Movie_Z::Movie_Z() {}
 Movie_Z::~Movie_Z() {}
@@ -24,7 +24,7 @@ char CmdPlayMovie()
     // NOTE: the class manager has no generation mode in this program, so that refusal
     // never applies.
     if (!console || !movie || console->GetNbArg() < 2) return 0;
-    if (console->GetNbArg() >= 3 && strcasecmp(console->GetArgText(2), "FALSE") == 0) movie->m_bSkipAllowed = 0;
+    if (console->GetNbArg() >= 3 && StrICmp(console->GetArgText(2), "FALSE") == 0) movie->m_bSkipAllowed = 0;
     movie->PlayMovie(console->GetArgText(1));
     movie->StopMovie();
     movie->m_bSkipAllowed = 1;

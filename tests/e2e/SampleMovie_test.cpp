@@ -133,3 +133,19 @@ TEST(SampleMovie, APressEndsTheMovieEarlyOnABlackScreen)
     EXPECT_EQ(peak, 0) << "the tone ends with the movie";
     fs::remove_all(dir);
 }
+
+// The movie's loop ends its frames as the main loop does: --frames ends the run inside it.
+TEST(SampleMovie, FramesEndsTheRunDuringTheMovie)
+{
+    const fs::path dir = Scratch("frames");
+    ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 20 --video pal60 --exec 'PlayMOVie SampleMovie'"
+                        " --audio-out " + (dir / "o.wav").string()), 0);
+    // 20 frames of sound, the tone to the end: the movie was still playing.
+    const std::vector<s16> mix = Left(dir / "o.wav");
+    EXPECT_LT(mix.size(), size_t(32000 * 25 / 60));
+    int peak;
+    double hz;
+    Measure(mix, 0.2, double(mix.size()) / 32000 - 0.01, peak, hz);
+    EXPECT_NEAR(peak, 8000, 100);
+    fs::remove_all(dir);
+}
