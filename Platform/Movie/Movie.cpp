@@ -60,9 +60,16 @@ void ApplyVolume(MovieStream_Z* s)
 void TrackVoice(MovieStream_Z* s)
 {
     if (!s->voice || !s->running) return;
-    const u32 index = AXGetVoiceCurrentAddr(s->voice) - s->ringAddr / 2;
-    s->played += (index + RING_SAMPLES - s->lastIndex) % RING_SAMPLES;
-    s->lastIndex = index % RING_SAMPLES;
+    const u32 index = (AXGetVoiceCurrentAddr(s->voice) - s->ringAddr / 2) % RING_SAMPLES;
+    const u32 step = (index + RING_SAMPLES - s->lastIndex) % RING_SAMPLES;
+    // What the voice has played is silenced behind it: should the mixer ever run past the
+    // sound written (a frame slower than the lead), it plays silence, not the old sound again.
+    for (u32 i = 0; i < step; ++i) {
+        const u32 at = (s->lastIndex + i) % RING_SAMPLES * 2;
+        s->ring[at] = s->ring[at + 1] = 0;
+    }
+    s->played += step;
+    s->lastIndex = index;
     // Behind: the voice has run past the sound written (a long stall). Go on from where it is.
     if (s->played > s->written) s->written = s->played;
 }
