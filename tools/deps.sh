@@ -4,7 +4,7 @@
 # the other presets: `tools/deps.sh bench` (Google Benchmark), `tools/deps.sh fuzz` (clang
 # and its libFuzzer runtime).
 POMMET_DEPS=(cmake ninja-build g++ pkg-config libtinyxml-dev libsdl2-dev libpng-dev
-             libavformat-dev libavcodec-dev libswscale-dev zlib1g-dev ccache)
+             libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev ccache)
 POMMET_TEST_DEPS=(libgtest-dev libgmock-dev xvfb xauth)
 POMMET_BENCH_DEPS=(libbenchmark-dev)
 POMMET_FUZZ_DEPS=(clang libclang-rt-14-dev)

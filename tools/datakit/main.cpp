@@ -10,6 +10,7 @@
 #include "BigFileWriter.h"
 #include "SceneWriters.h"
 #include "WristStrapWriters.h"
+#include "MovieWriter.h"
 #include "Host.h"
 #include "SampleSet.h"
 #include "TplWriter.h"
@@ -141,6 +142,12 @@ int Sample(const fs::path& src, const fs::path& out)
             fprintf(stderr, "datakit: wrist strap %d: %s\n", language, error.empty() ? strap.Error().c_str() : error.c_str());
             return 1;
         }
+    }
+    // The movie of "PlayMOVie SampleMovie", in every variant the player can pick.
+    std::string movieError;
+    if (!WriteSampleMovies((out / "Movies").string(), movieError)) {
+        fprintf(stderr, "datakit: sample movie: %s\n", movieError.c_str());
+        return 1;
     }
     return 0;
 }
