@@ -112,9 +112,11 @@ bool CameraEngineZone_Z::CaptureNextPoint(World_Z* world)
         m_Point = Vec3f(c.x - r - 2.0f + m_Cursor.x, c.y + r, c.z - r - 2.0f + m_Cursor.y);
         CameraZoneData_Z data;
         if (!world->GetCameraZone(m_Point, data, -1)) continue;
+        // NOTE: the mesh bit joins the ground mask: meshes answer a query only with it, and
+        // grounds made of meshes (the sample's) would otherwise never be found.
         ColLineResult_Z hit;
-        if (!world->GetCollisionLines(Segment_Z(m_Point, Vec3f(0.0f, -1.0f, 0.0f), 10.0f * r), hit, 0x2, 0,
-                                      NODE_COLLIDABLE, NODE_NOT_DRAWN))
+        if (!world->GetCollisionLines(Segment_Z(m_Point, Vec3f(0.0f, -1.0f, 0.0f), 10.0f * r), hit,
+                                      0x2 | ColFlagHigh(COLFLAG_HI_MESH), 0, NODE_COLLIDABLE, NODE_NOT_DRAWN))
             continue;
         m_Point.y = hit.m_Point.y;
         CameraZoneInterpolData_Z result;

@@ -249,9 +249,9 @@ bool CameraZone_Z::Interpol(const Vec3f& p, const Vec3f& l, const CameraZoneData
         out.m_Position = Fsum;
         return true;
     }
-    // NOTE: directions that cancel give no direction to stand along: no placement.
+    // NOTE: directions that cancel (to rounding) give no direction to stand along: no placement.
     Vec3f dir = Flat(U);
-    if (dir.GetNorm2() == 0.0f) return false;
+    if (dir.GetNorm2() < 1e-10f) return false;
     dir.Normalize();
     out.m_Position = p + dir * R;
     out.m_Position.y = l.y + H;

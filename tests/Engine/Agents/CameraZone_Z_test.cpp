@@ -320,7 +320,7 @@ TEST(CameraZone_Z, FixedLayoutOfTwoZones)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CameraZoneCamRecord r = Edge(c.edge, 9.0f, 9.0f, 0, 0, 6);
-        rec.records = {r, Edge(6, 1, 1)};
+        rec.records = {r, Edge(6, 1, 1, 0, 0, 6)};
         rec.lists = {{0, 1}, {0}};
         CameraZone_ZHdl z = LoadCameraZone(env, rec, c.name);
         CameraZoneInterpolData_Z out;
