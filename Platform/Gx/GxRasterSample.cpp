@@ -104,6 +104,43 @@ __attribute__((target("avx2"))) static inline __m256i Lerp2x8(__m256i a, __m256i
     return _mm256_or_si256(lo, _mm256_slli_epi32(hi, 8));
 }
 
+// The four texels of each lane's bilinear footprint: rows r0 and r1, columns u0 and u1.
+// Where every lane's two columns are neighbours (all but the lanes at a wrapped or clamped
+// edge), each row's pair is one 64-bit load: two gathers of four in place of one of eight,
+// half the elements fetched. The pair starts at the lesser column (inside the row, as the
+// greater is), swapped back where u0 is the greater.
+__attribute__((target("avx2"))) static inline void GatherPairsX8(const int* base, __m256i at, __m256i& lo, __m256i& hi)
+{
+    const long long* b64 = reinterpret_cast<const long long*>(base);
+    // per 128-bit half: [x0 y0 x1 y1] [x2 y2 x3 y3] and [x4 y4 x5 y5] [x6 y6 x7 y7]
+    const __m256 p = _mm256_castsi256_ps(_mm256_i32gather_epi64(b64, _mm256_castsi256_si128(at), 4));
+    const __m256 q = _mm256_castsi256_ps(_mm256_i32gather_epi64(b64, _mm256_extracti128_si256(at, 1), 4));
+    lo = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+    hi = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+__attribute__((target("avx2"))) static inline void GatherQuadX8(const int* base, __m256i r0, __m256i r1, __m256i u0, __m256i u1,
+                                                               __m256i& a, __m256i& b, __m256i& c, __m256i& d)
+{
+    const __m256i du = _mm256_sub_epi32(u1, u0);
+    const __m256i adj = _mm256_or_si256(_mm256_cmpeq_epi32(du, _mm256_set1_epi32(1)), _mm256_cmpeq_epi32(du, _mm256_set1_epi32(-1)));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(adj)) != 0xFF) {
+        a = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
+        b = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
+        c = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
+        d = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+        return;
+    }
+    const __m256i first = _mm256_min_epi32(u0, u1), swap = _mm256_cmpgt_epi32(u0, u1);
+    __m256i lo, hi;
+    GatherPairsX8(base, _mm256_add_epi32(r0, first), lo, hi);
+    a = _mm256_blendv_epi8(lo, hi, swap);
+    b = _mm256_blendv_epi8(hi, lo, swap);
+    GatherPairsX8(base, _mm256_add_epi32(r1, first), lo, hi);
+    c = _mm256_blendv_epi8(lo, hi, swap);
+    d = _mm256_blendv_epi8(hi, lo, swap);
+}
+
 __attribute__((target("avx2")))
 static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32* outR, s32* outG, s32* outB, s32* outA)
 {
@@ -126,10 +163,8 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
         const __m256i r0 = _mm256_mullo_epi32(_mm256_and_si256(iv, mh), sw);
         const __m256i r1 = _mm256_mullo_epi32(_mm256_and_si256(_mm256_add_epi32(iv, one), mh), sw);
         const __m256i fu = _mm256_and_si256(U, m255), fv = _mm256_and_si256(V, m255);
-        const __m256i a = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r0, u0), 4);
-        const __m256i bb = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r0, u1), 4);
-        const __m256i c = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r1, u0), 4);
-        const __m256i d = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r1, u1), 4);
+        __m256i a, bb, c, d;
+        GatherQuadX8(tx, r0, r1, u0, u1, a, bb, c, d);
         const __m256i px = Lerp2x8(Lerp2x8(a, bb, fu), Lerp2x8(c, d, fu), fv);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), _mm256_and_si256(px, m255));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(outG + i), _mm256_and_si256(_mm256_srli_epi32(px, 8), m255));
@@ -183,10 +218,8 @@ __attribute__((target("avx2"))) static inline __m256i FetchX8(const int* base, _
     const __m256i r0 = _mm256_add_epi32(off, _mm256_mullo_epi32(WrapX8(iv, h, wt), w));
     const __m256i r1 = _mm256_add_epi32(off, _mm256_mullo_epi32(WrapX8(_mm256_add_epi32(iv, one), h, wt), w));
     const __m256i fu = _mm256_and_si256(U, fm), fv = _mm256_and_si256(V, fm);
-    const __m256i a = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
-    const __m256i bb = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
-    const __m256i c = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
-    const __m256i d = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+    __m256i a, bb, c, d;
+    GatherQuadX8(base, r0, r1, u0, u1, a, bb, c, d);
     return Lerp2x8(Lerp2x8(a, bb, fu), Lerp2x8(c, d, fu), fv);
 }
 
