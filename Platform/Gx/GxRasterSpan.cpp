@@ -452,6 +452,36 @@ struct CoarseDepth {
 // passed the depth test anywhere, and whether they kept a pixel to the run's end.
 struct RunTri { const Tri* t; s16 cx0, cx1, cy0, cy1; bool any, kept; };
 
+// The pixels of the run's box (rows ry0 .. ry1, columns cx0 .. cx1 of the tile's ids) that
+// the run's triangles (ids idBase on, n of them) keep, each of those triangles marked kept;
+// eight ids a step where they all repeat the last one seen. Steps start at columns aligned to
+// eight: the ids beside the box are older runs' (below idBase) or none, kept by nobody.
+__attribute__((target("avx2"))) static u32 KeptPixelsAvx2(const u32* ids, int ry0, int ry1, int cx0, int cx1, u32 idBase, RunTri* run,
+                                                          u32 n)
+{
+    u32 last = 0xFFFFFFFFu, kept = 0;
+    bool lastIn = false;
+    for (int y = ry0; y <= ry1; ++y) {
+        const u32* row = ids + y * kTileW;
+        for (int x = cx0 & ~7; x <= cx1; x += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, _mm256_set1_epi32(s32(last))))) == 0xFF) {
+                kept += lastIn ? 8u : 0u;
+                continue;
+            }
+            for (int i = x; i < x + 8; ++i) {
+                if (row[i] == last) { kept += lastIn; continue; }
+                last = row[i];
+                const u32 k = last - idBase;
+                lastIn = k < n;
+                kept += lastIn;
+                if (lastIn) run[k].kept = true;
+            }
+        }
+    }
+    return kept;
+}
+
 // A run pays a second pass over its triangles: worth it where they cover each other. Each
 // tile keeps how often its last measured run's pixels passed the depth test per pixel kept,
 // and measures again every 16 runs (each tile is drawn by one thread at a time).
@@ -527,7 +557,9 @@ void RasterTile(int tile)
         else for (RunTri& r : run) r.kept = false;
         u32 last = kNoId, keptPixels = 0;
         bool lastIn = false;
-        for (int y = ry0 - y0; run.size() > 1 && y <= ry1 - y0; ++y) {
+        if (hasAvx2 && run.size() > 1)
+            keptPixels = KeptPixelsAvx2(ids.get(), ry0 - y0, ry1 - y0, rx0 - x0, rx1 - x0, idBase, run.data(), u32(run.size()));
+        for (int y = ry0 - y0; !hasAvx2 && run.size() > 1 && y <= ry1 - y0; ++y) {
             const u32* row = ids.get() + y * kTileW;
             for (int x = rx0 - x0; x <= rx1 - x0; ++x) {
                 if (row[x] == last) { keptPixels += lastIn; continue; }   // neighbours mostly share a triangle
