@@ -10,7 +10,8 @@
 // the graphics layer spent in its stages (one thread: all of it on the calling thread), the
 // frame's serial share (what is not in the rasteriser's parallel jobs) and the speed-up its
 // jobs allow on 4 threads, and the pixels tested and shaded per frame.
-// Options: --frames K (frames timed per N, default 120), --threads T (default 1).
+// Options: --frames K (frames timed per N, default 120), --threads T (default 1), --only N
+// (one count, for profiling it; no slope).
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/Game_Z.h"
@@ -185,8 +186,10 @@ int main(int argc, char** argv)
 {
     int frames = 120;
     u32 threads = 1;
+    int only = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--only")) only = std::clamp(std::atoi(argv[i + 1]), 0, 400);
         else if (!std::strcmp(argv[i], "--threads")) threads = u32(std::max(1, std::atoi(argv[i + 1])));
     }
     for (int i = 0; i < 256 * 256; ++i) g_Tex[i] = u32(i * 2654435761u) | 0xFF000000u;
@@ -199,7 +202,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "BusyFrame : the sample did not start\n");
         return 1;
     }
-    const int counts[] = {0, 50, 200, 400};
+    std::vector<int> counts = {0, 50, 200, 400};
+    if (only >= 0) counts = {only};
     std::vector<Row> rows;
     for (int n : counts) {
         if (!AddObjects(n)) {
@@ -245,8 +249,10 @@ int main(int argc, char** argv)
                     rw.frameMs / rw.yardMs);
         std::fflush(stdout);
     }
-    const double slope = (rows.back().frameMs - rows.front().frameMs) / (rows.back().n - rows.front().n) * 1e3;
-    std::printf("per added object: %.1f us\n", slope);
+    if (rows.size() > 1) {
+        const double slope = (rows.back().frameMs - rows.front().frameMs) / (rows.back().n - rows.front().n) * 1e3;
+        std::printf("per added object: %.1f us\n", slope);
+    }
     for (const Row& rw : rows)
         std::printf("  objects %d: serial share %.1f%% (the program, recording, steps between jobs), jobs on 4 threads would "
                     "make the frame %.2fx faster\n", rw.n, 100.0 * rw.serialShare, rw.model4);

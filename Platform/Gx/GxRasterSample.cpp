@@ -104,6 +104,43 @@ __attribute__((target("avx2"))) static inline __m256i Lerp2x8(__m256i a, __m256i
     return _mm256_or_si256(lo, _mm256_slli_epi32(hi, 8));
 }
 
+// The four texels of each lane's bilinear footprint: rows r0 and r1, columns u0 and u1.
+// Where every lane's two columns are neighbours (all but the lanes at a wrapped or clamped
+// edge), each row's pair is one 64-bit load: two gathers of four in place of one of eight,
+// half the elements fetched. The pair starts at the lesser column (inside the row, as the
+// greater is), swapped back where u0 is the greater.
+__attribute__((target("avx2"))) static inline void GatherPairsX8(const int* base, __m256i at, __m256i& lo, __m256i& hi)
+{
+    const long long* b64 = reinterpret_cast<const long long*>(base);
+    // per 128-bit half: [x0 y0 x1 y1] [x2 y2 x3 y3] and [x4 y4 x5 y5] [x6 y6 x7 y7]
+    const __m256 p = _mm256_castsi256_ps(_mm256_i32gather_epi64(b64, _mm256_castsi256_si128(at), 4));
+    const __m256 q = _mm256_castsi256_ps(_mm256_i32gather_epi64(b64, _mm256_extracti128_si256(at, 1), 4));
+    lo = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+    hi = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+__attribute__((target("avx2"))) static inline void GatherQuadX8(const int* base, __m256i r0, __m256i r1, __m256i u0, __m256i u1,
+                                                               __m256i& a, __m256i& b, __m256i& c, __m256i& d)
+{
+    const __m256i du = _mm256_sub_epi32(u1, u0);
+    const __m256i adj = _mm256_or_si256(_mm256_cmpeq_epi32(du, _mm256_set1_epi32(1)), _mm256_cmpeq_epi32(du, _mm256_set1_epi32(-1)));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(adj)) != 0xFF) {
+        a = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
+        b = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
+        c = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
+        d = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+        return;
+    }
+    const __m256i first = _mm256_min_epi32(u0, u1), swap = _mm256_cmpgt_epi32(u0, u1);
+    __m256i lo, hi;
+    GatherPairsX8(base, _mm256_add_epi32(r0, first), lo, hi);
+    a = _mm256_blendv_epi8(lo, hi, swap);
+    b = _mm256_blendv_epi8(hi, lo, swap);
+    GatherPairsX8(base, _mm256_add_epi32(r1, first), lo, hi);
+    c = _mm256_blendv_epi8(lo, hi, swap);
+    d = _mm256_blendv_epi8(hi, lo, swap);
+}
+
 __attribute__((target("avx2")))
 static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32* outR, s32* outG, s32* outB, s32* outA)
 {
@@ -126,10 +163,8 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
         const __m256i r0 = _mm256_mullo_epi32(_mm256_and_si256(iv, mh), sw);
         const __m256i r1 = _mm256_mullo_epi32(_mm256_and_si256(_mm256_add_epi32(iv, one), mh), sw);
         const __m256i fu = _mm256_and_si256(U, m255), fv = _mm256_and_si256(V, m255);
-        const __m256i a = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r0, u0), 4);
-        const __m256i bb = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r0, u1), 4);
-        const __m256i c = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r1, u0), 4);
-        const __m256i d = _mm256_i32gather_epi32(tx, _mm256_add_epi32(r1, u1), 4);
+        __m256i a, bb, c, d;
+        GatherQuadX8(tx, r0, r1, u0, u1, a, bb, c, d);
         const __m256i px = Lerp2x8(Lerp2x8(a, bb, fu), Lerp2x8(c, d, fu), fv);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), _mm256_and_si256(px, m255));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(outG + i), _mm256_and_si256(_mm256_srli_epi32(px, 8), m255));
@@ -183,10 +218,8 @@ __attribute__((target("avx2"))) static inline __m256i FetchX8(const int* base, _
     const __m256i r0 = _mm256_add_epi32(off, _mm256_mullo_epi32(WrapX8(iv, h, wt), w));
     const __m256i r1 = _mm256_add_epi32(off, _mm256_mullo_epi32(WrapX8(_mm256_add_epi32(iv, one), h, wt), w));
     const __m256i fu = _mm256_and_si256(U, fm), fv = _mm256_and_si256(V, fm);
-    const __m256i a = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
-    const __m256i bb = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
-    const __m256i c = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
-    const __m256i d = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+    __m256i a, bb, c, d;
+    GatherQuadX8(base, r0, r1, u0, u1, a, bb, c, d);
     return Lerp2x8(Lerp2x8(a, bb, fu), Lerp2x8(c, d, fu), fv);
 }
 
@@ -341,35 +374,62 @@ __attribute__((target("avx2"))) static inline void StAtX8(const LodPlanes& P, __
                                     _mm256_mul_ps(_mm256_set1_ps(P.t[2]), fy)), r);
 }
 
-// QuadLod for the pixels [i0, i1) in whole vectors of eight (lod and the batch's x and y have
-// a spare vector).
+// The level of detail of eight quads whose first pixel centres are (fx, fy), as QuadLod.
+__attribute__((target("avx2"))) static inline __m256 LodX8(const LodPlanes& P, const Sampler& S, __m256 W0, __m256 H0, __m256 fx,
+                                                          __m256 fy)
+{
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), k05 = _mm256_set1_ps(0.5f), none = _mm256_set1_ps(-16.0f);
+    const __m256 bias = _mm256_set1_ps(S.lodBias), lo = _mm256_set1_ps(S.minLod), hi = _mm256_set1_ps(S.maxLod);
+    __m256 s00, t00, s10, t10, s01, t01;
+    StAtX8(P, fx, fy, s00, t00);
+    StAtX8(P, _mm256_add_ps(fx, one), fy, s10, t10);
+    StAtX8(P, fx, _mm256_add_ps(fy, one), s01, t01);
+    const __m256 dsdx = _mm256_mul_ps(_mm256_sub_ps(s10, s00), W0), dtdx = _mm256_mul_ps(_mm256_sub_ps(t10, t00), H0);
+    const __m256 dsdy = _mm256_mul_ps(_mm256_sub_ps(s01, s00), W0), dtdy = _mm256_mul_ps(_mm256_sub_ps(t01, t00), H0);
+    const __m256 ax = _mm256_add_ps(_mm256_mul_ps(dsdx, dsdx), _mm256_mul_ps(dtdx, dtdx));
+    const __m256 ay = _mm256_add_ps(_mm256_mul_ps(dsdy, dsdy), _mm256_mul_ps(dtdy, dtdy));
+    const __m256 rho = _mm256_blendv_ps(ay, ax, _mm256_cmp_ps(ax, ay, _CMP_GT_OQ));
+    __m256 l = _mm256_blendv_ps(none, _mm256_mul_ps(k05, FastLog2x8(rho)), _mm256_cmp_ps(rho, zero, _CMP_GT_OQ));
+    l = _mm256_add_ps(l, bias);
+    // lod < min ? min : (lod > max ? max : lod)
+    return _mm256_blendv_ps(_mm256_blendv_ps(l, hi, _mm256_cmp_ps(l, hi, _CMP_GT_OQ)), lo, _mm256_cmp_ps(l, lo, _CMP_LT_OQ));
+}
+
+// QuadLod for the pixels [i0, i1) of one triangle (rows in order, each left to right), writing
+// whole vectors of eight (lod and the batch's x and y have a spare vector; what a step writes
+// past the pixels it covers, the next step writes again). Where the 16 pixels from i (15 when
+// the first is odd) are neighbours in one row, they lie in eight quads: those are computed
+// once and spread two pixels a quad, half the work. Else eight pixels, a quad each. Same
+// values either way.
 __attribute__((target("avx2"))) static void QuadLodAvx2(const LodPlanes& P, const Sampler& S, const TexImage& img, const Batch& b,
                                                         int i0, int i1, f32* lod)
 {
-    const __m256i even = _mm256_set1_epi32(~1);
-    const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), ox = _mm256_set1_ps(P.ox), oy = _mm256_set1_ps(P.oy);
+    const __m256i even = _mm256_set1_epi32(~1), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 half = _mm256_set1_ps(0.5f), ox = _mm256_set1_ps(P.ox), oy = _mm256_set1_ps(P.oy);
     const __m256 W0 = _mm256_set1_ps(f32(img.level[0].w)), H0 = _mm256_set1_ps(f32(img.level[0].h));
-    const __m256 zero = _mm256_setzero_ps(), k05 = _mm256_set1_ps(0.5f), none = _mm256_set1_ps(-16.0f);
-    const __m256 bias = _mm256_set1_ps(S.lodBias), lo = _mm256_set1_ps(S.minLod), hi = _mm256_set1_ps(S.maxLod);
-    for (int i = i0; i < i1; i += 8) {
+    for (int i = i0; i < i1;) {
+        const s32 x0 = b.x[i], odd = x0 & 1, last = i + 15 - odd;
+        if (last < i1 && b.y[last] == b.y[i] && b.x[last] - x0 == 15 - odd) {
+            const __m256i qx = _mm256_add_epi32(_mm256_set1_epi32(x0 - odd), _mm256_add_epi32(lane, lane));
+            const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(qx), half), ox);
+            const __m256 fy = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(f32(b.y[i] & ~1)), half), oy);
+            const __m256 q = LodX8(P, S, W0, H0, fx, fy);
+            // pixel j of the run is in quad (j + odd) / 2
+            const __m256i o = _mm256_set1_epi32(odd);
+            const __m256i ia = _mm256_srli_epi32(_mm256_add_epi32(lane, o), 1);
+            const __m256i ib = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(8)), o), 1),
+                                                _mm256_set1_epi32(7));
+            _mm256_storeu_ps(lod + i, _mm256_permutevar8x32_ps(q, ia));
+            _mm256_storeu_ps(lod + i + 8, _mm256_permutevar8x32_ps(q, ib));
+            i = last + 1;
+            continue;
+        }
         const __m256i xi = _mm256_and_si256(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))), even);
         const __m256i yi = _mm256_and_si256(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i))), even);
         const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(xi), half), ox);
         const __m256 fy = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(yi), half), oy);
-        __m256 s00, t00, s10, t10, s01, t01;
-        StAtX8(P, fx, fy, s00, t00);
-        StAtX8(P, _mm256_add_ps(fx, one), fy, s10, t10);
-        StAtX8(P, fx, _mm256_add_ps(fy, one), s01, t01);
-        const __m256 dsdx = _mm256_mul_ps(_mm256_sub_ps(s10, s00), W0), dtdx = _mm256_mul_ps(_mm256_sub_ps(t10, t00), H0);
-        const __m256 dsdy = _mm256_mul_ps(_mm256_sub_ps(s01, s00), W0), dtdy = _mm256_mul_ps(_mm256_sub_ps(t01, t00), H0);
-        const __m256 ax = _mm256_add_ps(_mm256_mul_ps(dsdx, dsdx), _mm256_mul_ps(dtdx, dtdx));
-        const __m256 ay = _mm256_add_ps(_mm256_mul_ps(dsdy, dsdy), _mm256_mul_ps(dtdy, dtdy));
-        const __m256 rho = _mm256_blendv_ps(ay, ax, _mm256_cmp_ps(ax, ay, _CMP_GT_OQ));
-        __m256 l = _mm256_blendv_ps(none, _mm256_mul_ps(k05, FastLog2x8(rho)), _mm256_cmp_ps(rho, zero, _CMP_GT_OQ));
-        l = _mm256_add_ps(l, bias);
-        // lod < min ? min : (lod > max ? max : lod)
-        l = _mm256_blendv_ps(_mm256_blendv_ps(l, hi, _mm256_cmp_ps(l, hi, _CMP_GT_OQ)), lo, _mm256_cmp_ps(l, lo, _CMP_LT_OQ));
-        _mm256_storeu_ps(lod + i, l);
+        _mm256_storeu_ps(lod + i, LodX8(P, S, W0, H0, fx, fy));
+        i += 8;
     }
 }
 
@@ -410,6 +470,24 @@ __attribute__((target("avx2"))) static inline __m256i Lookup16(__m256i lo, __m25
 {
     const __m256i fromHi = _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7));
     return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, idx), _mm256_permutevar8x32_epi32(hi, idx), fromHi);
+}
+
+// Each lane's level size and place (from the tables and their two-vector forms): one table
+// entry for all eight when they share the level (the usual case), else per lane.
+__attribute__((target("avx2"))) static inline void LevelX8(__m256i l, const int* ws, const int* hs, const int* offs, __m256i ws0,
+                                                          __m256i ws1, __m256i hs0, __m256i hs1, __m256i of0, __m256i of1,
+                                                          __m256i& w, __m256i& h, __m256i& off)
+{
+    const int l0 = _mm256_cvtsi256_si32(l);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(l, _mm256_set1_epi32(l0)))) == 0xFF) {
+        w = _mm256_set1_epi32(ws[l0]);
+        h = _mm256_set1_epi32(hs[l0]);
+        off = _mm256_set1_epi32(offs[l0]);
+        return;
+    }
+    w = Lookup16(ws0, ws1, l);
+    h = Lookup16(hs0, hs1, l);
+    off = Lookup16(of0, of1, l);
 }
 
 // SampleAtLod over the batch's whole vectors of eight; returns where the plain tail starts.
@@ -457,12 +535,14 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
             if (!mipLin) lb = la;
         }
         const __m256 s = _mm256_loadu_ps(b.s + i), t = _mm256_loadu_ps(b.t + i);
-        const __m256i wa = Lookup16(ws0, ws1, la), ha = Lookup16(hs0, hs1, la);
-        const __m256i px = FetchX8(base, Lookup16(of0, of1, la), wa, ha, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wa)),
+        __m256i wa, ha, oa;
+        LevelX8(la, ws, hs, offs, ws0, ws1, hs0, hs1, of0, of1, wa, ha, oa);
+        const __m256i px = FetchX8(base, oa, wa, ha, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wa)),
                                    _mm256_mul_ps(t, _mm256_cvtepi32_ps(ha)), lin, S.wrapS, S.wrapT);
         if (mipLin && !_mm256_testz_si256(f, f)) {
-            const __m256i wb = Lookup16(ws0, ws1, lb), hb = Lookup16(hs0, hs1, lb);
-            const __m256i pb = FetchX8(base, Lookup16(of0, of1, lb), wb, hb, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wb)),
+            __m256i wb, hb, ob;
+            LevelX8(lb, ws, hs, offs, ws0, ws1, hs0, hs1, of0, of1, wb, hb, ob);
+            const __m256i pb = FetchX8(base, ob, wb, hb, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wb)),
                                        _mm256_mul_ps(t, _mm256_cvtepi32_ps(hb)), lin, S.wrapS, S.wrapT);
             StoreX8(Lerp2x8(px, pb, f), i, outR, outG, outB, outA);
         } else {

@@ -250,6 +250,83 @@ static void InterpolatePlain(const DrawState& d, Batch& b, u32 nS)
     }
 }
 
+// The alpha compare of eight alphas (0 .. 255) against ref: lanes all ones where it passes.
+__attribute__((target("avx2"))) static inline __m256i AlphaCompareX8(u32 func, __m256i a, u32 ref)
+{
+    const __m256i r = _mm256_set1_epi32(s32(ref)), ones = _mm256_set1_epi32(-1);
+    switch (func) {
+    case GX_NEVER: return _mm256_setzero_si256();
+    case GX_LESS: return _mm256_cmpgt_epi32(r, a);
+    case GX_EQUAL: return _mm256_cmpeq_epi32(a, r);
+    case GX_LEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, r), ones);
+    case GX_GREATER: return _mm256_cmpgt_epi32(a, r);
+    case GX_NEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, r), ones);
+    case GX_GEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(r, a), ones);
+    default: return ones;
+    }
+}
+
+__attribute__((target("avx2"))) static inline __m256i Clamp8X8(const s32* p, __m256i zero, __m256i m255)
+{
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero), m255);
+}
+
+// The write of a batch that needs no test, blend or mask after the combiner (fastWrite), eight
+// pixels a step: packed and alpha-tested as vectors; eight neighbours in one row (the common
+// case: spans go to the batch in order) are one store, any others one by one in order.
+__attribute__((target("avx2"))) static void WriteFastAvx2(const DrawState& d, Batch& b, const s32* const* outC, const s32* outA)
+{
+    const int n = b.n;
+    const __m256i zero = _mm256_setzero_si256(), m255 = _mm256_set1_epi32(255);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i stride = _mm256_set1_epi32(kEfbStride);
+    alignas(32) u32 packed[8];
+    alignas(32) s32 at[8];
+    for (int i = 0; i < n; i += 8) {
+        const __m256i alpha = Clamp8X8(outA + i, zero, m255);
+        const __m256i px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(Clamp8X8(outC[0] + i, zero, m255), 16)),
+                                           _mm256_or_si256(_mm256_slli_epi32(Clamp8X8(outC[1] + i, zero, m255), 8), Clamp8X8(outC[2] + i, zero, m255)));
+        const __m256i xs = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i)));
+        const __m256i ys = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i)));
+        const __m256i where = _mm256_add_epi32(_mm256_mullo_epi32(ys, stride), xs);
+        const int cnt = n - i < 8 ? n - i : 8;
+        u32 pass = (1u << cnt) - 1;
+        if (!d.alphaTrivial) {
+            const __m256i r0 = AlphaCompareX8(d.alphaComp0, alpha, d.alphaRef0), r1 = AlphaCompareX8(d.alphaComp1, alpha, d.alphaRef1);
+            __m256i m;
+            switch (d.alphaOp) {
+            case GX_AOP_AND: m = _mm256_and_si256(r0, r1); break;
+            case GX_AOP_OR: m = _mm256_or_si256(r0, r1); break;
+            case GX_AOP_XOR: m = _mm256_xor_si256(r0, r1); break;
+            default: m = _mm256_cmpeq_epi32(r0, r1); break;
+            }
+            pass &= u32(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
+        }
+        const s32 a0 = _mm256_cvtsi256_si32(where);
+        const bool row = cnt == 8 &&
+                         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(where, _mm256_add_epi32(_mm256_set1_epi32(a0), lane)))) == 0xFF;
+        if (row) {
+            __m256i* dst = reinterpret_cast<__m256i*>(efbColor + a0);
+            if (pass == 0xFF) {
+                _mm256_storeu_si256(dst, px);
+                continue;
+            }
+            if (pass) {
+                const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(pass)), bit), bit);
+                _mm256_storeu_si256(dst, _mm256_blendv_epi8(_mm256_loadu_si256(dst), px, keep));
+            }
+            if (b.failRows) b.failRows[b.y[i] - b.failY0] |= u64(~pass & 0xFFu) << (b.x[i] - b.failX0);
+            continue;
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(packed), px);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), where);
+        for (int k = 0; k < cnt; ++k) {
+            if ((pass >> k) & 1) efbColor[at[k]] = packed[k];
+            else if (b.failRows) b.failRows[b.y[i + k] - b.failY0] |= 1ull << (b.x[i + k] - b.failX0);
+        }
+    }
+}
+
 POMMET_TARGET_CLONES
 void ShadeBatch(const DrawState& d, Batch& b)
 {
@@ -343,6 +420,10 @@ void ShadeBatch(const DrawState& d, Batch& b)
     const s32* outA = regp[lastA][3];
 
     // alpha test, late depth, blend and write
+    if (d.fastWrite && hasAvx2) {
+        WriteFastAvx2(d, b, outC, outA);
+        return;
+    }
     if (d.fastWrite) {
         // packing in one vector loop, then the alpha test and the stores
         alignas(32) u32 packed[kBatch];

@@ -94,28 +94,32 @@ void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x
     if (b.n == kBatch) FlushBatch(d, b);
 }
 
+// Vector steps of a row span run at columns aligned to eight: tiles start and end on such
+// columns, so every step's eight pixels lie inside this thread's tile and whole-vector loads
+// and stores serve (the lanes outside the span written back as they were), never the masked
+// forms. The lanes of [xl, xr] in the step at x0:
+__attribute__((target("avx2"))) static inline __m256i SpanLanes(s64 x0, s64 xl, s64 xr)
+{
+    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i from = _mm256_set1_epi32(s32(std::max<s64>(xl - x0, 0)) - 1), to = _mm256_set1_epi32(s32(std::min<s64>(xr - x0, 7)) + 1);
+    return _mm256_and_si256(_mm256_cmpgt_epi32(lanei, from), _mm256_cmpgt_epi32(to, lanei));
+}
+static_assert(kTileW % 8 == 0 && kEfbWidth % 8 == 0);
+
 template <int ZM>
 __attribute__((target("avx2"))) static inline
 void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow,
-              s64 tileEnd)   // the last column of this thread's tile
+              s64 /*tileEnd*/)
 {
-    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (s64 x0 = xl; x0 <= xr; x0 += 8) {
-        const int count = int(std::min<s64>(8, xr - x0 + 1));
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanei);
+    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
+        const __m256i live = SpanLanes(x0, xl, xr);
         const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
         __m256i pass = live;
-        int* dp = reinterpret_cast<int*>(depthRow + x0);
-        if ((ZM == 1 || ZM == 2) && x0 + 7 <= tileEnd) {
-            // all eight inside this thread's tile: whole-vector access, lanes past the span
-            // written back as they were
-            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        if (ZM == 1 || ZM == 2) {
+            __m256i* dp = reinterpret_cast<__m256i*>(depthRow + x0);
+            const __m256i old = _mm256_loadu_si256(dp);
             pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
-            if (ZM == 1) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(old, z, pass));
-        } else if (ZM == 1 || ZM == 2) {
-            const __m256i old = _mm256_maskload_epi32(dp, live);
-            pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
-            if (ZM == 1) _mm256_maskstore_epi32(dp, pass, z);
+            if (ZM == 1) _mm256_storeu_si256(dp, _mm256_blendv_epi8(old, z, pass));
         }
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
@@ -199,52 +203,38 @@ static inline void SpanPickScalar(const DrawState& d, const Tri& tr, Batch& b, i
 
 template <bool Z>
 __attribute__((target("avx2"))) static inline
-void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 tileEnd)
+void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 /*tileEnd*/)
 {
-    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
     __m256i anyPass = _mm256_setzero_si256();
-    for (s64 x0 = xl; x0 <= xr; x0 += 8) {
-        const int count = int(std::min<s64>(8, xr - x0 + 1));
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanei);
-        const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
-        int* dp = reinterpret_cast<int*>(depthRow + x0);
-        int* ipx = reinterpret_cast<int*>(idRow + (x0 - ip.x0));
-        if (!Z) {
-            _mm256_maskstore_epi32(ipx, live, id);
-            anyPass = live;
-            ip.passed += u32(count);
-        } else if (x0 + 7 <= tileEnd) {
-            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
-            const __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(old, z, pass));
-            const __m256i oldId = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ipx));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(ipx), _mm256_blendv_epi8(oldId, id, pass));
-            anyPass = _mm256_or_si256(anyPass, pass);
-            ip.passed += u32(__builtin_popcount(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
-        } else {
-            const __m256i old = _mm256_maskload_epi32(dp, live);
-            const __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
-            _mm256_maskstore_epi32(dp, pass, z);
-            _mm256_maskstore_epi32(ipx, pass, id);
-            anyPass = _mm256_or_si256(anyPass, pass);
-            ip.passed += u32(__builtin_popcount(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
+    u32 passed = 0;   // a local: the stores below could alias ip's and force a reload per step
+    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
+        const __m256i live = SpanLanes(x0, xl, xr);
+        __m256i* ipx = reinterpret_cast<__m256i*>(idRow + (x0 - ip.x0));
+        __m256i pass = live;
+        if (Z) {
+            const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
+            __m256i* dp = reinterpret_cast<__m256i*>(depthRow + x0);
+            const __m256i old = _mm256_loadu_si256(dp);
+            pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
+            _mm256_storeu_si256(dp, _mm256_blendv_epi8(old, z, pass));
         }
+        _mm256_storeu_si256(ipx, _mm256_blendv_epi8(_mm256_loadu_si256(ipx), id, pass));
+        anyPass = _mm256_or_si256(anyPass, pass);
+        passed += u32(__builtin_popcount(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
     }
+    ip.passed += passed;
     if (!_mm256_testz_si256(anyPass, anyPass)) ip.any = true;
 }
 
 __attribute__((target("avx2"))) static inline
 void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, const u32* idRow,
-                  const IdPass& ip, s64 tileEnd)
+                  const IdPass& ip, s64 /*tileEnd*/)
 {
-    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
-    for (s64 x0 = xl; x0 <= xr; x0 += 8) {
-        const int count = int(std::min<s64>(8, xr - x0 + 1));
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanei);
-        const int* ipx = reinterpret_cast<const int*>(idRow + (x0 - ip.x0));
-        const __m256i ids = x0 + 7 <= tileEnd ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ipx)) : _mm256_maskload_epi32(ipx, live);
+    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
+        const __m256i live = SpanLanes(x0, xl, xr);
+        const __m256i ids = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idRow + (x0 - ip.x0)));
         const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(ids, id), live);
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
@@ -462,6 +452,36 @@ struct CoarseDepth {
 // passed the depth test anywhere, and whether they kept a pixel to the run's end.
 struct RunTri { const Tri* t; s16 cx0, cx1, cy0, cy1; bool any, kept; };
 
+// The pixels of the run's box (rows ry0 .. ry1, columns cx0 .. cx1 of the tile's ids) that
+// the run's triangles (ids idBase on, n of them) keep, each of those triangles marked kept;
+// eight ids a step where they all repeat the last one seen. Steps start at columns aligned to
+// eight: the ids beside the box are older runs' (below idBase) or none, kept by nobody.
+__attribute__((target("avx2"))) static u32 KeptPixelsAvx2(const u32* ids, int ry0, int ry1, int cx0, int cx1, u32 idBase, RunTri* run,
+                                                          u32 n)
+{
+    u32 last = 0xFFFFFFFFu, kept = 0;
+    bool lastIn = false;
+    for (int y = ry0; y <= ry1; ++y) {
+        const u32* row = ids + y * kTileW;
+        for (int x = cx0 & ~7; x <= cx1; x += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, _mm256_set1_epi32(s32(last))))) == 0xFF) {
+                kept += lastIn ? 8u : 0u;
+                continue;
+            }
+            for (int i = x; i < x + 8; ++i) {
+                if (row[i] == last) { kept += lastIn; continue; }
+                last = row[i];
+                const u32 k = last - idBase;
+                lastIn = k < n;
+                kept += lastIn;
+                if (lastIn) run[k].kept = true;
+            }
+        }
+    }
+    return kept;
+}
+
 // A run pays a second pass over its triangles: worth it where they cover each other. Each
 // tile keeps how often its last measured run's pixels passed the depth test per pixel kept,
 // and measures again every 16 runs (each tile is drawn by one thread at a time).
@@ -487,6 +507,13 @@ void RasterTile(int tile)
     u64 tested = 0;
     const int x0 = (tile % kTilesX) * kTileW, y0 = (tile / kTilesX) * kTileH;
     const int x1 = std::min(kEfbWidth - 1, x0 + kTileW - 1), y1 = std::min(kEfbHeight - 1, y0 + kTileH - 1);
+    // The buffers were last touched by the previous frame's copy and clear, long out of the
+    // cache: ask for the tile's rows now, while its first triangles are set going
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; x += 16) {
+            __builtin_prefetch(efbDepth + size_t(y) * kEfbStride + x, 1, 2);
+            __builtin_prefetch(efbColor + size_t(y) * kEfbStride + x, 1, 2);
+        }
     Batch& b = *batch;
     b.n = 0;
     b.nseg = 0;
@@ -530,7 +557,9 @@ void RasterTile(int tile)
         else for (RunTri& r : run) r.kept = false;
         u32 last = kNoId, keptPixels = 0;
         bool lastIn = false;
-        for (int y = ry0 - y0; run.size() > 1 && y <= ry1 - y0; ++y) {
+        if (hasAvx2 && run.size() > 1)
+            keptPixels = KeptPixelsAvx2(ids.get(), ry0 - y0, ry1 - y0, rx0 - x0, rx1 - x0, idBase, run.data(), u32(run.size()));
+        for (int y = ry0 - y0; !hasAvx2 && run.size() > 1 && y <= ry1 - y0; ++y) {
             const u32* row = ids.get() + y * kTileW;
             for (int x = rx0 - x0; x <= rx1 - x0; ++x) {
                 if (row[x] == last) { keptPixels += lastIn; continue; }   // neighbours mostly share a triangle

@@ -3,6 +3,7 @@
 // (x, y) shows texel (x, y); a second pass shows the texel's alpha as grey.
 #include "Support/GxDraw.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -357,5 +358,60 @@ TEST(GxTexture, CopiesEncodeEachFormatBlockByBlock)
         GXCopyTex(got.data(), GX_FALSE);
         EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin())) << "format " << c.fmt << " at " << c.l << "," << c.t;
         EXPECT_EQ(got[want.size()], 0xCD) << "format " << c.fmt << ": written past its size";
+    }
+}
+
+TEST(GxTexture, BilinearSamplingWrapsAtTheEdgesInEachMode)
+{
+    // 4 x 4 RGB565 whose row 1 holds red, green, blue, white. A 64 x 4 strip maps s from -1 to
+    // 2 along x and t to the centre of row 1: each pixel blends two texels of that row, the
+    // pair found by the wrap mode where it crosses an edge (and in reverse in a mirrored copy).
+    alignas(32) static u8 tex[32];
+    std::vector<u8> b(sizeof tex, 0);
+    const u16 row1[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    const u32 rgb1[4] = {Pack(255, 0, 0), Pack(0, 255, 0), Pack(0, 0, 255), Pack(255, 255, 255)};
+    for (int x = 0; x < 4; ++x) Put16(b, 2 * (4 + x), row1[x]);
+    std::memcpy(tex, b.data(), sizeof tex);
+    auto wrap = [](s32 i, GXTexWrapMode mode) -> s32 {
+        if (mode == GX_CLAMP) return std::clamp(i, 0, 3);
+        const s32 p = i & 7;
+        if (mode == GX_MIRROR) return p < 4 ? p : 7 - p;
+        return i & 3;
+    };
+    for (GXTexWrapMode mode : {GX_REPEAT, GX_CLAMP, GX_MIRROR}) {
+        SCOPED_TRACE(int(mode));
+        GXTexObj obj;
+        GXInitTexObj(&obj, tex, 4, 4, GX_TF_RGB565, mode, mode, GX_FALSE);
+        GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        Setup2D();
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetNumChans(0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        const f32 t = 1.5f / 4.0f;
+        GXBegin(GX_QUADS, GX_VTXFMT3, 4);
+        GXPosition3f32(0, 0, -1); GXTexCoord2f32(-1, t);
+        GXPosition3f32(64, 0, -1); GXTexCoord2f32(2, t);
+        GXPosition3f32(64, 4, -1); GXTexCoord2f32(2, t);
+        GXPosition3f32(0, 4, -1); GXTexCoord2f32(-1, t);
+        GXEnd();
+        GXDrawDone();
+        for (u32 x = 0; x < 64; ++x) {
+            // texel position in 1/256ths, as the sampler takes it: the pixel centre's s
+            const s32 U = s32(std::floor((-1.0 + 3.0 * (x + 0.5) / 64.0) * 4.0 * 256.0 - 128.0));
+            const u32 a = rgb1[wrap(U >> 8, mode)], c = rgb1[wrap((U >> 8) + 1, mode)], f = u32(U & 255);
+            const u32 got = Rgb(x, 1);
+            for (int sh = 0; sh <= 16; sh += 8) {
+                const s32 want = s32((((a >> sh) & 255) * (256 - f) + ((c >> sh) & 255) * f) >> 8);
+                EXPECT_NEAR(s32((got >> sh) & 255), want, 2) << "x " << x << " channel shift " << sh;
+            }
+        }
     }
 }
