@@ -8,6 +8,7 @@
 //                                           byte XORed with the key's low byte
 #include "BigFileText.h"
 #include "BigFileWriter.h"
+#include "MovementWriters.h"
 #include "SceneWriters.h"
 #include "WristStrapWriters.h"
 #include "Host.h"
@@ -121,6 +122,16 @@ int Sample(const fs::path& src, const fs::path& out)
     if (!world.Save((out / "BigFiles" / "SampleWorld.DBR").string())) {
         fprintf(stderr, "datakit: %s\n", world.Error().c_str());
         return 1;
+    }
+    // The gesture file, plain and scrambled.
+    {
+        const std::string text = MovementFileText(SampleMovements());
+        fs::create_directories(out / "MOVEMENT", ec);
+        if (!WriteAll(out / "MOVEMENT" / "SampleWii.tmf", text) ||
+            !WriteAll(out / "MOVEMENT" / "SampleWii.cmf", Scramble(text, HOST_DEFAULT_DATA_KEY))) {
+            fprintf(stderr, "datakit: cannot write the movement files\n");
+            return 1;
+        }
     }
     // The wrist-strap notice: one big file per console language (0, Japanese, shows English).
     for (int language = 0; language <= 6; ++language) {
