@@ -510,14 +510,17 @@ void RVLInput_Z::RecogniseStrokes(long channel, KPADStatus* samples, s32 n, Inpu
             for (s32 h = 3; h > 0; --h) a.history[h] = a.history[h - 1];
             a.history[0] = v;
         }
-        // Send what is pending: both axes together, else the turned one alone.
+        // Send what is pending: both axes together, else the pending one alone.
+        // NOTE: the original sent y whenever x was not Turned, also when x alone was pending
+        // (turned while Recognised): y's empty or stale accumulator went out in x's place and
+        // y became Recognised without a stroke. The pending axis is sent.
         StrokeAxis& x = axes[0];
         StrokeAxis& y = axes[1];
         const bool xPending = x.state == STROKE_TURNED || x.emitIndex != x.accIndex;
         const bool yPending = y.state == STROKE_TURNED || y.emitIndex != y.accIndex;
         if (!xPending && !yPending) continue;
-        const bool sendX = (xPending && yPending) || x.state == STROKE_TURNED;
-        const bool sendY = (xPending && yPending) || !sendX;
+        const bool sendX = xPending;
+        const bool sendY = yPending;
         const short dx = sendX ? (short)(s32)x.acc[x.emitIndex] : 0;
         const short dy = sendY ? (short)(s32)y.acc[y.emitIndex] : 0;
         const char took = MovementRecognitionInput(dx, dy, device);
