@@ -220,6 +220,11 @@ s32 RVLInput_Z::GetProbeResult(long channel) const
     return ValidChannel(channel) ? m_Probe[channel] : -1;
 }
 
+u32 RVLInput_Z::GetDeviceType(long channel) const
+{
+    return ValidChannel(channel) ? m_DevType[channel] : 0;
+}
+
 char RVLInput_Z::IsButtonPressed(unsigned char code)
 {
     return InputPlatForm_Z::IsButtonPressed(code);

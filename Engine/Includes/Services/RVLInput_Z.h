@@ -54,6 +54,7 @@ public:
     void            ExtensionConnection(long channel, long type);
     bool            IsDriverReady() const           { return m_bDriverReady; }
     s32             GetProbeResult(long channel) const;
+    u32             GetDeviceType(long channel) const;   // attached device of the last probe
 
     // The remote speakers the sound output drives (channel 0..3; others ignored).
     void            PlaySound(long ch);
