@@ -128,8 +128,7 @@ void HomeButtonManager_Z::ReadRemotes()
     if (gData.m_pInput) gData.m_pInput->UpdateInput(READ_DT);
 }
 
-// A library file read whole; an absent one is only named in missing (said once by Init).
-void HomeButtonManager_Z::LoadFile(const char* path, void*& buffer, u32* size, char* missing, size_t missingSize)
+void HomeButtonManager_Z::LoadFile(const char* path, void*& buffer, u32* size)
 {
     FreeMem1(buffer);
     if (size) *size = 0;
@@ -137,8 +136,8 @@ void HomeButtonManager_Z::LoadFile(const char* path, void*& buffer, u32* size, c
         buffer = ReadFile(path, size);
         if (buffer) return;
     }
-    const size_t used = strlen(missing);
-    snprintf(missing + used, missingSize - used, "%s%s", used ? ", " : "", path);
+    const size_t used = strlen(m_szMissing);
+    snprintf(m_szMissing + used, sizeof(m_szMissing) - used, "%s%s", used ? ", " : "", path);
 }
 
 void HomeButtonManager_Z::Init()
@@ -155,34 +154,37 @@ void HomeButtonManager_Z::Init()
     m_bEnabled = 1;
     if (RVLInput_Z* input = Input()) input->ClearHomeButtonMenuCall();
 
-    char missing[512] = "";
-    LoadFile(ICON_FILE, m_pIconFile, &m_nIconFileSize, missing, sizeof(missing));
-    m_pIconTexels = nullptr;
-    // NOTE: the console binds the TPL in place; the icon's first image is kept here.
-    if (m_pIconFile) ConsoleReport("HomeButtonManager_Z : %s is read but not shown (no TPL reader yet)\n", ICON_FILE);
+    m_szMissing[0] = 0;
+    LoadFile(ICON_FILE, m_pIconFile, &m_nIconFileSize);
+    m_IconPalette = TPLPalette{};
+    m_IconImage = TPLImage{};
+    if (m_pIconFile && (!TPLBind(&m_IconPalette, m_pIconFile, m_nIconFileSize) ||
+                        !TPLGetImage(&m_IconPalette, 0, &m_IconImage))) {
+        ConsoleReport("HomeButtonManager_Z : %s holds no picture; the icon is not shown\n", ICON_FILE);
+        m_IconImage = TPLImage{};
+    }
     InitHomeButtonInfo();
     u32 size = 0;
-    LoadFile("hbm/HomeButtonSe.arc", m_pSoundArchive, &size, missing, sizeof(missing));
+    LoadFile("hbm/HomeButtonSe.arc", m_pSoundArchive, &size);
     FreeMem1(m_pSoundBuffer);
     m_pSoundBuffer = GetMem1Manager().Alloc(SOUND_BUFFER_SIZE, "HBM Sound", __FILE__, __LINE__, 32);
     HBMCreateSound(m_pSoundArchive, m_pSoundBuffer, SOUND_BUFFER_SIZE);
     // NOTE: the host's menu draws an overlay of its own and needs none of the library's
     // archives, tables or sounds: absent ones are skipped, said once.
-    if (missing[0]) ConsoleReport("HomeButtonManager_Z : not on the disc, the menu goes without them: %s\n", missing);
+    if (m_szMissing[0])
+        ConsoleReport("HomeButtonManager_Z : not on the disc, the menu goes without them: %s\n", m_szMissing);
 }
 
 void HomeButtonManager_Z::InitHomeButtonInfo()
 {
-    // Init gathers the absent files' names; a direct call says nothing of them.
-    char missing[512] = "";
     m_DataInfo = HBMDataInfo{};
     s32 region = 0;
     const char* layout = LayoutArchive(SCGetLanguage(), region);
-    LoadFile(layout, m_pLayout, nullptr, missing, sizeof(missing));
-    LoadFile("hbm/SpeakerSe.arc", m_pSpeakerSe, nullptr, missing, sizeof(missing));
-    LoadFile("hbm/home.csv", m_pMessages, nullptr, missing, sizeof(missing));
+    LoadFile(layout, m_pLayout, nullptr);
+    LoadFile("hbm/SpeakerSe.arc", m_pSpeakerSe, nullptr);
+    LoadFile("hbm/home.csv", m_pMessages, nullptr);
     u32 configSize = 0;
-    LoadFile("hbm/config.txt", m_pConfig, &configSize, missing, sizeof(missing));
+    LoadFile("hbm/config.txt", m_pConfig, &configSize);
     m_DataInfo.layoutBuf = m_pLayout;
     m_DataInfo.spkSeBuf = m_pSpeakerSe;
     m_DataInfo.msgBuf = m_pMessages;
@@ -405,13 +407,31 @@ HomeButtonManager_Z::BanIconLayout HomeButtonManager_Z::GetBanIconLayout() const
 
 void HomeButtonManager_Z::DrawBanIcon(u8 alpha)
 {
+    if (!m_IconImage.data) return;
     const BanIconLayout l = GetBanIconLayout();
     Ortho(l.halfHeight, -l.halfHeight, -l.halfWidth, l.halfWidth);
     FlatColourState();
-    // NOTE: until the icon picture can be bound, a drawn stand-in: a grey disc-like square
-    // with a bar across it, in the icon's place and with its alpha.
-    ColourQuad(l.left, l.bottom, l.right, l.top, 60, 60, 60, alpha);
-    ColourQuad(l.left + 6.0f, l.bottom + 24.0f, l.right - 6.0f, l.top - 24.0f, 230, 40, 40, alpha);
+    // The picture modulated by a vertex colour carrying the alpha.
+    GXTexObj texture;
+    GXInitTexObj(&texture, m_IconImage.data, m_IconImage.width, m_IconImage.height, (GXTexFmt)m_IconImage.format,
+                 GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&texture, GX_TEXMAP0);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    const f32 xs[4] = {l.left, l.right, l.right, l.left}, ys[4] = {l.top, l.top, l.bottom, l.bottom};
+    const f32 us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    GXBegin(GX_QUADS, GX_VTXFMT7, 4);
+    for (int i = 0; i < 4; ++i) {
+        GXPosition3f32(xs[i], ys[i], -1.0f);
+        GXColor4u8(255, 255, 255, alpha);
+        GXTexCoord2f32(us[i], vs[i]);
+    }
+    GXEnd();
+    GXSetNumTexGens(0);
     RestoreRenderer();
 }
 

@@ -9,6 +9,7 @@
 #include "BigFileText.h"
 #include "BigFileWriter.h"
 #include "MovementWriters.h"
+#include "HomeMenuWriters.h"
 #include "SceneWriters.h"
 #include "WristStrapWriters.h"
 #include "Host.h"
@@ -130,6 +131,15 @@ int Sample(const fs::path& src, const fs::path& out)
         if (!WriteAll(out / "MOVEMENT" / "SampleWii.tmf", text) ||
             !WriteAll(out / "MOVEMENT" / "SampleWii.cmf", Scramble(text, HOST_DEFAULT_DATA_KEY))) {
             fprintf(stderr, "datakit: cannot write the movement files\n");
+            return 1;
+        }
+    }
+    // The HOME-button menu's icon (the host's menu needs none of the library's other files).
+    {
+        const std::vector<uint8_t> icon = HomeIconTpl();
+        fs::create_directories(out / "hbm", ec);
+        if (!WriteAll(out / "hbm" / "homeBtnIcon.tpl", icon.data(), icon.size())) {
+            fprintf(stderr, "datakit: cannot write the HOME icon\n");
             return 1;
         }
     }

@@ -7,6 +7,7 @@
 #pragma once
 #include "Types.h"
 #include "Hbm.h"
+#include "Tpl.h"
 #include "Core/MemoryManager_Z.h"
 #include "Core/DVDHandler.h"
 
@@ -51,6 +52,7 @@ public:
     u8              IsAvailable() const             { return m_bAvailable; }
     u8              IsForbidden() const             { return m_bForbidden; }
     const HBMDataInfo& GetDataInfo() const          { return m_DataInfo; }
+    bool            HasIcon() const                 { return m_IconImage.data != nullptr; }
 
     s32             m_nMenuState = 0;              // 1 while the menu is open (its opening wait too)
     s32             m_nIconState = 0;              // 1 while the forbidden icon is shown
@@ -62,13 +64,13 @@ private:
     void            ReadRemotes();
     void            CloseMenu();
     void            ApplyRequested();              // availability from requested
-    void            LoadFile(const char* path, void*& buffer, u32* size, char* missing, size_t missingSize);
+    // A library file read whole; an absent one is only named in m_szMissing (said once by Init).
+    void            LoadFile(const char* path, void*& buffer, u32* size);
 
     void*           m_pIconFile = nullptr;         // "hbm/homeBtnIcon.tpl"
     u32             m_nIconFileSize = 0;
-    u16             m_nIconWidth = 0, m_nIconHeight = 0;
-    u32             m_nIconFormat = 0;
-    const u8*       m_pIconTexels = nullptr;       // inside m_pIconFile
+    TPLPalette      m_IconPalette{};
+    TPLImage        m_IconImage{};                 // its texels inside m_pIconFile; null: not bound
     HBMDataInfo     m_DataInfo{};
     void*           m_pLayout = nullptr;
     void*           m_pSpeakerSe = nullptr;
@@ -93,6 +95,7 @@ private:
     u8              m_bCursorHidden = 0;           // the menu hid player 1's cursor
     u8              m_bEnabled = 0;
     f32             m_fSpecialDt = 1.0f / 60.0f;   // last frame time of SpecialDisplay's loop
+    char            m_szMissing[512] = "";         // the library files Init did not find
 };
 
 bool HomeMenuOpen();   // gData's HOME-button menu is there and open
