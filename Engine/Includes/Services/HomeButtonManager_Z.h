@@ -46,7 +46,7 @@ public:
     void            DrawHomeMenu(char);
     BanIconLayout   GetBanIconLayout() const;
 
-    bool            IsMenuBarred() const            { return m_bAvailable == 0; }
+    bool            IsMenuBarred() const            { return m_bForbidden != 0; }   // HOME shows the icon
     bool            IsWaitingHomeRelease() const    { return m_bWaitHomeRelease != 0; }
     u8              GetIconAlpha() const            { return m_nIconAlpha; }
     u8              IsAvailable() const             { return m_bAvailable; }
