@@ -5,6 +5,7 @@
 #include "Services/RVLInput_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Support/RendererTestEnv.h"
 #include "Support/TempDisc.h"
 #include "Support/TestConsoles.h"
 #include "HomeMenuWriters.h"
@@ -221,6 +222,45 @@ TEST_F(HomeButtonManagerTest, HomeDoesNothingUntilTheGameAllowsOrBarsTheMenu)
     Frames(5);
     EXPECT_EQ(home.m_nMenuState, 0);
     EXPECT_FALSE(input.IsHomeButtonMenuCall() && home.IsAvailable());
+}
+
+// A blocking wait hands HOME over: SpecialCall runs frames of its own (renderer, services,
+// EndFrame) until the icon has come and gone, then gives the frame back.
+TEST(HomeButtonManager_Z, SpecialCallRunsItsOwnFramesWhileTheIconIsUp)
+{
+    RendererTestEnv env;
+    RVLRenderer_Z* r = env.MakeRenderer<RVLRenderer_Z>();
+    HostConfig().virtualClock = true;
+    HostAlarmSetThread(false);
+    ConsoleScope<QuietConsole> scope;
+    TempDisc disc;
+    disc.Put("hbm/homeBtnIcon.tpl", std::string((const char*)HomeIconTpl().data(), HomeIconTpl().size()));
+    RVLInput_Z input;
+    gData.m_pInput = &input;
+    input.Init();
+    ASSERT_TRUE(scope.console.InterpCommand("AddInputDevice 0"));
+    HomeButtonManager_Z home;
+    gData.m_pHomeButtonManager = &home;
+    home.Init();
+    home.SetMenuAvailable(0);
+    const std::string text = "1 0 connect\n2 0 buttons 0x8000\n3 0 buttons 0\n";
+    HostInputScript_Z script;
+    std::string error;
+    ASSERT_TRUE(HostInputParse(text.data(), text.size(), script, error)) << error;
+    HostPadSetScript(script);
+    HostEndFrame();
+    // Not allowed: HOME stays with the frame that owns the remotes.
+    home.SpecialCall();
+    EXPECT_EQ(HostGetFrameCount(), 1u);
+    home.m_bSpecialCall = 1;
+    r->BeginRender();
+    home.SpecialCall();
+    EXPECT_EQ(home.m_nIconState, 0);
+    EXPECT_GE(HostGetFrameCount(), 1u + 90u);   // 1.5 s of icon at 60 frames a second
+    EXPECT_TRUE(r->IsInFrame());                 // the caller's frame is open again
+    r->EndRender();
+    gData.m_pHomeButtonManager = nullptr;
+    gData.m_pInput = nullptr;
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "ScriptWriter.h"
 #include "Host.h"
 #include "Os.h"
+#include "HostDisc.h"
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,22 @@ TEST_F(InputPlatFormTest, TheShakeLineParsesTheSamePlainAndScrambled)
         EXPECT_EQ(m.m_HintName, Name_Z("HintLR"));
         EXPECT_EQ(m.m_bDetect, 0);
         EXPECT_EQ(m.m_nSign, 1);
+    }
+    gData.m_nFlags = 0;
+}
+
+// The sample data set's gesture file, as the data kit writes it, in both forms.
+TEST_F(InputPlatFormTest, TheSampleMovementFileLoadsPlainAndScrambled)
+{
+    ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
+    gData.m_pszDataKey = HOST_DEFAULT_DATA_KEY;
+    for (u32 flags : {0u, (u32)FLAG_SCRAMBLED_GESTURES}) {
+        SCOPED_TRACE(flags);
+        gData.m_nFlags = flags;
+        ASSERT_TRUE(input.LoadMovementFile("Sample"));
+        ASSERT_EQ(input.GetNbMovement(), (s32)SampleMovements().size());
+        EXPECT_EQ(input.GetMovementById(1)->m_Name, Name_Z("ShakeUD"));
+        EXPECT_EQ(input.GetMovementById(1)->m_Steps.GetSize(), 4);
     }
     gData.m_nFlags = 0;
 }
