@@ -117,7 +117,7 @@ bool ParseMovementLine(const char* line, InputPlatForm_Z::Movement& m, s32& prev
     m.m_Name = Name_Z(name);
     const char* brace = strchr(line + (cursor - line), '{');
     if (!brace) {
-        // NOTE: the original read past the line end looking for the brace; a line without one is refused.
+        // NOTE: a template line without its step list is refused with a message.
         ConsoleReport("InputPlatForm_Z : movement %s has no '{'; refused\n", name);
         return false;
     }
@@ -151,6 +151,8 @@ bool ParseMovementLine(const char* line, InputPlatForm_Z::Movement& m, s32& prev
     char values[6][InputPlatForm_Z::MOVEMENT_WORD_SIZE + 1];
     bool ok = true;
     for (auto& v : values) ok = ok && NextWord(cursor, v);
+    // NOTE: a template missing one of its six numbers (or with a word in their place) is
+    // refused with a message rather than read with made-up thresholds.
     if (!ok || !ParseLong(values[0], minAmp) || !ParseLong(values[1], maxAmp) || !ParseFloat(values[2], minDur) ||
         !ParseFloat(values[3], maxDur) || !ParseLong(values[4], freeStart) || !ParseLong(values[5], skips)) {
         ConsoleReport("InputPlatForm_Z : movement %s lacks its six numbers after the steps; refused\n", name);

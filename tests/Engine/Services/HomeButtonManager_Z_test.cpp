@@ -3,6 +3,7 @@
 // wait for HOME's release and the deferred availability.
 #include "Services/HomeButtonManager_Z.h"
 #include "Services/RVLInput_Z.h"
+#include "Services/SoundManager_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Support/RendererTestEnv.h"
@@ -17,10 +18,21 @@
 #include "HostGx.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr f32 DT = 1.0f / 60.0f;
+
+// Records the fades the menu asks of the sound.
+class FadeSpy : public SoundManager_Z {
+public:
+    void StartFade(char out, float volumeTime, float auxTime) override
+    {
+        fades.push_back(std::to_string(int(out)) + " " + std::to_string(volumeTime) + " " + std::to_string(auxTime));
+    }
+    std::vector<std::string> fades;
+};
 
 class HomeButtonManagerTest : public ::testing::Test {
 protected:
@@ -151,6 +163,8 @@ TEST_F(HomeButtonManagerTest, TheMenuPausesAndRestoresAroundItself)
         HostResetForTests();
         HostConfig().virtualClock = true;
         HostAlarmSetThread(false);
+        FadeSpy sound;
+        gData.m_pSoundManager = &sound;
         if (pausedBefore) ProgramPause();
         gData.m_nFlags = FLAG_FRAME_LIMITER;
         // The third choice (CLOSE) sits right of the centre: 200 of 304 units.
@@ -168,7 +182,9 @@ TEST_F(HomeButtonManagerTest, TheMenuPausesAndRestoresAroundItself)
         EXPECT_EQ(gData.m_bPaused, pausedBefore ? 1 : 0);
         EXPECT_EQ(gData.m_nFlags & FLAG_FRAME_LIMITER, (u32)FLAG_FRAME_LIMITER);
         EXPECT_EQ(HBMGetSelectBtnNum(), HBM_SELECT_BTN3);
+        EXPECT_EQ(sound.fades, (std::vector<std::string>{"1 0.250000 0.300000", "0 0.250000 0.300000"}));
         if (gData.m_bPaused) ProgramUnPause();
+        gData.m_pSoundManager = nullptr;
     }
 }
 
