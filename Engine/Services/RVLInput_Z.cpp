@@ -5,6 +5,7 @@
 #include "Core/RVLGlobals.h"
 #include "Render/Renderer_Z.h"
 #include "Services/HomeButtonManager_Z.h"
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -120,6 +121,14 @@ void RVLInput_Z::Init()
     m_bConnectionsClosed = 0;
     m_bHomeRequest = 0;
     m_bRecognitionOn = 0;
+    m_fDeparture = STROKE_DEPARTURE;
+    m_fClamp = STROKE_CLAMP;
+    m_fCalm = STROKE_CALM;
+    m_fSaturation = STROKE_SATURATION;
+    m_nCalmSamples = STROKE_CALM_SAMPLES;
+    m_fAccumulatorLimit = STROKE_ACCUMULATOR_LIMIT;
+    for (auto& channel : m_Strokes)
+        for (StrokeAxis& a : channel) a = StrokeAxis{};
     InterruptsOff off;
     for (Speaker& s : m_Speakers) s = Speaker{};
     m_nActiveSpeakers = 0;
@@ -209,6 +218,11 @@ KPADStatus* RVLInput_Z::GetKPadStatus(long channel)
 s32 RVLInput_Z::GetProbeResult(long channel) const
 {
     return ValidChannel(channel) ? m_Probe[channel] : -1;
+}
+
+u32 RVLInput_Z::GetDeviceType(long channel) const
+{
+    return ValidChannel(channel) ? m_DevType[channel] : 0;
 }
 
 char RVLInput_Z::IsButtonPressed(unsigned char code)
@@ -389,6 +403,143 @@ void RVLInput_Z::GetButtons(short device)
     else if (hold & WPAD_BUTTON_RIGHT) d->m_Flags[INPUT_BUTTON_RIGHT] = 0xFF;
     // An open menu, or its forbidden icon on screen, holds HOME back.
     if ((hold & WPAD_BUTTON_HOME) && !HomeMenuOpen() && !HomeIconShown()) m_bHomeRequest = 1;
+}
+
+// ---------------------------------------------------------------- stroke detector
+
+namespace {
+
+s32 SignOf(f32 v) { return v > 0.0f ? 1 : v < 0.0f ? -1 : 0; }
+
+f32* AxisValue(KPADStatus& s, s32 axis) { return axis == 0 ? &s.acc.x : &s.acc.y; }
+
+// The axis goes back to rest: everything cleared and the history filled with v.
+void Rest(RVLInput_Z::StrokeAxis& a, f32 v)
+{
+    a.state = RVLInput_Z::STROKE_IDLE;
+    a.accIndex = a.emitIndex = 0;
+    for (f32& x : a.acc) x = 0.0f;
+    a.calm = 0;
+    a.sign = 0;
+    for (f32& h : a.history) h = v;
+}
+
+// After sending: Idle with the history at the sample's value.
+void GoIdle(RVLInput_Z::StrokeAxis& a, f32 v)
+{
+    a.state = RVLInput_Z::STROKE_IDLE;
+    for (f32& h : a.history) h = v;
+}
+
+} // namespace
+
+void RVLInput_Z::UpdateRecognitionProcess(long channel, InputDevice* device)
+{
+    if (!ValidChannel(channel)) return;
+    RecogniseStrokes(channel, m_KPad[channel], m_NbRead[channel], device);
+}
+
+void RVLInput_Z::RecogniseStrokes(long channel, KPADStatus* samples, s32 n, InputDevice* device)
+{
+    if (!ValidChannel(channel) || !samples || n <= 0) return;
+    if (n > KPAD_MAX_READ_BUFS) n = KPAD_MAX_READ_BUFS;
+    StrokeAxis* axes = m_Strokes[channel];
+    auto clamp = [this](f32 v) { return v > m_fClamp ? m_fClamp : v < -m_fClamp ? -m_fClamp : v; };
+    if (!m_bRecognitionOn) {
+        for (s32 k = 0; k < 2; ++k) Rest(axes[k], clamp(*AxisValue(samples[0], k)));
+        return;
+    }
+    const f32 deadZone = m_fDeparture * 0.5f;
+    for (s32 i = n - 1; i >= 0; --i) {   // oldest first
+        KPADStatus& sample = samples[i];
+        for (s32 k = 0; k < 2; ++k) {
+            StrokeAxis& a = axes[k];
+            f32* value = AxisValue(sample, k);
+            const f32 v = clamp(*value);
+            *value = v;
+            if (a.state == STROKE_IDLE) {
+                for (f32 h : a.history) {
+                    if (fabsf(v - h) <= m_fDeparture) continue;
+                    a.sign = SignOf(v - h);
+                    a.base = h;
+                    a.state = STROKE_STROKE;
+                    a.acc[a.accIndex] = (v - h) / 2.0f;
+                    break;
+                }
+            } else {
+                // The dead zone: x near 0 counts as 0. NOTE: y is tested near -1.0 (the remote
+                // lying flat reads -1 g on y) and -1.0 is substituted, the centre it is tested
+                // against, as x substitutes its own centre 0.
+                auto still = [&](f32 x) {
+                    const f32 centre = k == 0 ? 0.0f : -1.0f;
+                    return fabsf(x - centre) < deadZone ? centre : x;
+                };
+                const f32 cur = still(v), prev = still(a.history[0]);
+                const f32 dev = cur - a.base, pdev = prev - a.base, step = cur - prev;
+                const bool calm = fabsf(dev) < m_fCalm ||
+                                  (fabsf(step) < m_fCalm && fabsf(v) < m_fSaturation && fabsf(dev) > m_fCalm);
+                if (calm) {
+                    ++a.calm;
+                } else if (a.state == STROKE_RECOGNISED) {
+                    if (SignOf(dev) == a.sign && a.sign != 0) {
+                        a.state = STROKE_STROKE;
+                        a.calm = 0;
+                    } else {
+                        ++a.calm;
+                    }
+                }
+                if (a.calm >= m_nCalmSamples) {
+                    a.acc[a.accIndex] = 0.0f;
+                    a.sign = 0;
+                    a.calm = 0;
+                    a.base = v;
+                    if (a.state != STROKE_TURNED) {
+                        a.state = STROKE_IDLE;
+                        for (f32& h : a.history) h = v;
+                    }
+                }
+                // An axis that just came to rest accumulates nothing more.
+                if (a.state != STROKE_TURNED && a.state != STROKE_IDLE) {
+                    const bool reversed = a.sign != 0 && (dev == 0.0f || SignOf(dev) == -a.sign);
+                    if (reversed || fabsf(a.acc[a.accIndex]) > m_fAccumulatorLimit) {
+                        a.accIndex = (a.accIndex + 1) & 3;
+                        a.calm = fabsf(dev) <= m_fCalm ? 1 : 0;
+                        a.sign = -a.sign;
+                        a.acc[a.accIndex] += dev / 2.0f;
+                        if (a.state == STROKE_STROKE) a.state = STROKE_TURNED;
+                    } else {
+                        a.acc[a.accIndex] += (pdev + dev) / 2.0f;
+                    }
+                }
+            }
+            for (s32 h = 3; h > 0; --h) a.history[h] = a.history[h - 1];
+            a.history[0] = v;
+        }
+        // Send what is pending: both axes together, else the pending one alone.
+        // NOTE: the original sent y whenever x was not Turned, also when x alone was pending
+        // (turned while Recognised): y's empty or stale accumulator went out in x's place and
+        // y became Recognised without a stroke. The pending axis is sent.
+        StrokeAxis& x = axes[0];
+        StrokeAxis& y = axes[1];
+        const bool xPending = x.state == STROKE_TURNED || x.emitIndex != x.accIndex;
+        const bool yPending = y.state == STROKE_TURNED || y.emitIndex != y.accIndex;
+        if (!xPending && !yPending) continue;
+        const bool sendX = xPending;
+        const bool sendY = yPending;
+        const short dx = sendX ? (short)(s32)x.acc[x.emitIndex] : 0;
+        const short dy = sendY ? (short)(s32)y.acc[y.emitIndex] : 0;
+        const char took = MovementRecognitionInput(dx, dy, device);
+        for (s32 k = 0; k < 2; ++k) {
+            if (!(k == 0 ? sendX : sendY)) continue;
+            StrokeAxis& a = axes[k];
+            a.acc[a.emitIndex] = 0.0f;
+            a.emitIndex = (a.emitIndex + 1) & 3;
+            const f32 v = *AxisValue(sample, k);
+            if (a.emitIndex == 0 && a.calm > 0) GoIdle(a, v);
+            else if (took) a.state = STROKE_RECOGNISED;
+            else GoIdle(a, v);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- speakers

@@ -8,6 +8,8 @@
 //                                           byte XORed with the key's low byte
 #include "BigFileText.h"
 #include "BigFileWriter.h"
+#include "MovementWriters.h"
+#include "HomeMenuWriters.h"
 #include "SceneWriters.h"
 #include "WristStrapWriters.h"
 #include "MovieWriter.h"
@@ -123,6 +125,25 @@ int Sample(const fs::path& src, const fs::path& out)
     if (!world.Save((out / "BigFiles" / "SampleWorld.DBR").string())) {
         fprintf(stderr, "datakit: %s\n", world.Error().c_str());
         return 1;
+    }
+    // The gesture file, plain and scrambled.
+    {
+        const std::string text = MovementFileText(SampleMovements());
+        fs::create_directories(out / "MOVEMENT", ec);
+        if (!WriteAll(out / "MOVEMENT" / "SampleWii.tmf", text) ||
+            !WriteAll(out / "MOVEMENT" / "SampleWii.cmf", Scramble(text, HOST_DEFAULT_DATA_KEY))) {
+            fprintf(stderr, "datakit: cannot write the movement files\n");
+            return 1;
+        }
+    }
+    // The HOME-button menu's icon (the host's menu needs none of the library's other files).
+    {
+        const std::vector<uint8_t> icon = HomeIconTpl();
+        fs::create_directories(out / "hbm", ec);
+        if (!WriteAll(out / "hbm" / "homeBtnIcon.tpl", icon.data(), icon.size())) {
+            fprintf(stderr, "datakit: cannot write the HOME icon\n");
+            return 1;
+        }
     }
     // The save banner's picture and its two icons (the flash's data screen shows them).
     const std::vector<uint8_t> banner = TplBytes({TplSolidRgb5a3(192, 64, 6, 14, 28)});

@@ -112,6 +112,8 @@ public:
 
     u8              m_bPaused = 0;                  // only run-in-pause agents are promoted
     u8              m_bClockPaused = 0;             // the clock does not advance
+    // Set by the HOME-button manager while its menu is up, for the game's script side to see.
+    u8              m_bHomeMenuOpen = 0;
 
 private:
     void            Insert(ABC_Message* message);   // into the timed queue, by due time

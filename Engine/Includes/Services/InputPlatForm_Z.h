@@ -1,10 +1,14 @@
 // InputPlatForm_Z: the platform-neutral input service (gData.m_pInput holds its console class
 // RVLInput_Z). Keeps the table of device records, one per remote attached by "AddInputDevice";
 // the records grow by 8 in the main heap and are never removed before the service dies.
+// Also the gesture ("movement") recogniser: the templates of one movement file (main heap,
+// replaced by the next file), the classifier of strokes into eight directions and the
+// sequence matcher that raises a movement's flag in the device record.
 #pragma once
 #include "Types.h"
 #include "Core/DynArray_Z.h"
 #include "Core/MemoryManager_Z.h"
+#include "Core/Name_Z.h"
 
 struct InputKeyMap;
 
@@ -83,8 +87,9 @@ public:
     virtual long    GetCommonCursorDeviceNumber()   { return 0; }
     virtual char    IsDeviceCommonInputDevice(long) { return 0; }
     virtual char    IsDeviceSameAsCommonInputDevice(long) { return 0; }
-    // The gesture classifier's entry; 1 when some movement took the direction.
-    virtual char    MovementRecognitionInput(short, short, InputDevice*) { return 0; }
+    // The gesture classifier's entry, fed by the stroke detector with a stroke's amplitudes
+    // (x right, y down); 1 when some enabled movement took a direction.
+    virtual char    MovementRecognitionInput(short dx, short dy, InputDevice* device);
 
     // The record at that index of the device table; null outside it.
     InputDevice*    GetDevice(long i);
@@ -98,11 +103,63 @@ public:
     s32             m_nNbDevice = 0;               // devices the service reads (the table's size)
     u8              m_StartButton[MAX_DEVICES] = {2, 2, 2, 2};
 
+    // ---- gestures
+    enum BasicMovementEnum : s32 { NONE = 0, LEFT = 1, RIGHT = 2, UP = 3, DOWN = 4, LU = 5, LD = 6, RU = 7, RD = 8 };
+    struct BasicMovement {
+        s32         m_nDirection = NONE;    // BasicMovementEnum
+        f32         m_fTime = 0.0f;         // when it was matched (s); 0: never
+        u8          m_bDone = 0;
+    };
+    struct Movement {
+        DynArray_Z<BasicMovement, 4> m_Steps;
+        s16         m_DirectionCount[9] = {};   // steps per direction 0-8
+        s16         m_nMinAmplitude = 0;
+        s16         m_nMaxAmplitude = 0;
+        f32         m_fMinDuration = 0.0f;      // s; a faster performance does not count
+        f32         m_fMaxDuration = 0.0f;      // s; a performance this long is abandoned
+        u8          m_bFreeStart = 0;           // any step may begin the sequence
+        u8          m_bDetect = 0;
+        s8          m_nAllowedSkips = 0;
+        s8          m_nSkipsUsed = 0;
+        s32         m_nLastDirection = NONE;
+        f32         m_fStartTime = 0.0f;        // first matched step of this performance; 0: none
+        Name_Z      m_Name;
+        Name_Z      m_HintName;                 // the on-screen hint; 0 when absent
+        s16         m_nSign = 1;                // factor on both amplitudes
+    };
+    // Only movements 0-23 can report: the flag of movement m is device flag 16 + m.
+    static constexpr s32 MAX_REPORTED_MOVEMENTS = INPUT_NB_FLAGS - INPUT_NB_BUTTONS;
+    static constexpr int MOVEMENT_WORD_SIZE = 128;   // longer words of a movement file are cut
+    static constexpr int MOVEMENT_LINE_SIZE = 1024;  // longer lines are cut, with a message
+
+    // Replaces the table with the templates of "DB:>MOVEMENT>" name "Wii.tmf" (".cmf", scrambled,
+    // with option 0x1000000; "DB:>" dropped with option 0x800). False, table kept, when the
+    // file cannot be read.
+    bool            LoadMovementFile(const char* name);
+    void            DetectMovement(const Name_Z& name, char on);   // unknown name: refused
+    void            DetectMovement(long id, char on);              // id outside the table: refused
+    // The template of that name, the first one when unknown; null (with a message) when the
+    // table is empty.
+    Movement*       GetMovement(const Name_Z& name);
+    long            GetMovementId(const Name_Z& name) const;       // 0 when unknown
+    // A new array (main heap; the caller deletes it) of the names in table order.
+    DynArray_Z<Name_Z, 8>* GetAllMovementNames() const;
+    void            AddEmptyMovement(const Name_Z& name);          // thresholds 0, no step
+    // Recognition off; every template's progress cleared. The detect flags stay.
+    void            StopMovementRecognition();
+    // The matcher of one template; 1 when it has just been completed.
+    char            BasicMovementChanged(long id, BasicMovementEnum dir);
+    s32             GetNbMovement() const           { return m_Movements.GetSize(); }
+    Movement*       GetMovementById(long id)        { return id >= 0 && id < m_Movements.GetSize() ? &m_Movements[(int)id] : nullptr; }
+    void            SetRecognitionOn(u8 on)         { m_bRecognitionOn = on; }
+    u8              IsRecognitionOn() const         { return m_bRecognitionOn; }
+
 protected:
     // Appends a record and keeps every record's self link right after the table moved.
     InputDevice&    AppendDevice(const InputDevice& device);
 
     DynArray_Z<InputDevice, 8, 1, 0> m_Devices;
     DynArray_Z<s32, 8, 1, 0> m_Spare;              // stays empty on this console
+    DynArray_Z<Movement, 4> m_Movements;           // a movement's index is its id
     u8              m_bRecognitionOn = 0;          // gestures are recognised while set
 };

@@ -54,6 +54,7 @@ public:
     void            ExtensionConnection(long channel, long type);
     bool            IsDriverReady() const           { return m_bDriverReady; }
     s32             GetProbeResult(long channel) const;
+    u32             GetDeviceType(long channel) const;   // attached device of the last probe
 
     // The remote speakers the sound output drives (channel 0..3; others ignored).
     void            PlaySound(long ch);
@@ -80,8 +81,32 @@ public:
 protected:
     void            SpeakerMuteResult(s32 ch, s32 result, u32 command, s32 state);
     void            SetSpeakerMute(long ch, u8 muted);
-    // The stroke detector of the gesture recogniser, over this frame's samples.
-    virtual void    UpdateRecognitionProcess(long, InputDevice*) {}
+    // The stroke detector of the gesture recogniser, over this frame's samples of a channel.
+    virtual void    UpdateRecognitionProcess(long channel, InputDevice* device);
+    // The detector over n samples (newest first, as the pointer layer gives them); the
+    // clamped accelerations are written back. Channel 0..3.
+    void            RecogniseStrokes(long channel, KPADStatus* samples, s32 n, InputDevice* device);
+
+public:
+    // Stroke-detector parameters, in g and samples.
+    static constexpr f32 STROKE_DEPARTURE = 0.3f;      // half of it is the dead zone
+    static constexpr f32 STROKE_CLAMP = 3.3f;
+    static constexpr f32 STROKE_CALM = 0.5f;
+    static constexpr f32 STROKE_SATURATION = 1.1f;
+    static constexpr s32 STROKE_CALM_SAMPLES = 40;
+    static constexpr f32 STROKE_ACCUMULATOR_LIMIT = 100.0f;
+    enum StrokeState : s32 { STROKE_IDLE, STROKE_STROKE, STROKE_TURNED, STROKE_RECOGNISED };
+    struct StrokeAxis {
+        s32         state = STROKE_IDLE;
+        f32         history[4] = {};       // [0] newest
+        f32         base = 0.0f;
+        s32         sign = 0;
+        f32         acc[4] = {};
+        s32         accIndex = 0;
+        s32         emitIndex = 0;
+        s32         calm = 0;
+    };
+    const StrokeAxis& GetStrokeAxis(long channel, s32 axis) const { return m_Strokes[channel & 3][axis & 1]; }
 
 private:
     struct Speaker {
@@ -98,6 +123,14 @@ private:
     void            SendSpeaker(s32 ch, u32 command);
     void            LowerActiveCount();
 
+    // Per channel, the x and y axes of the stroke detector (z is never analysed).
+    StrokeAxis      m_Strokes[NB_CHANNELS][2];
+    f32             m_fDeparture = STROKE_DEPARTURE;
+    f32             m_fClamp = STROKE_CLAMP;
+    f32             m_fCalm = STROKE_CALM;
+    f32             m_fSaturation = STROKE_SATURATION;
+    s32             m_nCalmSamples = STROKE_CALM_SAMPLES;
+    f32             m_fAccumulatorLimit = STROKE_ACCUMULATOR_LIMIT;
     s32             m_Probe[NB_CHANNELS];
     u32             m_DevType[NB_CHANNELS];
     s32             m_NbRead[NB_CHANNELS];
