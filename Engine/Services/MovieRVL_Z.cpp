@@ -274,7 +274,7 @@ int MovieRVL_Z::PlayMovie(const char* name)
     m_bPlaying = 1;
     HomeButtonManager_Z* home = gData.m_pHomeButtonManager;
     if (home) {
-        if (HomeRequestPending(home)) home->SpecialCall();
+        if (HomeRequestPending(home)) home->SpecialDisplay();
         ClearHomeRequest(home);
         home->SetMenuAvailable(1);
     }
