@@ -228,8 +228,8 @@ TEST_F(MovieRVL_Z_Program, ASkipsUnlessTheCommandSaidFalse)
 }
 
 // HOME pauses the movie into the HOME display from its second frame on: the pause shows
-// three pictures of its own (black twice, then the saved frame). On the first frame it is
-// ignored.
+// pictures of its own (black twice, the menu's frames until HOME closes it, then the saved
+// frame). On the first frame it is ignored.
 TEST_F(MovieRVL_Z_Program, HomeOnTheFirstFrameIsIgnored)
 {
     Put("credits_PAL50_4x3.bik", 64, 48, 10);
@@ -242,6 +242,8 @@ TEST_F(MovieRVL_Z_Program, HomeOnTheFirstFrameIsIgnored)
         const u32 start = HostGetFrameCount();
         InputScriptWriter_Z events;
         if (c.at) events.Buttons(start + c.at, 0, WPAD_BUTTON_HOME).Buttons(start + c.at + 1, 0, 0);
+        // a second press, in the open menu, goes back to the movie
+        if (c.extra) events.Buttons(start + c.at + 60, 0, WPAD_BUTTON_HOME).Buttons(start + c.at + 61, 0, 0);
         events.Connect(1, 0);
         HostPadSetScript(events.Script());
         if (!added) {
@@ -253,6 +255,7 @@ TEST_F(MovieRVL_Z_Program, HomeOnTheFirstFrameIsIgnored)
         EXPECT_EQ(Player()->GetLastFrame(), 10);
         const u32 pictures = VIHostGetFrameCount() - shown;
         if (!c.at) baseline = pictures;
-        EXPECT_EQ(pictures, baseline + c.extra);
+        if (c.extra) EXPECT_GT(pictures, baseline + c.extra);
+        else EXPECT_EQ(pictures, baseline);
     }
 }
