@@ -24,6 +24,7 @@ EDGES=(
     "Agents>Render     agents and games live on world nodes; the camera is a scene object (Object_Z)"
     "Anim>Geometry     animation players and their message records hold skeletons, which their tracks act on"
     "Anim>Render       animations move nodes; material animations hold and colour their material (Material_Z)"
+    "Anim>Move         world animations follow splines (Spline_Z)"
     "Collision>Render  the grids file world nodes and set their flags"
     "Geometry>Anim     particle sprays derive from PlayParticles_Z"
     "Geometry>Collision point and surface data hold slots of the collision caches"
