@@ -72,7 +72,7 @@ void Frame(const std::vector<AnimFrame_Z*>& list, float dt)
 TEST(AnimFrame_Z, RecordRoundTrips)
 {
     FrameScene s;
-    s.env.NodeAt("Rail", Vec3f(0.0f, 0.0f, 0.0f));
+    Node_ZHdl rail = s.env.NodeAt("Rail", Vec3f(0.0f, 0.0f, 0.0f));
     AnimFrameRecord r = Loop(2.0f);
     r.position.keys = {PackCompVec3(0, {1.0f, 2.0f, 3.0f}, {}, {})};
     r.color.keys = {{0, {1.0f, 0.5f, 0.25f}}};

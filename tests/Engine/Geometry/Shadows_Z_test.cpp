@@ -225,9 +225,10 @@ TEST(RotShapeDataRVL_Z, GroundSquaresAreQueuedWithTheShadowMaterial)
         const std::vector<Vertex> v = Decode(*p.m_pDisplayList);
         ASSERT_EQ(v.size(), 4u);
         const f32 h = s.data->GetRecords()[i].m_Size;
-        EXPECT_FLOAT_EQ(v[0].p.x, -h);
+        // The node's scale 1 measured with the bit-trick square root.
+        EXPECT_NEAR(v[0].p.x, -h, 1e-4f * h);
         EXPECT_FLOAT_EQ(v[0].p.y, 0.001f);
-        EXPECT_FLOAT_EQ(v[2].p.z, h);
+        EXPECT_NEAR(v[2].p.z, h, 1e-4f * h);
         EXPECT_EQ(v[0].colour, 0x7Fu);
         EXPECT_FLOAT_EQ(v[2].t.x, 1.0f);
     }
