@@ -69,11 +69,13 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     WriteAnimFrame(rideRecord.payload, "SamplePlatformRide", ride);
     frames.push_back(std::move(rideRecord));
 
-    // The lamp pulses between its colour and a dim one every 2 seconds.
+    // The lamp keeps its colour for 7 seconds (the first frames' pictures stay as they were),
+    // dims over the 8th and comes back over the 9th, round and round.
     AnimFrameRecord pulse;
     pulse.node = "SampleLamp";
-    pulse.duration = 2.0f;
-    pulse.color.keys = {{0, {1.0f, 0.6f, 0.2f}}, {60, {0.25f, 0.15f, 0.05f}}, {120, {1.0f, 0.6f, 0.2f}}};
+    pulse.duration = 9.0f;
+    pulse.color.keys = {{0, {1.0f, 0.6f, 0.2f}}, {420, {1.0f, 0.6f, 0.2f}}, {480, {0.25f, 0.15f, 0.05f}},
+                        {540, {1.0f, 0.6f, 0.2f}}};
     pulse.flags = FRAME_PLAYING;
     NestedObjectRecord pulseRecord{"AnimFrame", "SampleLampPulse", {}};
     WriteAnimFrame(pulseRecord.payload, "SampleLampPulse", pulse);
