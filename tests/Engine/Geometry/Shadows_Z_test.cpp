@@ -177,6 +177,17 @@ TEST(RotShapeData_Z, CloneCopiesFlagsAndRecords)
     s.r->EndRender();
 }
 
+TEST(RotShape_Z, FadeSetsTheOpacityOfEveryMaterial)
+{
+    SpriteScene s(1, Vec3f(1.0f, 1.0f, 0.0f), Vec3f(-1.0f, -1.0f, 0.0f));
+    s.set->SetFadeValue(0.25f);
+    EXPECT_FLOAT_EQ(s.set->GetFadeValue(), 0.25f);
+    EXPECT_FLOAT_EQ(s.set->GetMaterials()[0]->GetOpacity(), 0.25f);
+    s.set->GetMaterials().Flush();
+    EXPECT_FLOAT_EQ(s.set->GetFadeValue(), -1.0f);
+    s.r->EndRender();
+}
+
 // ---------------------------------------------------------------- ground shadows
 
 TEST(RotShapeData_Z, GroundSquareSizeFollowsTheHeight)
