@@ -25,6 +25,7 @@ EDGES=(
     "Agents>Services   the user camera flies on the first remote's buttons (RVLCameraUserInterface reads the input's device record)"
     "Anim>Geometry     animation players and their message records hold skeletons, which their tracks act on"
     "Anim>Render       animations move nodes; material animations hold and colour their material (Material_Z)"
+    "Anim>Move         world animations follow splines (Spline_Z)"
     "Collision>Render  the grids file world nodes and set their flags"
     "Geometry>Anim     particle sprays derive from PlayParticles_Z"
     "Geometry>Collision point and surface data hold slots of the collision caches"

@@ -10,6 +10,10 @@
 #include "Core/CoreHooks_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Viewport_Z.h"
+#include "Agents/AnimatedAgent_Z.h"
+#include "Agents/ParticlesAgent_Z.h"
+#include "Anim/AnimFrame_Z.h"
+#include "Anim/PlayAnim_Z.h"
 #include <cstdio>
 
 namespace {
@@ -21,8 +25,46 @@ void MarkGameManager()
 
 } // namespace
 
+namespace {
+
+// What the world animations' notes 28 to 30 ask of the node's agent.
+void AnimFrameAgentNote(u32 id, u32 param, Node_Z* node)
+{
+    ClassManager_Z* cm = gData.m_pClassManager;
+    BaseObject_Z* agent = node ? node->GetAgent().GetPtr() : nullptr;
+    BaseObject_Z* object = cm ? cm->GetPtr(param) : nullptr;
+    if (id == 28) {
+        AnimatedAgent_Z* a = dynamic_cast<AnimatedAgent_Z*>(agent);
+        Animation_Z* anim = dynamic_cast<Animation_Z*>(object);
+        if (a && (a->GetFlags() & 0x80) && anim)
+            if (PlayAnim_Z* player = a->GetPlayAnim()) player->SetAnim(Animation_ZHdl(anim->GetHandle()), 0, true);
+        return;
+    }
+    ParticlesAgent_Z* p = dynamic_cast<ParticlesAgent_Z*>(agent);
+    Object_Z* o = node ? (Object_Z*)node->GetObject() : nullptr;
+    if (!p || !o || o->GetGeometryType() != OBJECT_PARTICLES) return;
+    if (id == 29) {
+        if (param) p->Resume();
+        else p->Pause();
+    } else if (id == 30) {
+        if (Node_Z* emitter = dynamic_cast<Node_Z*>(object)) p->SetNodeEmiter(Node_ZHdl(emitter->GetHandle()));
+    }
+}
+
+} // namespace
+
 GameManager_Z::GameManager_Z()
 {
+    AnimFrame_Z::AgentNote = AnimFrameAgentNote;
+    AnimFrame_Z::SendToFirstGame = [](s32 id, f32 handle) {
+        GameManager_Z* gm = gData.m_pGameManager;
+        if (!gm) return;
+        for (s32 i = 0; i < gm->GetNbGames(); ++i)
+            if (Game_Z* g = gm->GetGame(i)) {
+                g->SendMessage(GAME_MSG_CAMERAS, id, handle);
+                return;
+            }
+    };
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_GAME_MANAGER, MarkGameManager);
     if (ClassManager_Z* cm = gData.m_pClassManager)
         for (s32 v = 0; v < MAX_VIEWPORTS; ++v) {

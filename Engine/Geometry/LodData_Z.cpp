@@ -1,3 +1,6 @@
+#include "Collision/ColLineResult_Z.h"
+#include "Geometry/Surface_Z.h"
+#include "Anim/MaterialAnim_Z.h"
 #include "Geometry/LodData_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
@@ -242,4 +245,47 @@ Light_Z* LodData_Z::GetDrawLight(Light_Z* contextLight)
     if (target != source) light = &m_OwnLight;
     else if (target) light = target;
     return light ? light : &m_OwnLight;
+}
+
+// ---------------------------------------------------------------- projected shadow
+
+void LodData_Z::SetShadowData(Node_Z* node, const Vec3f&, const ColLineResult_Z& hit, float radius)
+{
+    if (!node) return;
+    BuildShadowData();
+    m_ShadowRadius = radius;
+    Mat4x4* inverse = node->GetInverseWorldMatrix();
+    m_GroundPoint = inverse ? *inverse * hit.m_Point : hit.m_Point;
+    m_GroundNormal = hit.m_Normal;
+    const f32 unit = inverse ? Vec3f(inverse->m[0][0], inverse->m[1][0], inverse->m[2][0]).GetNorm() : 1.0f;
+    m_BSphere = Sphere_Z(m_GroundPoint, radius * unit);
+    node->EnableFlag(NODE_CAST_SHADOW, 0);
+
+    if (m_ReceiverNodes.GetSize() >= m_ReceiverNodes.GetReservedSize()) m_ReceiverNodes.SetReserve(m_ReceiverNodes.GetSize() + 32);
+    m_ReceiverNodes.Empty();
+    m_ReceiverNodes.Add(hit.m_pNode);
+    m_ReceiverElements.Empty();
+    if (u32(hit.m_CollisionFlag >> 32) & RECEIVER_ONLY_ELEMENT) {
+        m_ReceiverElements.Add(hit.m_Element);
+        return;
+    }
+    Surface_Z* surface = (hit.m_pObject && hit.m_pObject->GetGeometryType() == OBJECT_SURFACE)
+                             ? dynamic_cast<Surface_Z*>(hit.m_pObject)
+                             : nullptr;
+    if (!surface) return;
+    Mat4x4* world = hit.m_pNode ? hit.m_pNode->GetWorldMatrix() : nullptr;
+    const f32 zLength = world ? Vec3f(world->m[2][0], world->m[2][1], world->m[2][2]).GetNorm() : 1.0f;
+    auto consider = [&](s32 p) {
+        if (p < 0 || p >= surface->GetPatches().GetSize() || p >= surface->GetPatchCaches().GetSize()) return;
+        const Patch& patch = surface->GetPatches()[p];
+        if ((surface->GetPatchCollisionFlag(patch) & RECEIVER_SKIP_MATERIAL) || (patch.m_Flags & RECEIVER_SKIP_PATCH)) return;
+        const Sphere_Z& local = surface->GetPatchCaches()[p].m_Sphere;
+        const Vec3f c = world ? *world * local.m_Center : local.m_Center;
+        const f32 R = local.m_Radius * zLength;
+        const f32 dx = c.x - hit.m_Point.x, dz = c.z - hit.m_Point.z;
+        if (dx * dx + dz * dz < radius * radius + R * R) m_ReceiverElements.Add(p);
+    };
+    consider(hit.m_Element);
+    const u16 n = surface->GetNbNeighbours(hit.m_Element);
+    for (u16 k = 0; k < n; ++k) consider(surface->GetNeighbour(hit.m_Element, k));
 }

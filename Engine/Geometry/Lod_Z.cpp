@@ -220,9 +220,19 @@ bool Lod_Z::GetWorldShadowSphere(Node_Z* node, Sphere_Z& out) const
 {
     const LodShadowSphere_Z* s = GetShadowSphere();
     if (!s) return false;
+    Mat4x4* world = node ? node->GetWorldMatrix() : nullptr;
+    Skel_Z* skel = s->m_Bone >= 0 ? LevelSkeleton(node) : nullptr;
+    Node_ZHdl bone = skel ? skel->GetNode(s->m_Bone) : Node_ZHdl();
+    Node_Z* b = bone;
+    if (b && b->GetWorldMatrix() && world) {
+        // The bone's matrix followed by the node's as one: under a non-uniform scale the
+        // radius follows the third row of the product, not the product of two lengths.
+        out = Moved(s->m_Sphere, *world * *b->GetWorldMatrix());
+        return true;
+    }
     Sphere_Z local;
     GetLocalShadowSphere(node, local);
-    out = (node && node->GetWorldMatrix()) ? Moved(local, *node->GetWorldMatrix()) : local;
+    out = world ? Moved(local, *world) : local;
     return true;
 }
 

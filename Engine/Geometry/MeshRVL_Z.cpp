@@ -300,3 +300,42 @@ void MeshRVL_Z::DrawWithMaterials(DrawInfo_Z& info, ObjectDatas_Z*, MaterialHdlA
     }
     GXDrawDone();
 }
+
+// ---------------------------------------------------------------- projected shadow caster
+
+u32 MeshRVL_Z::ShadowListSize() const
+{
+    u32 size = 0;
+    for (const MeshStrip_Z& strip : m_Strips) size += 2u * u32(strip.m_Indices.GetSize()) + 3u;
+    return (size + 95u) & ~31u;
+}
+
+void MeshRVL_Z::DrawShadow(DrawInfo_Z& info, ObjectDatas_Z*)
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    if (!m_ShadowList.m_pBuffer && m_Strips.GetSize()) {
+        const u32 size = ShadowListSize();
+        m_ShadowList.m_pBuffer = AllocAlignL_Z(size, 32, "Mesh shadow list");
+        m_ShadowList.m_nCapacity = m_ShadowList.m_pBuffer ? size : 0;
+        m_ShadowList.m_nSize = 0;
+        if (m_ShadowList.m_pBuffer) {
+            GXFlush();
+            GXBeginDisplayList(m_ShadowList.m_pBuffer, m_ShadowList.m_nCapacity);
+            for (const MeshStrip_Z& strip : m_Strips) {
+                const s32 c = strip.m_Indices.GetSize();
+                if (!c) continue;
+                GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT4, (u16)c);
+                for (s32 j = 0; j < c; ++j) GXPosition1x16(strip.m_Indices[j]);
+                GXEnd();
+            }
+            m_ShadowList.m_nSize = GXEndDisplayList();
+        }
+    }
+    GXInvalidateVtxCache();
+    GXSetArray(GX_VA_POS, info.m_pPositions, 12);
+    if (m_ShadowList.m_nSize) GXCallDisplayList(m_ShadowList.m_pBuffer, m_ShadowList.m_nSize);
+    GXDrawDone();
+    // The description changed behind the renderer's back: the next context sets it again.
+    if (RVLRenderer_Z* r = RendererOf(info)) r->ResetAppliedRenderContext();
+}

@@ -122,3 +122,15 @@ Material_Z* RotShape_Z::GetSpriteMaterial(s32 k)
     if (index < 0 || index >= m_Materials.GetSize()) return nullptr;
     return m_Materials[index];
 }
+
+void RotShape_Z::SetFadeValue(float f)
+{
+    for (Material_ZHdl& h : m_Materials)
+        if (Material_Z* m = h) m->SetOpacity(f);
+}
+
+float RotShape_Z::GetFadeValue()
+{
+    Material_Z* m = m_Materials.GetSize() ? (Material_Z*)m_Materials[0] : nullptr;
+    return m ? m->GetOpacity() : -1.0f;
+}

@@ -2,6 +2,7 @@
 #include "Core/RVLGlobals.h"
 #include "Core/Sys_Z.h"
 #include "Geometry/MeshRVL_Z.h"
+#include "Geometry/RotShapeRVL_Z.h"
 #include "Geometry/Skel_Z.h"
 #include "Render/DrawInfo_Z.h"
 #include "Render/HFog_Z.h"
@@ -188,7 +189,9 @@ void SkinRVL_Z::Draw(DrawInfo_Z& info, ObjectDatas_Z* data)
         info.m_LocalToCamera = cameraInverse * *slot;
         ObjectDatas_Z* other =
             a.m_Object < (u32)skel->GetOtherDatas().GetSize() ? (ObjectDatas_Z*)skel->GetOtherDatas()[(int)a.m_Object] : nullptr;
-        object->Draw(info, other);
+        // A sprite set carried by a bone draws with the skeleton's materials.
+        if (RotShapeRVL_Z* set = dynamic_cast<RotShapeRVL_Z*>(object)) set->Draw(info, other, skel->GetMaterials());
+        else object->Draw(info, other);
         *slot = saved;
         bone->SetFlags(bone->GetFlags() | NODE_INV_MATRIX_DIRTY);
     }

@@ -233,3 +233,17 @@ void Surface_Z::FreeColSlots()
         pc.m_ColSlot = NO_SLOT;
     }
 }
+
+u16 Surface_Z::GetNbNeighbours(s32 patch) const
+{
+    if (patch < 0 || patch >= m_Patches.GetSize()) return 0;
+    const u32 at = m_Patches[patch].m_NeighbourIndex;
+    if (at >= u32(m_Neighbours.GetSize())) return 0;
+    const u32 n = m_Neighbours[(int)at];
+    return at + 1u + n <= u32(m_Neighbours.GetSize()) ? u16(n) : 0;
+}
+
+u16 Surface_Z::GetNeighbour(s32 patch, u16 k) const
+{
+    return m_Neighbours[(int)(m_Patches[patch].m_NeighbourIndex + 1u + k)];
+}

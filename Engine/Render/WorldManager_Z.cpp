@@ -2,6 +2,8 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/WorldDraw_Z.h"
+#include "Render/Node_Z.h"
+#include "Render/World_Z.h"
 
 namespace {
 
@@ -56,7 +58,13 @@ void WorldManager_Z::RemoveWorld(const World_ZHdl& world)
     if (gData.m_pClassManager) gData.m_pClassManager->CheckHandles(0);
 }
 
-long WorldManager_Z::StartAnimationOnNode(const Node_ZHdl&) { return 0; }
+long WorldManager_Z::StartAnimationOnNode(const Node_ZHdl& node)
+{
+    Node_Z* n = node;
+    if (!n || n->GetWorldId() < 0 || !IsWorld(n->GetWorldId())) return 0;
+    World_Z* w = m_Worlds[n->GetWorldId()];
+    return (w && w->StartAnimationOnNode(node)) ? 1 : 0;
+}
 
 void WorldManager_Z::MarkHandles()
 {

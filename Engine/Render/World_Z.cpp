@@ -323,14 +323,37 @@ void World_Z::Reset()
 
 void World_Z::UpdateAnims(float dt)
 {
-    for (AnimFrame_ZHdl& h : m_AnimFrames)
-        if (AnimFrame_Z* frame = h) frame->Update(dt);
+    // Orders given in the message pass are seen by the update pass of the same frame.
+    for (s32 i = 0; i < m_AnimFrames.GetSize(); ++i)
+        if (AnimFrame_Z* frame = m_AnimFrames[i]) frame->UpdateMessage(dt);
+    for (s32 i = 0; i < m_AnimFrames.GetSize(); ++i)
+        if (AnimFrame_Z* frame = m_AnimFrames[i]) frame->Update();
 }
 
 void World_Z::ResetAnimFrames()
 {
     for (AnimFrame_ZHdl& h : m_AnimFrames)
-        if (AnimFrame_Z* frame = h) frame->Reset();
+        if (AnimFrame_Z* frame = h) frame->ResetAnim();
+}
+
+AnimFrame_ZHdl& World_Z::GetAnimationOnNode(const Node_ZHdl& node)
+{
+    // NOTE: a world without animations has no first entry to give: a null handle instead.
+    if (!m_AnimFrames.GetSize()) {
+        m_NoAnimFrame = AnimFrame_ZHdl();
+        return m_NoAnimFrame;
+    }
+    for (AnimFrame_ZHdl& h : m_AnimFrames)
+        if (AnimFrame_Z* frame = h; frame && frame->GetNode() == node) return h;
+    return m_AnimFrames[0];
+}
+
+bool World_Z::StartAnimationOnNode(const Node_ZHdl& node)
+{
+    AnimFrame_Z* frame = GetAnimationOnNode(node);
+    if (!frame) return false;
+    frame->DoStart(0.0f, 0.0f, -1.0f);
+    return true;
 }
 
 void World_Z::UpdateLightning()

@@ -345,3 +345,58 @@ NestedObjectRecord DynBoneUserDefine(const std::string& objectName, const DynBon
     WriteUserDefine(o.payload, objectName, text);
     return o;
 }
+
+void WriteMaterialAnim(PayloadWriter& w, const std::string& objectName, const MaterialAnimRecord& m)
+{
+    w.Name(objectName);
+    w.U8(m.playFlags);
+    w.F32(m.duration);
+    WriteKeyframer(w, m.bitmaps);
+    WriteKeyframer(w, m.offset);
+    WriteKeyframer(w, m.scale);
+    WriteKeyframer(w, m.rotation);
+    WriteKeyframer(w, m.color1);
+    WriteKeyframer(w, m.color2);
+    WriteKeyframer(w, m.opacity);
+    for (const auto& f : m.flags) WriteKeyframer(w, f);
+    w.Link(m.material);
+}
+
+void WriteAnimFrame(PayloadWriter& w, const std::string& objectName, const AnimFrameRecord& a)
+{
+    w.Name(objectName);
+    w.Link(a.node);
+    w.F32(a.duration);
+    WriteKeyframer(w, a.position);
+    WriteKeyframer(w, a.rotation);
+    WriteKeyframer(w, a.scale);
+    WriteKeyframer(w, a.progress);
+    WriteKeyframer(w, a.color);
+    WriteKeyframer(w, a.ambient);
+    WriteMessageTrack(w, a.notes);
+    w.U32(uint32_t(a.follow.size()));
+    for (const FollowKeyRecord& f : a.follow) {
+        w.Link(f.spline);
+        w.F32(f.xFlag);
+        w.F32(f.yFlag);
+        w.F32(f.zFlag);
+        w.U8(f.orient);
+        w.U8(0);
+        w.U16(0);
+        w.F32(f.lookAhead);
+    }
+    w.U32(uint32_t(a.startStop.size()));
+    for (const StartStopKeyRecord& k : a.startStop) {
+        w.U32(uint32_t(k.orders.size()));
+        w.S16(k.time);
+        for (const StartStopOrderRecord& o : k.orders) {
+            w.Link(o.target);
+            w.U32(o.action);
+        }
+    }
+    w.U16(a.flags);
+    w.U16(0);
+    w.F32(a.time);
+    w.F32(a.delay);
+    w.F32(a.previous);
+}

@@ -155,3 +155,50 @@ struct DynBoneRecord {
 std::string DynBoneText(const DynBoneRecord& d);
 // The bone's nested "UserDefine" record of that text (no object when there is no line).
 NestedObjectRecord DynBoneUserDefine(const std::string& objectName, const DynBoneRecord& d);
+
+// ---- Material animation -----------------------------------------------------------------
+
+struct MaterialAnimRecord {
+    uint8_t playFlags = 0;                  // 0x4 play once, 0x8 no replay, 0x10 start on reset
+    float   duration = 0.0f;
+    KeyframerRecord<KeyHandleRecord> bitmaps{1, {}};
+    KeyframerRecord<KeyLinearVec2> offset{2, {}}, scale{2, {}};
+    KeyframerRecord<KeyLinearFloat> rotation{2, {}};
+    KeyframerRecord<KeyLinearVec3> color1{2, {}}, color2{2, {}};
+    KeyframerRecord<KeyLinearFloat> opacity{2, {}};
+    std::array<KeyframerRecord<KeyFlagRecord>, 3> flags;
+    std::string material;                   // the animated material
+};
+void WriteMaterialAnim(PayloadWriter& w, const std::string& objectName, const MaterialAnimRecord& m);
+
+// ---- World animation frames -------------------------------------------------------------
+
+struct FollowKeyRecord {
+    std::string spline;                     // a node whose object is a spline
+    float   xFlag = 0.0f, yFlag = 0.0f, zFlag = 0.0f;
+    uint8_t orient = 0;
+    float   lookAhead = 0.0f;
+};
+struct StartStopOrderRecord {
+    std::string target;                     // an AnimFrame object
+    uint32_t action = 1;                    // 0 stop, 1 start, 2 pause
+};
+struct StartStopKeyRecord {
+    int16_t time = 0;                       // sixtieths of a second
+    std::vector<StartStopOrderRecord> orders;
+};
+struct AnimFrameRecord {
+    std::string node;
+    float   duration = 0.0f;
+    KeyframerRecord<KeyCompVec3> position;
+    KeyframerRecord<KeyRotRecord> rotation;
+    KeyframerRecord<KeyCompVec3> scale;
+    KeyframerRecord<KeyHermiteFloat> progress;
+    KeyframerRecord<KeyLinearVec3> color{2, {}}, ambient{2, {}};
+    MessageTrackRecord notes;
+    std::vector<FollowKeyRecord> follow;
+    std::vector<StartStopKeyRecord> startStop;
+    uint16_t flags = 0;                     // 0x8 play once, 0x10 no replay, 0x40 starts at reset ...
+    float   time = 0.0f, delay = 0.0f, previous = 0.0f;
+};
+void WriteAnimFrame(PayloadWriter& w, const std::string& objectName, const AnimFrameRecord& a);

@@ -43,3 +43,8 @@ void AddSampleWalk(std::vector<SceneRecord>& records, SampleGrids& grids, Sample
 void AddSampleCameraZone(std::vector<SceneRecord>& records);
 // The object libraries "SampleCursors" (the hand cursor) and "SamplePlayer" (the player's dog).
 void AddSampleLibraries(std::vector<SceneRecord>& records);
+// The scrolling material "SampleScrollAnim" and the platform "SamplePlatform" riding the path
+// (its node after the last of nodes), the lamp's pulse, and the system material library
+// "DB:>SampleMaterials.KOBALBITMAP" with "SHADOW"; the world animations go to frames.
+void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes,
+                    std::vector<NestedObjectRecord>& frames);

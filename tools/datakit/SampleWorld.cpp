@@ -18,6 +18,9 @@ std::vector<SceneRecord> MakeSampleWorld()
     for (SceneRecord& r : geometry.resources) records.push_back(std::move(r));
     // The player's walk, after the dog.
     AddSampleWalk(records, grids, geometry.nodes);
+    // The animated parts, after the walk.
+    std::vector<NestedObjectRecord> animFrames;
+    AddSampleAnims(records, grids, geometry.nodes, animFrames);
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
 
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
@@ -41,6 +44,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     world.graphs = {"SampleGraph"};
     world.cullMasks = {"SampleCullMask"};
     world.cameraZones = {"SampleCameraZone"};
+    world.animFrames = std::move(animFrames);
     WriteWorld(record("World", "SampleWorld"), "SampleWorld", world);
     return records;
 }

@@ -20,6 +20,8 @@ public:
     virtual Light_ZHdl& GetDefaultLight() = 0;
     virtual void    AddExtGameObj(const GameObj_ZHdl& obj) = 0;
     virtual void    RemoveExtGameObj(const GameObj_ZHdl& obj) = 0;
+    // The material of the ground shadows ("SHADOW" of the material library); null: none.
+    virtual BaseObject_Z* GetSystemShadowMaterial() { return nullptr; }
 
 private:
     static inline SystemObjects_Z* (*s_Get)() = nullptr;

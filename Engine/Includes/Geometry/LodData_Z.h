@@ -38,6 +38,13 @@ public:
     // settled light, the context's (or the own light when the context has none).
     Light_Z*        GetDrawLight(Light_Z* contextLight);
 
+    static constexpr u32 RECEIVER_ONLY_ELEMENT = 0x440;   // high collision word: only the hit element
+    static constexpr u32 RECEIVER_SKIP_MATERIAL = 0x408;  // material collision word: no shadow
+    static constexpr u32 RECEIVER_SKIP_PATCH = 0x40;      // patch flag: no shadow
+    // The projected shadow of this frame: ground point (node space) and normal, radius,
+    // sphere, the cast-shadow flag, and the receivers: the hit node, with the hit element
+    // alone, or on a patch surface the hit patch and its neighbours under the shadow.
+    void            SetShadowData(Node_Z* node, const Vec3f& from, const ColLineResult_Z& hit, float radius) override;
     // Empty here: the projected shadow's steps.
     virtual void    BuildShadowData()               {}
     virtual void    DestroyShadowData()             {}

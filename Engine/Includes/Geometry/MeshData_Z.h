@@ -20,6 +20,14 @@ public:
     // that index lies inside the list (and resolves), else it stays as it was.
     void            SetOpacityData(const MaterialHdlArray_Z& materials, const DynArray_Z<long, 16, 1, 0>& slots);
 
+    static constexpr f32 SHADOW_FADE_HEIGHT = 5.0f;
+    // The ground footprint: ground point (node space) and normal, sphere radius in node units,
+    // shadow radius faded over 5 units of height within [0.5 r, r]; the node casts a shadow.
+    void            SetShadowData(Node_Z* node, const Vec3f& from, const ColLineResult_Z& hit, float radius) override;
+    // The footprint's frustum test, only with the cast-shadow flag and a frustum; else 0.
+    char            IsBSphere(Node_Z* node, Frustrum_Z* frustrum, DrawInfo_Z* info) override;
+    Sphere_Z&       GetBSphere() override;          // centred on the ground point
+
     DynArray_Z<f32, 16>& GetOpacities()             { return m_Opacities; }
     const Vec3f&    GetGroundPoint() const          { return m_GroundPoint; }
     const Vec3f&    GetGroundNormal() const         { return m_GroundNormal; }

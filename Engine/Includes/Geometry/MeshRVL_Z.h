@@ -43,6 +43,13 @@ public:
     // count host longs), left as one R, G, B, A colour a point, the factor in alpha.
     static void     ApplyFogColors(const DrawInfo_Z& info, u32* buffer, s32 count);
 
+    // The caster's silhouette, positions only, from the context's positions: a list of the
+    // strips built on first use (16-bit indices, format 4) and called each time.
+    void            DrawShadow(DrawInfo_Z& info, ObjectDatas_Z* data);
+    const DisplayList_Z& GetShadowList() const      { return m_ShadowList; }
+    // Bytes of the silhouette list of the strips: sum of (2 x indices + 3), as (size + 95) & ~31.
+    u32             ShadowListSize() const;
+
     DynArray_Z<u32, 16>& GetStripOrder()            { return m_StripOrder; }
     DynArray_Z<DisplayList_Z, 8>& GetDisplayLists() { return m_DisplayLists; }
 

@@ -26,6 +26,9 @@ public:
     // (name ids) become global material ids of the animation manager.
     void            AfterEndLoad() override;
     int             MarkHandles() override;
+    void            SetFadeValue(float f) override; // the opacity of every material of the set
+    // The opacity of material 0. NOTE: a set without materials answers -1.0 (no fade).
+    float           GetFadeValue() override;
 
     // The sprites the sphere touches, while slots remain: element index, object, data, the
     // sprite centre as point, the distance from the sphere's centre to it and the normal

@@ -122,6 +122,13 @@ public:
     // Frees every collision cache slot the surface holds.
     void            FreeColSlots();
 
+    // The neighbours of a patch: a u16 count at the patch's neighbour index, then the patch
+    // indices; none when the list does not hold them. NOTE: the list comes with the record
+    // reader of the patch surfaces; until then it is empty unless set.
+    u16             GetNbNeighbours(s32 patch) const;
+    u16             GetNeighbour(s32 patch, u16 k) const;
+    DynArray_Z<u16, 32, 1, 0>& GetNeighbourList()   { return m_Neighbours; }
+
     DynArray_Z<EdgeCol, 32, 1, 0>& GetEdgeCols()    { return m_EdgeCols; }
     DynArray_Z<EdgeCol, 32, 1, 0>& GetClingEdgeCols() { return m_ClingEdgeCols; }
     DynArray_Z<Patch, 32, 1, 0>& GetPatches()       { return m_Patches; }
@@ -147,6 +154,7 @@ public:
     bool            CheckCollisionData();
 
 protected:
+    DynArray_Z<u16, 32, 1, 0> m_Neighbours;
     // Calls found(edge) once for each collision edge whose sphere passes test, walking the
     // tree from its root.
     template <class Test, class Found> void WalkEdgeTree(Test test, Found found);

@@ -32,6 +32,7 @@ public:
     u8              IsSubTreeLight() const          { return m_SubTreeLight; }
     void            SetSubTreeLight(u8 on)          { m_SubTreeLight = on; }
     const Vec3f&    GetSphereOffset() const         { return m_SphereOffset; }
+    void            SetSphereOffset(const Vec3f& o) { m_SphereOffset = o; }
 
 private:
     Quat            m_Rotation;

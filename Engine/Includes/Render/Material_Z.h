@@ -61,6 +61,7 @@ public:
     void            EnableRenderFlag(u32 bits)      { m_RenderFlags |= bits; }
     u32             GetUserFlags() const            { return m_UserFlags; }
     void            SetCollisionFlag(u32 f)         { m_CollisionFlag = f; }
+    void            SetUserFlags(u32 f)             { m_UserFlags = f; }
     u8              GetTMatrixMode() const          { return m_TMatrixMode; }
     void            SetTMatrixMode(u8 m)            { m_TMatrixMode = m; }
     Bitmap_ZHdl&    GetBitmap(int layer)            { return m_Bitmaps[layer & 1]; }

@@ -51,6 +51,9 @@ public:
 
     virtual void    Draw(DrawInfo_Z& info, ObjectDatas_Z* data);                     // nothing
     virtual void    DrawReceiveShadow(DrawInfo_Z& info, ObjectDatas_Z* data, long pass);
+    // A projected shadow onto element of this object (patch surfaces); nothing here, and
+    // nothing for meshes.
+    virtual void    DrawReceiveShadowRVL(DrawInfo_Z&, float, long, BaseObject_ZHdl, Mat4x4&) {}
     virtual void    SetFadeValue(float value);                                       // nothing
     virtual float   GetFadeValue();                                                  // -1.0: no fade
     // After the node's matrix changed or the object was marked changed (node update).

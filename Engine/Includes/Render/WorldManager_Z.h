@@ -24,8 +24,7 @@ public:
     bool            IsWorld(long id) const          { return m_Worlds.IsUsed(s32(id)); }
     s32             GetNbWorlds() const             { return m_Worlds.GetNbUsed(); }
     s32             GetNbSlots() const              { return m_Worlds.GetSize(); }
-    // Starts the node animations of node in its world. NOTE: 0 until the animation services
-    // give worlds their node animations.
+    // Starts the node animation of node in the world of its world id; 1 when one started.
     long            StartAnimationOnNode(const Node_ZHdl& node);
     void            MarkHandles();                  // every registered world, in slot order
 

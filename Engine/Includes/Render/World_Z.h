@@ -69,7 +69,11 @@ public:
     void            Update(float dt);               // animation frames, lighting, node update
     void            Reset();                        // collectables back, animation frames reset
     void            UpdateAnims(float dt);
-    void            ResetAnimFrames();
+    void            ResetAnimFrames();              // ResetAnim on every entry that resolves
+    // The entry whose animation moves node; the first entry when none does (null when the
+    // world has no animation).
+    AnimFrame_ZHdl& GetAnimationOnNode(const Node_ZHdl& node);
+    bool            StartAnimationOnNode(const Node_ZHdl& node);   // false when the entry is null
     void            UpdateLightning();              // hands lights and fogs down after a change
 
     // Collectables.
@@ -174,6 +178,7 @@ private:
     SeadHandle_Z    m_OmniGrid;
     SeadHandle_Z    m_CollisionGrid;
     DynArray_Z<AnimFrame_ZHdl, 32, 1, 0> m_AnimFrames;
+    AnimFrame_ZHdl  m_NoAnimFrame;                  // what GetAnimationOnNode gives without animations
     CameraZone_ZHdl m_CameraZones[MAX_CAMERA_ZONES];
     s32             m_NbCameraZones = 0;
     DynArray_Z<Graph_ZHdl, 8, 1, 0>    m_Graphs;

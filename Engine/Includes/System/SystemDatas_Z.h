@@ -51,6 +51,7 @@ public:
     GameObj_ZHdl&   GetObjectLib(s32 i)             { return m_ObjectLibs[i]; }
     MaterialObj_ZHdl& GetMaterialLib()              { return m_MaterialLib; }
     Material_ZHdl&  GetShadowMaterial()             { return m_ShadowMaterial; }
+    BaseObject_Z*   GetSystemShadowMaterial() override { return m_ShadowMaterial.GetPtr(); }
     Material_ZHdl&  GetDefaultMaterial()            { return m_DefaultMaterial; }
     MaterialAnim_ZHdl& GetDefaultMaterialAnim()     { return m_DefaultMaterialAnim; }
     Bitmap_ZHdl&    GetWhiteTexture()               { return m_WhiteTexture; }

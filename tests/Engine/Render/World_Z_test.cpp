@@ -71,7 +71,8 @@ void TreeText(Node_Z* n, int depth, std::string& out)
     static const char* const names[] = {"SampleRoot",       "SampleSun",    "SampleLamp",  "SampleTrigger",
                                         "SampleMarker",     "SamplePath",   "SampleGraphPoint",
                                         "SampleHidden",     "SampleSlab",   "SampleCrate", "SampleDog",
-                                        "SampleSlope",      "SampleWall",   "Plot1",       "Start_Base"};
+                                        "SampleSlope",      "SampleWall",   "Plot1",       "Start_Base",
+                                        "SamplePlatform"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
         for (const char* name : names)
@@ -424,7 +425,7 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     TreeText(w->GetRoot(), 0, tree);
     EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n  SamplePath\n"
                     "  SampleGraphPoint\n  SampleHidden\n  SampleSlab\n  SampleCrate\n  SampleDog\n"
-                    "  SampleSlope\n  SampleWall\n  Plot1\n  Start_Base\n");
+                    "  SampleSlope\n  SampleWall\n  Plot1\n  Start_Base\n  SamplePlatform\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
     Node_ZHdl lamp = w->GetNodeByName(Name_Z("SampleLamp"));
@@ -437,10 +438,10 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     // The grids as written: the lamp in the omni grid only, the trigger, the slab, the crate, the
     // slope and the wall in display and collision; the sun, the path, the hidden mesh and the
     // dog in the display grid only (the graph point, of radius 0, covers no cell; the plot and
-    // the start base have no object).
+    // the start base have no object); the platform on the path in the display grid only.
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
-    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 9);
+    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 10);
     EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 5);
     EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-7.9f, -1.0f), Vec2f(-4.1f, 1.0f)), 2);   // beside the crate's cells
     bool trigged = false;

@@ -6,6 +6,7 @@
 #include "System/SystemDatas_Z.h"
 #include "Render/MaterialManager_Z.h"
 #include "SceneWriters.h"
+#include "AnimWriters.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST(SystemDatas_Z, MaterialLibraryAndTheShadowMaterial)
     // A library without "SHADOW" while the manager knows none: the shadow material stays.
     BigFileWriter plainFile(0x4000);
     PayloadWriter anim, lib;
-    anim.Name("Water");
+    WriteMaterialAnim(anim, "Water", MaterialAnimRecord{});
     ASSERT_TRUE(plainFile.Add("MaterialAnim", "Water", anim));
     WriteMaterialLib(lib, "DB:>LIBS>Plain.KOBALBITMAP", {"Water"});
     ASSERT_TRUE(plainFile.Add("MaterialObj", "DB:>LIBS>Plain.KOBALBITMAP", lib));
@@ -158,7 +159,7 @@ TEST(SystemDatas_Z, MaterialLibraryAndTheShadowMaterial)
     // A library with "SHADOW": the shadow material is the one its animation drives.
     BigFileWriter shadowFile(0x4000);
     PayloadWriter shadowAnim, shadowLib;
-    shadowAnim.Name("SHADOW");
+    WriteMaterialAnim(shadowAnim, "SHADOW", MaterialAnimRecord{});
     ASSERT_TRUE(shadowFile.Add("MaterialAnim", "SHADOW", shadowAnim));
     WriteMaterialLib(shadowLib, "DB:>LIBS>Shadow.KOBALBITMAP", {"SHADOW"});
     ASSERT_TRUE(shadowFile.Add("MaterialObj", "DB:>LIBS>Shadow.KOBALBITMAP", shadowLib));

@@ -1,3 +1,4 @@
+#include "AnimWriters.h"
 #include "RenderWriters.h"
 #include "Support/RenderResourceEnv.h"
 #include "Render/WarpRVL_Z.h"
@@ -42,7 +43,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
 
     std::vector<uint8_t> lib;
     PayloadWriter anim, objLib, fog, warp, mat;
-    anim.Name("SHADOW");
+    WriteMaterialAnim(anim, "SHADOW", MaterialAnimRecord{});
     WriteMaterialLib(objLib, "Lib", {"SHADOW", "Missing", "C4"});
     MaterialRecord m;
     m.opacity = 0.5f;

@@ -1,0 +1,83 @@
+// The sample's animated parts: a scrolling material on a platform that rides the walking
+// path, the lamp's pulsing colour, and the system library of materials with "SHADOW".
+#include "SampleParts.h"
+#include "AnimWriters.h"
+#include "RenderWriters.h"
+
+namespace {
+
+// Playing from the load on (playing, started, orders run), and again after every reset.
+constexpr uint16_t FRAME_PLAYING = 0x47;
+constexpr uint8_t MATERIAL_PLAYING = 0x11;
+
+KeyHermiteFloat Ramp(int16_t time, float value, float slope) { return {time, value, slope, slope}; }
+
+} // namespace
+
+void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes,
+                    std::vector<NestedObjectRecord>& frames)
+{
+    auto record = [&records](const std::string& cls, const std::string& name) -> PayloadWriter& {
+        return AddSampleRecord(records, cls, name);
+    };
+
+    // The platform's material scrolls its texture along u once every 2 seconds.
+    MaterialRecord scroll;
+    scroll.bitmap0 = "SampleGroundBitmap";
+    scroll.color = {0.9f, 0.8f, 0.5f};
+    WriteMaterial(record("Material", "SampleScroll"), "SampleScroll", scroll);
+    MaterialAnimRecord scrollAnim;
+    scrollAnim.playFlags = MATERIAL_PLAYING;
+    scrollAnim.duration = 2.0f;
+    scrollAnim.offset.keys = {{0, {0.0f, 0.0f}}, {120, {1.0f, 0.0f}}};
+    scrollAnim.material = "SampleScroll";
+    WriteMaterialAnim(record("MaterialAnim", "SampleScrollAnim"), "SampleScrollAnim", scrollAnim);
+
+    // The ground shadows' material: the system library's "SHADOW", a dark half-transparent one.
+    MaterialRecord shadow;
+    shadow.color = {0.0f, 0.0f, 0.0f};
+    shadow.opacity = 0.5f;
+    WriteMaterial(record("Material", "SampleShadow"), "SampleShadow", shadow);
+    MaterialAnimRecord shadowAnim;
+    shadowAnim.material = "SampleShadow";
+    WriteMaterialAnim(record("MaterialAnim", "SHADOW"), "SHADOW", shadowAnim);
+    WriteMaterialLib(record("MaterialObj", "DB:>SampleMaterials.KOBALBITMAP"), "DB:>SampleMaterials.KOBALBITMAP",
+                     {"SHADOW", "SampleScrollAnim"});
+
+    // The platform: a flat box that rides the walking path in 8 seconds, round and round.
+    const MeshRecord platform = SmallBoxMesh({0.6f, 0.08f, 0.6f}, "SampleScroll");
+    WriteMesh(record("Mesh", "SamplePlatformMesh"), "SamplePlatformMesh", platform);
+    const SceneVec3 platformAt{-6.0f, 0.3f, 6.0f};
+    NodeRecord platformNode = NodeAt(platformAt, "SamplePlatformMesh");
+    platformNode.father = "SampleRoot";
+    platformNode.data.className = "MeshData";
+    platformNode.data.objectName = "SamplePlatformData";
+    WriteMeshData(platformNode.data.payload, "SamplePlatformData", {0, platform.head.sphere});
+    platformNode.displayEntry = grids.display.Add("SamplePlatform", {platformAt, 1.0f}, platformNode.displayCells);
+    nodes.back().second.nextBrother = "SamplePlatform";
+    platformNode.prevBrother = nodes.back().first;
+    nodes.push_back({"SamplePlatform", platformNode});
+
+    AnimFrameRecord ride;
+    ride.node = "SamplePlatform";
+    ride.duration = 8.0f;
+    ride.position.keys = {PackCompVec3(0, {0.0f, 0.3f, 0.0f}, {}, {})};
+    ride.progress.keys = {Ramp(0, 0.0f, 1.0f / 8.0f), Ramp(480, 1.0f, 1.0f / 8.0f)};
+    ride.follow = {{"SamplePath", 0.0f, 0.0f, 0.0f, 0, 0.0f}};
+    ride.flags = FRAME_PLAYING;
+    NestedObjectRecord rideRecord{"AnimFrame", "SamplePlatformRide", {}};
+    WriteAnimFrame(rideRecord.payload, "SamplePlatformRide", ride);
+    frames.push_back(std::move(rideRecord));
+
+    // The lamp keeps its colour for 7 seconds (the first frames' pictures stay as they were),
+    // dims over the 8th and comes back over the 9th, round and round.
+    AnimFrameRecord pulse;
+    pulse.node = "SampleLamp";
+    pulse.duration = 9.0f;
+    pulse.color.keys = {{0, {1.0f, 0.6f, 0.2f}}, {420, {1.0f, 0.6f, 0.2f}}, {480, {0.25f, 0.15f, 0.05f}},
+                        {540, {1.0f, 0.6f, 0.2f}}};
+    pulse.flags = FRAME_PLAYING;
+    NestedObjectRecord pulseRecord{"AnimFrame", "SampleLampPulse", {}};
+    WriteAnimFrame(pulseRecord.payload, "SampleLampPulse", pulse);
+    frames.push_back(std::move(pulseRecord));
+}
