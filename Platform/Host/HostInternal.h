@@ -14,3 +14,5 @@ void HostAudioResetForTests();
 void HostAudioEndFrame();
 // Waits until the disc has run every queued command, unless a drive condition holds it.
 void HostDiscSettle();
+// Waits until every resumed OS thread sleeps with no wake-up pending (virtual clock).
+void HostThreadsSettle();
