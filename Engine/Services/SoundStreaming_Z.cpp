@@ -660,21 +660,27 @@ void SoundStreaming_Z::UpdateCDStreamer()
         Locked l;
         inFlight = m_pInFlight != nullptr;
     }
-    if (inFlight) {
+    // Disc trouble while a read is in flight (the drive busy over a second, or a fatal, no-disc,
+    // wrong-disc or retry state) mutes the music until the read is in.
+    // NOTE: the thread does not wait in the disc handler: it looks again at each wake-up. The
+    // handler's wait would poll the remotes and the HOME button from this thread, and block the
+    // frame that waits for this thread while an error screen should be shown.
+    if (inFlight && !m_bDiscTrouble) {
         const s32 last = DVDHandler::m_lastErr;
         const bool trouble = DVDHandler::CheckBusyState(nullptr) > 1.0f || last == DVD_STATE_FATAL_ERROR ||
                              last == DVD_STATE_NO_DISK || last == DVD_STATE_WRONG_DISK || last == DVD_STATE_RETRY;
         if (trouble) {
-            bool pausedBefore;
             {
                 Locked l;
                 const u32 st = m_Slots[WAV_SLOT].m_nStatus;
-                pausedBefore = (st & ST_PLAYING) && (st & ST_PAUSED);
+                m_bPausedBeforeTrouble = (st & ST_PLAYING) && (st & ST_PAUSED);
             }
+            m_bDiscTrouble = true;
             Pause(2);
-            DVDHandler::WaitIOForCompletion();
-            if (!pausedBefore) Pause(0);
         }
+    } else if (!inFlight && m_bDiscTrouble) {
+        m_bDiscTrouble = false;
+        if (!m_bPausedBeforeTrouble) Pause(0);
     }
     Locked l;
     // NOTE: a read in flight whose command was dropped with its slot still owns the read
@@ -707,7 +713,8 @@ bool SoundStreaming_Z::ReadAt(DVDFileInfo* file, u32 off, u32 n, u8* dst)
         lo = (fileEnd - length) & ~3u;
     }
     u8* at = (u8*)(((uintptr_t)dst + 31) & ~uintptr_t(31));
-    if (!DVDHandler::ReadProtected(file, at, s32(length), s32(lo))) return false;
+    // A plain synchronous read: it blocks only this thread.
+    if (DVDReadPrio(file, at, s32(length), s32(lo), 2) != s32(length)) return false;
     if (at + (off - lo) != dst) memmove(dst, at + (off - lo), n);
     return true;
 }

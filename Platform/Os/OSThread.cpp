@@ -2,6 +2,9 @@
 // the streaming thread is the only user, so contention does not matter, and one lock makes
 // the settle check of the virtual clock (every thread asleep, no wake-up pending) exact.
 #include "Os.h"
+#include "Dvd.h"
+#include "HostDisc.h"
+#include <chrono>
 #include "../Host/HostInternal.h"
 #include <condition_variable>
 #include <mutex>
@@ -158,5 +161,12 @@ void HostThreadsSettle()
 {
     std::unique_lock<std::mutex> g(sLock);
     if (sSelf) return;
-    sChanged.wait(g, [] { return SettledLocked(); });
+    // A thread held by a drive condition would hold the frame, which is what ends it on the
+    // virtual clock: while one holds, the frame goes on (as HostDiscSettle does).
+    while (!sChanged.wait_for(g, std::chrono::milliseconds(1), [] { return SettledLocked(); })) {
+        g.unlock();
+        const bool held = HostDiscGetCondition() != DVD_STATE_END;
+        g.lock();
+        if (held) return;
+    }
 }

@@ -34,7 +34,7 @@ std::vector<s16> Samples(const std::vector<char>& b)
     return s;
 }
 
-std::vector<char> Run(const std::string& tag, const std::string& extra)
+std::vector<char> RunPommet(const std::string& tag, const std::string& extra)
 {
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_music_" + tag + "_" + std::to_string(getpid()) + ".wav");
     const std::string cmd = "timeout 120 " POMMET_BIN " --headless --virtual-clock --frames " + std::to_string(kFrames) +
@@ -50,8 +50,8 @@ std::vector<char> Run(const std::string& tag, const std::string& extra)
 
 TEST(SampleMusicE2E, TheBootScriptsMusicLoopsWithoutAGapAndRepeats)
 {
-    const std::vector<char> first = Run("a", "");
-    const std::vector<char> second = Run("b", "");
+    const std::vector<char> first = RunPommet("a", "");
+    const std::vector<char> second = RunPommet("b", "");
     ASSERT_GT(first.size(), 44u);
     EXPECT_TRUE(first == second) << "two runs on the virtual clock differ";
 
@@ -80,7 +80,7 @@ TEST(SampleMusicE2E, TheBootScriptsMusicLoopsWithoutAGapAndRepeats)
 
 TEST(SampleMusicE2E, StopMusicFromExecSilencesIt)
 {
-    const std::vector<s16> mix = Samples(Run("stop", "--exec 'StopMUsic SampleMusic'"));
+    const std::vector<s16> mix = Samples(RunPommet("stop", "--exec 'StopMUsic SampleMusic'"));
     ASSERT_EQ(mix.size() / 2, size_t(u64(kFrames) * AX_SAMPLE_RATE / 60 / AX_FRAME_SAMPLES * AX_FRAME_SAMPLES));
     size_t lopsided = 0, sound = 0;
     for (size_t i = 0; i + 1 < mix.size(); i += 2) {

@@ -183,4 +183,6 @@ private:
     u32             m_nEndHalf[NB_SLOTS] = {};              // the half holding the last data
     u8*             m_pReadBuffer = nullptr;
     bool            m_bThread = false;
+    bool            m_bDiscTrouble = false;                 // the thread muted the music (its own)
+    bool            m_bPausedBeforeTrouble = false;
 };

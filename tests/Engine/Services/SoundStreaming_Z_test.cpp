@@ -14,7 +14,6 @@
 #include "SoundWriters.h"
 #include "Support/TestEngine.h"
 #include <gtest/gtest.h>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -328,33 +327,31 @@ TEST_F(SoundStreamingTest, StoppingOneStreamLeavesTheOtherRefillingAndAFailedRea
 // read is in; music paused before stays paused.
 TEST_F(SoundStreamingTest, ABusyDriveMutesTheMusicUntilTheReadIsIn)
 {
-    static std::atomic<int> sInputDuringWait;
-    static std::atomic<AXVPB*> sLeft;
     Write("MUSIC.WAV", WavBytes(Ramp(0x100000 / 4)));
     for (bool pausedBefore : {false, true}) {
         SCOPED_TRACE(pausedBefore ? "paused before" : "playing");
         ASSERT_EQ(Play("MUSIC.WAV", STREAM_WAV, true), 4);
         Frames(2);
         AXVPB* left = Streams().GetVoice(4, 0);
-        sLeft = left;
-        sInputDuringWait = 1;
-        DVDHandler::m_servicesCb = [](DVDHandler::Services what) {
-            if (what == DVDHandler::SERVICES_POLL) sInputDuringWait = MIXGetInput(sLeft.load());
-            return false;
-        };
+        AXVPB* right = Streams().GetVoice(4, 1);
         // Just before the voice crosses into its second half, the drive turns busy for 1.5 s.
-        const u32 a = u32(AXHostMapSampleMemory((const void*)(uintptr_t)Streams().GetAuxAddress(4), SS::WAV_RING));
+        const u32 a = AXHostMapSampleMemory((const void*)(uintptr_t)Streams().GetAuxAddress(4), SS::WAV_RING);
         ASSERT_TRUE(FramesUntil(200, [&] { return AXGetVoiceCurrentAddr(left) > a / 2 + SS::WAV_RING / 8 - 600; }));
         HostDiscQueueCondition(DVD_STATE_BUSY, 1.5f);
         // The refill is in flight now (a paused stream is not refilled).
         ASSERT_TRUE(FramesUntil(3, [&] { return (Streams().GetSlotStatus(4) & SS::ST_READING) != 0; }));
         if (pausedBefore) sm->PauseMusic();
-        ASSERT_TRUE(FramesUntil(200, [&] { return sInputDuringWait != 1; })) << "the music was never muted";
-        EXPECT_EQ(sInputDuringWait.load(), MIX_LEVEL_SILENT);
-        EXPECT_EQ(HostDiscGetCondition(), DVD_STATE_END);
+        const u32 queued = HostGetFrameCount();
+        EXPECT_TRUE(FramesUntil(50, [&] { return MIXGetInput(left) == MIX_LEVEL_SILENT; }) == pausedBefore)
+            << "muted before the drive was busy for a second";
+        ASSERT_TRUE(FramesUntil(100, [&] { return MIXGetInput(left) == MIX_LEVEL_SILENT; }));
+        EXPECT_EQ(MIXGetInput(right), MIX_LEVEL_SILENT);
+        EXPECT_NE(Streams().GetSlotStatus(4) & SS::ST_READING, 0u);
+        ASSERT_TRUE(FramesUntil(100, [&] { return !(Streams().GetSlotStatus(4) & SS::ST_READING); }));
+        EXPECT_GE(HostGetFrameCount() - queued, 85u) << "the read ended while the drive was busy";
+        Frame();
         EXPECT_EQ(MIXGetInput(left), pausedBefore ? MIX_LEVEL_SILENT : 0);
         EXPECT_EQ((Streams().GetSlotStatus(4) & SS::ST_PAUSED) != 0, pausedBefore);
-        DVDHandler::m_servicesCb = nullptr;
         sm->StopStreamSound("MUSIC.WAV");
         Frame();
     }
