@@ -580,6 +580,14 @@ void SoundStreaming_Z::Pass()
         }
     }
     UpdateCDStreamer();
+    // NOTE: a first buffer read in this pass starts its voices in this pass too, not at the
+    // next wake-up: how often the thread is woken within a frame (the loaders wake it while they
+    // wait) then never moves the frame in which a stream is first heard.
+    Locked l;
+    for (u32 i = 0; i <= WAV_SLOT; ++i) {
+        const u32 st = m_Slots[i].m_nStatus;
+        if ((st & ST_PLAYING) && (st & ST_START) && !(st & (ST_READING | ST_PAUSED | ST_RELEASE))) StartVoices(i);
+    }
 }
 
 void SoundStreaming_Z::StartVoices(u32 i)

@@ -72,9 +72,10 @@ void OSYieldThread(void);
 // thread sleeping on it.
 // NOTE: a wake-up that comes while the queue's thread is not asleep is kept for its next
 // sleep instead of being lost, so that a frame's wake-up is never missed and runs repeat.
-// Under the virtual clock each frame ends (HostEndFrame) only once every resumed thread is
-// asleep again with no wake-up pending (or a drive condition of HostDisc.h holds), and the disc
-// has ended the reads it queued.
+// Under the virtual clock a woken thread runs at the end of the frame (HostEndFrame), while the
+// frame's own work is done, so that its disc reads never race the frame's: the frame ends once
+// every resumed thread is asleep again with no wake-up pending (or a drive condition of
+// HostDisc.h holds) and the disc has ended the reads they queued; then the sound is mixed.
 // OSCancelThread ends the thread at its next sleep (or at once when it sleeps) and waits for
 // it; called by the thread itself, the thread ends there. The records belong to the caller
 // and must stay alive until the thread is cancelled.

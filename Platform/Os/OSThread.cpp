@@ -4,6 +4,7 @@
 #include "Os.h"
 #include "Dvd.h"
 #include "HostDisc.h"
+#include "Host.h"
 #include <chrono>
 #include "../Host/HostInternal.h"
 #include <condition_variable>
@@ -29,6 +30,8 @@ struct HostThread {
 struct Cancelled {};
 
 std::mutex              sLock;
+// Under the virtual clock a woken thread runs only while the frame's end lets it (see Os.h).
+bool                    sGateOpen = false;
 std::condition_variable sChanged;
 HostThread*             sThreads = nullptr;
 thread_local HostThread* sSelf = nullptr;
@@ -143,7 +146,9 @@ extern "C" void OSSleepThread(OSThreadQueue* queue)
     }
     t->sleeping = true;
     sChanged.notify_all();
-    sChanged.wait(g, [&] { return t->cancel || queue->wakeups != t->seen; });
+    sChanged.wait(g, [&] {
+        return t->cancel || (queue->wakeups != t->seen && (sGateOpen || !HostConfig().virtualClock));
+    });
     t->sleeping = false;
     if (t->cancel) throw Cancelled{};
     t->seen = queue->wakeups;
@@ -161,12 +166,15 @@ void HostThreadsSettle()
 {
     std::unique_lock<std::mutex> g(sLock);
     if (sSelf) return;
+    sGateOpen = true;
+    sChanged.notify_all();
     // A thread held by a drive condition would hold the frame, which is what ends it on the
     // virtual clock: while one holds, the frame goes on (as HostDiscSettle does).
     while (!sChanged.wait_for(g, std::chrono::milliseconds(1), [] { return SettledLocked(); })) {
         g.unlock();
         const bool held = HostDiscGetCondition() != DVD_STATE_END;
         g.lock();
-        if (held) return;
+        if (held) break;
     }
+    sGateOpen = false;
 }
