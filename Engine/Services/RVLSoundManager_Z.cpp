@@ -13,7 +13,6 @@
 #include "Services/SoundRVL_Z.h"
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdint>
@@ -446,9 +445,14 @@ s32 RVLSoundManager_Z::PlayStreamSound(const char* path, unsigned long flags, co
 {
     if (!path) return -1;
     const size_t n = strlen(path);
+    auto endsWith = [&](const char* ext) {
+        for (size_t i = 0; i < 3; ++i)
+            if (toupper((unsigned char)path[n - 3 + i]) != ext[i]) return false;
+        return true;
+    };
     StreamDataType kind = STREAM_RESERVED;
-    if (n >= 3 && strcasecmp(path + n - 3, "DSP") == 0) kind = STREAM_DSP;
-    else if (n >= 3 && strcasecmp(path + n - 3, "WAV") == 0) kind = STREAM_WAV;
+    if (n >= 3 && endsWith("DSP")) kind = STREAM_DSP;
+    else if (n >= 3 && endsWith("WAV")) kind = STREAM_WAV;
     // The disc path in the first 128 characters, the key from 128 on.
     char buffer[SoundStreaming_Z::PATH_SIZE + SoundStreaming_Z::NAME_SIZE + 1] = {};
     if (!File_Z::GetRealFileName(path, buffer)) return -1;

@@ -29,10 +29,12 @@ struct HostThread {
 // Thrown by OSSleepThread in a cancelled thread; caught by the thread's entry only.
 struct Cancelled {};
 
-std::mutex              sLock;
+// Never destroyed: a thread may still sleep on them when the program exits, and destroying a
+// condition with a waiter blocks the exit for ever.
+std::mutex&              sLock = *new std::mutex;
 // Under the virtual clock a woken thread runs only while the frame's end lets it (see Os.h).
 bool                    sGateOpen = false;
-std::condition_variable sChanged;
+std::condition_variable& sChanged = *new std::condition_variable;
 HostThread*             sThreads = nullptr;
 thread_local HostThread* sSelf = nullptr;
 
