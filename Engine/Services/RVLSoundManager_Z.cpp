@@ -1,6 +1,7 @@
 #include "Services/RVLSoundManager_Z.h"
 #include "Core/AramManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/File_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Mix.h"
@@ -11,7 +12,11 @@
 #include "Services/RVLInput_Z.h"
 #include "Services/SoundRVL_Z.h"
 #include <cmath>
+#include <cstring>
+#include <cctype>
+#include <cstdio>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 
 namespace {
@@ -151,6 +156,7 @@ int RVLSoundManager_Z::Init()
         r.m_fFadeSpeed = 0.0f;
         r.m_fFadeLevel = -1.0f;
     }
+    m_Streaming.Init();
     SetSfxVol(1.0f);
     SetMusicVol(1.0f);
     switch (SCGetSoundMode()) {
@@ -175,6 +181,8 @@ void RVLSoundManager_Z::Shut()
         }
     }
     for (OSAlarm& a : sAlarmToShutSpeaker) OSCancelAlarm(&a);
+    // Before the voice library goes: the streams give their voices back.
+    m_Streaming.Shut();
     if (m_bVoices) AXQuit();
     m_bVoices = 0;
     SoundManager_Z::Shut();
@@ -394,15 +402,115 @@ void RVLSoundManager_Z::Update(f32 dt)
     StreamUpdate();
 }
 
-void RVLSoundManager_Z::StreamUpdate() {}
+void RVLSoundManager_Z::StreamUpdate() { m_Streaming.Update(); }
+
+void RVLSoundManager_Z::StreamKey(const char* path, char (&key)[SoundStreaming_Z::NAME_SIZE + 1])
+{
+    memset(key, 0, sizeof(key));
+    if (!path) return;
+    char name[File_Z::PATH_SIZE] = {}, ext[File_Z::PATH_SIZE] = {};
+    char full[File_Z::PATH_SIZE];
+    snprintf(full, sizeof(full), "%s", path);
+    SplitPath(full, nullptr, nullptr, name, ext);
+    // Cut to the 16 characters the player keeps.
+    size_t n = 0;
+    for (const char* part : {name, ext})
+        for (const char* c = part; *c && n < SoundStreaming_Z::NAME_SIZE; ++c) key[n++] = char(toupper((unsigned char)*c));
+}
+
+s32 RVLSoundManager_Z::TakeStreamTrack(s32 slot, f32 pan, const Node_ZHdl& emitter, Node_ZHdl reference)
+{
+    const s32 track = GetFreeTrack();
+    if (track < 0 || !m_pEmiters) return -1;
+    SndEmiter_Z& r = m_pEmiters[track];
+    // The sound taken off a stolen track stops before the track mirrors the stream.
+    if (track == m_nStolenTrack) StopVoice(r);
+    Track_Z& t = m_Tracks[track];
+    t.m_bInUse = 1;
+    t.m_fAge = 0.0f;
+    t.m_Sound = Sound_ZHdl();
+    t.m_Emitter = emitter;
+    t.m_Reference = reference;
+    r.m_nFlags = VOICE_IN_USE | VOICE_NO_FLAG4 | VOICE_STREAM_OUT | VOICE_STREAM;
+    r.m_fRate = 0.0f;
+    r.m_fPan = pan;
+    r.m_fDepth = 1.0f;
+    r.m_fVolume = 1.0f;
+    r.m_nRemote = -1;
+    r.m_nStreamSlot = slot;
+    return track;
+}
+
+s32 RVLSoundManager_Z::PlayStreamSound(const char* path, unsigned long flags, const Node_ZHdl& emitter, Node_ZHdl reference)
+{
+    if (!path) return -1;
+    const size_t n = strlen(path);
+    auto endsWith = [&](const char* ext) {
+        for (size_t i = 0; i < 3; ++i)
+            if (toupper((unsigned char)path[n - 3 + i]) != ext[i]) return false;
+        return true;
+    };
+    StreamDataType kind = STREAM_RESERVED;
+    if (n >= 3 && endsWith("DSP")) kind = STREAM_DSP;
+    else if (n >= 3 && endsWith("WAV")) kind = STREAM_WAV;
+    // The disc path in the first 128 characters, the key from 128 on.
+    char buffer[SoundStreaming_Z::PATH_SIZE + SoundStreaming_Z::NAME_SIZE + 1] = {};
+    if (!File_Z::GetRealFileName(path, buffer)) return -1;
+    char key[SoundStreaming_Z::NAME_SIZE + 1];
+    StreamKey(path, key);
+    memcpy(buffer + SoundStreaming_Z::PATH_SIZE, key, SoundStreaming_Z::NAME_SIZE);
+    // Neither kind: nothing plays (the player answers 5 for the reserved kind).
+    if (kind == STREAM_RESERVED) return -1;
+    const s32 slot = m_Streaming.Play(buffer, kind, (flags & 2) ? 1 : 0, nullptr);
+    if (slot < 0 || kind != STREAM_DSP) return -1;
+    const s32 track = TakeStreamTrack(slot, 0.0f, emitter, reference);
+    if (track < 0) m_Streaming.Stop(key);
+    return track;
+}
+
+s32 RVLSoundManager_Z::PlayStreamSoundFromPack(long pack, const char* name, unsigned long flags, const Node_ZHdl& emitter,
+                                               Node_ZHdl reference)
+{
+    if (!name) return -1;
+    char key[SoundStreaming_Z::NAME_SIZE + 1] = {};
+    for (size_t i = 0; name[i] && i < SoundStreaming_Z::NAME_SIZE; ++i) key[i] = char(toupper((unsigned char)name[i]));
+    long second = SoundStreaming_Z::NO_SECOND;
+    const s32 slot = m_Streaming.PlayFromPack(pack, key, STREAM_DSP, (flags & 2) ? 1 : 0, nullptr, second, CARE_ANY);
+    if (slot < 0) return -1;
+    const bool pair = second != SoundStreaming_Z::NO_SECOND;
+    const s32 track = TakeStreamTrack(slot, pair ? 1.0f : 0.0f, emitter, reference);
+    if (track < 0) {
+        m_Streaming.Stop(key);
+        if (pair) m_Streaming.Stop(key);
+        return -1;
+    }
+    if (pair && TakeStreamTrack(s32(second), -1.0f, emitter, reference) < 0) {
+        m_Streaming.Stop(key);
+        return -1;
+    }
+    return track;
+}
+
+void RVLSoundManager_Z::StopStreamSound(const char* path)
+{
+    char key[SoundStreaming_Z::NAME_SIZE + 1];
+    StreamKey(path, key);
+    if (key[0]) m_Streaming.Stop(key);
+}
+
+bool RVLSoundManager_Z::IsStreamPlaying(const char* path)
+{
+    char key[SoundStreaming_Z::NAME_SIZE + 1];
+    StreamKey(path, key);
+    return key[0] && m_Streaming.GetStatus(key) != 0;
+}
 
 void RVLSoundManager_Z::CheckTrack(long track)
 {
     if (track < 0 || track >= NB_TRACKS || !m_pEmiters) return;
     SndEmiter_Z& r = m_pEmiters[track];
     bool ended;
-    // The stream player comes with the streaming thread: until then no stream slot plays.
-    if (r.m_nFlags & VOICE_STREAM) ended = true;
+    if (r.m_nFlags & VOICE_STREAM) ended = m_Streaming.GetStatus((unsigned long)r.m_nStreamSlot) == 0;
     else ended = AXGetVoiceState(r.m_pVoice) == AX_PB_STATE_STOP && !(r.m_nFlags & VOICE_PAUSED);
     if (!ended) return;
     FreeTrack(track);
@@ -429,11 +537,14 @@ void RVLSoundManager_Z::SetMuteState(unsigned long mask)
 {
     if (!m_pEmiters) return;
     RVLInput_Z* input = Input();
+    bool anyStream = false;
     for (s32 i = 0; i < NB_TRACKS; ++i) {
         SndEmiter_Z& r = m_pEmiters[i];
         if (!(r.m_nFlags & VOICE_IN_USE)) continue;
-        // Stream tracks follow the stream player's pause, which comes with the streaming thread.
-        if (r.m_nFlags & VOICE_STREAM) continue;
+        if (r.m_nFlags & VOICE_STREAM) {
+            anyStream = true;
+            continue;
+        }
         const bool muted = (r.m_nFlags & VOICE_LOOPED) ? (mask & 2) != 0 : (mask & 1) != 0;
         if (muted) r.m_nFlags |= VOICE_MUTED;
         else r.m_nFlags &= ~VOICE_MUTED;
@@ -441,6 +552,7 @@ void RVLSoundManager_Z::SetMuteState(unsigned long mask)
         if (muted && !input->IsSpeakerMuted(r.m_nRemote)) input->MuteSpeaker(r.m_nRemote);
         else if (!muted && input->IsSpeakerMuted(r.m_nRemote)) input->UnmuteSpeaker(r.m_nRemote);
     }
+    m_Streaming.Pause(((anyStream && (mask & 4)) ? 1u : 0u) | ((mask & 8) ? 2u : 0u));
 }
 
 void RVLSoundManager_Z::PauseSfx()
@@ -476,11 +588,21 @@ void RVLSoundManager_Z::UnPauseSfx()
 
 void RVLSoundManager_Z::SetSfxVol(float v) { m_fSfxVol = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
-// The music's input level goes to the stream player, which comes with the streaming thread.
-void RVLSoundManager_Z::SetMusicVol(float v) { m_fMusicVol = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
-void RVLSoundManager_Z::PauseMusic() {}
-void RVLSoundManager_Z::UnPauseMusic() {}
-bool RVLSoundManager_Z::IsAnyStreamPlaying() { return false; }
+void RVLSoundManager_Z::SetMusicVol(float v)
+{
+    m_fMusicVol = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    m_Streaming.SetWavVol(m_fMusicVol > 0.0f ? f32(150.0 * std::log(f64(m_fMusicVol))) : f32(SILENT));
+}
+
+void RVLSoundManager_Z::PauseMusic() { m_Streaming.Pause(2); }
+void RVLSoundManager_Z::UnPauseMusic() { m_Streaming.Pause(0); }
+
+bool RVLSoundManager_Z::IsAnyStreamPlaying()
+{
+    for (u32 i = 0; i < SoundStreaming_Z::NB_SLOTS; ++i)
+        if (m_Streaming.GetStatus((unsigned long)i)) return true;
+    return false;
+}
 
 void RVLSoundManager_Z::StartFade(char out, float volumeTime, float auxTime)
 {

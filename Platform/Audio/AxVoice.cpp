@@ -338,4 +338,18 @@ void AXHostUnmapSampleMemory(u32 physical)
     s.blocks.erase(it);
 }
 
+BOOL AXHostWriteSampleMemory(u32 physical, const void* source, u32 size)
+{
+    LOCKED;
+    if (!source || !size) return 0;
+    auto it = s.blocks.upper_bound(physical);
+    if (it == s.blocks.begin()) return 0;
+    --it;
+    const u64 offset = u64(physical) - it->first;
+    if (offset + size > it->second.size) return 0;
+    // The block is the caller's writable memory; the mixer only keeps it as read-only.
+    memcpy(const_cast<u8*>(it->second.ptr) + offset, source, size);
+    return 1;
+}
+
 } // extern "C"

@@ -15,3 +15,5 @@ void HostNandResetForTests();
 void HostAudioEndFrame();
 // Waits until the disc has run every queued command, unless a drive condition holds it.
 void HostDiscSettle();
+// Waits until every resumed OS thread sleeps with no wake-up pending (virtual clock).
+void HostThreadsSettle();

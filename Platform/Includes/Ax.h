@@ -121,6 +121,10 @@ void  AXSetAuxCReturnVolume(u16 volume);
 // stops the voices that play from it.
 u32   AXHostMapSampleMemory(const void* block, u32 size);
 void  AXHostUnmapSampleMemory(u32 physical);
+// Copies size bytes to the sample memory at physical (a byte address) under the mixer's lock,
+// so a thread refilling a block that a voice plays never races the mixing. FALSE, copying
+// nothing, when the range is not inside one mapped block.
+BOOL  AXHostWriteSampleMemory(u32 physical, const void* source, u32 size);
 
 // --- Remote-speaker output ---------------------------------------------------------------
 // Samples of remote output not yet read (below 1: the mixer has run dry).

@@ -65,6 +65,47 @@ s32  OSDisableScheduler(void);
 s32  OSEnableScheduler(void);
 void OSYieldThread(void);
 
+// --- Threads ---------------------------------------------------------------------------
+// Host threads in place of the console's: the priority and the stack are recorded, not
+// enforced (the host thread has a stack of its own). A thread is created suspended and runs
+// from OSResumeThread. A thread queue is what threads sleep on; OSWakeupThread wakes every
+// thread sleeping on it.
+// NOTE: a wake-up that comes while the queue's thread is not asleep is kept for its next
+// sleep instead of being lost, so that a frame's wake-up is never missed and runs repeat.
+// Under the virtual clock a woken thread runs at the end of the frame (HostEndFrame), while the
+// frame's own work is done, so that its disc reads never race the frame's: the frame ends once
+// every resumed thread is asleep again with no wake-up pending (or a drive condition of
+// HostDisc.h holds) and the disc has ended the reads they queued; then the sound is mixed.
+// OSCancelThread ends the thread at its next sleep (or at once when it sleeps) and waits for
+// it; called by the thread itself, the thread ends there. The records belong to the caller
+// and must stay alive until the thread is cancelled.
+typedef struct OSThreadQueue OSThreadQueue;
+typedef struct OSThread OSThread;
+typedef void* (*OSThreadStartFunction)(void* arg);
+struct OSThreadQueue {
+    u32     wakeups;            // wake-ups so far, under the host's thread lock
+};
+struct OSThread {
+    void*   host;               // the host thread; null when none was created
+    void*   stack;              // recorded: the top of the caller's stack
+    u32     stackSize;
+    s32     priority;           // 0 (highest) .. 31
+    u16     attr;
+};
+#define OS_PRIORITY_MIN 0
+#define OS_PRIORITY_MAX 31
+
+// FALSE for a priority outside 0..31 or a null function.
+BOOL  OSCreateThread(OSThread* thread, OSThreadStartFunction func, void* param, void* stack, u32 stackSize,
+                     s32 priority, u16 attr);
+s32   OSResumeThread(OSThread* thread);     // the suspend count before: 1 the first time
+void  OSCancelThread(OSThread* thread);
+void  OSInitThreadQueue(OSThreadQueue* queue);
+// Sleeps until the queue is woken (or a wake-up is pending for this thread).
+void  OSSleepThread(OSThreadQueue* queue);
+void  OSWakeupThread(OSThreadQueue* queue);
+BOOL  OSIsThreadTerminated(const OSThread* thread);
+
 // --- Alarms ---------------------------------------------------------------------------
 // One host alarm thread fires every alarm when the time base (OSGetTime, so the virtual
 // clock too) reaches its time; the handler runs on that thread holding the interrupt lock,

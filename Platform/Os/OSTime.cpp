@@ -68,6 +68,9 @@ void HostEndFrame()
     u32 frames = ++sFrames;
     if (HostConfig().virtualClock) {
         // NOTE: runs repeat exactly only when disc reads take a fixed number of frames.
+        // The streaming thread's pass of this frame and the reads it queued end before the
+        // frame's sound is mixed.
+        HostThreadsSettle();
         HostDiscSettle();
         sVirtualTicks += HostGetFrameTicks();
     }

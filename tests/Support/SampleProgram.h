@@ -88,10 +88,12 @@ protected:
     }
 
     // Boots and starts the scripts, then turns frames until the start script's big files are
-    // in and it has made its game (at most 120 frames).
-    static void RunStartScript()
+    // in and it has made its game (at most 120 frames). afterBoot: a console line run right
+    // after the boot script (as --exec lines run before the first frame).
+    static void RunStartScript(const char* afterBoot = nullptr)
     {
         gData.m_pScriptManager->InterpBoot();
+        if (afterBoot) gData.m_pConsole->InterpCommand(afterBoot);
         gData.m_pScriptManager->InterpStart();
         ClassManager_Z& cm = *gData.m_pClassManager;
         for (int i = 0; i < 120 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();

@@ -3,6 +3,8 @@
 // follows its frames (as pommet's does, with or without a device): the mix is silent before
 // the key, holds the bark once from the key's frame at the level of the sound record, and the
 // voice ends, freeing its track. The pommet binary's --audio-out file holds the same sound.
+// The boot script's music is stopped before the first frame ("StopMUsic SampleMusic"), so the
+// bark is heard alone.
 #include "Support/SampleProgram.h"
 #include "Agents/AnimatedAgent_Z.h"
 #include "Anim/PlayAnim_Z.h"
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 constexpr f32 kKeyTime = 1.0f;          // the idle animation's message 22 (AnimWriters.cpp)
 constexpr int kFrames = 100;             // the program's frames here: the bark is over by then
 constexpr int kPommetFrames = 150;
+constexpr const char* kStopMusic = "StopMUsic SampleMusic";
 
 // The samples of a 16-bit stereo WAV file (L R interleaved); empty when it is not one.
 std::vector<s16> ReadWav(const fs::path& path, std::vector<char>* raw = nullptr)
@@ -84,7 +87,7 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     // As pommet --headless --audio-out sets its sound up.
     ASSERT_TRUE(HostAudioStartProgram(HOST_AUDIO_NULL, wav.string()));
     ASSERT_TRUE(StartSample());
-    RunStartScript();
+    RunStartScript(kStopMusic);
 
     // The dog's agent made its animation player when the game gave it its node.
     World_Z* world = FindWorld(Name_Z("SampleWorld"));
@@ -141,7 +144,7 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     // record gives it, once, and silence around it.
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_bark_e2e_" + std::to_string(getpid()) + ".wav");
     const std::string cmd = "timeout 100 " POMMET_BIN " --headless --virtual-clock --frames " +
-                            std::to_string(kPommetFrames) + " --audio-out '" + out.string() + "' >/dev/null 2>&1";
+                            std::to_string(kPommetFrames) + " --audio-out '" + out.string() + "' --exec '" + kStopMusic + "' >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     const std::vector<s16> binary = ReadWav(out);
@@ -163,7 +166,7 @@ TEST(SampleBarkE2E, AHeadlessRunEndsEveryVoice)
 {
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_bark_600_" + std::to_string(getpid()) + ".wav");
     const std::string cmd = "timeout 110 " POMMET_BIN " --headless --frames 600 --audio-out '" + out.string() +
-                            "' >/dev/null 2>&1";
+                            "' --exec '" + kStopMusic + "' >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     const std::vector<s16> mix = ReadWav(out);

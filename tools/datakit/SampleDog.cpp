@@ -165,3 +165,8 @@ SoundRecord MakeSampleBark()
     r.adpcm = EncodeAdpcm(pcm);
     return r;
 }
+
+std::vector<int16_t> MakeSampleMusic()
+{
+    return MakeMusicLoop(SAMPLE_MUSIC_BYTES / 4, SAMPLE_MUSIC_RATE);
+}

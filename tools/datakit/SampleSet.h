@@ -41,6 +41,12 @@ SkelRecord MakeSampleDogSkel();
 AnimationRecord MakeSampleDogIdle();
 // "SampleBark": a flat quarter second at 32 kHz, a falling tone of amplitude 12000.
 SoundRecord MakeSampleBark();
+// "SampleMusic.WAV", the music the boot script plays looping ("PlayMUsic SampleMusic"): 16-bit
+// stereo at 32 kHz, 0x90000 bytes of samples (4.6 s), so that a run wraps its loop inside one
+// refill.
+constexpr uint32_t SAMPLE_MUSIC_RATE = 32000;
+constexpr uint32_t SAMPLE_MUSIC_BYTES = 0x90000;
+std::vector<int16_t> MakeSampleMusic();
 
 // ---- Ground geometry --------------------------------------------------------------------
 

@@ -154,3 +154,64 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, uint32_t rate,
     for (int16_t v : samples) Put16(b, uint16_t(v));
     return b;
 }
+
+namespace {
+void PutBe16(std::vector<uint8_t>& b, size_t at, uint32_t v) { b[at] = uint8_t(v >> 8); b[at + 1] = uint8_t(v); }
+void PutBe32(std::vector<uint8_t>& b, size_t at, uint32_t v) { PutBe16(b, at, v >> 16); PutBe16(b, at + 2, v & 0xFFFF); }
+uint32_t GetBe32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+} // namespace
+
+std::vector<uint8_t> MakeDspStream(const std::vector<int16_t>& pcm, uint32_t rate, bool loop)
+{
+    const AdpcmSound sound = EncodeAdpcm(pcm);
+    std::vector<uint8_t> b(DSP_STREAM_HEADER_SIZE, 0);
+    PutBe32(b, 0, sound.samples);
+    PutBe32(b, 4, uint32_t(sound.bytes.size() * 2));
+    PutBe32(b, 8, rate);
+    PutBe16(b, 12, loop ? 1 : 0);
+    for (size_t i = 0; i < 16; ++i) PutBe16(b, 28 + 2 * i, uint16_t(sound.coefs[i]));
+    PutBe16(b, 62, sound.bytes.empty() ? 0 : sound.bytes[0]);
+    b.insert(b.end(), sound.bytes.begin(), sound.bytes.end());
+    return b;
+}
+
+bool ReadDspStream(const std::vector<uint8_t>& file, AdpcmSound& sound, uint32_t& rate, std::string& error)
+{
+    if (file.size() < DSP_STREAM_HEADER_SIZE) {
+        error = "a DSP stream file of " + std::to_string(file.size()) + " bytes is shorter than its 96-byte header";
+        return false;
+    }
+    sound = AdpcmSound{};
+    rate = GetBe32(file, 8);
+    for (size_t i = 0; i < 16; ++i) sound.coefs[i] = int16_t(uint16_t(file[28 + 2 * i] << 8 | file[29 + 2 * i]));
+    sound.bytes.assign(file.begin() + DSP_STREAM_HEADER_SIZE, file.end());
+    const uint32_t samples = GetBe32(file, 0);
+    if (samples > sound.bytes.size() / 8 * 14) {
+        error = "a DSP stream file counts " + std::to_string(samples) + " samples in " +
+                std::to_string(sound.bytes.size()) + " bytes of frames";
+        return false;
+    }
+    sound.samples = samples;
+    return true;
+}
+
+std::vector<int16_t> MakeMusicLoop(uint32_t frames, uint32_t rate)
+{
+    // Two voices a fifth apart under a slow swell; the loop is whole periods of neither, so
+    // the wrap is heard as a change of phase, not as a click of silence.
+    std::vector<int16_t> out;
+    out.reserve(size_t(frames) * 2);
+    const double pi = 3.14159265358979323846;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double t = double(i) / rate;
+        const double swell = 0.6 + 0.4 * std::sin(2 * pi * 0.5 * t);
+        const double l = 6000.0 * swell * std::sin(2 * pi * 220.0 * t);
+        const double r = 6000.0 * swell * std::sin(2 * pi * 330.0 * t);
+        out.push_back(int16_t(std::lround(l)));
+        out.push_back(int16_t(std::lround(r)));
+    }
+    return out;
+}

@@ -46,3 +46,16 @@ void WriteLipSync(PayloadWriter& w, const std::string& objectName, const std::ve
 
 // 16-bit PCM RIFF WAVE bytes, samples interleaved when channels is 2.
 std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, uint32_t rate, uint16_t channels);
+
+// ---- Stream files ---------------------------------------------------------------------------
+// A DSP-ADPCM stream file: a 96-byte big-endian header, then the ADPCM frames. The player
+// reads only the sample rate (u32 at 8) and the 16 coefficients (u16 at 28); the rest of the
+// header is ours: u32 sample count at 0, u32 nibble count at 4, u16 loop flag at 12, u16
+// predictor and scale of the first frame at 62, zeros elsewhere.
+constexpr size_t DSP_STREAM_HEADER_SIZE = 96;
+std::vector<uint8_t> MakeDspStream(const std::vector<int16_t>& pcm, uint32_t rate, bool loop);
+// The header's rate, coefficients and sample count, and the frames; false with a reason for a
+// file shorter than its header or counting more samples than its frames hold.
+bool ReadDspStream(const std::vector<uint8_t>& file, AdpcmSound& sound, uint32_t& rate, std::string& error);
+// The sample's music: `frames` stereo frames (L R interleaved) of two soft tones under a swell.
+std::vector<int16_t> MakeMusicLoop(uint32_t frames, uint32_t rate);

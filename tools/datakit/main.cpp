@@ -152,6 +152,14 @@ int Sample(const fs::path& src, const fs::path& out)
         fprintf(stderr, "datakit: cannot write the banner pictures\n");
         return 1;
     }
+    // The music the boot script plays, looping: longer than one ring and its first refill.
+    {
+        const std::vector<uint8_t> music = MakeWav(MakeSampleMusic(), SAMPLE_MUSIC_RATE, 2);
+        if (!WriteAll(out / "SampleMusic.WAV", std::string(music.begin(), music.end()))) {
+            fprintf(stderr, "datakit: cannot write the sample music\n");
+            return 1;
+        }
+    }
     // The wrist-strap notice: one big file per console language (0, Japanese, shows English).
     for (int language = 0; language <= 6; ++language) {
         BigFileWriter strap(WRIST_STRAP_BLOCK_SIZE);

@@ -9,6 +9,7 @@
 #include "Ax.h"
 #include "Os.h"
 #include "Services/SoundManager_Z.h"
+#include "Services/SoundStreaming_Z.h"
 
 class Node_Z;
 
@@ -52,7 +53,7 @@ public:
     void            Shut() override;
     int             Init() override;                // 1, or -1 when a voice cannot be had
     void            Update(f32 dt) override;
-    void            StreamUpdate() override;        // the streaming thread is not there yet
+    void            StreamUpdate() override;        // wakes the streaming thread
     void            CheckTrack(long track) override;
     void            Reset() override                {}
     void            Clean() override;
@@ -67,6 +68,14 @@ public:
     float           GetMusicVol() override          { return m_fMusicVol; }
     void            StartFade(char out, float volumeTime, float auxTime) override;
     void            FadeUpdate(float dt) override;
+    s32             PlayStreamSoundFromPack(long pack, const char* name, unsigned long flags, const Node_ZHdl& emitter,
+                                            Node_ZHdl reference) override;
+    // A path ending in "DSP" (case ignored) plays on a track (the track), one ending in "WAV" is
+    // the music (-1 even when it plays); the key is the upper-cased file name and extension.
+    s32             PlayStreamSound(const char* path, unsigned long flags, const Node_ZHdl& emitter,
+                                    Node_ZHdl reference) override;
+    void            StopStreamSound(const char* path) override;
+    bool            IsStreamPlaying(const char* path) override;
     bool            IsAnyStreamPlaying() override;
     s32             PlaySound(Sound_ZHdl& sound, unsigned long playFlags, const Node_ZHdl& emitter, Node_ZHdl reference) override;
     s32             StopSound(Sound_ZHdl& sound, const Node_ZHdl& emitter, float fade) override;
@@ -74,6 +83,9 @@ public:
 
     void            CalcVolAndPan(Node_Z* emitter, Node_Z* reference, SndEmiter_Z* record);
     const SndEmiter_Z& GetEmiter(long track) const  { return m_pEmiters[track]; }
+    SoundStreaming_Z& GetStreaming()                { return m_Streaming; }
+    // The key of a stream path: its file name and extension, upper-cased, at most 16 characters.
+    static void     StreamKey(const char* path, char (&key)[SoundStreaming_Z::NAME_SIZE + 1]);
     // Volume 0..1 in the mixer's tenths of a decibel: 150 ln(v) truncated, -900 at 0 or
     // below, 0 above 1.
     static int      VolumeToMixer(f32 volume);
@@ -96,6 +108,7 @@ private:
     void            StopVoice(SndEmiter_Z& r);      // stopped, remote output off
     void            ResetRecord(SndEmiter_Z& r);
     void            StartRemote(SndEmiter_Z& r, Sound_Z* sound);
+    s32             TakeStreamTrack(s32 slot, f32 pan, const Node_ZHdl& emitter, Node_ZHdl reference);
 
     SndEmiter_Z*    m_pEmiters = nullptr;
     f32             m_fMusicVol = 1.0f;
@@ -109,4 +122,5 @@ private:
     f32             m_fVolumeFadeTime = 0.0f;
     f32             m_fAuxFadeTime = 0.0f;
     u8              m_bVoices = 0;                  // Init took the voices
+    SoundStreaming_Z m_Streaming;
 };
