@@ -20,7 +20,7 @@ struct PommetRun {
 };
 
 // Runs pommet; err holds its error output, or all of its output with everything.
-PommetRun RunPommet(const std::string& args, bool everything = false)
+PommetRun RunPommetInput(const std::string& args, bool everything = false)
 {
     const std::string base = testing::TempDir() + "pommet_input_" + std::to_string(getpid());
     const std::string cmd = "timeout 60 " POMMET_BIN " " + args + (everything ? " >" + base + ".err 2>&1" : " >/dev/null 2>" + base + ".err");
@@ -41,7 +41,7 @@ TEST(RemoteInput, ScriptedRunEndsWellWithItsPictures)
     InputScriptWriter_Z moves;
     moves.Connect(1, 0).Pointer(1, 0, -0.5f, -0.5f).Pointer(20, 0, 0.5f, 0.25f).Buttons(25, 0, WPAD_BUTTON_A);
     ASSERT_TRUE(moves.WriteFile((dir / "moves.txt").string()));
-    const PommetRun r = RunPommet("--headless --virtual-clock --frames 40 --input " + (dir / "moves.txt").string() +
+    const PommetRun r = RunPommetInput("--headless --virtual-clock --frames 40 --input " + (dir / "moves.txt").string() +
                             " --screenshot 10:" + (dir / "a.png").string() + " --screenshot 30:" +
                             (dir / "b.png").string());
     EXPECT_EQ(r.code, 0) << r.err;
@@ -64,7 +64,7 @@ TEST(RemoteInput, ThePlainSampleRunReadsRemoteZero)
     ASSERT_TRUE(moves.WriteFile(input));
     const std::string run = "--headless --virtual-clock --frames 30 --console";
 
-    PommetRun r = RunPommet(run + " --input " + input, true);
+    PommetRun r = RunPommetInput(run + " --input " + input, true);
     EXPECT_EQ(r.code, 0) << r.err;
     const size_t added = r.err.find("> AddInputDevice 0");
     const size_t connected = r.err.find("RVLInput_Z : remote 0 connected");
@@ -76,7 +76,7 @@ TEST(RemoteInput, ThePlainSampleRunReadsRemoteZero)
     EXPECT_LT(connected, gone);
     EXPECT_EQ(r.err.find("RVLInput_Z : remote 0 connected", connected + 1), std::string::npos) << "said once";
 
-    r = RunPommet(run, true);
+    r = RunPommetInput(run, true);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("> AddInputDevice 0"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("RVLInput_Z : remote"), std::string::npos) << r.err;
@@ -99,7 +99,7 @@ TEST(RemoteInput, ThePlainSampleRunReadsRemoteZero)
         s.replace(at, 16, "// no remote");
         std::ofstream(script, std::ios::binary) << s;
     }
-    r = RunPommet(run + " --input " + input + " --data " + data.string(), true);
+    r = RunPommetInput(run + " --input " + input + " --data " + data.string(), true);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("RVLInput_Z : remote"), std::string::npos) << r.err;
     std::filesystem::remove_all(dir);
@@ -110,10 +110,10 @@ TEST(RemoteInput, ABrokenInputFileIsABadOption)
     const std::filesystem::path dir = testing::TempDir() + "pommet_input_bad_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::ofstream((dir / "bad.txt").string()) << "1 0 connect\n1 0 pointer 0.5\n";
-    PommetRun r = RunPommet("--headless --frames 2 --input " + (dir / "bad.txt").string());
+    PommetRun r = RunPommetInput("--headless --frames 2 --input " + (dir / "bad.txt").string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
-    r = RunPommet("--headless --frames 2 --input " + (dir / "none.txt").string());
+    r = RunPommetInput("--headless --frames 2 --input " + (dir / "none.txt").string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("none.txt"), std::string::npos) << r.err;
     std::filesystem::remove_all(dir);

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 const Vec3f kPlot1(-1.5f, 0.0f, -1.5f);
 const Vec3f kStartBase(-1.5f, 0.0f, -7.0f);
 
-std::string Slurp(const fs::path& path)
+std::string SlurpFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -51,7 +51,7 @@ public:
         fs::create_directories(dir_ / "Script" / "Startup");
         fs::copy(fs::path(POMMET_SAMPLE_DATA) / "BigFiles", dir_ / "BigFiles", fs::copy_options::recursive);
         fs::copy_file(fs::path(POMMET_SAMPLE_DATA) / "Boot.tsc", dir_ / "Boot.tsc");
-        std::string start = Slurp(fs::path(POMMET_SAMPLE_DATA) / "Script" / "Startup" / "Start.tsc");
+        std::string start = SlurpFile(fs::path(POMMET_SAMPLE_DATA) / "Script" / "Startup" / "Start.tsc");
         if (!start.empty() && start.back() != '\n') start += "\r\n";
         ok_ = !start.empty() && WriteScript(dir_ / "Script" / "Startup" / "Start.tsc", start + ScriptText(extra));
     }
@@ -231,7 +231,7 @@ TEST(PommetE2E, PlayerGotoCoordAtTheEndOfTheStartScriptRunsWithoutItsUsage)
     const std::string cmd = "timeout 60 " POMMET_BIN " --headless --frames 30 --console --virtual-clock --data " +
                             copy.Dir().string() + " >" + out + " 2>&1";
     const int status = std::system(cmd.c_str());
-    const std::string all = Slurp(out);
+    const std::string all = SlurpFile(out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << all;
     const size_t add = all.find("> AddGamePlayer SampleWorld 1 Player_Z");

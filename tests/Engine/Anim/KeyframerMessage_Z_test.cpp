@@ -7,7 +7,7 @@
 
 namespace {
 
-MessageRecord Msg(uint32_t id, uint32_t param, const std::string& name = "")
+MessageRecord KeyMsg(uint32_t id, uint32_t param, const std::string& name = "")
 {
     MessageRecord m;
     m.id = id;
@@ -46,8 +46,8 @@ TEST(KeyframerMessage_Z, WindowsIncludeBothEndsAndWrap)
     AnimTestEnv env;
     // Keys at 0, 0.25, 0.5, 0.95 and 1.0 s; each message id tells its key.
     MessageTrackRecord rec;
-    rec.keys = {{0, {Msg(100, 0)}}, {15, {Msg(103, 0), Msg(104, 0)}}, {30, {Msg(130, 0)}}, {57, {Msg(157, 0)}},
-                {60, {Msg(160, 0)}}};
+    rec.keys = {{0, {KeyMsg(100, 0)}}, {15, {KeyMsg(103, 0), KeyMsg(104, 0)}}, {30, {KeyMsg(130, 0)}}, {57, {KeyMsg(157, 0)}},
+                {60, {KeyMsg(160, 0)}}};
     auto t = LoadTrack(rec);
     ASSERT_EQ(t->GetNbKeys(), 5);
     struct Case { const char* name; float t0, t1; std::vector<u32> ids; };
@@ -77,9 +77,9 @@ TEST(KeyframerMessage_Z, MessageFortyThreePacksItsFileNames)
 {
     AnimTestEnv env;
     ClassManager_Z& cm = env.Manager();
-    MessageRecord ab = Msg(43, 0);
+    MessageRecord ab = KeyMsg(43, 0);
     ab.files = {"Voice\\A.dsp", "Voice\\B.dsp", "", ""};
-    MessageRecord gap = Msg(43, 0);
+    MessageRecord gap = KeyMsg(43, 0);
     gap.files = {"Voice\\A.dsp", "", "Voice\\C.dsp", ""};
     MessageTrackRecord rec;
     rec.keys = {{0, {ab, gap}}};
@@ -100,9 +100,9 @@ TEST(KeyframerMessage_Z, BadFileNamesAndCountsAreRefused)
     ClassManager_Z& cm = env.Manager();
     // Fill the file-name table past 255 so a message 43 name gets a 9-bit id.
     for (int i = 0; i < 256; ++i) cm.AddExtFileNameId(("F" + std::to_string(i)).c_str());
-    MessageRecord wide = Msg(43, 0);
+    MessageRecord wide = KeyMsg(43, 0);
     wide.files = {"late.dsp", "", "", ""};
-    MessageRecord longName = Msg(19, 0);
+    MessageRecord longName = KeyMsg(19, 0);
     longName.files = {std::string(128, 'x')};
     MessageTrackRecord tooWide{0, {{0, {wide}}}}, tooLong{0, {{0, {longName}}}};
     struct Case { const char* name; MessageTrackRecord rec; const char* said; };
@@ -120,7 +120,7 @@ TEST(KeyframerMessage_Z, BadFileNamesAndCountsAreRefused)
         EXPECT_TRUE(env.Said(c.said));
     }
     // 127 characters fit.
-    MessageRecord fits = Msg(20, 0);
+    MessageRecord fits = KeyMsg(20, 0);
     fits.files = {std::string(127, 'y')};
     LoadResult r;
     auto t = LoadTrack({0, {{0, {fits}}}}, &r);
@@ -143,7 +143,7 @@ TEST(KeyframerMessage_Z, SharedFileNamesLiveWhileAnyTrackUsesThem)
 {
     AnimTestEnv env;
     ClassManager_Z& cm = env.Manager();
-    MessageRecord play = Msg(19, 0);
+    MessageRecord play = KeyMsg(19, 0);
     play.files = {"Music\\Theme.wav"};
     MessageTrackRecord rec{0, {{0, {play}}}};
     auto first = LoadTrack(rec);
@@ -162,9 +162,9 @@ TEST(KeyframerMessage_Z, ObjectMessagesResolveAndKeepTheirObjects)
     AnimTestEnv env;
     ClassManager_Z& cm = env.Manager();
     Light_ZHdl light = env.New<Light_ZHdl>("Light", "Bark");
-    MessageRecord file = Msg(21, 0);
+    MessageRecord file = KeyMsg(21, 0);
     file.files = {"Sfx\\Step.dsp"};
-    MessageTrackRecord rec{0, {{0, {ObjectMessage(15, "Bark"), ObjectMessage(14, "Missing"), Msg(7, 1234, "Tag"), file}}}};
+    MessageTrackRecord rec{0, {{0, {ObjectMessage(15, "Bark"), ObjectMessage(14, "Missing"), KeyMsg(7, 1234, "Tag"), file}}}};
     static std::unique_ptr<KeyframerMessage_Z> sTrack;
     sTrack = LoadTrack(rec);
     sTrack->EndLoad();

@@ -6,9 +6,9 @@
 
 namespace {
 
-const std::initializer_list<BoneSpec> kBones = {{"SOL", "", {0, 0, 0}}, {"TETE", "SOL", {0, 0, 0}}};
+const std::initializer_list<BoneSpec> kSeqBones = {{"SOL", "", {0, 0, 0}}, {"TETE", "SOL", {0, 0, 0}}};
 
-AnimationRecord Clip(float duration, uint16_t flags = 0)
+AnimationRecord SeqClip(float duration, uint16_t flags = 0)
 {
     AnimationRecord a;
     a.duration = duration;
@@ -27,7 +27,7 @@ struct Rig {
 Rig MakeRig(PlayTestEnv& env, const char* seqClass)
 {
     Rig r;
-    r.skel = env.Skeleton("Dog", kBones);
+    r.skel = env.Skeleton("Dog", kSeqBones);
     r.player = env.Player(r.skel);
     r.agent = env.Recorder(r.player, r.skel);
     r.seq = env.Manager().NewObject(seqClass);
@@ -43,7 +43,7 @@ TEST(SequenceAnim_Z, QueuedAnimationsFollowAndTheLastStepSendsItsMessageOnce)
     PlayTestEnv env;
     Rig r = MakeRig(env, "SequenceAnim");
     EXPECT_EQ(r.player->GetSequenceManager().GetPtr(), r.seq.GetPtr());
-    Animation_ZHdl a = env.LoadAnim("A", Clip(0.5f)), b = env.LoadAnim("B", Clip(0.5f));
+    Animation_ZHdl a = env.LoadAnim("A", SeqClip(0.5f)), b = env.LoadAnim("B", SeqClip(0.5f));
     EXPECT_EQ(r.seq->SetResourceAndMessage(a, 0, 0), 0);
     EXPECT_EQ(r.seq->AddResourceAndMessage(b, 7, 0), 1);
     EXPECT_EQ(r.player->GetChannel(0).m_Anim.GetPtr(), a.GetPtr());
@@ -64,13 +64,13 @@ TEST(SequenceAnim_Z, OneChannelSequenceStartsOnTheAskedChannelAndALoopWarnsOnce)
 {
     PlayTestEnv env;
     Rig r = MakeRig(env, "SequenceAnim");
-    Animation_ZHdl a = env.LoadAnim("A", Clip(0.5f));
+    Animation_ZHdl a = env.LoadAnim("A", SeqClip(0.5f));
     EXPECT_EQ(r.seq->SetResourceAndMessage(a, 3, 2), 0);
     EXPECT_EQ(r.player->GetChannel(2).m_Anim.GetPtr(), a.GetPtr());
     EXPECT_EQ(r.seq->Next(2), 0u);
     EXPECT_TRUE(r.seq->IsFinished());
 
-    Animation_ZHdl loop = env.LoadAnim("Loop", Clip(0.5f, 0x1));
+    Animation_ZHdl loop = env.LoadAnim("Loop", SeqClip(0.5f, 0x1));
     r.seq->SetResourceAndMessage(loop, 9, 0);
     for (int i = 0; i < 40; ++i) r.player->Update(0.05f);   // four wraps
     EXPECT_EQ(r.agent->Count(9), 1);
@@ -80,7 +80,7 @@ TEST(SequenceAnim_Z, SmoothingCanBeSkippedForOneAnimationAndANinthIsRefused)
 {
     PlayTestEnv env;
     Rig r = MakeRig(env, "SequenceAnim");
-    Animation_ZHdl a = env.LoadAnim("A", Clip(1.0f)), b = env.LoadAnim("B", Clip(1.0f));
+    Animation_ZHdl a = env.LoadAnim("A", SeqClip(1.0f)), b = env.LoadAnim("B", SeqClip(1.0f));
     r.seq->SetResourceAndMessage(a, 0, 0);      // snaps (first after the reset)
     r.seq->DoNotSmoothNext();
     r.seq->SetResourceAndMessage(b, 0, 0);
@@ -110,7 +110,7 @@ TEST(SequenceMixAnim_Z, ChannelsQueueApartAndTheResetClearsAllFour)
     SequenceMixAnim_Z* mix = dynamic_cast<SequenceMixAnim_Z*>((SequenceManager_Z*)r.seq);
     ASSERT_NE(mix, nullptr);
     EXPECT_EQ(mix->GetNbRsc(), 4);
-    Animation_ZHdl a = env.LoadAnim("A", Clip(0.5f)), b = env.LoadAnim("B", Clip(0.5f)), c = env.LoadAnim("C", Clip(2.0f));
+    Animation_ZHdl a = env.LoadAnim("A", SeqClip(0.5f)), b = env.LoadAnim("B", SeqClip(0.5f)), c = env.LoadAnim("C", SeqClip(2.0f));
     mix->SetResourceAndMessage(a, 0, 0);
     mix->AddResourceAndMessage(b, 5, 0);
     mix->SetResourceAndMessage(c, 6, 1);

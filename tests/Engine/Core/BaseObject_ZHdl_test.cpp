@@ -50,18 +50,18 @@ TEST(BaseObject_ZHdl, StaleTypedHandleIsNullAndHandlesDieQuietlyAfterTheManager)
 #ifdef POMMET_CHECK_HANDLES
 namespace {
 
-HANDLE_CLASS_Z(Probe_Z)
-class Probe_Z : public BaseObject_Z {
-    REGISTRY_CLASS_Z(Probe_Z, BaseObject_Z)
+HANDLE_CLASS_Z(HdlProbe_Z)
+class HdlProbe_Z : public BaseObject_Z {
+    REGISTRY_CLASS_Z(HdlProbe_Z, BaseObject_Z)
 };
 HANDLE_CLASS_Z(Other_Z)
 class Other_Z : public BaseObject_Z {
     REGISTRY_CLASS_Z(Other_Z, BaseObject_Z)
 };
-// A Probe_Z by C++, but registered under the other base: the two views disagree.
+// A HdlProbe_Z by C++, but registered under the other base: the two views disagree.
 HANDLE_CLASS_Z(Stray_Z)
-class Stray_Z : public Probe_Z {
-    REGISTRY_CLASS_Z(Stray_Z, Probe_Z)
+class Stray_Z : public HdlProbe_Z {
+    REGISTRY_CLASS_Z(Stray_Z, HdlProbe_Z)
 };
 
 } // namespace
@@ -71,13 +71,13 @@ TEST(BaseObject_ZHdlDeathTest, ConversionChecksTheClassByCxxAndByTheRegistry)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestEngine env({.classes = false});
     ClassManager_Z& cm = env.Manager();
-    cm.Register<Probe_Z>("Probe", "BaseObject");
+    cm.Register<HdlProbe_Z>("Probe", "BaseObject");
     cm.Register<Other_Z>("Other", "BaseObject");
     cm.Register<Stray_Z>("Stray", "Other");
     const BaseObject_ZHdl probe = cm.NewObject("Probe"), stray = cm.NewObject("Stray");
 
     // Its own class, a C++ base the registry agrees with, and null pass, by both ways in.
-    Probe_ZHdl p(probe);
+    HdlProbe_ZHdl p(probe);
     Stray_ZHdl s;
     s = stray;
     Other_ZHdl none((BaseObject_ZHdl()));
@@ -85,7 +85,7 @@ TEST(BaseObject_ZHdlDeathTest, ConversionChecksTheClassByCxxAndByTheRegistry)
 
     EXPECT_DEATH({ Other_ZHdl o(probe); }, "Handle : .*Other_Z: C\\+\\+ says no, registry says no");
     EXPECT_DEATH({ Other_ZHdl o; o = probe; }, "Other_Z: C\\+\\+ says no");
-    Probe_ZHdl q(stray);   // the registry names another base, but C++ agrees: safe to use
+    HdlProbe_ZHdl q(stray);   // the registry names another base, but C++ agrees: safe to use
     EXPECT_TRUE(q);
     EXPECT_DEATH({ Other_ZHdl o(stray); }, "Other_Z: C\\+\\+ says no, registry says yes");
 }

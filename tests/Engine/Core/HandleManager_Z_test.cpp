@@ -8,11 +8,11 @@ namespace {
 
 int gDestroyed = 0;
 
-HANDLE_CLASS_Z(Probe_Z)
-class Probe_Z : public BaseObject_Z {
-    REGISTRY_CLASS_Z(Probe_Z, BaseObject_Z)
+HANDLE_CLASS_Z(HmProbe_Z)
+class HmProbe_Z : public BaseObject_Z {
+    REGISTRY_CLASS_Z(HmProbe_Z, BaseObject_Z)
 public:
-    ~Probe_Z() override { ++gDestroyed; }
+    ~HmProbe_Z() override { ++gDestroyed; }
 };
 
 // Holds one handle and marks it, as every class holding handles must.
@@ -27,7 +27,7 @@ public:
         if (BaseObject_Z* held = m_Held) held->MarkHandles();
         return 1;
     }
-    Probe_ZHdl m_Held;
+    HmProbe_ZHdl m_Held;
 };
 
 // Holds a handle but does not mark it.
@@ -53,7 +53,7 @@ public:
     {
         gDestroyed = 0;
         gRoots.clear();
-        Manager().Register<Probe_Z>("Probe", "BaseObject");
+        Manager().Register<HmProbe_Z>("Probe", "BaseObject");
         Manager().Register<Holder_Z>("Holder", "BaseObject");
         Manager().Register<Forgetful_Z>("Forgetful", "BaseObject");
         Manager().Register<Spawner_Z>("Spawner", "BaseObject");
@@ -260,7 +260,7 @@ TEST(HandleManager_Z, HolderThatMarksItsHandleKeepsItAcrossCheckHandles)
     Forgetful_Z* f = (Forgetful_Z*)(BaseObject_Z*)forgetful;
     ASSERT_NE(h, nullptr);
     ASSERT_NE(f, nullptr);
-    EXPECT_NE((Probe_Z*)h->m_Held, nullptr);    // marked through its holder
+    EXPECT_NE((HmProbe_Z*)h->m_Held, nullptr);    // marked through its holder
     EXPECT_EQ(h->m_Held->GetHandle(), h->m_Held);
     EXPECT_FALSE(f->m_Held.IsValid());          // held but never marked: collected
     EXPECT_EQ(gDestroyed, 1);

@@ -4,19 +4,19 @@
 
 namespace {
 // An element whose hash values are given, to watch the probing, and whose death is counted.
-class Probe : public BaseHashElem_Z {
+class HashProbe : public BaseHashElem_Z {
 public:
     static int s_Killed;
-    Probe(s32 key, u32 base, u32 inc) : m_nKey(key), m_nBase(base), m_nInc(inc) {}
+    HashProbe(s32 key, u32 base, u32 inc) : m_nKey(key), m_nBase(base), m_nInc(inc) {}
     void KillMe() override { ++s_Killed; delete this; }
     u32 HashBase() const override { return m_nBase; }
     u32 HashIncrement() const override { return m_nInc; }
-    bool operator==(const BaseHashElem_Z& e) const override { return m_nKey == static_cast<const Probe&>(e).m_nKey; }
-    BaseHashElem_Z* Clone() const override { return new Probe(m_nKey, m_nBase, m_nInc); }
+    bool operator==(const BaseHashElem_Z& e) const override { return m_nKey == static_cast<const HashProbe&>(e).m_nKey; }
+    BaseHashElem_Z* Clone() const override { return new HashProbe(m_nKey, m_nBase, m_nInc); }
     s32 m_nKey;
     u32 m_nBase, m_nInc;
 };
-int Probe::s_Killed = 0;
+int HashProbe::s_Killed = 0;
 
 s32 SlotOf(const HashTable_Z& t, const BaseHashElem_Z* e)
 {
@@ -108,40 +108,40 @@ TEST(HashTable_Z, CollisionsProbeByTheirOddStep)
     EXPECT_EQ(SlotOf(t, b), 3);   // increment 0 made odd: step 1
 
     // Double hashing: same start slot, different steps.
-    Probe* p1 = new Probe(1, 5, 6);     // slot 5
-    Probe* p2 = new Probe(2, 5, 6);     // step 7: slot 12
-    Probe* p3 = new Probe(3, 5, 9);     // step 9: slot 14
-    Probe* p4 = new Probe(4, 253, 6);   // slot 253
-    Probe* p5 = new Probe(5, 253, 6);   // 253 + 7 wraps to 4
-    for (Probe* p : {p1, p2, p3, p4, p5}) EXPECT_EQ(t.Insert(p, found, 0), 1);
+    HashProbe* p1 = new HashProbe(1, 5, 6);     // slot 5
+    HashProbe* p2 = new HashProbe(2, 5, 6);     // step 7: slot 12
+    HashProbe* p3 = new HashProbe(3, 5, 9);     // step 9: slot 14
+    HashProbe* p4 = new HashProbe(4, 253, 6);   // slot 253
+    HashProbe* p5 = new HashProbe(5, 253, 6);   // 253 + 7 wraps to 4
+    for (HashProbe* p : {p1, p2, p3, p4, p5}) EXPECT_EQ(t.Insert(p, found, 0), 1);
     EXPECT_EQ(SlotOf(t, p1), 5);
     EXPECT_EQ(SlotOf(t, p2), 12);
     EXPECT_EQ(SlotOf(t, p3), 14);
     EXPECT_EQ(SlotOf(t, p4), 253);
     EXPECT_EQ(SlotOf(t, p5), 4);
-    Probe look(3, 5, 9);
+    HashProbe look(3, 5, 9);
     EXPECT_EQ(t.Search(&look, found), 1);
     EXPECT_EQ(found, p3);
 }
 
 TEST(HashTable_Z, ClonesScansAndDeletesThroughKillMe)
 {
-    Probe::s_Killed = 0;
+    HashProbe::s_Killed = 0;
     {
         HashTable_Z t(4);
         BaseHashElem_Z* found = nullptr;
         t.InitScan();
         EXPECT_EQ(t.NextScan(), nullptr);
 
-        Probe original(7, 1, 1);
+        HashProbe original(7, 1, 1);
         EXPECT_EQ(t.Insert(&original, found, 1), 1);
         EXPECT_NE(found, &original);                    // a clone is stored
-        EXPECT_EQ(static_cast<Probe*>(found)->m_nKey, 7);
-        for (s32 k = 0; k < 3; ++k) t.Insert(new Probe(k, k, 0), found, 0);
+        EXPECT_EQ(static_cast<HashProbe*>(found)->m_nKey, 7);
+        for (s32 k = 0; k < 3; ++k) t.Insert(new HashProbe(k, k, 0), found, 0);
 
         std::vector<s32> seen;
         t.InitScan();
-        while (BaseHashElem_Z* e = t.NextScan()) seen.push_back(static_cast<Probe*>(e)->m_nKey);
+        while (BaseHashElem_Z* e = t.NextScan()) seen.push_back(static_cast<HashProbe*>(e)->m_nKey);
         EXPECT_EQ(seen.size(), 4u);
         EXPECT_EQ(t.NextScan(), nullptr);
 
@@ -151,13 +151,13 @@ TEST(HashTable_Z, ClonesScansAndDeletesThroughKillMe)
             if (t.GetSlot(i)) keep.push_back(t.GetSlot(i));
         t.Flush(0);
         EXPECT_EQ(t.GetNb(), 0);
-        EXPECT_EQ(Probe::s_Killed, 0);
+        EXPECT_EQ(HashProbe::s_Killed, 0);
         for (BaseHashElem_Z* e : keep) t.Insert(e, found, 0);
         t.Flush(1);
-        EXPECT_EQ(Probe::s_Killed, 4);
-        t.Insert(new Probe(9, 9, 9), found, 0);
+        EXPECT_EQ(HashProbe::s_Killed, 4);
+        t.Insert(new HashProbe(9, 9, 9), found, 0);
     }
-    EXPECT_EQ(Probe::s_Killed, 5);   // the destructor kills what is left
+    EXPECT_EQ(HashProbe::s_Killed, 5);   // the destructor kills what is left
 }
 
 TEST(HashTable_Z, NameKeysChangeAndClone)

@@ -4,15 +4,15 @@
 #include <vector>
 
 namespace {
-struct Tracked {
+struct HoleTracked {
     static int s_Live;
     int id = -1;
-    Tracked() { ++s_Live; }
-    explicit Tracked(int i) : id(i) { ++s_Live; }
-    Tracked(const Tracked& o) : id(o.id) { ++s_Live; }
-    ~Tracked() { --s_Live; }
+    HoleTracked() { ++s_Live; }
+    explicit HoleTracked(int i) : id(i) { ++s_Live; }
+    HoleTracked(const HoleTracked& o) : id(o.id) { ++s_Live; }
+    ~HoleTracked() { --s_Live; }
 };
-int Tracked::s_Live = 0;
+int HoleTracked::s_Live = 0;
 
 template <class H> std::vector<int> LiveSlots(const H& h)
 {
@@ -56,27 +56,27 @@ TEST(HoleArray_Z, LowestFreedSlotComesFirst)
 
 TEST(HoleArray_Z, ElementsLiveOnlyInUsedSlots)
 {
-    Tracked::s_Live = 0;
+    HoleTracked::s_Live = 0;
     {
-        HoleArray_Z<Tracked, 2> h;
-        for (int i = 0; i < 5; ++i) h.Add(Tracked(i));
-        EXPECT_EQ(Tracked::s_Live, 5);
+        HoleArray_Z<HoleTracked, 2> h;
+        for (int i = 0; i < 5; ++i) h.Add(HoleTracked(i));
+        EXPECT_EQ(HoleTracked::s_Live, 5);
         h.Remove(1);
         h.Remove(3);
-        EXPECT_EQ(Tracked::s_Live, 3);
+        EXPECT_EQ(HoleTracked::s_Live, 3);
         h.SetSize(8);   // three free slots more
         EXPECT_EQ(h.GetSize(), 8);
         EXPECT_EQ(h.GetNbUsed(), 3);
-        EXPECT_EQ(Tracked::s_Live, 3);
+        EXPECT_EQ(HoleTracked::s_Live, 3);
         EXPECT_EQ(LiveSlots(h), (std::vector<int>{0, 2, 4}));
         EXPECT_EQ(h.Add(), 1);
         h[1].id = 11;
         EXPECT_EQ(h.Add(h[1]), 3);   // copy of one of its own slots
         EXPECT_EQ(h[3].id, 11);
-        EXPECT_EQ(h.Add(Tracked(5)), 5);
-        EXPECT_EQ(Tracked::s_Live, 6);
+        EXPECT_EQ(h.Add(HoleTracked(5)), 5);
+        EXPECT_EQ(HoleTracked::s_Live, 6);
     }
-    EXPECT_EQ(Tracked::s_Live, 0);
+    EXPECT_EQ(HoleTracked::s_Live, 0);
 }
 
 TEST(HoleArray_Z, SlotsOfHashTables)

@@ -4,7 +4,7 @@
 #include <numbers>
 
 namespace {
-const bool kTables = (MathInitTables(), true);
+const bool kMathTables = (MathInitTables(), true);
 const f32 kPi = std::numbers::pi_v<f32>;
 
 void ExpectNear(const Vec3f& a, const Vec3f& b, f32 tol)
@@ -57,7 +57,7 @@ Mat4x4 RotY90()
 // ---- Vectors ----------------------------------------------------------------------------
 TEST(Vec3f, ProductsNormsAndComparison)
 {
-    ASSERT_TRUE(kTables);
+    ASSERT_TRUE(kMathTables);
     ExpectExact(Vec3f(1, 0, 0) ^ Vec3f(0, 1, 0), Vec3f(0, 0, 1));
     EXPECT_EQ(Vec3f(1, 2, 3) * Vec3f(4, 5, 6), 32.0f);
     EXPECT_NEAR(Vec3f(3, 4, 0).GetNorm(), 5.0f, 5.0f * 4.7e-6f);   // fast root

@@ -103,8 +103,8 @@ struct TwinHeaps {
     int failures = 0;
 };
 
-struct Probe : HeapObject_Z {
-    Probe() { ++built; }
+struct HeapProbe : HeapObject_Z {
+    HeapProbe() { ++built; }
     static inline int built = 0;
 };
 
@@ -370,12 +370,12 @@ TEST(MemoryManager_Z, GlobalHeapsServeTheEngine)
 
     // A failed new yields null without running the constructor.
     heap.SetFailAfter(1);
-    Probe* none = new Probe;
+    HeapProbe* none = new HeapProbe;
     EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(Probe::built, 0);
-    Probe* one = new Probe;
+    EXPECT_EQ(HeapProbe::built, 0);
+    HeapProbe* one = new HeapProbe;
     ASSERT_NE(one, nullptr);
-    EXPECT_EQ(Probe::built, 1);
+    EXPECT_EQ(HeapProbe::built, 1);
     delete one;
 }
 

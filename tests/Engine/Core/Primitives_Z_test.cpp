@@ -6,9 +6,9 @@
 #include <vector>
 
 namespace {
-const bool kTables = (MathInitTables(), true);
+const bool kPrimTables = (MathInitTables(), true);
 
-void ExpectNear(const Vec3f& a, const Vec3f& b, f32 tol)
+void ExpectNearVec(const Vec3f& a, const Vec3f& b, f32 tol)
 {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
@@ -30,20 +30,20 @@ std::vector<u8> BigEndian(std::initializer_list<f32> values)
 
 TEST(Sphere_Z, SetAroundPoints)
 {
-    ASSERT_TRUE(kTables);
+    ASSERT_TRUE(kPrimTables);
     Sphere_Z s;
     const Vec3f two[] = {Vec3f(0, 0, 0), Vec3f(2, 0, 0)};
     s.Set(two, 2);
-    ExpectNear(s.m_Center, Vec3f(1, 0, 0), 0.0f);
+    ExpectNearVec(s.m_Center, Vec3f(1, 0, 0), 0.0f);
     EXPECT_NEAR(s.m_Radius, 1.0f, 5e-6f);   // the fast square root
 
     const Vec3f one[] = {Vec3f(3, -4, 5)};
     s.Set(one, 1);
-    ExpectNear(s.m_Center, one[0], 0.0f);
+    ExpectNearVec(s.m_Center, one[0], 0.0f);
     EXPECT_EQ(s.m_Radius, 0.0f);
 
     s.Set(one, 0);
-    ExpectNear(s.m_Center, Vec3f(0, 0, 0), 0.0f);
+    ExpectNearVec(s.m_Center, Vec3f(0, 0, 0), 0.0f);
     EXPECT_EQ(s.m_Radius, 0.0f);
     s.Set(nullptr, 3);
     EXPECT_EQ(s.m_Radius, 0.0f);
@@ -51,7 +51,7 @@ TEST(Sphere_Z, SetAroundPoints)
     // The bounds' centre, not the smallest sphere: (0,0,0),(4,0,0),(0,1,0) -> centre (2, 0.5, 0).
     const Vec3f three[] = {Vec3f(0, 0, 0), Vec3f(4, 0, 0), Vec3f(0, 1, 0)};
     s.Set(three, 3);
-    ExpectNear(s.m_Center, Vec3f(2, 0.5f, 0), 0.0f);
+    ExpectNearVec(s.m_Center, Vec3f(2, 0.5f, 0), 0.0f);
     EXPECT_NEAR(s.m_Radius, std::sqrt(4.25f), 1e-5f);
 }
 
@@ -68,7 +68,7 @@ TEST(Sphere_Z, MergingTwoSpheres)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sphere_Z r = c.a + c.b;
-        ExpectNear(r.m_Center, c.expected.m_Center, 2e-5f);
+        ExpectNearVec(r.m_Center, c.expected.m_Center, 2e-5f);
         EXPECT_NEAR(r.m_Radius, c.expected.m_Radius, 2e-5f);
     }
 }
@@ -85,18 +85,18 @@ TEST(Sphere_Z, MergingWithACylinderAndABox)
     c.m_Unused = 0;
     // The cylinder's sphere: centre (0, 4, 0), radius |(0, 0, 3) - (0, 4, 0)| = 5.
     Sphere_Z r = Sphere_Z(Vec3f(0, 4, 0), 0.5f) + c;
-    ExpectNear(r.m_Center, Vec3f(0, 4, 0), 1e-6f);
+    ExpectNearVec(r.m_Center, Vec3f(0, 4, 0), 1e-6f);
     EXPECT_NEAR(r.m_Radius, 5.0f, 5e-5f);
     Sphere_Z both = far + c;
     Sphere_Z expected = far + Sphere_Z(Vec3f(0, 4, 0), 5);
-    ExpectNear(both.m_Center, expected.m_Center, 1e-5f);
+    ExpectNearVec(both.m_Center, expected.m_Center, 1e-5f);
     EXPECT_NEAR(both.m_Radius, expected.m_Radius, 1e-5f);
 
     // A box of half-size (1, 2, 1) standing on (0, 0, 0): centre (0, 1, 0), corner (1, 2, 1).
     Box_Z b;
     b.m_Mat.SetTRS(Vec3f(0, 0, 0), QUAT_NULL, Vec3f(1, 2, 1));
     Sphere_Z rb = Sphere_Z(Vec3f(0, 1, 0), 0.1f) + b;
-    ExpectNear(rb.m_Center, Vec3f(0, 1, 0), 1e-6f);
+    ExpectNearVec(rb.m_Center, Vec3f(0, 1, 0), 1e-6f);
     EXPECT_NEAR(rb.m_Radius, std::sqrt(3.0f), 1e-5f);
 }
 
@@ -104,33 +104,33 @@ TEST(Box_Z, SetStandsOnTheSpheresLowestPoint)
 {
     Box_Z b;
     b.Set(Sphere_Z(Vec3f(0, 5, 0), 2));
-    ExpectNear(b.m_Mat * Vec3f(-1, 0, -1), Vec3f(-2, 3, -2), 0.0f);
-    ExpectNear(b.m_Mat * Vec3f(1, 1, 1), Vec3f(2, 7, 2), 0.0f);
-    ExpectNear(b.m_Mat * CubePoint[6], Vec3f(-2, 3, -2), 0.0f);
-    ExpectNear(CubePoint[0], Vec3f(1, 1, 1), 0.0f);
-    ExpectNear(CubePoint[7], Vec3f(-1, 0, 1), 0.0f);
+    ExpectNearVec(b.m_Mat * Vec3f(-1, 0, -1), Vec3f(-2, 3, -2), 0.0f);
+    ExpectNearVec(b.m_Mat * Vec3f(1, 1, 1), Vec3f(2, 7, 2), 0.0f);
+    ExpectNearVec(b.m_Mat * CubePoint[6], Vec3f(-2, 3, -2), 0.0f);
+    ExpectNearVec(CubePoint[0], Vec3f(1, 1, 1), 0.0f);
+    ExpectNearVec(CubePoint[7], Vec3f(-1, 0, 1), 0.0f);
 }
 
 TEST(Segment_Z, BuildAndTransform)
 {
     Segment_Z zero(Vec3f(1, 1, 1), Vec3f(1, 1, 1));
     EXPECT_EQ(zero.m_Length, 0.0f);
-    ExpectNear(zero.m_Direction, Vec3f(0, 0, 0), 0.0f);
+    ExpectNearVec(zero.m_Direction, Vec3f(0, 0, 0), 0.0f);
 
     Segment_Z s(Vec3f(1, 0, 0), Vec3f(1, 3, 4));
     EXPECT_NEAR(s.m_Length, 5.0f, 5e-5f);
-    ExpectNear(s.m_Direction, Vec3f(0, 0.6f, 0.8f), 1e-5f);
+    ExpectNearVec(s.m_Direction, Vec3f(0, 0.6f, 0.8f), 1e-5f);
 
     Mat4x4 m;
     m.SetTRS(Vec3f(10, 0, 0), QUAT_NULL, Vec3f(2, 2, 2));
     Segment_Z t = m * s;
-    ExpectNear(t.m_Origin, Vec3f(12, 0, 0), 1e-6f);
-    ExpectNear(t.m_Direction, Vec3f(0, 0.6f, 0.8f), 1e-5f);
+    ExpectNearVec(t.m_Origin, Vec3f(12, 0, 0), 1e-6f);
+    ExpectNearVec(t.m_Direction, Vec3f(0, 0.6f, 0.8f), 1e-5f);
     EXPECT_NEAR(t.m_Length, 10.0f, 1e-4f);
 
     Segment_Z moved = m * zero;   // a zero direction stays zero, no NaN
     EXPECT_EQ(moved.m_Length, 0.0f);
-    ExpectNear(moved.m_Direction, Vec3f(0, 0, 0), 0.0f);
+    ExpectNearVec(moved.m_Direction, Vec3f(0, 0, 0), 0.0f);
 }
 
 TEST(Capsule_Z, UniformScaleDoublesLengthAndRadius)
@@ -142,10 +142,10 @@ TEST(Capsule_Z, UniformScaleDoublesLengthAndRadius)
     EXPECT_NEAR(r.m_Length, 6.0f, 1e-4f);
     EXPECT_NEAR(r.m_Radius, 1.0f, 2e-5f);
     EXPECT_NEAR(r.m_Direction.GetNorm(), 1.0f, 2e-5f);
-    ExpectNear(r.m_Origin, Vec3f(0, 1, 0), 1e-6f);
+    ExpectNearVec(r.m_Origin, Vec3f(0, 1, 0), 1e-6f);
 
     Sphere_Z s(c);
-    ExpectNear(s.m_Center, Vec3f(1.5f, 0, 0), 0.0f);
+    ExpectNearVec(s.m_Center, Vec3f(1.5f, 0, 0), 0.0f);
     EXPECT_EQ(s.m_Radius, 2.0f);
 
     Sphere_Z moved = m * Sphere_Z(Vec3f(1, 0, 0), 1.5f);
@@ -176,7 +176,7 @@ TEST(Sphere_Z, VolumesLoadTheirFileBytes)
     Sphere_Z s;
     s.Load(&cursor);
     EXPECT_EQ((u8*)cursor - sphere.data(), Sphere_Z::DISK_SIZE);
-    ExpectNear(s.m_Center, Vec3f(1.5f, -2.0f, 3.25f), 0.0f);
+    ExpectNearVec(s.m_Center, Vec3f(1.5f, -2.0f, 3.25f), 0.0f);
     EXPECT_EQ(s.m_Radius, 4.0f);
 
     std::vector<u8> cyl = BigEndian({1, 2, 3, 10, 0, 1, 0, 99, 0.5f});
@@ -185,9 +185,9 @@ TEST(Sphere_Z, VolumesLoadTheirFileBytes)
     Cylindre_Z c;
     c.Load(&cursor);
     EXPECT_EQ((u8*)cursor - cyl.data(), Cylindre_Z::DISK_SIZE);
-    ExpectNear(c.m_Origin, Vec3f(1, 2, 3), 0.0f);
+    ExpectNearVec(c.m_Origin, Vec3f(1, 2, 3), 0.0f);
     EXPECT_EQ(c.m_Length, 10.0f);
-    ExpectNear(c.m_Direction, Vec3f(0, 1, 0), 0.0f);
+    ExpectNearVec(c.m_Direction, Vec3f(0, 1, 0), 0.0f);
     EXPECT_EQ(c.m_Unused, 99.0f);
     EXPECT_EQ(c.m_Radius, 0.5f);
 
@@ -197,8 +197,8 @@ TEST(Sphere_Z, VolumesLoadTheirFileBytes)
     Box_Z b;
     b.Load(&cursor);
     EXPECT_EQ((u8*)cursor - box.data(), Box_Z::DISK_SIZE);
-    ExpectNear(b.m_Mat * Vec3f(1, 1, 1), Vec3f(9, 11, 13), 0.0f);
-    ExpectNear(b.m_Factor, Vec3f(0.5f, 0.25f, 0.125f), 0.0f);
+    ExpectNearVec(b.m_Mat * Vec3f(1, 1, 1), Vec3f(9, 11, 13), 0.0f);
+    ExpectNearVec(b.m_Factor, Vec3f(0.5f, 0.25f, 0.125f), 0.0f);
 }
 
 TEST(Sphere_Z, ShortVolumeRecordsStopAtTheirEnd)

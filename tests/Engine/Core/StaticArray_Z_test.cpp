@@ -7,15 +7,15 @@ struct Contact {
     int id = -1;
 };
 
-struct Tracked {
+struct StaticTracked {
     static std::vector<int> s_Dead;
     int id = -1;
-    Tracked() = default;
-    explicit Tracked(int i) : id(i) {}
-    Tracked(const Tracked& o) : id(o.id) {}
-    ~Tracked() { s_Dead.push_back(id); }
+    StaticTracked() = default;
+    explicit StaticTracked(int i) : id(i) {}
+    StaticTracked(const StaticTracked& o) : id(o.id) {}
+    ~StaticTracked() { s_Dead.push_back(id); }
 };
-std::vector<int> Tracked::s_Dead;
+std::vector<int> StaticTracked::s_Dead;
 } // namespace
 
 TEST(StaticArray_Z, FullArrayReplacesItsLastElement)
@@ -32,19 +32,19 @@ TEST(StaticArray_Z, FullArrayReplacesItsLastElement)
 
 TEST(StaticArray_Z, ReplacedAndTrimmedElementsAreDestroyed)
 {
-    Tracked::s_Dead.clear();
+    StaticTracked::s_Dead.clear();
     {
-        StaticArray_Z<Tracked, 3> a;
-        for (int i = 0; i < 4; ++i) a.Add(Tracked(i));   // the fourth replaces element 2
+        StaticArray_Z<StaticTracked, 3> a;
+        for (int i = 0; i < 4; ++i) a.Add(StaticTracked(i));   // the fourth replaces element 2
         EXPECT_EQ(a[2].id, 3);
-        Tracked::s_Dead.clear();
+        StaticTracked::s_Dead.clear();
         a.SetSize(1);
-        EXPECT_EQ(Tracked::s_Dead, (std::vector<int>{3, 1}));
+        EXPECT_EQ(StaticTracked::s_Dead, (std::vector<int>{3, 1}));
         a.SetSize(2);                                      // default-constructed again
         EXPECT_EQ(a[1].id, -1);
-        Tracked::s_Dead.clear();
+        StaticTracked::s_Dead.clear();
     }
-    EXPECT_EQ(Tracked::s_Dead, (std::vector<int>{-1, 0}));
+    EXPECT_EQ(StaticTracked::s_Dead, (std::vector<int>{-1, 0}));
 }
 
 TEST(StaticArray_Z, SetSizeIsHeldToCapacity)

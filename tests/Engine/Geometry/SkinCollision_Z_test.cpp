@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr u64 H(u32 bits) { return ColFlagHigh(bits); }
-constexpr u64 MESHES = 0x2 | H(0x100);
-constexpr u64 DUR = H(0x100000);
+constexpr u64 SkinHigh(u32 bits) { return ColFlagHigh(bits); }
+constexpr u64 MESHES = 0x2 | SkinHigh(0x100);
+constexpr u64 DUR = SkinHigh(0x100000);
 
 struct SkinColScene {
     GeometryEnv env;

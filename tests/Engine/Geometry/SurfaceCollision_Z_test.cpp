@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr u64 H(u32 bits) { return ColFlagHigh(bits); }
+constexpr u64 SurfHigh(u32 bits) { return ColFlagHigh(bits); }
 
 // Four patches of side 2 over [0, 4] x [0, 4], the wall edge from (0, 0, 1) to (4, 0, 1).
 SurfaceCollisionRecord FourPatches(bool withIndex, const char* material = "Ground")
@@ -58,12 +58,12 @@ TEST_F(Surface_ZCollision, SegmentsHitPatchesAndEdgesByTheMasks)
             {"patch", down, INCLUDE_GROUND, 0, true, 0, 3, 4.0f},
             {"wrong class", down, 0x4, 0, false, 0, 0, 0.0f},
             {"class excluded", down, INCLUDE_GROUND, 0x2, false, 0, 0, 0.0f},
-            {"wall", across, INCLUDE_GROUND | H(0x4), 0, true, 0x4, 0, 2.0f},
+            {"wall", across, INCLUDE_GROUND | SurfHigh(0x4), 0, true, 0x4, 0, 2.0f},
             {"wall without 0x4", across, INCLUDE_GROUND, 0, false, 0, 0, 0.0f},
-            {"0x2 keeps edges", across, INCLUDE_GROUND | H(0x4), H(0x2), true, 0x4, 0, 2.0f},
-            {"0x2 drops patches", down, INCLUDE_GROUND | H(0x4), H(0x2), false, 0, 0, 0.0f},
-            {"0x2 | 0x4 answers nothing", across, INCLUDE_GROUND | H(0x4), H(0x2 | 0x4), false, 0, 0, 0.0f},
-            {"0x2 | 0x4 on patches", down, INCLUDE_GROUND | H(0x4), H(0x2 | 0x4), false, 0, 0, 0.0f},
+            {"0x2 keeps edges", across, INCLUDE_GROUND | SurfHigh(0x4), SurfHigh(0x2), true, 0x4, 0, 2.0f},
+            {"0x2 drops patches", down, INCLUDE_GROUND | SurfHigh(0x4), SurfHigh(0x2), false, 0, 0, 0.0f},
+            {"0x2 | 0x4 answers nothing", across, INCLUDE_GROUND | SurfHigh(0x4), SurfHigh(0x2 | 0x4), false, 0, 0, 0.0f},
+            {"0x2 | 0x4 on patches", down, INCLUDE_GROUND | SurfHigh(0x4), SurfHigh(0x2 | 0x4), false, 0, 0, 0.0f},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
@@ -93,12 +93,12 @@ TEST_F(Surface_ZCollision, NearestHitWinsAndAnEarlierNearerOneStays)
     Node_ZHdl n = se.Place("FlatNode", s);
     // Slanting down through the wall at z = 1 before reaching the ground at z = 3.
     const Segment_Z slant(Vec3f(1.0f, 1.0f, 0.0f), Vec3f(1.0f, -1.0f, 4.0f));
-    ColLineResult_Z r = Line(s, n, slant, INCLUDE_GROUND | H(0x4), 0);
+    ColLineResult_Z r = Line(s, n, slant, INCLUDE_GROUND | SurfHigh(0x4), 0);
     EXPECT_EQ(r.GetHighFlags(), 0x4u);
     ExpectVec(r.m_Point, 1.0f, 0.5f, 1.0f);
     // A kept hit nearer than this surface's stays, but the surface still answers 1.
     r.m_Distance = 0.1f;
-    EXPECT_EQ(s->GetCollisionLines(n, n->GetObjectDatas(), slant, r, INCLUDE_GROUND | H(0x4), 0), 1);
+    EXPECT_EQ(s->GetCollisionLines(n, n->GetObjectDatas(), slant, r, INCLUDE_GROUND | SurfHigh(0x4), 0), 1);
     EXPECT_EQ(r.m_Distance, 0.1f);
 }
 
@@ -113,7 +113,7 @@ TEST_F(Surface_ZCollision, SignBitOfThePatchWordFillsTheHighWordOnlyWithoutIndex
         ASSERT_TRUE(r.m_HasHit);
         EXPECT_EQ(r.m_CollisionFlag, withIndex ? 0x80000002ull : 0xFFFFFFFF80000002ull);
         // A high include bit alone matches the sign-extended word, not the low word alone.
-        r = Line(s, n, Down(1.0f, 1.0f), H(0x10000), 0);
+        r = Line(s, n, Down(1.0f, 1.0f), SurfHigh(0x10000), 0);
         EXPECT_EQ(r.m_HasHit, withIndex ? 0 : 1);
     }
 }
@@ -219,7 +219,7 @@ TEST_F(Surface_ZCollision, SphereQueriesGatherPatchAndEdgeContacts)
     list.SetSize(0);
     // Resting 0.3 above the middle of patch 0, 0.6 from the wall's plane.
     ASSERT_EQ(s->GetCollisionSphere(n, n->GetObjectDatas(), Sphere_Z(Vec3f(1.1f, 0.3f, 1.6f), 0.5f), list,
-                                    INCLUDE_GROUND | H(0x4), 0),
+                                    INCLUDE_GROUND | SurfHigh(0x4), 0),
               1);
     ASSERT_GT(list.GetSize(), 0);
     f32 nearest = 1e9f;
@@ -232,14 +232,14 @@ TEST_F(Surface_ZCollision, SphereQueriesGatherPatchAndEdgeContacts)
     EXPECT_NEAR(nearest, 0.3f, 1e-4f);
     list.SetSize(0);
     ASSERT_EQ(s->GetCollisionSphere(n, n->GetObjectDatas(), Sphere_Z(Vec3f(1.1f, 0.8f, 1.3f), 0.5f), list,
-                                    INCLUDE_GROUND | H(0x4), 0),
+                                    INCLUDE_GROUND | SurfHigh(0x4), 0),
               1);
     bool wall = false;
     for (s32 i = 0; i < list.GetSize(); ++i) wall |= list[i].m_CollisionFlag == COLFLAG_EDGE_HIT;
     EXPECT_TRUE(wall);
     list.SetSize(0);
     EXPECT_EQ(s->GetCollisionSphere(n, n->GetObjectDatas(), Sphere_Z(Vec3f(1.1f, 0.8f, 1.3f), 0.5f), list,
-                                    INCLUDE_GROUND | H(0x4), H(0x2 | 0x4)),
+                                    INCLUDE_GROUND | SurfHigh(0x4), SurfHigh(0x2 | 0x4)),
               0);
 }
 
@@ -264,7 +264,7 @@ TEST_F(Surface_ZCollision, DeepEdgeTreesLoseNoEdge)
     SurfaceRVL_ZHdl s = se.Surface("Walls", rec);
     Node_ZHdl n = se.Place("WallsNode", s);
     const ColLineResult_Z r =
-        Line(s, n, Segment_Z(Vec3f(2.0f, 1.0f, -1.0f), Vec3f(2.0f, 1.0f, 30.0f)), H(0x4), H(0x2));
+        Line(s, n, Segment_Z(Vec3f(2.0f, 1.0f, -1.0f), Vec3f(2.0f, 1.0f, 30.0f)), SurfHigh(0x4), SurfHigh(0x2));
     ASSERT_TRUE(r.m_HasHit);
     EXPECT_EQ(r.m_Element, 19);
     EXPECT_NEAR(r.m_Point.z, 1.0f, 1e-5f);
@@ -380,9 +380,9 @@ TEST_F(Surface_ZCollision, ASegmentHitsPatchCoordinatesGiveBackItsPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ColLineResult_Z r = Line(s, n, Down(c.x, c.z), H(0x10000), 0);
+        ColLineResult_Z r = Line(s, n, Down(c.x, c.z), SurfHigh(0x10000), 0);
         ASSERT_TRUE(r.m_HasHit);
-        ASSERT_TRUE(r.m_CollisionFlag & H(COLFLAG_HI_PATCH_UV));
+        ASSERT_TRUE(r.m_CollisionFlag & SurfHigh(COLFLAG_HI_PATCH_UV));
         ExpectVec(r.m_Point, c.x, 1.0f, c.z);
         const Vec3f back = s->GetLocalCoordFromPatchIdAndUV(n->GetObjectDatas(), u32(r.m_Element), Vec2f(r.m_U, r.m_V));
         ExpectVec(*n->GetWorldMatrix() * back, c.x, 1.0f, c.z, 1e-4f);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr f32 NO_PARAM = -1612.0f;
+constexpr f32 THROW_NO_PARAM = -1612.0f;
 constexpr f32 DT = 1.0f / 60.0f;
 
 struct ThrowSetUp {
@@ -110,9 +110,9 @@ TEST(ObjectThrow_Z, ATargetHitTellsTheObjectAndTheThrower)
     t.mover->UpdateCollisionMsg(targetNode, Vec3f(0, 0, 4), ColFlagHigh(0x8000) | 0x2, 0);
     // The target's single mover answers its contact number, 0.
     const std::vector<MoveMsg> own = {{t.agent, MOVE_MSG_HIT_AGENT, target, 0.0f},
-                                      {t.agent, MOVE_MSG_TARGET_AGENT, target, NO_PARAM},
+                                      {t.agent, MOVE_MSG_TARGET_AGENT, target, THROW_NO_PARAM},
                                       {t.agent, MOVE_MSG_TARGET_MOVER, t.mover, 0.0f}};
-    const std::vector<MoveMsg> toThrower = {{thrower, MOVE_MSG_TARGET_AGENT, target, NO_PARAM},
+    const std::vector<MoveMsg> toThrower = {{thrower, MOVE_MSG_TARGET_AGENT, target, THROW_NO_PARAM},
                                             {thrower, MOVE_MSG_THROWER_AGENT, t.agent, 0.0f},
                                             {thrower, MOVE_MSG_TARGET_MOVER, t.mover, 0.0f}};
     EXPECT_EQ(MoverEnv::To(t.agent), own);
@@ -126,8 +126,8 @@ TEST(ObjectThrow_Z, ATargetHitTellsTheObjectAndTheThrower)
     MoveLog().clear();
     t.mover->UpdateCollisionMsg(nullptr, Vec3f(0, 0, 0), 0x2, 0);
     t.mover->UpdateCollisionMsg(nullptr, Vec3f(0, 0, 0), 0x8, 0);
-    EXPECT_EQ(MoveLog(), (std::vector<MoveMsg>{{t.agent, MOVE_MSG_HIT_SCENERY, t.agent, NO_PARAM},
-                                               {thrower, MOVE_MSG_THROWER_SCENERY, t.agent, NO_PARAM}}));
+    EXPECT_EQ(MoveLog(), (std::vector<MoveMsg>{{t.agent, MOVE_MSG_HIT_SCENERY, t.agent, THROW_NO_PARAM},
+                                               {thrower, MOVE_MSG_THROWER_SCENERY, t.agent, THROW_NO_PARAM}}));
 }
 
 TEST(ObjectThrow_Z, WhileTheThrowerIsExemptAGroundHitNeitherStopsNorSlowsIt)
@@ -212,7 +212,7 @@ TEST(ObjectThrow_Z, CarryingAndDroppingRestoresTheObjectsBits)
     t.mover->DisableFlag(MOVE_SHADOW | MOVE_COL_VOLUME, 0);
     MoveLog().clear();
     cm->SetCarrying(ObjectThrow_ZHdl(), 0.0f);
-    EXPECT_EQ(MoveLog(), (std::vector<MoveMsg>{{carrier, MOVE_MSG_DROPPED, t.agent, NO_PARAM}}));
+    EXPECT_EQ(MoveLog(), (std::vector<MoveMsg>{{carrier, MOVE_MSG_DROPPED, t.agent, THROW_NO_PARAM}}));
     EXPECT_FALSE(cm->GetCarrying().IsValid());
     EXPECT_FALSE(t.mover->GetCarrier().IsValid());
     EXPECT_EQ(t.mover->GetFlag(0) & (MOVE_SHADOW | MOVE_COL_VOLUME | MOVE_MIRROR),
@@ -222,7 +222,7 @@ TEST(ObjectThrow_Z, CarryingAndDroppingRestoresTheObjectsBits)
     cm->SetCarrying(ObjectThrow_ZHdl(t.mover->GetHandle()), 0.0f);
     MoveLog().clear();
     om->SetCarrying(ObjectThrow_ZHdl(t.mover->GetHandle()), 0.0f);
-    EXPECT_EQ(MoveLog(), (std::vector<MoveMsg>{{carrier, MOVE_MSG_DROPPED, t.agent, NO_PARAM}}));
+    EXPECT_EQ(MoveLog(), (std::vector<MoveMsg>{{carrier, MOVE_MSG_DROPPED, t.agent, THROW_NO_PARAM}}));
     EXPECT_FALSE(cm->GetCarrying().IsValid());
     EXPECT_EQ(t.mover->GetCarrier().GetPtr(), om);
     EXPECT_EQ(om->GetCarrying().GetPtr(), t.mover);

@@ -39,19 +39,19 @@ Mat4x4 WorldToCamera(const Vec3f& x, const Vec3f& y, const Vec3f& z, const Vec3f
 }
 
 // Status texts shown on the console, by channel.
-class StatusConsole : public CaptureConsole {
+class MaskStatusConsole : public CaptureConsole {
 public:
     void DisplayStatus(u32 channel, const char* text) override { m_Status.push_back({channel, text}); }
     std::vector<std::pair<u32, std::string>> m_Status;
 };
 
-std::vector<std::string> gDrawn;
+std::vector<std::string> gMaskDrawn;
 
 class MaskedObject_Z : public Object_Z {
     REGISTRY_CLASS_Z(MaskedObject_Z, Object_Z)
 public:
     MaskedObject_Z() { m_Type = OBJECT_MESH; }
-    void Draw(DrawInfo_Z&, ObjectDatas_Z*) override { gDrawn.push_back(m_Tag); }
+    void Draw(DrawInfo_Z&, ObjectDatas_Z*) override { gMaskDrawn.push_back(m_Tag); }
     std::string m_Tag;
 };
 HANDLE_CLASS_Z(MaskedObject_Z)
@@ -65,7 +65,7 @@ struct MaskSpec {
 // units back on -z looking along +z.
 struct MaskScene {
     RendererTestEnv env;
-    StatusConsole status;
+    MaskStatusConsole status;
     Console_Z* previousConsole;
     RVLRenderer_Z* renderer;
     std::vector<CullMask_ZHdl> maskHandles;
@@ -96,7 +96,7 @@ struct MaskScene {
         Node_ZHdl camera = env.CameraNode("Cam", Vec3f(0.0f, 0.0f, -40.0f));
         renderer->GetViewport(0)->SetCamera(camera);
         renderer->GetViewport(0)->SetWorld(world);
-        gDrawn.clear();
+        gMaskDrawn.clear();
     }
     ~MaskScene() { gData.m_pConsole = previousConsole; }
 
@@ -114,13 +114,13 @@ struct MaskScene {
     {
         world->Update(0.0f);
         world->GetAllNodes();
-        gDrawn.clear();
+        gMaskDrawn.clear();
         renderer->Draw(0);
-        return gDrawn;
+        return gMaskDrawn;
     }
     bool Drew(const std::string& tag) const
     {
-        for (const std::string& d : gDrawn)
+        for (const std::string& d : gMaskDrawn)
             if (d == tag) return true;
         return false;
     }

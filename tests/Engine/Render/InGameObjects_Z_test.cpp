@@ -47,10 +47,10 @@ struct LayerEnv : RendererTestEnv {
     RVLRenderer_Z* r = nullptr;
 };
 
-struct Rect { long l, t, r, b; bool operator==(const Rect&) const = default; };
-Rect RectOf(InGameObjects_Z* layer)
+struct LayerRect { long l, t, r, b; bool operator==(const LayerRect&) const = default; };
+LayerRect RectOf(InGameObjects_Z* layer)
 {
-    Rect out;
+    LayerRect out;
     layer->GetPosAndSize(out.l, out.t, out.r, out.b);
     return out;
 }
@@ -64,18 +64,18 @@ TEST(InGameObjects_Z, RectangleClampsAndFollowsTheScreenSize)
     ASSERT_TRUE(layer.IsValid());
     EXPECT_TRUE(layer->GetCameraNode().IsValid());
     layer->SetPosAndSize(-10, 0, 10000, 10000);
-    EXPECT_EQ(RectOf(layer), (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(RectOf(layer), (LayerRect{0, 0, 640, 480}));
 
     layer->ActivateDatas(Renderer_Z::OVERLAY_VIEWPORT);
     EXPECT_TRUE(layer->IsActive());
     EXPECT_EQ(env.r->GetViewport(4)->GetNbManip(), 1);
     env.r->ResizeScreen(320, 240);
-    EXPECT_EQ(RectOf(layer), (Rect{0, 0, 320, 240}));
+    EXPECT_EQ(RectOf(layer), (LayerRect{0, 0, 320, 240}));
     layer->SetPosAndSize(3, 5, 101, 77);
     env.r->ResizeScreen(640, 480);
-    EXPECT_EQ(RectOf(layer), (Rect{6, 10, 202, 154}));
+    EXPECT_EQ(RectOf(layer), (LayerRect{6, 10, 202, 154}));
     env.r->ResizeScreen(320, 240);
-    EXPECT_EQ(RectOf(layer), (Rect{3, 5, 101, 77}));
+    EXPECT_EQ(RectOf(layer), (LayerRect{3, 5, 101, 77}));
     env.r->ResizeScreen(640, 480);
 
     // Active already: another index changes nothing; deactivation leaves the viewport.

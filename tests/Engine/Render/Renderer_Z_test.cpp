@@ -8,16 +8,16 @@
 
 namespace {
 
-struct Rect { long x, y, w, h; };
-bool operator==(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-std::ostream& operator<<(std::ostream& o, const Rect& r)
+struct ViewRect { long x, y, w, h; };
+bool operator==(const ViewRect& a, const ViewRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+std::ostream& operator<<(std::ostream& o, const ViewRect& r)
 {
     return o << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
 }
 
-Rect RectOf(Renderer_Z* r, long i)
+ViewRect RectOf(Renderer_Z* r, long i)
 {
-    Rect out;
+    ViewRect out;
     r->GetViewport(i)->GetPosAndSize(out.x, out.y, out.w, out.h);
     return out;
 }
@@ -66,7 +66,7 @@ TEST(Renderer_Z, InitViewportLaysOutOneToFourPlayers)
         unsigned long count;
         char full;
         ViewportType type;
-        std::vector<Rect> rects;
+        std::vector<ViewRect> rects;
     };
     const Case cases[] = {
         {"one", 1, 0, VIEWPORT_STACKED, {{0, 0, 640, 480}}},
@@ -91,7 +91,7 @@ TEST(Renderer_Z, InitViewportLaysOutOneToFourPlayers)
             EXPECT_EQ(RectOf(r, long(i)), c.rects[i]) << "viewport " << i;
             EXPECT_EQ(r->GetViewport(long(i))->GetRenderer(), r);
         }
-        EXPECT_EQ(RectOf(r, 4), (Rect{0, 0, 640, 480}));
+        EXPECT_EQ(RectOf(r, 4), (ViewRect{0, 0, 640, 480}));
     }
 }
 
@@ -109,8 +109,8 @@ TEST(Renderer_Z, ThreePlayersLeaveTheBottomLeftEmptyAndBadCountsChangeNothing)
         SCOPED_TRACE(bad);
         r->InitViewport(bad);
         EXPECT_EQ(r->GetNbViewport(), 3);
-        EXPECT_EQ(RectOf(r, 0), (Rect{0, 0, 319, 239}));
-        EXPECT_EQ(RectOf(r, 2), (Rect{321, 241, 319, 239}));
+        EXPECT_EQ(RectOf(r, 0), (ViewRect{0, 0, 319, 239}));
+        EXPECT_EQ(RectOf(r, 2), (ViewRect{321, 241, 319, 239}));
     }
 }
 
@@ -122,11 +122,11 @@ TEST(Renderer_Z, FullSizeAndTypeLayOutAgainOnlyWhenTheyChange)
     r->GetViewport(0)->SetPosAndSize(1, 2, 3, 4);
     r->SetVpFullSize(0);                 // stored already: no new layout
     r->SetVpType(VIEWPORT_STACKED);
-    EXPECT_EQ(RectOf(r, 0), (Rect{1, 2, 3, 4}));
+    EXPECT_EQ(RectOf(r, 0), (ViewRect{1, 2, 3, 4}));
     r->SetVpFullSize(1);
-    EXPECT_EQ(RectOf(r, 0), (Rect{0, 0, 640, 239}));
+    EXPECT_EQ(RectOf(r, 0), (ViewRect{0, 0, 640, 239}));
     r->SetVpType(VIEWPORT_SIDE_BY_SIDE);
-    EXPECT_EQ(RectOf(r, 1), (Rect{321, 0, 319, 480}));
+    EXPECT_EQ(RectOf(r, 1), (ViewRect{321, 0, 319, 480}));
 }
 
 TEST(Renderer_Z, PixelRatioOfFullSizeHalves)
@@ -177,8 +177,8 @@ TEST(Renderer_Z, ScreenShapeFollowsSwitchScreenAndResizeScreen)
     gDrawLog.clear();
     r->ResizeScreen(854, 480);
     EXPECT_FLOAT_EQ(r->Renderer_Z::GetAspectRatio(), 16.0f / 9.0f);
-    EXPECT_EQ(RectOf(r, 4), (Rect{0, 0, 854, 480}));
-    EXPECT_EQ(RectOf(r, 0), (Rect{0, 0, 640, 480}));   // players are not laid out again
+    EXPECT_EQ(RectOf(r, 4), (ViewRect{0, 0, 854, 480}));
+    EXPECT_EQ(RectOf(r, 0), (ViewRect{0, 0, 640, 480}));   // players are not laid out again
     EXPECT_EQ(gDrawLog, (std::vector<std::string>{"player resize 854x480", "overlay resize 854x480"}));
     r->ResizeScreen(640, 480);
     EXPECT_FLOAT_EQ(r->Renderer_Z::GetAspectRatio(), 4.0f / 3.0f);

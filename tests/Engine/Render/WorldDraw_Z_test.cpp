@@ -8,7 +8,7 @@
 namespace {
 
 // What a draw saw.
-struct Seen {
+struct DrawSeen {
     std::string who;            // "object X" or "data X"
     long viewport;
     long touching;
@@ -16,11 +16,11 @@ struct Seen {
     u32 clip;
     Camera_Z* camera;
 };
-std::vector<Seen> gSeen;
+std::vector<DrawSeen> gDrawSeen;
 
 void Record(const std::string& who, DrawInfo_Z& info)
 {
-    gSeen.push_back({who, info.m_nViewportIndex, info.m_nNbTouchingLights,
+    gDrawSeen.push_back({who, info.m_nViewportIndex, info.m_nNbTouchingLights,
                      std::vector<Node_Z*>(info.m_pTouchingLights, info.m_pTouchingLights + info.m_nNbTouchingLights),
                      info.m_nClipFlags, info.m_pCamera});
 }
@@ -70,7 +70,7 @@ struct WorldScene {
             renderer->GetViewport(i)->SetCamera(camera);
             renderer->GetViewport(i)->SetWorld(world);
         }
-        gSeen.clear();
+        gDrawSeen.clear();
     }
     ~WorldScene() { WorldDraw_Z::SetCullMaskHooks(nullptr, nullptr); }
 
@@ -108,17 +108,17 @@ struct WorldScene {
         world->Update(0.0f);
         world->GetAllNodes();
         world->ReinitOmnis();
-        gSeen.clear();
+        gDrawSeen.clear();
     }
     std::vector<std::string> Who() const
     {
         std::vector<std::string> who;
-        for (const Seen& s : gSeen) who.push_back(s.who);
+        for (const DrawSeen& s : gDrawSeen) who.push_back(s.who);
         return who;
     }
-    const Seen* Find(const std::string& who) const
+    const DrawSeen* Find(const std::string& who) const
     {
-        for (const Seen& s : gSeen)
+        for (const DrawSeen& s : gDrawSeen)
             if (s.who == who) return &s;
         return nullptr;
     }
@@ -136,7 +136,7 @@ TEST(WorldDraw_Z, ObjectsAndTheirDataAreDrawnWithTheCamera)
     w.Drawn("Hidden", Vec3f(-3.0f, 0.0f, 2.0f), 1.0f, 0, DATAFLAG_HIDDEN);
     w.Ready();
     w.renderer->Draw(0);
-    const Seen* near = w.Find("object Near");
+    const DrawSeen* near = w.Find("object Near");
     ASSERT_NE(near, nullptr);
     EXPECT_NE(near->camera, nullptr);
     EXPECT_EQ(near->clip, 0u);
@@ -155,7 +155,7 @@ TEST(WorldDraw_Z, DataFlagHidesANodeInOneViewportOnly)
     w.Ready();
     for (long vp = 0; vp < 5; ++vp) w.renderer->Draw(vp);
     std::vector<long> drawnIn;
-    for (const Seen& s : gSeen)
+    for (const DrawSeen& s : gDrawSeen)
         if (s.who == "object Box") drawnIn.push_back(s.viewport);
     EXPECT_EQ(drawnIn, (std::vector<long>{0, 2, 3, 4}));
 }
@@ -183,7 +183,7 @@ TEST(WorldDraw_Z, AtMostSixtyFourVisibleOmnisLightAnObject)
     w.Ready();
     ASSERT_EQ(w.world->GetOmniList().GetSize(), 65);
     w.renderer->Draw(0);
-    const Seen* lit = w.Find("object Lit");
+    const DrawSeen* lit = w.Find("object Lit");
     ASSERT_NE(lit, nullptr);
     ASSERT_EQ(lit->touching, 64);
     for (int i = 0; i < 64; ++i) EXPECT_EQ(lit->lights[i], (Node_Z*)w.world->GetOmniList()[i]) << i;
@@ -200,8 +200,8 @@ TEST(WorldDraw_Z, OmnisLightOnlyWhatTheyReachWhenEnabled)
     w.Omni("Far", Vec3f(-4.0f, 0.0f, 4.9f), 1.0f);                     // 4.9 from A
     w.Ready();
     w.renderer->Draw(0);
-    const Seen* a = w.Find("object A");
-    const Seen* b = w.Find("object B");
+    const DrawSeen* a = w.Find("object A");
+    const DrawSeen* b = w.Find("object B");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->lights, std::vector<Node_Z*>{(Node_Z*)near});
@@ -224,10 +224,10 @@ TEST(WorldDraw_Z, NodeHiddenByACullMaskStartsWithoutTouchingLights)
     });
     w.renderer->Draw(0);
     EXPECT_EQ(w.Who(), (std::vector<std::string>{"object Lit", "data Lit", "data Masked"}));
-    ASSERT_EQ(gSeen.size(), 3u);
-    EXPECT_EQ(gSeen[1].touching, 1);
-    EXPECT_EQ(gSeen[2].touching, 0);   // not the lit node's count
-    EXPECT_TRUE(gSeen[2].clip & CLIP_CULL_MASK);
+    ASSERT_EQ(gDrawSeen.size(), 3u);
+    EXPECT_EQ(gDrawSeen[1].touching, 1);
+    EXPECT_EQ(gDrawSeen[2].touching, 0);   // not the lit node's count
+    EXPECT_TRUE(gDrawSeen[2].clip & CLIP_CULL_MASK);
 }
 
 TEST(WorldDraw_Z, ParametersAndEndOfFrame)

@@ -19,7 +19,7 @@ struct alignas(32) Block {
     u8 bytes[256];
 };
 
-std::string Pattern(size_t n)
+std::string DvdPattern(size_t n)
 {
     std::string s(n, 0);
     for (size_t i = 0; i < n; ++i) s[i] = (char)('A' + i % 26);
@@ -126,7 +126,7 @@ TEST(Dvd, ALinkSwappedInAfterTheCheckReadsNothingOutside)
 TEST(Dvd, SynchronousReadsFollowTheDriveRules)
 {
     TempDisc disc;
-    const std::string bytes = Pattern(70);
+    const std::string bytes = DvdPattern(70);
     disc.Put("FILE.BIN", bytes);
     DVDFileInfo info;
     ASSERT_TRUE(DVDOpen("/file.bin", &info));
@@ -167,7 +167,7 @@ TEST(Dvd, SynchronousReadsFollowTheDriveRules)
 TEST(Dvd, FilesChangedOnTheHostAreSeenAsTheyAreNow)
 {
     TempDisc disc;
-    const std::string bytes = Pattern(200);
+    const std::string bytes = DvdPattern(200);
     const auto path = disc.Put("CHANGE.BIN", bytes);
     DVDInit();
     const s32 entry = DVDConvertPathToEntrynum("/change.bin");
@@ -206,30 +206,30 @@ struct Log {
     std::thread::id thread;
     bool hold = false;   // the first callback waits until released
 };
-Log* gLog = nullptr;
+Log* gDvdLog = nullptr;
 
 void Completed(s32 result, DVDFileInfo* info)
 {
-    std::unique_lock<std::mutex> g(gLog->lock);
-    gLog->thread = std::this_thread::get_id();
-    gLog->done.emplace_back(info, result);
-    gLog->changed.notify_all();
-    gLog->changed.wait(g, [] { return !gLog->hold; });
+    std::unique_lock<std::mutex> g(gDvdLog->lock);
+    gDvdLog->thread = std::this_thread::get_id();
+    gDvdLog->done.emplace_back(info, result);
+    gDvdLog->changed.notify_all();
+    gDvdLog->changed.wait(g, [] { return !gDvdLog->hold; });
 }
 
 // Records without holding (for callbacks that run on the calling thread).
 void Noted(s32 result, DVDFileInfo* info)
 {
-    std::lock_guard<std::mutex> g(gLog->lock);
-    gLog->done.emplace_back(info, result);
+    std::lock_guard<std::mutex> g(gDvdLog->lock);
+    gDvdLog->done.emplace_back(info, result);
 }
 
 TEST(Dvd, AsynchronousReadsCompleteByPriorityOnTheWorker)
 {
     TempDisc disc;
-    disc.Put("A.BIN", Pattern(64));
+    disc.Put("A.BIN", DvdPattern(64));
     Log log;
-    gLog = &log;
+    gDvdLog = &log;
     DVDInit();
 
     DVDFileInfo first, low, high, seek;
@@ -262,18 +262,18 @@ TEST(Dvd, AsynchronousReadsCompleteByPriorityOnTheWorker)
     std::lock_guard<std::mutex> g(log.lock);
     EXPECT_EQ(log.done, expected);
     EXPECT_NE(log.thread, std::this_thread::get_id());
-    EXPECT_EQ(std::string((char*)a.bytes, 64), Pattern(64));
-    EXPECT_EQ(std::string((char*)c.bytes, 32), Pattern(32));
-    EXPECT_EQ(std::string((char*)b.bytes, 32), Pattern(64).substr(32));
-    gLog = nullptr;
+    EXPECT_EQ(std::string((char*)a.bytes, 64), DvdPattern(64));
+    EXPECT_EQ(std::string((char*)c.bytes, 32), DvdPattern(32));
+    EXPECT_EQ(std::string((char*)b.bytes, 32), DvdPattern(64).substr(32));
+    gDvdLog = nullptr;
 }
 
 TEST(Dvd, CancelAndCloseDropAQueuedRead)
 {
     TempDisc disc;
-    disc.Put("A.BIN", Pattern(32));
+    disc.Put("A.BIN", DvdPattern(32));
     Log log;
-    gLog = &log;
+    gDvdLog = &log;
     DVDFileInfo busy, queued, closed;
     for (DVDFileInfo* f : {&busy, &queued, &closed}) ASSERT_TRUE(DVDOpen("/A.BIN", f));
     Block a, b, c;
@@ -301,16 +301,16 @@ TEST(Dvd, CancelAndCloseDropAQueuedRead)
     std::lock_guard<std::mutex> g(log.lock);
     ASSERT_EQ(log.done.size(), 2u);
     EXPECT_EQ(log.done[1], std::make_pair(&queued, (s32)DVD_RESULT_CANCELED));
-    gLog = nullptr;
+    gDvdLog = nullptr;
 }
 
 // Reads the file 32 bytes at a time, each read started by the previous one's callback.
-struct Chain {
+struct DvdChain {
     Block block;
     std::string got;
     std::atomic<bool> finished{false};
 };
-Chain* gChain = nullptr;
+DvdChain* gChain = nullptr;
 
 void NextPiece(s32 result, DVDFileInfo* info)
 {
@@ -327,15 +327,15 @@ void NextPiece(s32 result, DVDFileInfo* info)
 TEST(Dvd, ACallbackMayStartTheNextReadOnItsFile)
 {
     TempDisc disc;
-    disc.Put("CHAIN.BIN", Pattern(128));
+    disc.Put("CHAIN.BIN", DvdPattern(128));
     DVDFileInfo info;
     ASSERT_TRUE(DVDOpen("/CHAIN.BIN", &info));
-    Chain chain;
+    DvdChain chain;
     gChain = &chain;
     ASSERT_TRUE(DVDReadAsyncPrio(&info, chain.block.bytes, 32, 0, NextPiece, 2));
     while (!chain.finished) std::this_thread::yield();
     while (DVDGetDriveStatus() != DVD_STATE_END) {}
-    EXPECT_EQ(chain.got, Pattern(128));
+    EXPECT_EQ(chain.got, DvdPattern(128));
     DVDClose(&info);
     gChain = nullptr;
 }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kN = 12;                  // floor grid cells per side
 
-struct Scene {
+struct PictureScene {
     f32 pos[(kN + 1) * (kN + 1) + 8][3];
     f32 nrm[(kN + 1) * (kN + 1) + 8][3];
     u8 clr[(kN + 1) * (kN + 1) + 8][4];
@@ -29,7 +29,7 @@ u8 FogAlpha(f32 z)     // 255 near, 0 at 22 units
     return u8(a * 255.0f);
 }
 
-void BuildScene(Scene& s)
+void BuildScene(PictureScene& s)
 {
     int v = 0;
     for (int j = 0; j <= kN; ++j)
@@ -52,7 +52,7 @@ void BuildScene(Scene& s)
 
 void RenderScene(std::vector<u8>& rgb, u32& w, u32& h)
 {
-    static Scene scene;
+    static PictureScene scene;
     BuildScene(scene);
     // a 16 x 16 RGB565 checker in tiles of 4 x 4
     alignas(32) static u8 tex[16 * 16 * 2];

@@ -14,7 +14,7 @@ f32 Rnd()
     return f32(seed >> 8) / f32(1 << 24);
 }
 
-void Tri(f32 x0, f32 y0, f32 x1, f32 y1, f32 x2, f32 y2, f32 d, GXColor c)
+void TileTri(f32 x0, f32 y0, f32 x1, f32 y1, f32 x2, f32 y2, f32 d, GXColor c)
 {
     GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
     GXPosition3f32(x0, y0, -d); GXColor4u8(c.r, c.g, c.b, c.a);
@@ -31,7 +31,7 @@ void DrawMixedScene()
     auto tri = [](f32 size, f32 d) {
         const f32 cx = -40 + Rnd() * 720, cy = -40 + Rnd() * 560;
         auto snap = [](f32 v) { return Rnd() < 0.3f ? f32(int(v / 32) * 32) : v; };   // some on tile edges
-        Tri(snap(cx + (Rnd() - 0.5f) * size), snap(cy + (Rnd() - 0.5f) * size), snap(cx + (Rnd() - 0.5f) * size),
+        TileTri(snap(cx + (Rnd() - 0.5f) * size), snap(cy + (Rnd() - 0.5f) * size), snap(cx + (Rnd() - 0.5f) * size),
             snap(cy + (Rnd() - 0.5f) * size), snap(cx + (Rnd() - 0.5f) * size), snap(cy + (Rnd() - 0.5f) * size), d,
             GXColor{u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255)});
     };
@@ -88,7 +88,7 @@ TEST(GxTiles, FanAroundTileCornersCoversEachPixelOnce)
         const int n = int(sizeof ring / sizeof ring[0]);
         for (int i = 0; i < n; ++i) {
             const int j = (i + 1) % n;
-            Tri(cx, cy, ring[i][0], ring[i][1], ring[j][0], ring[j][1], 1, GXColor{1, 1, 1, 255});
+            TileTri(cx, cy, ring[i][0], ring[i][1], ring[j][0], ring[j][1], 1, GXColor{1, 1, 1, 255});
         }
         GXDrawDone();
         u32 covered = 0;
@@ -220,7 +220,7 @@ void DrawOpaqueScene()
         const f32 cx = -40 + Rnd() * 720, cy = -40 + Rnd() * 560;
         const f32 x0 = cx + (Rnd() - 0.5f) * size, y0 = cy + (Rnd() - 0.5f) * size, x1 = cx + (Rnd() - 0.5f) * size;
         const f32 y1 = cy + (Rnd() - 0.5f) * size, x2 = cx + (Rnd() - 0.5f) * size, y2 = cy + (Rnd() - 0.5f) * size;
-        Tri(x0, y0, x1, y1, x2, y2, d, GXColor{u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), alpha});
+        TileTri(x0, y0, x1, y1, x2, y2, d, GXColor{u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), alpha});
     };
     auto depth = [] { return 10.0f + f32(int(Rnd() * 4)) * 20.0f; };
     auto alpha = [] { return Rnd() < 0.25f ? u8(0) : u8(1 + Rnd() * 254); };

@@ -40,7 +40,7 @@ NestedObjectRecord CameraEntry(const std::string& name, float fov, const std::st
 
 // The seed corpus of fuzz/game_payloads: a class selector byte (0 "Camera", 1 "GameObj"),
 // then the payload.
-std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
+std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeGameSeeds()
 {
     auto seed = [](uint8_t selector, const PayloadWriter& w) {
         std::vector<uint8_t> out{selector};
@@ -174,5 +174,5 @@ TEST(GameWriters, ShortRecordsAreRefusedWithinTheirBounds)
 
 TEST(GameWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
 {
-    ExpectCorpusIsWritten("game_payloads", MakeSeeds());
+    ExpectCorpusIsWritten("game_payloads", MakeGameSeeds());
 }

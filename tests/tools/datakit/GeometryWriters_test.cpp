@@ -23,7 +23,7 @@ void AppendRecord(std::vector<uint8_t>& out, const std::string& cls, const Paylo
     out.insert(out.end(), payload.Data().begin(), payload.Data().end());
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
+std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeGeometrySeeds()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     GridBuilder display(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
@@ -99,7 +99,7 @@ struct SampleRuntime : ABC_ScriptManager {
 
 } // namespace
 
-TEST(GeometryWriters, FuzzCorpusIsWhatTheWritersWrite) { ExpectCorpusIsWritten("geometry", MakeSeeds()); }
+TEST(GeometryWriters, FuzzCorpusIsWhatTheWritersWrite) { ExpectCorpusIsWritten("geometry", MakeGeometrySeeds()); }
 
 TEST(GeometryWriters, SampleGroundCrateAndDogLoadAndTakeTheirOpacities)
 {

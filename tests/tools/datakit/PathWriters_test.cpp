@@ -116,7 +116,7 @@ GraphRecord SampleLikeGraph()
 }
 
 // The seed corpus of fuzz/paths: a selector byte, then the payload.
-std::vector<uint8_t> Seed(uint8_t selector, const PayloadWriter& w)
+std::vector<uint8_t> PathSeed(uint8_t selector, const PayloadWriter& w)
 {
     std::vector<uint8_t> out(1 + w.Data().size());
     out[0] = selector;
@@ -124,7 +124,7 @@ std::vector<uint8_t> Seed(uint8_t selector, const PayloadWriter& w)
     return out;
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
+std::vector<std::pair<std::string, std::vector<uint8_t>>> MakePathSeeds()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     PayloadWriter spline, track, zone, graph, dummy, occluder, mask, badGraph, badZone;
@@ -146,15 +146,15 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     SplineZoneRecord brokenZone = TwoZones();
     brokenZone.cells[3] = {2};
     WriteSplineZone(badZone, "BrokenZones", PathHead(KIND_SPLINEZONE), brokenZone);
-    seeds.push_back({"spline", Seed(0, spline)});
-    seeds.push_back({"spline_scrambled_loop", Seed(0, track)});
-    seeds.push_back({"spline_zone", Seed(1, zone)});
-    seeds.push_back({"graph", Seed(2, graph)});
-    seeds.push_back({"graph_dummy", Seed(3, dummy)});
-    seeds.push_back({"occluder", Seed(4, occluder)});
-    seeds.push_back({"cull_mask", Seed(5, mask)});
-    seeds.push_back({"graph_bad_arc", Seed(2, badGraph)});
-    seeds.push_back({"spline_zone_bad_cell", Seed(1, badZone)});
+    seeds.push_back({"spline", PathSeed(0, spline)});
+    seeds.push_back({"spline_scrambled_loop", PathSeed(0, track)});
+    seeds.push_back({"spline_zone", PathSeed(1, zone)});
+    seeds.push_back({"graph", PathSeed(2, graph)});
+    seeds.push_back({"graph_dummy", PathSeed(3, dummy)});
+    seeds.push_back({"occluder", PathSeed(4, occluder)});
+    seeds.push_back({"cull_mask", PathSeed(5, mask)});
+    seeds.push_back({"graph_bad_arc", PathSeed(2, badGraph)});
+    seeds.push_back({"spline_zone_bad_cell", PathSeed(1, badZone)});
     // A camera zone over the two zones, and one whose list names a record it does not have.
     CameraZoneFileRecord camera;
     camera.zone = TwoZones();
@@ -168,8 +168,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     WriteCameraZone(cameraZone, "Cameras", PathHead(KIND_CAMERAZONE), camera);
     camera.lists[0] = {0, 2};
     WriteCameraZone(badCameraZone, "BrokenCameras", PathHead(KIND_CAMERAZONE), camera);
-    seeds.push_back({"camera_zone", Seed(6, cameraZone)});
-    seeds.push_back({"camera_zone_bad_record", Seed(6, badCameraZone)});
+    seeds.push_back({"camera_zone", PathSeed(6, cameraZone)});
+    seeds.push_back({"camera_zone_bad_record", PathSeed(6, badCameraZone)});
     return seeds;
 }
 
@@ -309,7 +309,7 @@ TEST(PathWriters, PathsFuzzCorpusIsWhatTheWritersWrite)
     // Found from the source folder given at build time.
     const std::filesystem::path dir = std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "paths";
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
-    for (const auto& [file, bytes] : MakeSeeds()) {
+    for (const auto& [file, bytes] : MakePathSeeds()) {
         SCOPED_TRACE(file);
         const std::filesystem::path path = dir / file;
         if (write) {

@@ -10,22 +10,22 @@
 namespace {
 
 // The seed corpus of fuzz/render_resources: records as selector byte, u16 length, payload.
-const std::map<std::string, uint8_t> kSelectors = {{"Bitmap", 0}, {"Material", 1}, {"MaterialObj", 2},
+const std::map<std::string, uint8_t> kRenderSelectors = {{"Bitmap", 0}, {"Material", 1}, {"MaterialObj", 2},
                                                    {"HFog", 3},   {"Warp", 4},     {"MaterialAnim", 5}};
 
-void AppendRecord(std::vector<uint8_t>& out, const std::string& cls, const PayloadWriter& payload)
+void AppendRenderRecord(std::vector<uint8_t>& out, const std::string& cls, const PayloadWriter& payload)
 {
-    out.push_back(kSelectors.at(cls));
+    out.push_back(kRenderSelectors.at(cls));
     out.push_back(uint8_t(payload.Size() >> 8));
     out.push_back(uint8_t(payload.Size()));
     out.insert(out.end(), payload.Data().begin(), payload.Data().end());
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
+std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeRenderSeeds()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     std::vector<uint8_t> sample;
-    for (const SceneRecord& r : MakeSampleRender()) AppendRecord(sample, r.className, r.payload);
+    for (const SceneRecord& r : MakeSampleRender()) AppendRenderRecord(sample, r.className, r.payload);
     seeds.push_back({"sample_render", sample});
 
     std::vector<uint8_t> palettes;
@@ -38,7 +38,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     short565.pixels.resize(72);
     short565.storedSize = 0;   // as computed, shorter than its tiles
     WriteBitmap(cut, "Short", short565);
-    for (const PayloadWriter* w : {&c4, &c8, &odd, &cut}) AppendRecord(palettes, "Bitmap", *w);
+    for (const PayloadWriter* w : {&c4, &c8, &odd, &cut}) AppendRenderRecord(palettes, "Bitmap", *w);
     seeds.push_back({"bitmaps_odd_sizes", palettes});
 
     std::vector<uint8_t> lib;
@@ -60,10 +60,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     WarpRecord box = MakeSkyBox(10.0f);
     box.materials = {"Mat", "", "Mat", "Nothing", "Mat", "Mat"};
     WriteWarp(warp, "Box", box);
-    AppendRecord(lib, "Bitmap", c4);
+    AppendRenderRecord(lib, "Bitmap", c4);
     for (auto [cls, w] : std::vector<std::pair<const char*, const PayloadWriter*>>{
              {"MaterialAnim", &anim}, {"MaterialObj", &objLib}, {"Material", &mat}, {"HFog", &fog}, {"Warp", &warp}})
-        AppendRecord(lib, cls, *w);
+        AppendRenderRecord(lib, cls, *w);
     seeds.push_back({"library_fog_warp", lib});
     return seeds;
 }
@@ -165,5 +165,5 @@ TEST(RenderWriters, WarpsRoundTrip)
 
 TEST(RenderWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
 {
-    ExpectCorpusIsWritten("render_resources", MakeSeeds());
+    ExpectCorpusIsWritten("render_resources", MakeRenderSeeds());
 }

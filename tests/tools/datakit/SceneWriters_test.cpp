@@ -13,30 +13,30 @@
 namespace {
 
 // The seed corpus of fuzz/world: records as selector byte, u16 length, payload.
-const std::map<std::string, uint8_t> kSelectors = {
+const std::map<std::string, uint8_t> kSceneSelectors = {
     {"World", 0},  {"Node", 1},       {"Light", 2}, {"Omni", 3},        {"Fog", 4},
     {"CollisionVol", 5}, {"Emiter", 6}, {"Spline", 7}, {"SplineZone", 8}, {"Graph", 9},
     {"GraphDummy", 10},  {"Occluder", 11}, {"CullMask", 12}, {"Mesh", 13}};
 
 // Classes the world target does not load (the sample's bitmaps, materials, sky) are left out.
-void AppendRecord(std::vector<uint8_t>& out, const std::string& cls, const PayloadWriter& payload)
+void AppendSceneRecord(std::vector<uint8_t>& out, const std::string& cls, const PayloadWriter& payload)
 {
-    if (!kSelectors.count(cls)) return;
-    out.push_back(kSelectors.at(cls));
+    if (!kSceneSelectors.count(cls)) return;
+    out.push_back(kSceneSelectors.at(cls));
     out.push_back(uint8_t(payload.Size() >> 8));
     out.push_back(uint8_t(payload.Size()));
     out.insert(out.end(), payload.Data().begin(), payload.Data().end());
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
+std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSceneSeeds()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     std::vector<uint8_t> sample;
     for (const SceneRecord& r : MakeSampleWorld())
-        if (kSelectors.count(r.className)) AppendRecord(sample, r.className, r.payload);   // the scene records
+        if (kSceneSelectors.count(r.className)) AppendSceneRecord(sample, r.className, r.payload);   // the scene records
     seeds.push_back({"sample_world", sample});
     std::vector<uint8_t> loop;   // nodes that father each other: refused, and fast
-    for (const SceneRecord& r : MakeFatherLoopWorld()) AppendRecord(loop, r.className, r.payload);
+    for (const SceneRecord& r : MakeFatherLoopWorld()) AppendSceneRecord(loop, r.className, r.payload);
     seeds.push_back({"father_loop", loop});
 
     NodeRecord node;
@@ -48,7 +48,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     PayloadWriter n;
     WriteNode(n, "Lonely", node);
     std::vector<uint8_t> one;
-    AppendRecord(one, "Node", n);
+    AppendSceneRecord(one, "Node", n);
     seeds.push_back({"node", one});
 
     WorldRecord zones;
@@ -59,15 +59,15 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeSeeds()
     PayloadWriter z;
     WriteWorld(z, "Zones", zones);
     std::vector<uint8_t> bad;
-    AppendRecord(bad, "World", z);
+    AppendSceneRecord(bad, "World", z);
     seeds.push_back({"world_nine_zones", bad});
 
     PayloadWriter e, f;
     WriteEmiter(e, "Jet", ObjectHeadRecord(), {0.0f, 1.0f, 1.0f, 40.0f});
     WriteFog(f, "Mist");
     std::vector<uint8_t> small;
-    AppendRecord(small, "Emiter", e);
-    AppendRecord(small, "Fog", f);
+    AppendSceneRecord(small, "Emiter", e);
+    AppendSceneRecord(small, "Fog", f);
     seeds.push_back({"emiter_fog", small});
     return seeds;
 }
@@ -117,5 +117,5 @@ TEST(SceneWriters, GridBuilderFilesNodesAsTheEngineDoes)
 
 TEST(SceneWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
 {
-    ExpectCorpusIsWritten("world", MakeSeeds());
+    ExpectCorpusIsWritten("world", MakeSceneSeeds());
 }

@@ -10,11 +10,11 @@ namespace {
 
 // The seed corpus of fuzz/small_resources: a class selector byte, then a payload made
 // by the writers. POMMET_WRITE_CORPUS=1 writes the files; otherwise they are compared.
-struct Seed { const char* file; uint8_t selector; PayloadWriter payload; };
+struct ResSeed { const char* file; uint8_t selector; PayloadWriter payload; };
 
-std::vector<Seed> MakeSeeds()
+std::vector<ResSeed> MakeResourceSeeds()
 {
-    std::vector<Seed> seeds(6);
+    std::vector<ResSeed> seeds(6);
     seeds[0] = {"userdefine", 0, {}};
     WriteUserDefine(seeds[0].payload, "Props", "[Anim Walk;Speed 2; Loop]");
     seeds[1] = {"userdefine_terminated", 0, {}};
@@ -40,7 +40,7 @@ TEST(SmallResourceWriters, FuzzSeedCorpusIsWhatTheWritersWrite)
     const std::filesystem::path dir =
         std::filesystem::path(POMMET_SOURCE_DIR) / "fuzz" / "corpus" / "small_resources";
     const bool write = std::getenv("POMMET_WRITE_CORPUS") != nullptr;
-    for (const Seed& s : MakeSeeds()) {
+    for (const ResSeed& s : MakeResourceSeeds()) {
         SCOPED_TRACE(s.file);
         std::vector<uint8_t> bytes{s.selector};
         bytes.insert(bytes.end(), s.payload.Data().begin(), s.payload.Data().end());
