@@ -13,6 +13,9 @@
 #include <vector>
 #include "TestPaths.h"
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace HomeMenuSuite {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,3 +76,5 @@ TEST(HomeMenuE2E, IconOverTheStrapThenTheMenuClosesAndExitsToTheSystemMenu)
 }
 
 } // namespace
+
+} // namespace HomeMenuSuite

@@ -11,6 +11,9 @@
 #include <vector>
 #include "TestPaths.h"
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace SampleAnimsSuite {
+
 namespace {
 
 int RunPommetQuiet(const std::string& args)
@@ -53,3 +56,5 @@ TEST(SampleAnimsE2E, TheLampPulsesInItsEighthSecond)
     EXPECT_EQ(light[0], light[1]);
     EXPECT_LT(light[2] * 10, light[1] * 9);
 }
+
+} // namespace SampleAnimsSuite

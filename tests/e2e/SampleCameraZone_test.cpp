@@ -22,6 +22,9 @@
 #include <unistd.h>
 #include <vector>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace SampleCameraZoneSuite {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -274,3 +277,5 @@ TEST(PommetE2E, TheTextureCaptureWritesItsPicture)
     EXPECT_GE(counts[first], 2) << "no painted point";
     fs::remove_all(dir);
 }
+
+} // namespace SampleCameraZoneSuite

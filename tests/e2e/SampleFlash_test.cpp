@@ -9,6 +9,9 @@
 #include <unistd.h>
 #include "TestPaths.h"
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace SampleFlashSuite {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,3 +67,5 @@ TEST(SampleFlash, BannerPicturesAreInTheSample)
 }
 
 } // namespace
+
+} // namespace SampleFlashSuite

@@ -16,6 +16,9 @@
 #include <unistd.h>
 #include "TestPaths.h"
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace SampleMovieSuite {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,3 +152,5 @@ TEST(SampleMovie, FramesEndsTheRunDuringTheMovie)
     EXPECT_NEAR(peak, 8000, 100);
     fs::remove_all(dir);
 }
+
+} // namespace SampleMovieSuite

@@ -15,6 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace SampleMusicSuite {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,3 +102,5 @@ TEST(SampleMusicE2E, StopMusicFromExecSilencesIt)
     EXPECT_EQ(lopsided, 0u) << "the music still plays";
     EXPECT_GT(sound, 0u) << "the bark is gone too";
 }
+
+} // namespace SampleMusicSuite

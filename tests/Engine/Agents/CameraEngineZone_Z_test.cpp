@@ -19,6 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace CameraEngineZoneZSuite {
+
 namespace {
 
 constexpr float kEps = 1e-4f;
@@ -633,3 +636,5 @@ TEST(GameMgrCommands, SwitchCameraUserTwiceRestoresTheGameCamera)
         EXPECT_TRUE(s.env.Said(" ViewPortId"));
     }
 }
+
+} // namespace CameraEngineZoneZSuite

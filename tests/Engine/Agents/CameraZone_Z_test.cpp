@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace CameraZoneZSuite {
+
 namespace {
 
 constexpr float kEps = 1e-4f;
@@ -378,3 +381,5 @@ TEST(World_Z, GetCameraZoneTriesTheLastZoneFirst)
         }
     }
 }
+
+} // namespace CameraZoneZSuite

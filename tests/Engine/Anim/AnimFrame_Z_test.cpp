@@ -7,6 +7,9 @@
 #include "Support/AnimTestEnv.h"
 #include <gtest/gtest.h>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace AnimFrameZSuite {
+
 namespace {
 
 using F = AnimFrame_Z;
@@ -285,3 +288,5 @@ TEST(AnimFrame_Z, WorldFindsAndStartsTheAnimationOfANode)
     EXPECT_EQ(world->GetAnimFrame(0)->GetFlags() & F::PLAYING, 0);
     (void)other;
 }
+
+} // namespace AnimFrameZSuite

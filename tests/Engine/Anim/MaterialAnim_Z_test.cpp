@@ -3,6 +3,9 @@
 #include "Support/AnimTestEnv.h"
 #include <gtest/gtest.h>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace MaterialAnimZSuite {
+
 namespace {
 
 // A material animation of material "Water" read from the data kit's record.
@@ -152,3 +155,5 @@ TEST(MaterialAnim_Z, UnresolvedMaterialIsLeftAlone)
     s.anim->Reset();
     EXPECT_FLOAT_EQ(s.anim->GetTime(), 0.0f);
 }
+
+} // namespace MaterialAnimZSuite

@@ -11,6 +11,9 @@
 #include <bit>
 #include <cmath>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace ShadowsZSuite {
+
 namespace {
 
 struct Vertex { Vec3f p; u32 colour; Vec2f t; };
@@ -471,3 +474,5 @@ TEST(Lod_Z, BoneShadowSphereTakesTheThirdRowOfBoneThenNode)
     ASSERT_TRUE(lod->GetWorldShadowSphere(node, s));
     EXPECT_NEAR(s.m_Radius, 0.5f * 6.0f, 1e-3f);
 }
+
+} // namespace ShadowsZSuite

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace HomeButtonManagerZSuite {
+
 namespace {
 
 constexpr f32 DT = 1.0f / 60.0f;
@@ -280,3 +283,5 @@ TEST(HomeButtonManager_Z, SpecialCallRunsItsOwnFramesWhileTheIconIsUp)
 }
 
 } // namespace
+
+} // namespace HomeButtonManagerZSuite

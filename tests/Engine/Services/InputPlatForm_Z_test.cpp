@@ -12,6 +12,9 @@
 #include "TestPaths.h"
 #include <gtest/gtest.h>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace InputPlatFormZSuite {
+
 namespace {
 
 using IP = InputPlatForm_Z;
@@ -306,3 +309,5 @@ TEST_F(InputPlatFormTest, MatcherSkipsDurationsAndStop)
 }
 
 } // namespace
+
+} // namespace InputPlatFormZSuite

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace MovieRVLZSuite {
+
 namespace {
 
 class MovieRVL_Z_Program : public ProgramTest {
@@ -259,3 +262,5 @@ TEST_F(MovieRVL_Z_Program, HomeOnTheFirstFrameIsIgnored)
         else EXPECT_EQ(pictures, baseline);
     }
 }
+
+} // namespace MovieRVLZSuite

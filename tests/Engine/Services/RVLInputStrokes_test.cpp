@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace RVLInputStrokesSuite {
+
 namespace {
 
 using Calls = std::vector<std::pair<short, short>>;
@@ -153,3 +156,5 @@ TEST_F(RVLInputStrokesTest, TheRemoteReadFeedsTheDetector)
 }
 
 } // namespace
+
+} // namespace RVLInputStrokesSuite

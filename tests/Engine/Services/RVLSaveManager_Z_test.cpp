@@ -19,6 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace RVLSaveManagerZSuite {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -501,3 +504,5 @@ TEST(RVLSaveManagerPowerCut, AlwaysLeavesAWholeOldOrNewSave)
 }
 
 } // namespace
+
+} // namespace RVLSaveManagerZSuite

@@ -22,6 +22,9 @@
 #include <vector>
 #include <unistd.h>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace SoundStreamingZSuite {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -494,3 +497,5 @@ TEST_F(SoundStreamingTest, DspStreamFilesRoundTripThroughThePlayer)
     while (!expected[size_t(lead) * 2]) ++lead;
     EXPECT_TRUE(MixHolds(FirstSound() - lead, expected, decoded.size() - 2));
 }
+
+} // namespace SoundStreamingZSuite

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <vector>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace MovieSuite {
+
 namespace {
 
 constexpr s64 kFrameNs = 1000000000 / 60;
@@ -260,3 +263,5 @@ TEST_F(Movie, FuzzSeedIsTheDataKitsMovie)
     EXPECT_EQ(m->Frames, 6u);
     BinkClose(m);
 }
+
+} // namespace MovieSuite

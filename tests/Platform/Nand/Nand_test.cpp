@@ -8,6 +8,9 @@
 #include <string>
 #include <unistd.h>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace NandSuite {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -251,3 +254,5 @@ TEST(Enc, Latin1ToUnicode)
 }
 
 } // namespace
+
+} // namespace NandSuite

@@ -4,6 +4,9 @@
 #include "Support/FuzzCorpus.h"
 #include <gtest/gtest.h>
 
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace MovementWritersSuite {
+
 namespace {
 
 std::vector<uint8_t> Seed(uint8_t mode, uint8_t key, const std::string& text)
@@ -35,3 +38,5 @@ TEST(MovementWriters, FuzzSeedsAreWhatTheKitWrites)
 }
 
 } // namespace
+
+} // namespace MovementWritersSuite
