@@ -1,6 +1,7 @@
 // pommet plays the sample's movie from --exec: its colour bars centred on the screen (at 60 Hz
 // 4:3 the 320 x 240 variant), its 1 kHz tone in the mix, one movie frame per frame of the
 // virtual clock; A from --input ends it early and leaves the screen black and the mix silent.
+// The boot script's music is stopped first, so the tone is heard alone.
 #include "HostGx.h"
 #include "InputWriters.h"
 #include "MovieWriter.h"
@@ -85,7 +86,7 @@ void Measure(const std::vector<s16>& s, double from, double to, int& peak, doubl
 TEST(SampleMovie, PlayMovieShowsTheBarsCentredAndPlaysTheTone)
 {
     const fs::path dir = Scratch("play");
-    ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 200 --video pal60 --exec 'PlayMOVie SampleMovie'"
+    ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 200 --video pal60 --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie'"
                         " --screenshot 30:" + (dir / "a.png").string() + " --screenshot 150:" + (dir / "b.png").string() +
                         " --audio-out " + (dir / "o.wav").string()), 0);
     for (const char* shot : {"a.png", "b.png"}) {
@@ -123,7 +124,7 @@ TEST(SampleMovie, APressEndsTheMovieEarlyOnABlackScreen)
     input.Connect(1, 0).Buttons(40, 0, WPAD_BUTTON_A).Buttons(41, 0, 0);
     ASSERT_TRUE(input.WriteFile((dir / "in.txt").string()));
     ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 70 --video pal60 --input " + (dir / "in.txt").string() +
-                        " --exec 'PlayMOVie SampleMovie' --screenshot 35:" + (dir / "a.png").string() +
+                        " --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie' --screenshot 35:" + (dir / "a.png").string() +
                         " --screenshot 44:" + (dir / "b.png").string() + " --audio-out " + (dir / "o.wav").string()), 0);
     EXPECT_FALSE(Read(dir / "a.png").Black()) << "the movie plays until A";
     EXPECT_TRUE(Read(dir / "b.png").Black()) << "A ended it: black";
@@ -141,7 +142,7 @@ TEST(SampleMovie, APressEndsTheMovieEarlyOnABlackScreen)
 TEST(SampleMovie, FramesEndsTheRunDuringTheMovie)
 {
     const fs::path dir = Scratch("frames");
-    ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 20 --video pal60 --exec 'PlayMOVie SampleMovie'"
+    ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 20 --video pal60 --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie'"
                         " --audio-out " + (dir / "o.wav").string()), 0);
     // 20 frames of sound, the tone to the end: the movie was still playing.
     const std::vector<s16> mix = Left(dir / "o.wav");
