@@ -17,18 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "Support/PommetRun.h"
 #include "TestPaths.h"
-
-namespace {
-
-int RunPommetQuiet(const std::string& args)
-{
-    const std::string cmd = "timeout 60 " POMMET_BIN " " + args + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-} // namespace
 
 TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
 {
@@ -38,7 +28,7 @@ TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
     // An empty data folder: no script loads a world, so nothing is drawn.
     std::string args = "--headless --virtual-clock --frames 6 --data " + (dir / "data").string();
     for (int f = 1; f <= 7; ++f) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
-    ASSERT_EQ(RunPommetQuiet(args), 0);
+    ASSERT_EQ(RunPommetQuiet(args, 60), 0);
     for (int f = 1; f <= 7; ++f) {
         SCOPED_TRACE(f);
         std::vector<u8> rgb;
@@ -64,7 +54,7 @@ std::vector<u8> SampleFrame20(const char* name)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "shot.png").string();
-    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --screenshot 20:" + shot), 0);
+    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --screenshot 20:" + shot, 60), 0);
     std::vector<u8> rgb;
     u32 w = 0, h = 0;
     EXPECT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));

@@ -9,19 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "Support/PommetRun.h"
 #include "TestPaths.h"
 
 // This suite's own names, apart from the suites compiled with it in one unit.
 namespace SampleAnimsSuite {
 
 namespace {
-
-int RunPommetQuiet(const std::string& args)
-{
-    const std::string cmd = "timeout 120 " POMMET_BIN " " + args + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The summed red and green of the ground the lamp lights (right of the crate, in front).
 int LampLight(const std::vector<u8>& rgb)

@@ -9,7 +9,7 @@
 #include "InputWriters.h"
 #include "Pad.h"
 #include "SampleSet.h"
-#include "HostGx.h"
+#include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
@@ -46,30 +46,8 @@ Vec3f Dir(const Vec3f& from, const Vec3f& to)
 
 // ---- pommet runs --------------------------------------------------------------------------
 
-struct RunOut {
-    int code;
-    std::string out;
-};
-
-RunOut RunPommet(const fs::path& dir, const std::string& args)
-{
-    const std::string out = (dir / "run.txt").string();
-    const std::string cmd = "timeout 120 " POMMET_BIN " " + args + " >" + out + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
-}
-
-struct Picture {
-    std::vector<u8> rgb;
-    u32 w = 0, h = 0;
-    bool Read(const fs::path& p) { return VIHostReadPng(p.string().c_str(), &rgb, &w, &h); }
-};
-
 // Pixels whose colours differ by more than 24 in some channel.
-int Differing(const Picture& a, const Picture& b)
+int Differing(const PommetPicture& a, const PommetPicture& b)
 {
     if (a.rgb.size() != b.rgb.size()) return -1;
     int n = 0;
@@ -191,11 +169,11 @@ TEST(PommetE2E, TheZoneCameraShowsTheRampFromTwoPlaces)
     const fs::path plain = SampleCopy("plain"), foot = SampleCopy("foot"), top = SampleCopy("top");
     MovePlot1(foot, {-1.5f, 0.5f, -3.0f});
     MovePlot1(top, {-1.5f, 1.0f, -5.0f});
-    Picture pictures[3];
+    PommetPicture pictures[3];
     int i = 0;
     for (const fs::path& dir : {plain, foot, top}) {
         SCOPED_TRACE(dir.string());
-        const RunOut r = RunPommet(dir, "--headless --virtual-clock --frames 50 --data " + dir.string() +
+        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 50 --data " + dir.string() +
                                             " --screenshot 45:" + (dir / "shot.png").string());
         EXPECT_EQ(r.code, 0) << r.out;
         ASSERT_TRUE(pictures[i++].Read(dir / "shot.png"));
@@ -220,15 +198,15 @@ TEST(PommetE2E, TheFreeCameraFliesOnTheRemote)
     fly.Connect(1, 0).Buttons(30, 0, WPAD_BUTTON_1 | WPAD_BUTTON_UP);    // held to the end
     ASSERT_TRUE(still.WriteFile((dir / "still.txt").string()));
     ASSERT_TRUE(fly.WriteFile((dir / "fly.txt").string()));
-    Picture pictures[3];
+    PommetPicture pictures[3];
     // Each frame moves 10 x dt x speed x dt, about 0.03 units: 120 frames rise and advance by 3.3.
     const std::string base = "--headless --virtual-clock --frames 160 --console --data " + dir.string();
-    RunOut r = RunPommet(dir, base + " --input " + (dir / "still.txt").string() + " --screenshot 25:" +
+    PommetRunOut r = RunPommetIn(dir, base + " --input " + (dir / "still.txt").string() + " --screenshot 25:" +
                                   (dir / "before.png").string() + " --screenshot 150:" + (dir / "still.png").string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("> SwitchCameraUser 0"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(" ViewPortId"), std::string::npos) << r.out;   // not refused
-    r = RunPommet(dir, base + " --input " + (dir / "fly.txt").string() + " --screenshot 150:" + (dir / "fly.png").string());
+    r = RunPommetIn(dir, base + " --input " + (dir / "fly.txt").string() + " --screenshot 150:" + (dir / "fly.png").string());
     EXPECT_EQ(r.code, 0) << r.out;
     ASSERT_TRUE(pictures[0].Read(dir / "before.png"));
     ASSERT_TRUE(pictures[1].Read(dir / "still.png"));
@@ -245,7 +223,7 @@ TEST(PommetE2E, TheTextureCaptureWritesItsPicture)
 {
     const fs::path dir = SampleCopy("capture");
     AppendToStart(dir, "MakeCameraTexture 0 1");
-    const RunOut r = RunPommet(dir, "--headless --virtual-clock --frames 200 --console --data " + dir.string());
+    const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 200 --console --data " + dir.string());
     EXPECT_EQ(r.code, 0) << r.out;
     const fs::path tga = dir / "CAMTEXT_SampleWorld.TGA";
     ASSERT_TRUE(fs::exists(tga)) << r.out;

@@ -3,6 +3,7 @@
 // virtual clock; A from --input ends it early and leaves the screen black and the mix silent.
 // The boot script's music is stopped first, so the tone is heard alone.
 #include "HostGx.h"
+#include "Support/PommetRun.h"
 #include "InputWriters.h"
 #include "MovieWriter.h"
 #include "Pad.h"
@@ -30,13 +31,6 @@ fs::path Scratch(const std::string& name)
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
-}
-
-int RunPommet(const std::string& args)
-{
-    const std::string cmd = "timeout 120 " POMMET_BIN " " + args + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct Picture {
@@ -86,7 +80,7 @@ void Measure(const std::vector<s16>& s, double from, double to, int& peak, doubl
 TEST(SampleMovie, PlayMovieShowsTheBarsCentredAndPlaysTheTone)
 {
     const fs::path dir = Scratch("play");
-    ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 200 --video pal60 --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie'"
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 200 --video pal60 --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie'"
                         " --screenshot 30:" + (dir / "a.png").string() + " --screenshot 150:" + (dir / "b.png").string() +
                         " --audio-out " + (dir / "o.wav").string()), 0);
     for (const char* shot : {"a.png", "b.png"}) {
@@ -123,7 +117,7 @@ TEST(SampleMovie, APressEndsTheMovieEarlyOnABlackScreen)
     InputScriptWriter_Z input;
     input.Connect(1, 0).Buttons(40, 0, WPAD_BUTTON_A).Buttons(41, 0, 0);
     ASSERT_TRUE(input.WriteFile((dir / "in.txt").string()));
-    ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 70 --video pal60 --input " + (dir / "in.txt").string() +
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 70 --video pal60 --input " + (dir / "in.txt").string() +
                         " --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie' --screenshot 35:" + (dir / "a.png").string() +
                         " --screenshot 44:" + (dir / "b.png").string() + " --audio-out " + (dir / "o.wav").string()), 0);
     EXPECT_FALSE(Read(dir / "a.png").Black()) << "the movie plays until A";
@@ -142,7 +136,7 @@ TEST(SampleMovie, APressEndsTheMovieEarlyOnABlackScreen)
 TEST(SampleMovie, FramesEndsTheRunDuringTheMovie)
 {
     const fs::path dir = Scratch("frames");
-    ASSERT_EQ(RunPommet("--headless --virtual-clock --frames 20 --video pal60 --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie'"
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 20 --video pal60 --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie'"
                         " --audio-out " + (dir / "o.wav").string()), 0);
     // 20 frames of sound, the tone to the end: the movie was still playing.
     const std::vector<s16> mix = Left(dir / "o.wav");

@@ -1,6 +1,6 @@
 // pommet from end to end: the frame-rate text, the picture commands and the wrist-strap notice.
 #include "ScriptWriter.h"
-#include "HostGx.h"
+#include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cmath>
@@ -16,26 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunOut { int code; std::string out; };
-
-RunOut RunPommet(const fs::path& dir, const std::string& args)
-{
-    const std::string out = (dir / "run.txt").string();
-    const std::string cmd = "timeout 120 " POMMET_BIN " " + args + " >" + out + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
-}
-
-struct Picture {
-    std::vector<u8> rgb;
-    u32 w = 0, h = 0;
-    bool Read(const fs::path& p) { return VIHostReadPng(p.string().c_str(), &rgb, &w, &h); }
-    const u8* At(u32 x, u32 y) const { return &rgb[(size_t(y) * w + x) * 3]; }
-};
 
 // A fresh folder with the sample's big files and boot script, and a start script of our own.
 fs::path SampleCopy(const char* tag, const std::vector<std::string>& start)
@@ -60,11 +40,11 @@ TEST(PommetE2E, DisplayFpsWritesTheFrameRateInTheTopLeftCorner)
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path with = dir / "fps.png", without = dir / "plain.png";
-    RunOut r = RunPommet(dir, "--headless --virtual-clock --frames 30 --exec DisplayFps --screenshot 20:" + with.string());
+    PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 30 --exec DisplayFps --screenshot 20:" + with.string());
     ASSERT_EQ(r.code, 0) << r.out;
-    r = RunPommet(dir, "--headless --virtual-clock --frames 30 --screenshot 20:" + without.string());
+    r = RunPommetIn(dir, "--headless --virtual-clock --frames 30 --screenshot 20:" + without.string());
     ASSERT_EQ(r.code, 0) << r.out;
-    Picture a, b;
+    PommetPicture a, b;
     ASSERT_TRUE(a.Read(with));
     ASSERT_TRUE(b.Read(without));
     // The yellow text "FPS ..." sits in the box (16, 16)-(88, 24) (the video copy's vertical
@@ -90,14 +70,14 @@ TEST(PommetE2E, DisplayImageShowsTheSamplePicture)
     const fs::path dir = SampleCopy("picture", start);
     std::string args = "--headless --virtual-clock --console --frames 120 --data " + dir.string();
     for (int f = 4; f <= 90; f += 2) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
-    const RunOut r = RunPommet(dir, args);
+    const PommetRunOut r = RunPommetIn(dir, args);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("> DisplayImage SamplePicture"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("[DB ImageName]"), std::string::npos) << r.out;   // no help: the picture was found
     // Some frame shows the picture at full strength: a red band at (5, 5), a green one at (45, 5).
     bool shown = false;
     for (int f = 4; f <= 90 && !shown; f += 2) {
-        Picture p;
+        PommetPicture p;
         if (!p.Read(dir / (std::to_string(f) + ".png"))) continue;
         const u8 *red = p.At(5, 5), *green = p.At(45, 5);
         shown = red[0] > 180 && red[1] < 110 && green[1] > 130 && green[0] < 110;
@@ -114,9 +94,9 @@ TEST(PommetE2E, TheWristStrapCommandsRunFromAScriptWithoutAMessage)
         start.push_back(line);
     const fs::path dir = SampleCopy("strap", start);
     const fs::path shot = dir / "strap.png";
-    const RunOut r = RunPommet(dir, "--headless --virtual-clock --console --frames 2000 --language fr --data " + dir.string() +
+    const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --console --frames 2000 --language fr --data " + dir.string() +
                                      " --screenshot 400:" + shot.string());
-    Picture p;
+    PommetPicture p;
     const bool read = p.Read(shot);
     fs::remove_all(dir);
     ASSERT_EQ(r.code, 0) << r.out;
