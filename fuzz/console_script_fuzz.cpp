@@ -7,6 +7,7 @@
 #include "Core/RVLGlobals.h"
 #include "HostDisc.h"
 #include "Support/TestEngine.h"
+#include "FuzzScratch.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,31 +16,13 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-std::filesystem::path gDir;
-
-void RemoveDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(gDir, ec);
-}
-
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2) return 0;
-    if (gDir.empty()) {
-        gDir = std::filesystem::temp_directory_path() / ("pommet_fuzz_script_" + std::to_string(getpid()));
-        std::filesystem::create_directories(gDir);
-        std::atexit(RemoveDir);
-    }
-    HostDiscSetRoot(gDir.c_str());
+    const std::filesystem::path& dir = FuzzScratchFresh("script");
+    HostDiscSetRoot(dir.c_str());
     const bool csc = data[0] & 1;
-    RemoveDir();
-    std::filesystem::create_directories(gDir);
-    std::ofstream(gDir / (csc ? "FUZZ.csc" : "FUZZ.tsc"), std::ios::binary)
+    std::ofstream(dir / (csc ? "FUZZ.csc" : "FUZZ.tsc"), std::ios::binary)
         .write((const char*)data + 2, (std::streamsize)(size - 2));
 
     // A console that keeps its lines: the buffer trimming runs too. Nothing marks the

@@ -5,6 +5,7 @@
 #include "Core/RVLGlobals.h"
 #include "HostDisc.h"
 #include "Support/TestConsoles.h"
+#include "FuzzScratch.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,30 +14,14 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-std::filesystem::path gDir;
-
-void RemoveDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(gDir, ec);
-}
-
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2) return 0;
-    if (gDir.empty()) {
-        gDir = std::filesystem::temp_directory_path() / ("pommet_fuzz_movement_" + std::to_string(getpid()));
-        std::atexit(RemoveDir);
-    }
-    RemoveDir();
-    std::filesystem::create_directories(gDir / "MOVEMENT");
-    HostDiscSetRoot(gDir.c_str());
+    const std::filesystem::path& dir = FuzzScratchFresh("movement");
+    std::filesystem::create_directories(dir / "MOVEMENT");
+    HostDiscSetRoot(dir.c_str());
     const bool scrambled = data[0] & 1;
-    std::ofstream(gDir / "MOVEMENT" / (scrambled ? "FUZZWii.cmf" : "FUZZWii.tmf"), std::ios::binary)
+    std::ofstream(dir / "MOVEMENT" / (scrambled ? "FUZZWii.cmf" : "FUZZWii.tmf"), std::ios::binary)
         .write((const char*)data + 2, (std::streamsize)(size - 2));
 
     ConsoleScope<QuietConsole> scope;
