@@ -1,14 +1,12 @@
-// The player agent and the game's list of agent classes.
+// The player agent.
 #include "Actors/Player_Z.h"
 #include "Agents/Game_Z.h"
-#include "Core/ClassManager_Z.h"
-#include "Core/RVLGlobals.h"
 
 Player_Z::~Player_Z() = default;
 
 void Player_Z::InitClass()
 {
-    LodAgent_Z::InitClass();
+    GameMember_Z::InitClass();
     DeclareClass<Player_Z>({});
 }
 
@@ -22,17 +20,7 @@ void Player_Z::RegisterWithGame(Game_ZHdl& game)
 
 int Player_Z::MarkHandles()
 {
-    if (!LodAgent_Z::MarkHandles()) return 0;
+    if (!GameMember_Z::MarkHandles()) return 0;
     if (BaseObject_Z* g = m_Game) g->MarkHandles();
     return 1;
 }
-
-void InitGameScriptClasses()
-{
-    ClassManager_Z* cm = gData.m_pClassManager;
-    if (!cm) return;
-    Player_Z::InitClass();
-    cm->RegisterDeclared<Player_Z>();
-}
-
-void CleanGameScriptClasses() { Player_Z::CleanClass(); }

@@ -4,6 +4,9 @@
 #include "Core/RVLGlobals.h"
 #include "Shell/ScriptInputManager_Z.h"
 #include "Shell/ScriptManager_Z.h"
+#include "Shell/GameClasses.h"
+#include "Core/LanguageManager_Z.h"
+#include "Services/RVLSaveManager_Z.h"
 #include "Host.h"
 
 namespace {
@@ -22,20 +25,36 @@ void ProgramPreInit()
     gData.m_pszDataKey = HostConfig().dataKey;
 }
 
-void RegisterGameClasses() {}
+void RegisterGameClasses() { RegisterGameClassRows(); }
+
+// The save banner's title per language id (2 French to 6 Dutch); any other id is English.
+const char* GameTitle(s32 language)
+{
+    switch (language) {
+    case 2: return "Pommet et ses amis";
+    case 3: return "Pommet und seine Freunde";
+    case 4: return "Pommet y sus amigos";
+    case 5: return "Pommet e i suoi amici";
+    case 6: return "Pommet en zijn vrienden";
+    default: return "Pommet and Friends";
+    }
+}
 
 bool GameProgramInit()
 {
+    // The script manager's constructor builds the input contexts: the input manager first.
     gData.m_pScriptInputManager = new ScriptInputManager_Z;
-    gData.m_pScriptManager = new ScriptManager_Z;
     if (!gData.m_pScriptInputManager) {
         ProgramOutOfMemory("script input manager", 0);
         return false;
     }
+    gData.m_pScriptManager = new ScriptManager_Z;
     if (!gData.m_pScriptManager) {
         ProgramOutOfMemory("script manager", 0);
         return false;
     }
+    const s32 language = gData.m_pLanguageManager ? gData.m_pLanguageManager->GetCurLanguageId() : 1;
+    if (gData.m_pSaveManager) gData.m_pSaveManager->SetGameName(GameTitle(language), nullptr);
     return true;
 }
 

@@ -1,12 +1,12 @@
 // Player_Z: the agent of the character a player drives (the dog). It keeps its player,
 // viewport and input ids and declares its animation player and mover to the game it joins.
-// Least form: derives from LodAgent_Z and keeps the character mover LodAgent_Z::Init makes
-// (agent flag 0x8); the member base, the click-to-walk mover and the behaviours come later.
+// Least form: derives from GameMember_Z and keeps the character mover LodAgent_Z::Init makes
+// (agent flag 0x8); the click-to-walk mover and the behaviours come later.
 #pragma once
-#include "Agents/LodAgent_Z.h"
+#include "Actors/GameMember_Z.h"
 
-class Player_Z : public LodAgent_Z {
-    AGENT_CLASS_Z(Player_Z, LodAgent_Z)
+class Player_Z : public GameMember_Z {
+    AGENT_CLASS_Z(Player_Z, GameMember_Z)
 public:
                     Player_Z() = default;
                     ~Player_Z() override;
@@ -30,7 +30,3 @@ private:
     Game_ZHdl       m_Game;
 };
 
-// Declares the game's agent classes and registers them (the game's script manager, at start);
-// the second frees their declarations at its end.
-void InitGameScriptClasses();
-void CleanGameScriptClasses();

@@ -1,0 +1,13 @@
+// InGameParticlesAgent: a HUD-borne agent.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Agents/ParticlesAgent_Z.h"
+
+HANDLE_CLASS_Z(InGameParticlesAgent)
+
+class InGameParticlesAgent : public ParticlesAgent_Z {
+    AGENT_CLASS_Z(InGameParticlesAgent, ParticlesAgent_Z)
+public:
+    static void     InitClass()                     { ParticlesAgent_Z::InitClass(); DeclareClass<InGameParticlesAgent>({}); }
+};

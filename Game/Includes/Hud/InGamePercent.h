@@ -1,0 +1,11 @@
+// InGamePercent: a HUD percent gauge.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Hud/InGameCounter.h"
+
+HANDLE_CLASS_Z(InGamePercent)
+
+class InGamePercent : public InGameCounter {
+    REGISTRY_CLASS_Z(InGamePercent, InGameCounter)
+};

@@ -1,0 +1,13 @@
+// CarrotGameAgent_Z: an agent of the missions and search games.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Missions/DiscoverGameAgent_Z.h"
+
+HANDLE_CLASS_Z(CarrotGameAgent_Z)
+
+class CarrotGameAgent_Z : public DiscoverGameAgent_Z {
+    AGENT_CLASS_Z(CarrotGameAgent_Z, DiscoverGameAgent_Z)
+public:
+    static void     InitClass()                     { DiscoverGameAgent_Z::InitClass(); DeclareClass<CarrotGameAgent_Z>({}); }
+};

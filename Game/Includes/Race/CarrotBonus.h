@@ -1,0 +1,13 @@
+// CarrotBonus: an agent of the race game.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Race/RaceBonus.h"
+
+HANDLE_CLASS_Z(CarrotBonus)
+
+class CarrotBonus : public RaceBonus {
+    AGENT_CLASS_Z(CarrotBonus, RaceBonus)
+public:
+    static void     InitClass()                     { RaceBonus::InitClass(); DeclareClass<CarrotBonus>({}); }
+};

@@ -1,0 +1,13 @@
+// RaceBonus: an agent of the race game.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Agents/LodAgent_Z.h"
+
+HANDLE_CLASS_Z(RaceBonus)
+
+class RaceBonus : public LodAgent_Z {
+    AGENT_CLASS_Z(RaceBonus, LodAgent_Z)
+public:
+    static void     InitClass()                     { LodAgent_Z::InitClass(); DeclareClass<RaceBonus>({}); }
+};

@@ -1,0 +1,13 @@
+// RaceMr_Tinkel: an agent of the race game.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Race/RaceSpectator.h"
+
+HANDLE_CLASS_Z(RaceMr_Tinkel)
+
+class RaceMr_Tinkel : public RaceSpectator {
+    AGENT_CLASS_Z(RaceMr_Tinkel, RaceSpectator)
+public:
+    static void     InitClass()                     { RaceSpectator::InitClass(); DeclareClass<RaceMr_Tinkel>({}); }
+};

@@ -1,0 +1,11 @@
+// RacePlayerMove_Z: the racers' mover.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Move/LodMove_Z.h"
+
+HANDLE_CLASS_Z(RacePlayerMove_Z)
+
+class RacePlayerMove_Z : public LodMove_Z {
+    REGISTRY_CLASS_Z(RacePlayerMove_Z, LodMove_Z)
+};

@@ -1,0 +1,13 @@
+// MovementRecorderLogicAgent: a logic agent of the game shell.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Shell/BaseLogicAgent_Z.h"
+
+HANDLE_CLASS_Z(MovementRecorderLogicAgent)
+
+class MovementRecorderLogicAgent : public BaseLogicAgent_Z {
+    AGENT_CLASS_Z(MovementRecorderLogicAgent, BaseLogicAgent_Z)
+public:
+    static void     InitClass()                     { BaseLogicAgent_Z::InitClass(); DeclareClass<MovementRecorderLogicAgent>({}); }
+};

@@ -1,0 +1,11 @@
+// PaddleManager: the watcher of the remotes' connection.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Core/Manipulator_Z.h"
+
+HANDLE_CLASS_Z(PaddleManager)
+
+class PaddleManager : public Manipulator_Z {
+    REGISTRY_CLASS_Z(PaddleManager, Manipulator_Z)
+};

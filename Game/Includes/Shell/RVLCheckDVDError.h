@@ -1,0 +1,11 @@
+// RVLCheckDVDError: the watcher of disc errors.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Core/Manipulator_Z.h"
+
+HANDLE_CLASS_Z(RVLCheckDVDError)
+
+class RVLCheckDVDError : public Manipulator_Z {
+    REGISTRY_CLASS_Z(RVLCheckDVDError, Manipulator_Z)
+};

@@ -1,0 +1,13 @@
+// BakingCake: an agent of the walk-and-pick games.
+// Least form for now: an agent class without behaviours of its own; its fields and
+// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+#pragma once
+#include "Agents/AnimatedAgent_Z.h"
+
+HANDLE_CLASS_Z(BakingCake)
+
+class BakingCake : public AnimatedAgent_Z {
+    AGENT_CLASS_Z(BakingCake, AnimatedAgent_Z)
+public:
+    static void     InitClass()                     { AnimatedAgent_Z::InitClass(); DeclareClass<BakingCake>({}); }
+};

@@ -1,0 +1,11 @@
+// CropGameManager_Z: the per-frame part of the crop game.
+// Least form for now: constructs and loads only its base; the class's own fields come later.
+// Created by the class registry, allocated in the main heap.
+#pragma once
+#include "Core/Manipulator_Z.h"
+
+HANDLE_CLASS_Z(CropGameManager_Z)
+
+class CropGameManager_Z : public Manipulator_Z {
+    REGISTRY_CLASS_Z(CropGameManager_Z, Manipulator_Z)
+};
