@@ -2,6 +2,7 @@
 // Symbol headers: message, animation and sound names numbered by their order in C enum
 // headers, read word by word.
 #include "Agents/ABC_ScriptManager.h"
+#include "Core/Console_Z.h"
 #include "Core/File_Z.h"
 #include <cstring>
 
@@ -60,7 +61,13 @@ void ABC_ScriptManager::ReadEnumFromFile(const char* path, const char*, HashTabl
 void ABC_ScriptManager::ReadEnumFromFirstOf(const char* path, const char* otherPath, const char* prefix,
                                             HashTable_Z& table)
 {
-    ReadEnumFromFile(File_Z::DoFileExists(path) ? path : otherPath, prefix, table);
+    const char* found = File_Z::DoFileExists(path) ? path : (File_Z::DoFileExists(otherPath) ? otherPath : nullptr);
+    // NOTE: a header in neither place left its symbols undefined without a word.
+    if (!found) {
+        ConsoleReport("ReadEnumFromFiles : header not found: %s", path);
+        return;
+    }
+    ReadEnumFromFile(found, prefix, table);
 }
 
 void ABC_ScriptManager::ReadEnumFromFiles()

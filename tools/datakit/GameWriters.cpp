@@ -1,4 +1,5 @@
 #include "GameWriters.h"
+#include <cstring>
 
 ObjectHeadRecord CameraHead()
 {
@@ -26,4 +27,28 @@ void WriteGameObj(PayloadWriter& w, const std::string& objectName, const std::ve
         if (o.className.empty()) w.NoObject();
         else w.Object(o.className, o.objectName, o.payload);
     }
+}
+
+void WriteCharacterDescription(PayloadWriter& w, const std::string& objectName, const CharacterDescriptionRecord& rec)
+{
+    w.Name(objectName);
+    w.FixedText(rec.name, 16);
+    w.Name(rec.modelName);
+    w.Name(rec.agentClassName);
+    w.S32(rec.value);
+    for (size_t i = 0; i < 54; ++i) w.F32(i < rec.params.size() ? rec.params[i] : 0.0f);
+}
+
+void WriteGameParameters(PayloadWriter& w, const std::string& objectName, const GameParametersRecord& rec)
+{
+    w.Name(objectName);
+    w.FixedText(rec.name, 16);
+    for (size_t i = 0; i < 67; ++i) w.U32(i < rec.words.size() ? rec.words[i] : 0u);
+}
+
+uint32_t FloatWord(float f)
+{
+    uint32_t u;
+    memcpy(&u, &f, sizeof(u));
+    return u;
 }

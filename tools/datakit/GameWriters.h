@@ -18,3 +18,23 @@ void WriteCamera(PayloadWriter& w, const std::string& objectName, const ObjectHe
 
 // Each entry a nested object; an entry with an empty class name is written as class id 0.
 void WriteGameObj(PayloadWriter& w, const std::string& objectName, const std::vector<NestedObjectRecord>& objects);
+
+// "CharacterDescription": 16 name characters (zero-padded, a full 16 without terminator),
+// the model and agent class name ids, an integer, then 54 floats (248 bytes in all).
+struct CharacterDescriptionRecord {
+    std::string name;
+    std::string modelName;
+    std::string agentClassName;
+    int32_t     value = -1;
+    std::vector<float> params;              // 54 written; missing ones are 0
+};
+void WriteCharacterDescription(PayloadWriter& w, const std::string& objectName, const CharacterDescriptionRecord& rec);
+
+// "GameParameters": 16 name characters, then 67 words (288 bytes in all).
+struct GameParametersRecord {
+    std::string name;
+    std::vector<uint32_t> words;            // 67 written; missing ones are 0
+};
+void WriteGameParameters(PayloadWriter& w, const std::string& objectName, const GameParametersRecord& rec);
+// The word of a float, for GameParametersRecord::words.
+uint32_t FloatWord(float f);

@@ -6,6 +6,8 @@
 //   datakit bigfile DESC OUT                one big file from a text description (BigFileText.h)
 //   datakit scramble IN OUT [--key N]       a scrambled text file (".csc", ".cgf" ...): every
 //                                           byte XORed with the key's low byte
+//   datakit enums SOURCE_ROOT OUT_DIR       the project's six symbol headers into the disc's
+//                                           "Enum\Engine" and "Enum\Game" folders
 #include "BigFileText.h"
 #include "BigFileWriter.h"
 #include "MovementWriters.h"
@@ -33,7 +35,8 @@ namespace {
 const char* const kUsage =
     "usage: datakit sample SRC_DIR OUT_DIR\n"
     "       datakit bigfile DESC OUT\n"
-    "       datakit scramble IN OUT [--key N]\n";
+    "       datakit scramble IN OUT [--key N]\n"
+    "       datakit enums SOURCE_ROOT OUT_DIR\n";
 
 bool ReadAll(const fs::path& path, std::string& out)
 {
@@ -209,6 +212,35 @@ int ScrambleCommand(int argc, char** argv)
     return 0;
 }
 
+// The engine's and the game's symbol headers as the program reads them from the disc.
+int EnumsCommand(const fs::path& root, const fs::path& out)
+{
+    static const char* const kHeaders[][3] = {
+        {"Engine/Includes", "Enum/Engine", "ABC_Message_Engine.h"},
+        {"Engine/Includes", "Enum/Engine", "Anim_Symbol_Engine.h"},
+        {"Engine/Includes", "Enum/Engine", "Sound_Symbol_Engine.h"},
+        {"Game/Includes", "Enum/Game", "ABC_Message_Game.h"},
+        {"Game/Includes", "Enum/Game", "Anim_Symbol_Game.h"},
+        {"Game/Includes", "Enum/Game", "Sound_Symbol_Game.h"},
+    };
+    for (const auto& h : kHeaders) {
+        const fs::path from = root / h[0] / h[2];
+        const fs::path to = out / h[1] / h[2];
+        std::error_code ec;
+        fs::create_directories(to.parent_path(), ec);
+        std::string text;
+        if (!ReadAll(from, text)) {
+            fprintf(stderr, "datakit: cannot read %s\n", from.c_str());
+            return 1;
+        }
+        if (!WriteAll(to, text)) {
+            fprintf(stderr, "datakit: cannot write %s\n", to.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,6 +248,7 @@ int main(int argc, char** argv)
     if (argc == 4 && strcmp(argv[1], "sample") == 0) return Sample(argv[2], argv[3]);
     if (argc == 4 && strcmp(argv[1], "bigfile") == 0) return BuildBigFile(argv[2], argv[3]) ? 0 : 1;
     if (argc >= 4 && strcmp(argv[1], "scramble") == 0) return ScrambleCommand(argc, argv);
+    if (argc == 4 && strcmp(argv[1], "enums") == 0) return EnumsCommand(argv[2], argv[3]);
     fputs(kUsage, stderr);
     return 2;
 }
