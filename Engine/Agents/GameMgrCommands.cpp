@@ -49,6 +49,10 @@ char SetGameBody(char oneViewport)
     const s32 n = c.GetArgInt(2);
     if (!world.IsValid() || n < 1 || n > Game_Z::MAX_PLAYERS) return 0;
     const Name_Z cls = c.GetNbArg() == 4 ? Name_Z(c.GetArgText(3)) : Name_Z("CameraAgent_Z");
+    // NOTE: a class that makes no camera agent was replaced without a word.
+    if (ClassManager_Z* cm = gData.m_pClassManager;
+        cm && !(cls == Name_Z("CameraAgent_Z")) && !cm->IsObjectInherit(cls, Name_Z("CameraAgent_Z")))
+        c.Message("SetGame : %s is no camera agent class; CameraAgent_Z takes its place", c.GetArgText(3));
     if (!gm->AddGame(world, name, n, oneViewport, cls)) c.Message("SetGame : %s already has a game", name);
     return 1;
 }

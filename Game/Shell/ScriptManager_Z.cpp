@@ -145,7 +145,7 @@ void ScriptManager_Z::NoteTrackInterpMessage(StaticArray_Z<Param_Z, 16>& params,
             return;
         }
     if (strcmp(name, "MSG_FADE_IN") == 0 || strcmp(name, "MSG_FADE_OUT") == 0) {
-        message.m_Id = name[8] == 'I' ? MSG_FADE_IN : MSG_FADE_OUT;
+        message.m_Id = strcmp(name, "MSG_FADE_IN") == 0 ? MSG_FADE_IN : MSG_FADE_OUT;
         message.m_Param = u32(argInt(1));
     } else if (strcmp(name, "MSG_BLUR_ON") == 0) {
         const f32 value = nbArgs >= 1 ? (f32)atof(params[1].GetText()) : 0.0f;
