@@ -65,7 +65,9 @@ TEST(GameManager_Z, SetGameUsesTheNamedCameraClassOrFallsBack)
     env.NewWorld("A");
     env.NewWorld("B");
     env.Run("SetMonoGame A 1 RecCamera_Z");
+    EXPECT_FALSE(env.Said("is no camera agent class"));
     env.Run("SetMonoGame B 1 NoSuchCamera");
+    EXPECT_TRUE(env.Said("SetGame : NoSuchCamera is no camera agent class; CameraAgent_Z takes its place"));
     EXPECT_NE(dynamic_cast<RecCamera_Z*>(env.gm().GetGame(0)->GetCameraAgent(0).GetPtr()), nullptr);
     CameraAgent_Z* fallback = env.gm().GetGame(1)->GetCameraAgent(0);
     ASSERT_NE(fallback, nullptr);

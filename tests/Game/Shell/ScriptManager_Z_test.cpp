@@ -154,6 +154,14 @@ TEST(ScriptManager_Z, TheLapSplineIsLookedUpFromLevelOneOn)
     EXPECT_EQ(size.x, max.x);
     EXPECT_EQ(size.y, 0.0f);
 
+    // A lap spline without length is sampled once, at its start.
+    World_ZHdl dot = env.NewWorld("Dot");
+    env.AddNode(dot, "LAP_SPLINE", env.Line("Dot", Vec3f(5, 6, 7), Vec3f(5, 6, 7)));
+    env.sm->InitWorld(dot);
+    EXPECT_EQ(env.sm->GetLapBBoxMin().x, 5.0f);
+    EXPECT_EQ(env.sm->GetLapBBoxMax().z, 7.0f);
+    env.sm->InitWorld(w);
+
     // A world without one keeps the lap data.
     env.sm->InitWorld(env.NewWorld("NoLap"));
     EXPECT_EQ(env.sm->GetLapSpline().GetPtr(), lap.GetPtr());
