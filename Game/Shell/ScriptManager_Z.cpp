@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+#include <cctype>
 
 namespace {
 
@@ -46,6 +46,13 @@ Spline_Z* PrepareSpline(World_Z* world, Node_ZHdl& node)
         spline->BuildTrack(0);
     }
     return spline;
+}
+
+bool SameIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (toupper((unsigned char)*a) != toupper((unsigned char)*b)) return false;
+    return *a == *b;
 }
 
 // The first command word of a user-defined line, without its leading blanks.
@@ -133,7 +140,7 @@ void ScriptManager_Z::NoteTrackInterpMessage(StaticArray_Z<Param_Z, 16>& params,
         {"MSG_BLUR_OFF", MSG_BLUR_OFF},       {"MSG_HIDE_PLAYER", MSG_HIDE_PLAYER},
         {"MSG_SHADOW_ON", MSG_SHADOW_ON},     {"MSG_SHADOW_OFF", MSG_SHADOW_OFF},
     };
-    if (strcasecmp(name, "TEXTCOLOR") == 0) {
+    if (SameIgnoringCase(name, "TEXTCOLOR")) {
         message.m_Id = TEXTCOLOR;
         message.m_Param = (u32(argInt(3)) & 0xFF) << 16 | (u32(argInt(2)) & 0xFF) << 8 | (u32(argInt(1)) & 0xFF);
         return;
@@ -198,7 +205,7 @@ void ScriptManager_Z::InitWorld(const World_ZHdl& worldHdl)
         for (const char* cmd = text->GetFirstCommand(length); cmd && !optim; cmd = text->GetNextCommand(length)) {
             char line[128];
             CommandLine(cmd, length, line, sizeof(line));
-            optim = strcasecmp(line, "Optim") == 0;
+            optim = SameIgnoringCase(line, "Optim");
         }
         if (optim) node->Optim(1);
     }
