@@ -61,7 +61,10 @@ void ABC_ScriptManager::ReadEnumFromFile(const char* path, const char*, HashTabl
 void ABC_ScriptManager::ReadEnumFromFirstOf(const char* path, const char* otherPath, const char* prefix,
                                             HashTable_Z& table)
 {
-    const char* found = File_Z::DoFileExists(path) ? path : (File_Z::DoFileExists(otherPath) ? otherPath : nullptr);
+    // NOTE: a second path that climbs out of the disc root is refused by the disc: not tried.
+    const bool reachable = otherPath && strncmp(otherPath, "..", 2) != 0;
+    const char* found =
+        File_Z::DoFileExists(path) ? path : (reachable && File_Z::DoFileExists(otherPath) ? otherPath : nullptr);
     // NOTE: a header in neither place left its symbols undefined without a word.
     if (!found) {
         ConsoleReport("ReadEnumFromFiles : header not found: %s", path);
@@ -72,8 +75,7 @@ void ABC_ScriptManager::ReadEnumFromFirstOf(const char* path, const char* otherP
 
 void ABC_ScriptManager::ReadEnumFromFiles()
 {
-    // NOTE: the second paths climb out of the disc root, which the host disc refuses (and
-    // reports): a disc keeps its headers in its Enum folder.
+    // The second paths climb out of the disc root: a disc keeps its headers in its Enum folder.
     ReadEnumFromFirstOf(".\\Enum\\Engine\\ABC_Message_Engine.h", "..\\Engine\\Includes\\ABC_Message_Engine.h",
                         "msg_", m_MessageSymbols);
     ReadEnumFromFirstOf(".\\Enum\\Engine\\Anim_Symbol_Engine.h", "..\\Engine\\Includes\\Anim_Symbol_Engine.h",

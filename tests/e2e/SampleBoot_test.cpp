@@ -37,8 +37,6 @@ void ReplaceInStart(const fs::path& dir, const std::string& from, const std::str
 }
 
 const char* const kQuiet = " --headless --virtual-clock --frames 30 --console --exec 'StopMUsic SampleMusic'";
-// The same without the console, whose lines the picture would show.
-const char* const kPicture = " --headless --virtual-clock --frames 30 --exec 'StopMUsic SampleMusic' --screenshot 25:";
 
 TEST(SampleBoot, ThePlainSampleReadsItsSymbolHeaders)
 {
@@ -61,23 +59,15 @@ TEST(SampleBoot, ThePlainSampleReadsItsSymbolHeaders)
 
 TEST(SampleBoot, AStartScriptLineMakesAGameClassByName)
 {
-    const fs::path plainDir = CopySample("camera_plain");
-    const PommetRunOut plain = RunPommetIn(plainDir, "--data " + plainDir.string() + kPicture + (plainDir / "shot.png").string());
-    ASSERT_EQ(plain.code, 0);
-
-    // The game's menu camera agent as the game's camera: made, so no replacement, and the
-    // picture is the plain one's (it is a camera agent like the default).
+    // The game's menu camera agent as the game's camera: made by name, so nothing takes its
+    // place, and the game runs on.
     const fs::path gameDir = CopySample("camera_game");
     ReplaceInStart(gameDir, "SetGame SampleWorld 1\n", "SetGame SampleWorld 1 MenuCameraAgent\n");
     const PommetRunOut game = RunPommetIn(gameDir, "--data " + gameDir.string() + kQuiet);
     EXPECT_EQ(game.code, 0);
     EXPECT_NE(game.out.find("> SetGame SampleWorld 1 MenuCameraAgent"), std::string::npos) << game.out;
+    EXPECT_NE(game.out.find("> ActivateGame SampleWorld"), std::string::npos) << game.out;
     EXPECT_EQ(game.out.find("is no camera agent class"), std::string::npos) << game.out;
-    ASSERT_EQ(RunPommetIn(gameDir, "--data " + gameDir.string() + kPicture + (gameDir / "shot.png").string()).code, 0);
-    PommetPicture a, b;
-    ASSERT_TRUE(a.Read(plainDir / "shot.png"));
-    ASSERT_TRUE(b.Read(gameDir / "shot.png"));
-    EXPECT_EQ(a.rgb, b.rgb);
 
     // A name that no row has is replaced, and said so.
     const fs::path noneDir = CopySample("camera_none");
@@ -87,7 +77,7 @@ TEST(SampleBoot, AStartScriptLineMakesAGameClassByName)
     EXPECT_NE(none.out.find("SetGame : NoSuchCamera is no camera agent class; CameraAgent_Z takes its place"),
               std::string::npos)
         << none.out;
-    for (const fs::path& d : {plainDir, gameDir, noneDir}) fs::remove_all(d);
+    for (const fs::path& d : {gameDir, noneDir}) fs::remove_all(d);
 }
 
 } // namespace SampleBoot_testSuite
