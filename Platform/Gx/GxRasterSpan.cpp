@@ -71,6 +71,16 @@ __m256i SpanDepthAvx2(const Tri& tr, s64 x0, f32 zrow, f32 dz)
     return _mm256_cvttps_epi32(zf);
 }
 
+// The same for the columns xs (as floats, exact) with ox, zrow and dz already in vectors.
+__attribute__((target("avx2"))) static inline __m256i SpanDepthAvx2(__m256 xs, __m256 ox, __m256 zrow, __m256 dz)
+{
+    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
+    const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), ox);
+    __m256 zf = _mm256_add_ps(zrow, _mm256_mul_ps(dz, fx));
+    zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
+    return _mm256_cvttps_epi32(zf);
+}
+
 // The lanes that passed, packed to the front and stored as a block: no branch per pixel.
 __attribute__((target("avx2"))) static inline
 void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x0, __m256i z, u32 bits)
@@ -105,6 +115,18 @@ __attribute__((target("avx2"))) static inline __m256i SpanLanes(s64 x0, s64 xl, 
     return _mm256_and_si256(_mm256_cmpgt_epi32(lanei, from), _mm256_cmpgt_epi32(to, lanei));
 }
 static_assert(kTileW % 8 == 0 && kEfbWidth % 8 == 0);
+
+// The same lanes stepped along a span: the step's columns in a vector, compared with the
+// span's ends (no per-step scalar bounds).
+struct SpanCols {
+    __m256i x, lo, hi;
+    __attribute__((target("avx2"))) SpanCols(s64 x0, s64 xl, s64 xr)
+        : x(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+          lo(_mm256_set1_epi32(s32(xl) - 1)), hi(_mm256_set1_epi32(s32(xr) + 1)) {}
+    __attribute__((target("avx2"))) __m256i Live() const { return _mm256_and_si256(_mm256_cmpgt_epi32(x, lo), _mm256_cmpgt_epi32(hi, x)); }
+    __attribute__((target("avx2"))) __m256 Xs() const { return _mm256_cvtepi32_ps(x); }
+    __attribute__((target("avx2"))) void Next() { x = _mm256_add_epi32(x, _mm256_set1_epi32(8)); }
+};
 
 template <int ZM>
 __attribute__((target("avx2"))) static inline
@@ -206,14 +228,18 @@ __attribute__((target("avx2"))) static inline
 void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 /*tileEnd*/)
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
+    const __m256 ox = _mm256_set1_ps(tr.ox), zr = _mm256_set1_ps(zrow), dzv = _mm256_set1_ps(dz);
     __m256i anyPass = _mm256_setzero_si256();
-    u32 passed = 0;   // a local: the stores below could alias ip's and force a reload per step
-    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
-        const __m256i live = SpanLanes(x0, xl, xr);
-        __m256i* ipx = reinterpret_cast<__m256i*>(idRow + (x0 - ip.x0));
+    u32 passed = 0;   // locals: the stores below could alias ip's and force a reload per step
+    const s64 xs = xl & ~s64(7);
+    u32* ids = idRow + (xs - ip.x0);
+    SpanCols cols(xs, xl, xr);
+    for (s64 x0 = xs; x0 <= xr; x0 += 8, ids += 8, cols.Next()) {
+        const __m256i live = cols.Live();
+        __m256i* ipx = reinterpret_cast<__m256i*>(ids);
         __m256i pass = live;
         if (Z) {
-            const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
+            const __m256i z = SpanDepthAvx2(cols.Xs(), ox, zr, dzv);
             __m256i* dp = reinterpret_cast<__m256i*>(depthRow + x0);
             const __m256i old = _mm256_loadu_si256(dp);
             pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
@@ -232,10 +258,11 @@ void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s6
                   const IdPass& ip, s64 /*tileEnd*/)
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
-    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
-        const __m256i live = SpanLanes(x0, xl, xr);
-        const __m256i ids = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idRow + (x0 - ip.x0)));
-        const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(ids, id), live);
+    const s64 xs = xl & ~s64(7);
+    const u32* ids = idRow + (xs - ip.x0);
+    SpanCols cols(xs, xl, xr);
+    for (s64 x0 = xs; x0 <= xr; x0 += 8, ids += 8, cols.Next()) {
+        const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ids)), id), cols.Live());
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
         const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
