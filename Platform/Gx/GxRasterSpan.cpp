@@ -107,17 +107,11 @@ void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x
 // Vector steps of a row span run at columns aligned to eight: tiles start and end on such
 // columns, so every step's eight pixels lie inside this thread's tile and whole-vector loads
 // and stores serve (the lanes outside the span written back as they were), never the masked
-// forms. The lanes of [xl, xr] in the step at x0:
-__attribute__((target("avx2"))) static inline __m256i SpanLanes(s64 x0, s64 xl, s64 xr)
-{
-    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i from = _mm256_set1_epi32(s32(std::max<s64>(xl - x0, 0)) - 1), to = _mm256_set1_epi32(s32(std::min<s64>(xr - x0, 7)) + 1);
-    return _mm256_and_si256(_mm256_cmpgt_epi32(lanei, from), _mm256_cmpgt_epi32(to, lanei));
-}
+// forms.
 static_assert(kTileW % 8 == 0 && kEfbWidth % 8 == 0);
 
-// The same lanes stepped along a span: the step's columns in a vector, compared with the
-// span's ends (no per-step scalar bounds).
+// The steps along a span: the step's columns in a vector, the lanes of [xl, xr] those
+// between the span's ends (no per-step scalar bounds).
 struct SpanCols {
     __m256i x, lo, hi;
     __attribute__((target("avx2"))) SpanCols(s64 x0, s64 xl, s64 xr)
@@ -133,9 +127,12 @@ __attribute__((target("avx2"))) static inline
 void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow,
               s64 /*tileEnd*/)
 {
-    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
-        const __m256i live = SpanLanes(x0, xl, xr);
-        const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
+    const __m256 ox = _mm256_set1_ps(tr.ox), zr = _mm256_set1_ps(zrow), dzv = _mm256_set1_ps(dz);
+    const s64 xs = xl & ~s64(7);
+    SpanCols cols(xs, xl, xr);
+    for (s64 x0 = xs; x0 <= xr; x0 += 8, cols.Next()) {
+        const __m256i live = cols.Live();
+        const __m256i z = SpanDepthAvx2(cols.Xs(), ox, zr, dzv);
         __m256i pass = live;
         if (ZM == 1 || ZM == 2) {
             __m256i* dp = reinterpret_cast<__m256i*>(depthRow + x0);
