@@ -283,7 +283,16 @@ static inline void Skip(EdgeStep& st, s64 k)
 // when H, one horizontal edge (the row is inside while hr >= 0).
 struct Bound {
     s64 q, r, d, dq, dr;
-    void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
+    // without a branch: whether the remainder carries follows the slope's fraction, which
+    // a predictor cannot learn
+    void Next()
+    {
+        q += dq;
+        r += dr;
+        const s64 carry = -s64(r >= d);
+        q -= carry;
+        r -= d & carry;
+    }
 };
 
 // Mode: 0 the plain draw, 1 a deferred run's depth pass, 2 its shading pass (see IdPass).
