@@ -4,7 +4,7 @@
 // into tiles, the flush) -> GxRasterSpan.cpp (per tile: triangle rows, early depth, batching)
 // -> GxRasterShade.cpp (per batch: interpolation, combiner stages, alpha test, blending),
 // which calls GxRasterSample.cpp (texture sampling); GxRasterPool.cpp runs the work on the
-// rasteriser's threads. Pixels of one triangle are shaded in batches of up to 64, each step
+// rasteriser's threads. Pixels of one triangle are shaded in batches of up to 128, each step
 // a tight loop over the batch, so the per-draw configuration is decoded once per batch
 // rather than once per pixel.
 #pragma once
@@ -23,7 +23,7 @@
 
 namespace gx {
 
-constexpr int kBatch = 64;
+constexpr int kBatch = 128;
 constexpr int kTileW = 64, kTileH = 32;                  // small tiles keep every thread busy
 constexpr int kTilesX = (kEfbWidth + kTileW - 1) / kTileW;
 constexpr int kTilesY = (kEfbHeight + kTileH - 1) / kTileH;

@@ -71,6 +71,16 @@ __m256i SpanDepthAvx2(const Tri& tr, s64 x0, f32 zrow, f32 dz)
     return _mm256_cvttps_epi32(zf);
 }
 
+// The same for the columns xs (as floats, exact) with ox, zrow and dz already in vectors.
+__attribute__((target("avx2"))) static inline __m256i SpanDepthAvx2(__m256 xs, __m256 ox, __m256 zrow, __m256 dz)
+{
+    const __m256 zmax = _mm256_set1_ps(16777215.0f), zero = _mm256_setzero_ps();
+    const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xs, _mm256_set1_ps(0.5f)), ox);
+    __m256 zf = _mm256_add_ps(zrow, _mm256_mul_ps(dz, fx));
+    zf = _mm256_min_ps(_mm256_max_ps(zf, zero), zmax);
+    return _mm256_cvttps_epi32(zf);
+}
+
 // The lanes that passed, packed to the front and stored as a block: no branch per pixel.
 __attribute__((target("avx2"))) static inline
 void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x0, __m256i z, u32 bits)
@@ -97,23 +107,32 @@ void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x
 // Vector steps of a row span run at columns aligned to eight: tiles start and end on such
 // columns, so every step's eight pixels lie inside this thread's tile and whole-vector loads
 // and stores serve (the lanes outside the span written back as they were), never the masked
-// forms. The lanes of [xl, xr] in the step at x0:
-__attribute__((target("avx2"))) static inline __m256i SpanLanes(s64 x0, s64 xl, s64 xr)
-{
-    const __m256i lanei = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i from = _mm256_set1_epi32(s32(std::max<s64>(xl - x0, 0)) - 1), to = _mm256_set1_epi32(s32(std::min<s64>(xr - x0, 7)) + 1);
-    return _mm256_and_si256(_mm256_cmpgt_epi32(lanei, from), _mm256_cmpgt_epi32(to, lanei));
-}
+// forms.
 static_assert(kTileW % 8 == 0 && kEfbWidth % 8 == 0);
+
+// The steps along a span: the step's columns in a vector, the lanes of [xl, xr] those
+// between the span's ends (no per-step scalar bounds).
+struct SpanCols {
+    __m256i x, lo, hi;
+    __attribute__((target("avx2"))) SpanCols(s64 x0, s64 xl, s64 xr)
+        : x(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+          lo(_mm256_set1_epi32(s32(xl) - 1)), hi(_mm256_set1_epi32(s32(xr) + 1)) {}
+    __attribute__((target("avx2"))) __m256i Live() const { return _mm256_and_si256(_mm256_cmpgt_epi32(x, lo), _mm256_cmpgt_epi32(hi, x)); }
+    __attribute__((target("avx2"))) __m256 Xs() const { return _mm256_cvtepi32_ps(x); }
+    __attribute__((target("avx2"))) void Next() { x = _mm256_add_epi32(x, _mm256_set1_epi32(8)); }
+};
 
 template <int ZM>
 __attribute__((target("avx2"))) static inline
 void SpanAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow,
               s64 /*tileEnd*/)
 {
-    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
-        const __m256i live = SpanLanes(x0, xl, xr);
-        const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
+    const __m256 ox = _mm256_set1_ps(tr.ox), zr = _mm256_set1_ps(zrow), dzv = _mm256_set1_ps(dz);
+    const s64 xs = xl & ~s64(7);
+    SpanCols cols(xs, xl, xr);
+    for (s64 x0 = xs; x0 <= xr; x0 += 8, cols.Next()) {
+        const __m256i live = cols.Live();
+        const __m256i z = SpanDepthAvx2(cols.Xs(), ox, zr, dzv);
         __m256i pass = live;
         if (ZM == 1 || ZM == 2) {
             __m256i* dp = reinterpret_cast<__m256i*>(depthRow + x0);
@@ -206,14 +225,18 @@ __attribute__((target("avx2"))) static inline
 void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 /*tileEnd*/)
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
+    const __m256 ox = _mm256_set1_ps(tr.ox), zr = _mm256_set1_ps(zrow), dzv = _mm256_set1_ps(dz);
     __m256i anyPass = _mm256_setzero_si256();
-    u32 passed = 0;   // a local: the stores below could alias ip's and force a reload per step
-    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
-        const __m256i live = SpanLanes(x0, xl, xr);
-        __m256i* ipx = reinterpret_cast<__m256i*>(idRow + (x0 - ip.x0));
+    u32 passed = 0;   // locals: the stores below could alias ip's and force a reload per step
+    const s64 xs = xl & ~s64(7);
+    u32* ids = idRow + (xs - ip.x0);
+    SpanCols cols(xs, xl, xr);
+    for (s64 x0 = xs; x0 <= xr; x0 += 8, ids += 8, cols.Next()) {
+        const __m256i live = cols.Live();
+        __m256i* ipx = reinterpret_cast<__m256i*>(ids);
         __m256i pass = live;
         if (Z) {
-            const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
+            const __m256i z = SpanDepthAvx2(cols.Xs(), ox, zr, dzv);
             __m256i* dp = reinterpret_cast<__m256i*>(depthRow + x0);
             const __m256i old = _mm256_loadu_si256(dp);
             pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(z, old), live);
@@ -232,10 +255,11 @@ void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s6
                   const IdPass& ip, s64 /*tileEnd*/)
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
-    for (s64 x0 = xl & ~s64(7); x0 <= xr; x0 += 8) {
-        const __m256i live = SpanLanes(x0, xl, xr);
-        const __m256i ids = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idRow + (x0 - ip.x0)));
-        const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(ids, id), live);
+    const s64 xs = xl & ~s64(7);
+    const u32* ids = idRow + (xs - ip.x0);
+    SpanCols cols(xs, xl, xr);
+    for (s64 x0 = xs; x0 <= xr; x0 += 8, ids += 8, cols.Next()) {
+        const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ids)), id), cols.Live());
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
         const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
@@ -259,7 +283,16 @@ static inline void Skip(EdgeStep& st, s64 k)
 // when H, one horizontal edge (the row is inside while hr >= 0).
 struct Bound {
     s64 q, r, d, dq, dr;
-    void Next() { q += dq; r += dr; if (r >= d) { r -= d; ++q; } }
+    // without a branch: whether the remainder carries follows the slope's fraction, which
+    // a predictor cannot learn
+    void Next()
+    {
+        q += dq;
+        r += dr;
+        const s64 carry = -s64(r >= d);
+        q -= carry;
+        r -= d & carry;
+    }
 };
 
 // Mode: 0 the plain draw, 1 a deferred run's depth pass, 2 its shading pass (see IdPass).

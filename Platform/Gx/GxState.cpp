@@ -26,13 +26,19 @@ double Now()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+constexpr size_t kEfbPlane = size_t(kEfbStride) * kEfbHeight;
+constexpr size_t kEfbGap = ((4096 + 2048 - kEfbPlane * 4 % 4096) % 4096) / 4 + 16;
+alignas(64) static u32 efbBlock[2 * kEfbPlane + kEfbGap];
+
 void EnsureEfb()
 {
     if (efbColor) return;
-    static std::vector<u32> color(size_t(kEfbStride) * kEfbHeight, 0xFF000000u);
-    static std::vector<u32> depth(size_t(kEfbStride) * kEfbHeight, 0xFFFFFFu);
-    efbColor = color.data();
-    efbDepth = depth.data();
+    // One block on a cache line; depth about half a page on from colour at the same pixel,
+    // so the two never share the low address bits that loads and stores are matched on.
+    efbColor = efbBlock;
+    efbDepth = efbBlock + kEfbPlane + kEfbGap;
+    std::fill_n(efbColor, kEfbPlane, 0xFF000000u);
+    std::fill_n(efbDepth, kEfbPlane, 0xFFFFFFu);
 }
 
 void ReportOnce(const char* key, const char* fmt, ...)
