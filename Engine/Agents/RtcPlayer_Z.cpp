@@ -226,8 +226,15 @@ void RtcPlayer_Z::HidePersos(bool hide)
         Node_Z* node = p.m_Binding == Rtc_Z::NO_BINDING ? nullptr : BindingNode(s32(p.m_Binding));
         ObjectDatas_Z* data = node ? (ObjectDatas_Z*)node->GetObjectDatas() : nullptr;
         if (!data) continue;
-        if (hide) data->EnableFlag(HIDDEN);
-        else data->DisableFlag(HIDDEN);
+        // NOTE: the node is kept from drawing too: a skinned character draws its pieces from
+        // its skeleton, which the data's hidden bit does not reach.
+        if (hide) {
+            data->EnableFlag(HIDDEN);
+            node->SetFlags(node->GetFlags() | NODE_NOT_DRAWN);
+        } else {
+            data->DisableFlag(HIDDEN);
+            node->SetFlags(node->GetFlags() & ~NODE_NOT_DRAWN);
+        }
     }
 }
 
