@@ -144,6 +144,8 @@ TEST_F(SampleCutscene, PlaysWaitsForTheBarkAndGivesTheGameBack)
     HostConfig().virtualClock = true;
     ASSERT_TRUE(HostAudioStartProgram(HOST_AUDIO_NULL, wav.string()));
     ASSERT_TRUE(StartOn(copy.Dir()));
+    // The start script ran in the frame before this count.
+    const u32 started = HostGetFrameCount();
     Game_Z* game = gData.m_pGameManager->GetGame(0);
     RtcAgent_Z* agent = game->GetRtcSlots()[0];
     ASSERT_NE(agent, nullptr);
@@ -188,6 +190,8 @@ TEST_F(SampleCutscene, PlaysWaitsForTheBarkAndGivesTheGameBack)
         if (!player->IsActive()) endFrame = before;
     }
     ASSERT_NE(barkFrame, 0u) << "the dog never barked";
+    // The key (1 s) is played in the 60th frame after the start script's.
+    EXPECT_EQ(barkFrame, started + 59);
     ASSERT_NE(resumeFrame, 0u) << "the cut-scene never went on from its mark";
     // The bark lasts a quarter second of script time: 15 frames of waiting.
     EXPECT_NEAR(double(resumeFrame - barkFrame), 15.0, 1.0);
@@ -212,65 +216,82 @@ TEST_F(SampleCutscene, PlaysWaitsForTheBarkAndGivesTheGameBack)
     EXPECT_EQ(FirstSound(mix), long(SampleAfterFrames(barkFrame)));
 }
 
-// pommet on the copy: screenshots every 4 frames; the bars' slide dates the start, and the
-// sound file holds the bark 60 frames after it.
+// pommet on the copy, a shot every 2 frames: the bars slide in, the view circles under
+// them, the bars go and the game's view is back after the end; the sound file holds the
+// record's bark once, about 60 frames after the bars appear.
+// NOTE: the shots count shown pictures and the sound counts the loop's frames; the two
+// are not tied to each other here, so the bark is placed within 12 frames (the frame
+// itself is checked in the program above).
 TEST(SampleCutsceneE2E, PommetShowsTheCameraTheBarsThenTheGameAndHoldsTheBark)
 {
     CutCopy copy({"PlayRTC SampleWorld 1"});
     ASSERT_TRUE(copy.Ok());
     const fs::path dir = copy.Dir();
     const fs::path wav = dir / "cut.wav";
-    constexpr u32 kStep = 4, kLast = 480;
-    std::string args = "--data '" + dir.string() + "' --headless --virtual-clock --frames " + std::to_string(kLast + 10) +
-                       " --audio-out '" + wav.string() + "' --exec '" + kStopMusic + "'";
-    for (u32 f = kStep; f <= kLast; f += kStep)
-        args += " --screenshot " + std::to_string(f) + ":'" + (dir / ("s" + std::to_string(f) + ".png")).string() + "'";
-    ASSERT_EQ(RunPommetQuiet(args), 0);
+    std::vector<u32> frames;
+    for (u32 f = 2; f <= 480; f += 2) frames.push_back(f);
+    std::string args = "--data '" + dir.string() + "' --headless --virtual-clock --frames 490 --audio-out '" +
+                       wav.string() + "' --exec '" + kStopMusic + "'";
+    for (u32 f : frames) args += " --screenshot " + std::to_string(f) + ":'" + (dir / ("s" + std::to_string(f) + ".png")).string() + "'";
+    ASSERT_EQ(RunPommetQuiet(args, 200), 0);
 
-    // Bands of black at the top: 0 before, growing by 4 rows a frame (48 over 12), 48 while
-    // shown, shrinking after bars out, then none.
     std::vector<u32> band;
     std::vector<PommetPicture> pics;
-    for (u32 f = kStep; f <= kLast; f += kStep) {
+    for (u32 f : frames) {
         PommetPicture p;
         ASSERT_TRUE(p.Read(dir / ("s" + std::to_string(f) + ".png"))) << f;
         band.push_back(TopBand(p));
         pics.push_back(std::move(p));
     }
-    // The first shot with a band between 1 and 44 rows dates the start: drawn frame c of the
-    // slide shows 4c rows, the first drawn frame being the one after the start script's.
-    long start = -1;
+    // The first shot of the world with a dark band at its top: the bars begin to slide in.
+    size_t in = 0;
+    for (size_t i = 1; i < band.size() && !in; ++i)
+        if (band[i] >= 1 && band[i] < kBarPixels && band[i - 1] == 0) in = i;
+    ASSERT_GT(in, 0u) << "the bars never slide in";
+    const u32 barsFrame = frames[in];
     size_t full = 0;
-    for (size_t i = 0; i < band.size() && start < 0; ++i)
-        if (band[i] >= 2 && band[i] + 4 <= kBarPixels) start = long((i + 1) * kStep) - 1 - long((band[i] + 2) / 4);
-    ASSERT_GE(start, 0) << "no shot inside the bars' slide";
-    for (size_t i = 0; i < band.size(); ++i)
-        if (band[i] >= kBarPixels - 1 && band[i] <= kBarPixels + 1) {
-            if (!full) full = i;
-        }
+    for (size_t i = 0; i < band.size() && !full; ++i)
+        if (band[i] + 1 >= kBarPixels && band[i] <= kBarPixels + 1) full = i;
     ASSERT_GT(full, 0u) << "bars of 48 rows never shown";
-    // Full bars top and bottom, the rows just inside the picture not black.
+    // Full bars top and bottom, the rows just inside them not black.
     const PommetPicture& shown = pics[full];
     EXPECT_TRUE(BlackRows(shown, shown.h - kBarPixels + 1, shown.h));
     EXPECT_FALSE(BlackRows(shown, kBarPixels + 1, kBarPixels + 2));
     EXPECT_FALSE(BlackRows(shown, shown.h - kBarPixels - 2, shown.h - kBarPixels - 1));
-    // The view moves while the bars are shown: shots a second apart differ.
-    ASSERT_LT(full + 15, pics.size());
-    EXPECT_EQ(band[full + 15], band[full]);
-    EXPECT_NE(pics[full].rgb, pics[full + 15].rgb) << "the camera does not move";
-    // After the end (start + 4.25 s and a margin): no bars, and the view stays still (the
-    // game's camera with the game resumed, no circling camera).
-    const size_t after = size_t((start + 255 + 20) / long(kStep));
-    ASSERT_LT(after + 5, pics.size());
-    EXPECT_EQ(band[after], 0u);
-    EXPECT_FALSE(BlackRows(pics[after], pics[after].h - 4, pics[after].h));
+    // The view moves under the bars: shots 20 frames apart differ.
+    size_t later = full;
+    while (later < frames.size() && frames[later] < frames[full] + 20) ++later;
+    ASSERT_LT(later, frames.size());
+    EXPECT_EQ(band[later], band[full]);
+    EXPECT_NE(pics[full].rgb, pics[later].rgb) << "the camera does not move";
+    // After the end (the key, the wait, 2.5 s more, and a margin): no bars.
+    size_t after = 0;
+    while (after < frames.size() && frames[after] < barsFrame + 60 + 15 + 150 + 16) ++after;
+    ASSERT_LT(after + 3, frames.size());
+    for (size_t i = after; i < after + 3; ++i) {
+        EXPECT_EQ(band[i], 0u) << frames[i];
+        EXPECT_FALSE(BlackRows(pics[i], pics[i].h - 4, pics[i].h)) << frames[i];
+    }
+    // The cut-scene's last view (its camera back at the start of its circle) is gone: the
+    // middle of the picture differs from the shot before the end.
+    size_t last = after;
+    while (last > 0 && frames[last] + 30 > frames[after]) --last;
+    auto middle = [](const PommetPicture& p) {
+        return std::vector<u8>(p.rgb.begin() + long(p.w) * 3 * 60, p.rgb.begin() + long(p.w) * 3 * 420);
+    };
+    EXPECT_NE(middle(pics[after]), middle(pics[last])) << "the cut-scene's view stays after its end";
 
-    // The bark at its key, 60 frames after the start (within a frame).
+    // The bark: the record's samples, once.
     const std::vector<s16> mix = ReadWav(wav);
     const long first = FirstSound(mix);
     ASSERT_GE(first, 0) << "pommet's run is silent";
-    const long expected = long(SampleAfterFrames(u32(start + 60)));
-    EXPECT_LE(std::abs(first - expected), long(AX_SAMPLE_RATE / 60 + AX_FRAME_SAMPLES)) << first << " against " << expected;
+    const long expected = long(SampleAfterFrames(barsFrame + 58));
+    EXPECT_LE(std::abs(first - expected), long(12 * AX_SAMPLE_RATE / 60)) << first << " against " << expected;
+    const std::vector<int16_t> decoded = DecodeAdpcm(MakeSampleBark().adpcm);
+    long end = first;
+    for (long j = first; j < long(mix.size() / 2) && j < first + long(decoded.size()) + 10; ++j)
+        if (mix[2 * size_t(j)] || mix[2 * size_t(j) + 1]) end = j;
+    EXPECT_NEAR(double(end - first), double(decoded.size()), 10.0) << "the bark is not the record's length";
 }
 
 } // namespace SampleCutscene_testSuite
