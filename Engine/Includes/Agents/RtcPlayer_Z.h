@@ -104,5 +104,4 @@ protected:
     f32             m_BarAlpha = 0.0f;
     u16             m_LoopCounter = 0;
     f32             m_LoopStart = 0.0f;
-    RegMessageArray_Z m_Range;                      // the collecting buffer of one track
 };
