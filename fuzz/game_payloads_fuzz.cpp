@@ -1,9 +1,10 @@
 // Random bytes as the payload of a game resource record: the first byte picks the class
-// ("Camera", "GameObj"), the rest is the record, loaded inside its bounds. Then the end of
+// ("Camera", "GameObj", "Rtc"), the rest is the record, loaded inside its bounds. Then the end of
 // load runs on it and on what it nested, every camera turns a node toward its target, and a
-// library is searched by the names it holds. Must never crash, hang or read past the record.
+// library is searched by the names it holds, and a cut-scene's cameras are looked up by name. Must never crash, hang or read past the record.
 #include "Agents/Camera_Z.h"
 #include "Agents/GameObj_Z.h"
+#include "Agents/Rtc_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const char* const kClasses[] = {"Camera", "GameObj"};
+const char* const kClasses[] = {"Camera", "GameObj", "Rtc"};
 
 void Aim(Camera_Z* cam)
 {
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     if (size < 1) return 0;
     ClassManager_Z& cm = *gData.m_pClassManager;
-    const char* cls = kClasses[data[0] % 2];
+    const char* cls = kClasses[data[0] % 3];
     std::vector<uint8_t> record(data + 1, data + size);   // exact size: ASan sees any overread
     u32 id = 0;
     for (size_t i = 0; i < 4 && i < record.size(); ++i) id = (id << 8) | record[i];
@@ -58,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (BaseObject_ZHdl& o : loaded) o.GetPtr()->AfterEndLoad();
     for (BaseObject_ZHdl& o : loaded)
         if (Camera_Z* cam = dynamic_cast<Camera_Z*>(o.GetPtr())) Aim(cam);
+    if (Rtc_Z* rtc = dynamic_cast<Rtc_Z*>(h.GetPtr()))
+        for (AnimationCamera_Z& t : rtc->GetCameraTracks()) rtc->GetCameraByName(t.m_Name);
     if (GameObj_Z* lib = dynamic_cast<GameObj_Z*>(h.GetPtr())) {
         for (size_t i = 1; i < loaded.size(); ++i)
             if (lib->GetObjectByName(loaded[i].GetPtr()->GetName()).GetPtr() == nullptr) abort();

@@ -277,6 +277,47 @@ void GameManager_Z::ResetGame(long id)
     if (ValidId(id)) m_Games[id]->Reset();
 }
 
+// ---- Cut-scene slots ---------------------------------------------------------------------
+
+void GameManager_Z::SetRtc(long g, long n)
+{
+    if (!ValidId(g)) return;
+    Game_Z* game = m_Games[g];
+    auto& slots = game->GetRtcSlots();
+    for (RtcAgent_ZHdl& slot : slots)
+        if (RtcAgent_Z* agent = slot) {
+            if (agent->IsPlaying()) agent->End();
+            agent->ShutRtc();
+        }
+    slots.Flush();
+    if (n > 0) slots.SetSize(int(n));
+}
+
+void GameManager_Z::SetRtc(long g, long i, const Rtc_ZHdl& rtc, Name_Z agentClass)
+{
+    if (ValidId(g)) m_Games[g]->SetRtc(i, rtc, agentClass);
+}
+
+long GameManager_Z::AddRtc(long g, const Rtc_ZHdl& rtc, const Name_Z& agentClass)
+{
+    return ValidId(g) ? m_Games[g]->AddRtc(rtc, agentClass) : -1;
+}
+
+void GameManager_Z::StartRtc(long g, long i, long v)
+{
+    if (ValidId(g)) m_Games[g]->StartRtc(i, v);
+}
+
+void GameManager_Z::ShutRtc(long g, long i)
+{
+    if (ValidId(g)) m_Games[g]->ShutRtc(i);
+}
+
+bool GameManager_Z::IsRtcActive(long g, long i)
+{
+    return ValidId(g) && m_Games[g]->IsRtcActive(i);
+}
+
 void GameManager_Z::SwitchGameToMono(long id)
 {
     if (!ValidId(id)) return;

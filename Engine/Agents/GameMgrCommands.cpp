@@ -5,6 +5,7 @@
 #include "Agents/GameManager_Z.h"
 #include "Agents/LodAgent_Z.h"
 #include "Agents/CameraEngineZone_Z.h"
+#include "Agents/Rtc_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
@@ -326,6 +327,55 @@ char CmdResetCameraZone()
     return 1;
 }
 
+// ---- Cut-scenes: numbers on the command line count from 1.
+
+char CmdSetRtc()
+{
+    Console_Z& c = Con();
+    if (c.GetNbArg() != 3 || !c.IsArgNumber(2)) return 0;
+    const s32 id = GameOfWorldArg();
+    if (id < 0) return 0;
+    gData.m_pGameManager->SetRtc(id, c.GetArgInt(2));
+    return 1;
+}
+
+char CmdLoadRtc()
+{
+    Console_Z& c = Con();
+    ClassManager_Z* cm = gData.m_pClassManager;
+    if (!cm || c.GetNbArg() < 4 || !c.IsArgNumber(2) || !WorldArg(1).IsValid()) return 0;
+    char path[256];
+    const int n = snprintf(path, sizeof(path), "DB:>%s_RTC.TRTC", c.GetArgText(3));
+    if (n < 0 || n >= int(sizeof(path))) {
+        c.Message("LoadRTC : cut-scene name too long (%d characters at most)", int(sizeof(path)) - 15);
+        return 1;
+    }
+    BaseObject_ZHdl found = cm->GetResourceObject(path);
+    if (!dynamic_cast<Rtc_Z*>(found.GetPtr())) return 0;
+    const s32 id = GameOfWorldArg();
+    if (id < 0) return 0;
+    const Name_Z cls = c.GetNbArg() == 5 ? Name_Z(c.GetArgText(4)) : Name_Z("RtcAgent_Z");
+    const s32 slot = c.GetArgInt(2) - 1;
+    Game_Z* g = gData.m_pGameManager->GetGame(id);
+    if (!g || slot < 0 || slot >= g->GetRtcSlots().GetSize()) {
+        c.Message("LoadRTC : %s has no cut-scene slot %d (SetRTC makes them)", c.GetArgText(1), int(slot + 1));
+        return 1;
+    }
+    gData.m_pGameManager->SetRtc(id, slot, Rtc_ZHdl(found), cls);
+    return 1;
+}
+
+char CmdPlayRtc()
+{
+    Console_Z& c = Con();
+    if (c.GetNbArg() < 3 || !c.IsArgNumber(2)) return 0;
+    const s32 id = GameOfWorldArg();
+    if (id < 0) return 0;
+    const long v = c.GetNbArg() == 4 ? c.GetArgInt(3) : -1;
+    gData.m_pGameManager->StartRtc(id, c.GetArgInt(2) - 1, v);
+    return 1;
+}
+
 } // namespace
 
 void RegisterGameMgrCommand()
@@ -353,5 +403,8 @@ void RegisterGameMgrCommand()
     c->AddCommand("MakeCameraTexture", CmdMakeCameraTexture, " ViewPortId Step");
     c->AddCommand("EndCameraCapture", CmdEndCameraCapture, " ViewPortId");
     c->AddCommand("ResetCameraZone", CmdResetCameraZone, " ViewPortId");
+    c->AddCommand("SetRTC", CmdSetRtc, " WorldName RtcNb");
+    c->AddCommand("LoadRTC", CmdLoadRtc, " WorldName RtcId RtcName [AgentRtcClassName=RtcGame]");
+    c->AddCommand("PlayRTC", CmdPlayRtc, " WorldName RtcId [ViewPortId]");
     // The cut-scene commands join with the cut-scenes.
 }

@@ -525,7 +525,75 @@ void Game_Z::UnRegisterFromGame(Agent_ZHdl agent)
         }
 }
 
-bool Game_Z::IsRtcActive(long) { return false; }
+// ---- Cut-scene slots -----------------------------------------------------------------------
+
+void Game_Z::SetRtc(long i, const Rtc_ZHdl& rtc, const Name_Z& agentClass)
+{
+    if (i < 0 || i >= m_RtcSlots.GetSize()) return;
+    ABC_ScriptManager* sm = gData.m_pScriptManager;
+    ABC_AgentHdl created = sm && !agentClass.IsNull() ? sm->NewAgent(agentClass, nullptr) : ABC_AgentHdl();
+    RtcAgent_Z* agent = dynamic_cast<RtcAgent_Z*>(created.GetPtr());
+    if (!agent) {
+        if (created.IsValid()) {
+            ConsoleReport("Game : %08X is no cut-scene agent class; slot %ld kept", agentClass.m_ID, i);
+            sm->RemoveAgent(created);
+        }
+        return;
+    }
+    // NOTE: the cut-scene the slot held is ended and shut first; its clones stayed in the world.
+    if (RtcAgent_Z* old = m_RtcSlots[i]) {
+        if (old->IsPlaying()) old->End();
+        old->ShutRtc();
+    }
+    m_RtcSlots[i] = RtcAgent_ZHdl(agent->GetHandle());
+    agent->SetRtc(rtc);
+    Game_ZHdl self(GetHandle());
+    agent->RegisterWithGame(self);
+}
+
+long Game_Z::AddRtc(const Rtc_ZHdl& rtc, const Name_Z& agentClass)
+{
+    if (!rtc.IsValid()) return -1;
+    for (s32 i = 0; i < m_RtcSlots.GetSize(); ++i)
+        if (!m_RtcSlots[i].IsValid()) {
+            SetRtc(i, rtc, agentClass);
+            return i;
+        }
+    const s32 i = m_RtcSlots.Add();
+    SetRtc(i, rtc, agentClass);
+    return i;
+}
+
+void Game_Z::StartRtc(long i, long v)
+{
+    if (i < 0 || i >= m_RtcSlots.GetSize()) return;
+    RtcAgent_ZHdl slot = m_RtcSlots[i];
+    RtcAgent_Z* agent = slot;
+    if (!agent) return;
+    const f32 viewport = f32(m_nFirstVp + (v < 0 ? 0 : v));
+    Send(MSG_RTC_START, agent, viewport);
+    SendMessage(GAME_MSG_PLAYERS | GAME_MSG_CAMERAS | GAME_MSG_OTHERS, BaseObject_ZHdl(slot), MSG_RTC_START, viewport);
+    if (ABC_ScriptManager* sm = gData.m_pScriptManager) sm->Cycle(0.0f);
+}
+
+void Game_Z::ShutRtc(long i)
+{
+    if (i < 0 || i >= m_RtcSlots.GetSize()) return;
+    if (RtcAgent_Z* agent = m_RtcSlots[i]) agent->ShutRtc();
+    m_RtcSlots[i] = RtcAgent_ZHdl();
+}
+
+bool Game_Z::IsRtcActive(long i)
+{
+    if (i >= 0) {
+        if (i >= m_RtcSlots.GetSize()) return false;
+        const RtcAgent_Z* agent = m_RtcSlots[i];
+        return agent && agent->IsPlaying();
+    }
+    for (s32 k = 0; k < m_RtcSlots.GetSize(); ++k)
+        if (const RtcAgent_Z* agent = m_RtcSlots[k]; agent && agent->IsPlaying()) return true;
+    return false;
+}
 
 void Game_Z::SendMessage(u32 mask, s32 id, f32 param) { SendMessage(mask, GetHandle(), id, param); }
 

@@ -103,12 +103,15 @@ void RVLRenderer_Z::DrawQuad(Vec2f& p0, Vec2f& p1, Color& c, f32 depth)
 
 void RVLRenderer_Z::DrawQuad(Vec2f& p0, Vec2f& p1, Color& top, Color& bottom, f32 depth)
 {
+    // NOTE: as the other screen quads, drawn whatever the culling and depth the 3D pass left.
+    GXSetCullMode(GX_CULL_NONE);
     SetActiveMaterial(Material_ZHdl());
     const GXColor t = ToGX(top), b = ToGX(bottom);
     m_nRenderContext = (t.a < 255 || b.a < 255) ? u32(RC_BLEND) : 0u;
     m_nAppliedRenderContext = 0xFFFFFFFFu;
     SetRenderContext();
     Begin2D(false);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     GXBegin(GX_QUADS, GX_VTXFMT2, 4);
     Vertex(p0.x, p0.y, depth, t);
     Vertex(p1.x, p0.y, depth, t);
@@ -116,6 +119,7 @@ void RVLRenderer_Z::DrawQuad(Vec2f& p0, Vec2f& p1, Color& top, Color& bottom, f3
     Vertex(p0.x, p1.y, depth, b);
     GXEnd();
     End2D();
+    GXSetCullMode(GXCullMode(m_nSavedCullMode));
 }
 
 void RVLRenderer_Z::DrawQuad(Vec2f& p0, Vec2f& p1, Vec2f& uv0, Vec2f& uv1, Vec3f& rgb, f32 depth)

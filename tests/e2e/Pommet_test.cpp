@@ -388,15 +388,16 @@ TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
     const std::string all = r.out + r.err;
     // Every record of the sample world made an object (its skeleton and animation among them),
     // and so did the nested ones: the mesh data of the hidden mesh, the slab, the crate, the
-    // slope and the wall, the two dogs' (the placed one and the player library's, with its node)
-    // level-of-detail data with its skeleton, the skeleton's fur material and mesh data, the
-    // user texts of the dynamic bones in the three copies of the skeleton, and the cursor
+    // slope and the wall, the three dogs' (the placed one, the player library's, with its node,
+    // and the cut-scene's character template) level-of-detail data with its skeleton, the
+    // skeleton's fur material and mesh data, the user texts of the dynamic bones in the four
+    // copies of the skeleton, and the cursor
     // library's hand node with its mesh data; the platform's mesh data and the world's two
     // animations.
     size_t nested = 0;
     for (const BoneRecord& b : MakeSampleDogSkel().bones) nested += !b.userDefine.className.empty();
     const std::string loaded = "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " +
-                               std::to_string(MakeSampleWorld().size() + 5 + 2 * 4 + 1 + 2 + 3 * nested + 3) + " objects";
+                               std::to_string(MakeSampleWorld().size() + 5 + 3 * 4 + 1 + 2 + 4 * nested + 3) + " objects";
     EXPECT_NE(all.find(loaded), std::string::npos) << all;
     EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;

@@ -48,3 +48,6 @@ void AddSampleLibraries(std::vector<SceneRecord>& records);
 // "DB:>SampleMaterials.KOBALBITMAP" with "SHADOW"; the world animations go to frames.
 void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes,
                     std::vector<NestedObjectRecord>& frames);
+// The cut-scene "DB:>SampleCut_RTC.TRTC" (SampleCutscene.cpp): its camera "SampleCutCam" on a
+// template node, the template of the dog's node, and the record.
+void AddSampleCutscene(std::vector<SceneRecord>& records);

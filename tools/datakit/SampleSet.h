@@ -68,6 +68,23 @@ struct SampleGeometry {
 // flag that keeps them out of it); the crate then carries a box volume of its own size.
 SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision = nullptr);
 
+// ---- The cut-scene ----------------------------------------------------------------------
+
+// "SampleCut" ("LoadRTC SampleWorld 1 SampleCut"): 4 s; a camera cloned under the root
+// circles the crate (16 steps, 6 out, 3 up, looking at it); the dog on a cloned node beside
+// the crate barks at 1 s with message 15, the cut-scene waiting for the bark and going on
+// from the global mark "BarkDone" (1.5 s); bars of 10% of the height slide in over 12 frames
+// at 0 and out at 3 s.
+struct RtcRecord;
+constexpr const char* SAMPLE_CUT_NAME = "SampleCut";
+constexpr float SAMPLE_CUT_DURATION = 4.0f;
+constexpr int16_t SAMPLE_CUT_BARK_KEY = 60;
+constexpr int16_t SAMPLE_CUT_MARK_KEY = 90;
+constexpr int16_t SAMPLE_CUT_BARS_OUT_KEY = 180;
+constexpr uint32_t SAMPLE_CUT_BAR_PERCENT = 10;
+constexpr const char* SAMPLE_CUT_MARK = "BarkDone";
+RtcRecord MakeSampleCutscene();
+
 // ---- Worlds -----------------------------------------------------------------------------
 
 // A small world "SampleWorld": root "SampleRoot" with a light node "SampleSun" (light

@@ -31,6 +31,7 @@ std::vector<SceneRecord> MakeSampleWorld()
 
     AddSampleLibraries(records);
     AddSampleCameraZone(records);
+    AddSampleCutscene(records);
 
     WorldRecord world;
     world.nodes = nodes;

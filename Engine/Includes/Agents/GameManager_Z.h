@@ -44,6 +44,16 @@ public:
     void            ResetGame(long id);
     void            SwitchGameToMono(long id);
     void            SwitchGameToMulti(long id, long nbVp);
+    // Cut-scene slots of game g (the game's operations); a game index outside the table is
+    // ignored (false for the query).
+    // NOTE: SetRtc(g, n) ends and shuts every slot's cut-scene before releasing it (its clones
+    // stayed in the world), then leaves exactly n empty slots.
+    void            SetRtc(long g, long n);
+    void            SetRtc(long g, long i, const Rtc_ZHdl& rtc, Name_Z agentClass);
+    long            AddRtc(long g, const Rtc_ZHdl& rtc, const Name_Z& agentClass);   // -1 without game
+    void            StartRtc(long g, long i, long v);
+    void            ShutRtc(long g, long i);
+    bool            IsRtcActive(long g, long i);
     // With debug flag 8: each player's local position, one line per player on its viewport.
     void            DebugDisplay(Viewport_Z* overlayViewport);
 

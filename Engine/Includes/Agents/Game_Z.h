@@ -83,8 +83,18 @@ public:
     void            DeclareParticlesManipulator(const PlayParticles_ZHdl& player);
     void            UnDeclareParticlesManipulator(const PlayParticles_ZHdl& player);
 
-    // Cut-scene slots: the slot operations come with the cut-scenes; until then no slot plays.
-    virtual bool    IsRtcActive(long slot);
+    // Cut-scene slots, each an RtcAgent_Z (null: empty). Indices outside the slots are
+    // ignored (false for the queries).
+    // A new agent of agentClass takes slot i, gets the cut-scene and this game; when none can
+    // be made (or it is no cut-scene agent) the slot keeps what it had.
+    void            SetRtc(long i, const Rtc_ZHdl& rtc, const Name_Z& agentClass);
+    long            AddRtc(const Rtc_ZHdl& rtc, const Name_Z& agentClass);   // the slot used; -1 for a null cut-scene
+    // Message 35 (viewport = first viewport + max(v, 0)) to the slot's agent and to the
+    // players, cameras and others, then a script cycle: the cut-scene has started on return.
+    void            StartRtc(long i, long v);
+    void            ShutRtc(long i);                // the clones removed, the slot emptied
+    virtual bool    IsRtcActive(long slot);         // a negative slot: any
+    bool            TryToSuspend()                  { return !IsRtcActive(-1); }
 
     // State.
     World_ZHdl&     GetWorld()                      { return m_World; }

@@ -1,4 +1,6 @@
 #include "GameWriters.h"
+#include "RtcWriters.h"
+#include "SampleSet.h"
 #include "Agents/Camera_Z.h"
 #include "Agents/GameObj_Z.h"
 #include "Support/GameTestEnv.h"
@@ -38,8 +40,8 @@ NestedObjectRecord CameraEntry(const std::string& name, float fov, const std::st
     return o;
 }
 
-// The seed corpus of fuzz/game_payloads: a class selector byte (0 "Camera", 1 "GameObj"),
-// then the payload.
+// The seed corpus of fuzz/game_payloads: a class selector byte (0 "Camera", 1 "GameObj",
+// 2 "Rtc"), then the payload.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeGameSeeds()
 {
     auto seed = [](uint8_t selector, const PayloadWriter& w) {
@@ -52,7 +54,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MakeGameSeeds()
     WriteGameObj(lib, "SeedLib", {CameraEntry("LibCam", 1.0f, "LibCam"), NestedObjectRecord(), CameraEntry("LibCam2", 0.5f)});
     bad.Name("SeedBad");
     bad.U32(70000);   // more objects than a library may hold
-    return {{"camera", seed(0, cam)}, {"library", seed(1, lib)}, {"library_too_many", seed(1, bad)}};
+    PayloadWriter cut;
+    WriteRtc(cut, "SeedCut", MakeSampleCutscene());
+    return {{"camera", seed(0, cam)}, {"library", seed(1, lib)}, {"library_too_many", seed(1, bad)},
+            {"cutscene", seed(2, cut)}};
 }
 
 } // namespace
