@@ -48,3 +48,6 @@ void AddSampleLibraries(std::vector<SceneRecord>& records);
 // "DB:>SampleMaterials.KOBALBITMAP" with "SHADOW"; the world animations go to frames.
 void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes,
                     std::vector<NestedObjectRecord>& frames);
+// The patch-surface hill "SampleHill" (its light map, fog and material) and the fountain
+// "SampleFountain" (a particle system), their nodes after the last of nodes (SampleHill.cpp).
+void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
