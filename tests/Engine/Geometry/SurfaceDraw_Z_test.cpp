@@ -243,6 +243,40 @@ TEST(SurfaceDraw, FourOmnisBindTheThreeNearest)
     EXPECT_EQ(s->GetLastOmniBits(), u32(RC_OMNI1));
 }
 
+TEST(SurfaceDraw, AReceivedShadowIsOneStripListKeyedByItsStrength)
+{
+    DrawEnv d;
+    SurfaceRVL_ZHdl s = d.Load("Receiver", Hill(1));
+    Node_Z* n = d.Place(s, Vec3f(0.0f, 0.0f, 10.0f));
+    RVLRenderer_Z* r = dynamic_cast<RVLRenderer_Z*>(gData.m_pRenderer);
+    Material_ZHdl shadow = d.s.env.Keep(d.s.env.NewMaterial("ShadowMat"));
+    DrawInfo_Z info;
+    d.Context(info, n);
+    Mat4x4 m;
+    m.SetIdentity();
+    // Never drawn yet (no level): nothing.
+    s->DrawReceiveShadowRVL(info, 0.6f, 0, BaseObject_ZHdl(shadow->GetHandle()), m);
+    EXPECT_EQ(r->GetNbTransLists(), 0);
+    info.m_nLevelOfDetail = 2;
+    info.m_pPositions = s->GetPoints().GetArrayPtr();
+    info.m_pSurfaceCache = d.cache.get();
+    info.m_Surface = BaseObject_ZHdl(s->GetHandle());
+    s->Draw(info, n->GetObjectDatas(), s->GetPatchCaches(), s->GetDrawLinks());
+    const s32 prims = r->GetNbTransPrim();
+    s->DrawReceiveShadowRVL(info, 0.6f, 0, BaseObject_ZHdl(shadow->GetHandle()), m);
+    ASSERT_EQ(r->GetNbTransLists(), 1);
+    ASSERT_EQ(r->GetNbTransPrim(), prims + 1);
+    const Primitive_Z& p = r->GetTransPrimAt(prims);
+    EXPECT_FLOAT_EQ(p.m_fKey, 0.6f);
+    ASSERT_NE(p.m_pDisplayList, nullptr);
+    EXPECT_EQ(p.m_pDisplayList->m_nCapacity, u32(2 * (48 * 3 + 3) + 95) & ~31u);
+    EXPECT_GT(p.m_pDisplayList->m_nSize, 0u);
+    // A patch that receives no shadow: nothing more.
+    s->GetPatches()[0].m_Flags |= PATCH_NO_SHADOW;
+    s->DrawReceiveShadowRVL(info, 0.6f, 0, BaseObject_ZHdl(shadow->GetHandle()), m);
+    EXPECT_EQ(r->GetNbTransLists(), 1);
+}
+
 // ---- the reader ----------------------------------------------------------------------------
 
 TEST(SurfaceRead, EveryIndexIsCheckedAgainstItsArray)
