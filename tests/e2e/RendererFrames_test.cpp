@@ -107,13 +107,7 @@ TEST_F(SampleScene, PommetShowsTheCrateOnTheGroundAndTheDog)
     size_t fur = 0;
     for (size_t i = 0; i < rgb.size(); i += 3) fur += rgb[i] > 120 && rgb[i] > rgb[i + 2] + 60 && rgb[i + 1] > rgb[i + 2];
     EXPECT_GT(fur, 200u);
-    // The fountain's drops, left of the crate, also follow the frame the game starts on: their
-    // rectangle is blanked in the picture (and so in the reference it writes).
-    std::vector<u8> compared = rgb;
-    for (int y = 20; y < 340; ++y)
-        for (int x = 0; x < 210; ++x)
-            for (int c = 0; c < 3; ++c) compared[(size_t(y) * 640 + size_t(x)) * 3 + size_t(c)] = 0;
-    ExpectLikeReference(compared, std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "e2e" / "ref" / "scene.png", 0, 480, dog);
+    ExpectLikeReference(rgb, std::filesystem::path(POMMET_SOURCE_DIR) / "tests" / "e2e" / "ref" / "scene.png", 0, 480, dog);
 }
 
 class FramePacing : public ProgramTest {

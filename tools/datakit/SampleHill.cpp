@@ -1,7 +1,8 @@
-// The sample's patch-surface hill and its fountain: a low hill of 7 x 4 patches whose flat
-// rim carries the crate, the dog and the player while its mound rises under the lamp behind
-// the dog, coloured from green to ochre, lit by the sun and the lamp, shaded by a light map
-// and fogged near the ground; and a fountain of blue drops beside the crate.
+// The sample's patch-surface hill and its fountain: a low hill of 4 x 3 patches behind the
+// first view's camera, away from the walk and the crate's fall, its mound rising from a flat
+// rim, coloured from green to ochre, lit by the sun, shaded by a light map and fogged near
+// the ground; and a fountain of blue drops on its rim. "FitOnObject SampleHill" moves the
+// camera behind them, still looking at the crate, so that they stand in front.
 #include "SampleParts.h"
 #include "ParticleWriters.h"
 #include "RenderWriters.h"
@@ -10,23 +11,23 @@
 
 namespace {
 
-// The hill covers x in [-2.2, 4.8] and z in [-2.4, 1.6]; its mound, of height 0.9, is
-// centred at (2.6, -2.0) with a radius of 1.3 and smoothed to 0 at its foot. The rim lies
-// 0.01 above the slab so both never fight for the same depth.
-constexpr float HILL_X0 = -2.2f, HILL_Z0 = -2.4f, HILL_CELL = 1.0f;
-constexpr int HILL_NX = 7, HILL_NZ = 4;
+// The hill covers x in [-2, 2] and z in [3.6, 6.6]; its mound, of height 0.7, is centred at
+// (0.7, 5.1) with a radius of 1.1 and smoothed to 0 at its foot. The rim lies 0.01 above the
+// slab so both never fight for the same depth.
+constexpr float HILL_X0 = -2.0f, HILL_Z0 = 3.6f, HILL_CELL = 1.0f;
+constexpr int HILL_NX = 4, HILL_NZ = 3;
 
 float HillHeight(float x, float z)
 {
-    const float dx = x - 2.6f, dz = z + 2.0f;
-    const float r = std::sqrt(dx * dx + dz * dz) / 1.3f;
+    const float dx = x - 0.7f, dz = z - 5.1f;
+    const float r = std::sqrt(dx * dx + dz * dz) / 1.1f;
     const float k = r < 1.0f ? 0.5f + 0.5f * std::cos(3.14159265f * r) : 0.0f;
-    return 0.01f + 0.9f * k;
+    return 0.01f + 0.7f * k;
 }
 
 SceneVec3 HillColour(float x, float z)
 {
-    const float t = (HillHeight(x, z) - 0.01f) / 0.9f;
+    const float t = (HillHeight(x, z) - 0.01f) / 0.7f;
     return {0.55f + 0.4f * t, 0.95f - 0.2f * t, 0.4f};
 }
 
@@ -123,7 +124,7 @@ void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, Sample
     spray.lifeSize.keys = {{0, 1.0f}, {60, 1.6f}};
     spray.material = "SampleDropAnim";
     WriteParticles(record("Particles", "SampleFountainSpray"), "SampleFountainSpray", spray);
-    const SceneVec3 fountainAt{-1.0f, 0.01f, 0.9f};
+    const SceneVec3 fountainAt{-1.0f, 0.01f, 4.4f};
     NodeRecord fountainNode = NodeAt(fountainAt, "SampleFountainSpray");
     fountainNode.flags = 0;                 // not collidable
     fountainNode.data.className = "ParticlesData";

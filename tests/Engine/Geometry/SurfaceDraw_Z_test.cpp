@@ -263,6 +263,9 @@ TEST(SurfaceDraw, AReceivedShadowIsOneStripListKeyedByItsStrength)
     info.m_Surface = BaseObject_ZHdl(s->GetHandle());
     s->Draw(info, n->GetObjectDatas(), s->GetPatchCaches(), s->GetDrawLinks());
     const s32 prims = r->GetNbTransPrim();
+    // The projected shadow binds its context (direct position, colour and texture) first.
+    r->SetRenderContext(RC_LAYOUT_SPRITE | RC_BLEND);
+    r->SetRenderContext();
     s->DrawReceiveShadowRVL(info, 0.6f, 0, BaseObject_ZHdl(shadow->GetHandle()), m);
     ASSERT_EQ(r->GetNbTransLists(), 1);
     ASSERT_EQ(r->GetNbTransPrim(), prims + 1);
