@@ -26,7 +26,14 @@ Quat FollowRot(Node_Z* followed, Node_Z* reference)
 
 } // namespace
 
-ParticlesAgent_Z::ParticlesAgent_Z() { SetFlags(AGENT_FLAG_PARTICLES); }
+ParticlesAgent_Z::ParticlesAgent_Z()
+{
+    SetFlags(AGENT_FLAG_PARTICLES);
+    // The spray places its node on the followed one before each emission.
+    PlayParticles_Z::FollowAgent = [](BaseObject_Z* agent) {
+        if (ParticlesAgent_Z* a = dynamic_cast<ParticlesAgent_Z*>(agent)) a->DoFollow();
+    };
+}
 
 ParticlesAgent_Z::~ParticlesAgent_Z() { m_PlayParticles = PlayParticles_ZHdl(); }
 

@@ -8,6 +8,7 @@
 #include "Core/Sys_Z.h"
 #include "Render/Material_Z.h"
 #include "Core/SceneLoad_Z.h"
+#include "Core/ClassManager_Z.h"
 #include <cstdio>
 #include <initializer_list>
 
@@ -92,7 +93,132 @@ Surface_Z::~Surface_Z()
     m_WalkStack.Flush();
 }
 
-void Surface_Z::Load(void** ppData) { Points_Z::Load(ppData); }
+void Patch::Load(void** ppData)
+{
+    for (Vec2f& uv : m_UVs) Sys_Z::Read(ppData, uv);
+    for (Vec3f& c : m_Colors) Sys_Z::Read(ppData, c);
+    for (u16& n : m_Normals) Sys_Z::Read(ppData, n);
+    for (u16& e : m_Edges) Sys_Z::Read(ppData, e);
+    Sys_Z::Read(ppData, m_Flags);
+    Sys_Z::Read(ppData, m_NeighbourIndex);
+    ClassManager_Z::LoadLink(m_Material, ppData);
+}
+
+void Surface_Z::Load(void** ppData)
+{
+    FreeColSlots();
+    m_Normals.Flush();
+    m_Neighbours.Flush();
+    m_PatchLevels.Flush();
+    Points_Z::Load(ppData);
+    bool ok = !SceneLoadFailed_Z() && LoadEdgeCols(ppData, m_EdgeCols) && LoadEdgeCols(ppData, m_ClingEdgeCols);
+    if (ok) {
+        u32 n = 0;
+        Sys_Z::Read(ppData, n);
+        ok = !SceneLoadFailed_Z() && SceneLoadCheckCount_Z(ppData, n, Patch::DISK_SIZE, WHO, "patch") && n <= 0xFFFFu;
+        if (ok) {
+            m_Patches.SetSize((int)n);
+            for (Patch& p : m_Patches) p.Load(ppData);
+            m_PatchLevels.SetSize((int)n);
+            for (char& l : m_PatchLevels) l = 0;
+            ok = !SceneLoadFailed_Z();
+        }
+    }
+    ok = ok && LoadEdges(ppData, m_Edges);
+    if (ok) {
+        u32 n = 0;
+        Sys_Z::Read(ppData, n);
+        ok = !SceneLoadFailed_Z() && SceneLoadCheckCount_Z(ppData, n, 12, WHO, "normal");
+        if (ok) {
+            m_Normals.SetSize((int)n);
+            for (Vec3f& v : m_Normals) Sys_Z::Read(ppData, v);
+        }
+    }
+    ok = ok && LoadPatchCaches(ppData, m_PatchCaches);
+    if (ok) {
+        u32 n = 0;
+        Sys_Z::Read(ppData, n);
+        ok = !SceneLoadFailed_Z() && SceneLoadCheckCount_Z(ppData, n, 2, WHO, "neighbour list entry");
+        if (ok) {
+            m_Neighbours.SetSize((int)n);
+            for (u16& v : m_Neighbours) Sys_Z::Read(ppData, v);
+        }
+    }
+    ok = ok && LoadEdgeLinks(ppData, m_EdgeLinks) && LoadTree(ppData, m_Tree) && LoadSeadIndex(ppData) &&
+         !SceneLoadFailed_Z();
+    // NOTE: the drawing and the queries index every array by what the patches name: a record
+    // with a bad index is refused instead of read past its arrays.
+    if (ok) ok = CheckPatchData(ppData) && CheckCollisionData();
+    if (!ok) {
+        if (!SceneLoadFailed_Z()) SceneLoadFail_Z(ppData, WHO, "bad surface record");
+        FreeColSlots();
+        SetSeadIndex(nullptr);
+        for (auto* a : {&m_EdgeCols, &m_ClingEdgeCols}) a->Flush();
+        m_Patches.Flush();
+        m_Edges.Flush();
+        m_Normals.Flush();
+        m_PatchCaches.Flush();
+        m_Neighbours.Flush();
+        m_EdgeLinks.Flush();
+        m_Tree.Flush();
+        m_PatchLevels.Flush();
+    }
+}
+
+bool Surface_Z::CheckPatchData(void** ppData)
+{
+    SceneLoadWhy_Z why;
+    const s32 nbPatches = m_Patches.GetSize(), nbNormals = m_Normals.GetSize(), nbLists = m_Neighbours.GetSize();
+    for (s32 i = 0; i < nbPatches && !why[0]; ++i) {
+        const Patch& p = m_Patches[i];
+        for (u16 n : p.m_Normals)
+            if (n >= nbNormals) why = SceneLoadWhy_Z("patch %d names normal %u of %d", i, n, nbNormals);
+        if (why[0]) break;
+        // A list is optional (index past the lists: none); one that starts must fit whole
+        // and name patches only.
+        const u32 at = p.m_NeighbourIndex;
+        if (at >= u32(nbLists)) continue;
+        const u32 count = m_Neighbours[(int)at];
+        if (at + 1u + count > u32(nbLists)) {
+            why = SceneLoadWhy_Z("patch %d: its neighbour list of %u runs past the %d entries", i, count, nbLists);
+            break;
+        }
+        for (u32 k = 0; k < count && !why[0]; ++k)
+            if (m_Neighbours[(int)(at + 1 + k)] >= nbPatches)
+                why = SceneLoadWhy_Z("patch %d names neighbour %u of %d", i, m_Neighbours[(int)(at + 1 + k)], nbPatches);
+    }
+    if (!why[0]) return true;
+    SceneLoadFail_Z(ppData, WHO, why);
+    return false;
+}
+
+void Surface_Z::EndLoad()
+{
+    for (Patch& p : m_Patches) ResolveLink_Z<MaterialAnim_Z>(p.m_Material, WHO, m_Name, "material");
+}
+
+int Surface_Z::MarkHandles()
+{
+    if (!Points_Z::MarkHandles()) return 0;
+    for (Patch& p : m_Patches)
+        if (BaseObject_Z* m = p.m_Material.GetPtr()) m->MarkHandles();
+    return 1;
+}
+
+void Surface_Z::SetFadeValue(float f)
+{
+    for (Patch& p : m_Patches)
+        if (MaterialAnim_Z* a = p.m_Material)
+            if (Material_Z* m = (Material_Z*)a->GetMaterial()) m->SetOpacity(f);
+}
+
+float Surface_Z::GetFadeValue()
+{
+    for (Patch& p : m_Patches)
+        if (MaterialAnim_Z* a = p.m_Material)
+            if (Material_Z* m = (Material_Z*)a->GetMaterial()) return m->GetOpacity();
+    return -1.0f;
+}
 
 void Surface_Z::SetSeadIndex(SeadIndex_Z* index)
 {

@@ -51,3 +51,6 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
 // The cut-scene "DB:>SampleCut_RTC.TRTC" (SampleCutscene.cpp): its camera "SampleCutCam" on a
 // template node, the template of the dog's node, and the record.
 void AddSampleCutscene(std::vector<SceneRecord>& records);
+// The patch-surface hill "SampleHill" (its light map, fog and material) and the fountain
+// "SampleFountain" (a particle system), their nodes after the last of nodes (SampleHill.cpp).
+void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);

@@ -290,3 +290,128 @@ SurfaceCollisionRecord MakeFlatSurface(int nx, int nz, float cell, float y, floa
     FitSurfaceBound(s);
     return s;
 }
+
+void WriteSurface(PayloadWriter& w, const std::string& objectName, const SurfaceRecord& s)
+{
+    const SurfaceCollisionRecord& c = s.shape;
+    WriteObjectHead(w, objectName, s.head);
+    w.U32(uint32_t(c.points.size()));
+    for (const SceneVec3& p : c.points) WriteSceneVec(w, p);
+    WriteEdgeCols(w, c.edges);
+    WriteEdgeCols(w, c.clingEdges);
+    w.U32(uint32_t(c.patches.size()));
+    for (size_t i = 0; i < c.patches.size(); ++i) {
+        const SurfacePatchLook look = i < s.looks.size() ? s.looks[i] : SurfacePatchLook{};
+        for (const auto& uv : look.uvs) {
+            w.F32(uv[0]);
+            w.F32(uv[1]);
+        }
+        for (const SceneVec3& col : look.colors) WriteSceneVec(w, col);
+        for (uint16_t n : look.normals) w.U16(n);
+        for (uint16_t e : c.patches[i].edges) w.U16(e);
+        w.U32(c.patches[i].flags | look.levelFlags);
+        w.U32(look.neighbourIndex);
+        w.Link(c.patches[i].material);
+    }
+    WriteCurves(w, c.curves);
+    w.U32(uint32_t(s.normals.size()));
+    for (const SceneVec3& n : s.normals) WriteSceneVec(w, n);
+    WritePatchCaches(w, c.caches);
+    w.U32(uint32_t(s.neighbours.size()));
+    for (uint16_t n : s.neighbours) w.U16(n);
+    WriteEdgeLinks(w, c.links);
+    WriteSurfaceTree(w, c.tree);
+    if (!(s.head.flags & 0x4)) WriteSurfaceIndexPart(w, c);
+    if (s.drawOrder.empty()) {
+        w.U32(uint32_t(c.patches.size()));
+        for (size_t i = 0; i < c.patches.size(); ++i) w.U32(uint32_t(i));
+    } else {
+        w.U32(uint32_t(s.drawOrder.size()));
+        for (uint32_t p : s.drawOrder) w.U32(p);
+    }
+}
+
+void BuildNeighbourLists(SurfaceRecord& s)
+{
+    const SurfaceCollisionRecord& c = s.shape;
+    s.looks.resize(c.patches.size());
+    s.neighbours.clear();
+    auto corners = [&c](size_t p) {
+        std::array<uint16_t, 4> out{};
+        for (int k = 0; k < 4; ++k) {
+            const CurveRecord& e = c.curves[c.patches[p].edges[size_t(k)]];
+            out[size_t(k)] = (c.patches[p].flags & (0x2u << k)) ? e.points[1] : e.points[0];
+        }
+        return out;
+    };
+    for (size_t p = 0; p < c.patches.size(); ++p) {
+        const auto mine = corners(p);
+        std::vector<uint16_t> list;
+        for (size_t q = 0; q < c.patches.size(); ++q) {
+            if (q == p) continue;
+            const auto theirs = corners(q);
+            bool shares = false;
+            for (uint16_t a : mine)
+                for (uint16_t b : theirs) shares = shares || a == b;
+            if (shares) list.push_back(uint16_t(q));
+        }
+        s.looks[p].neighbourIndex = uint32_t(s.neighbours.size());
+        s.neighbours.push_back(uint16_t(list.size()));
+        s.neighbours.insert(s.neighbours.end(), list.begin(), list.end());
+    }
+}
+
+void WriteSurfaceDatas(PayloadWriter& w, const std::string& objectName, const SurfaceDatasRecord& d)
+{
+    WriteObjectDataHead(w, objectName, d.head);
+    WritePatchCaches(w, d.caches);
+    w.U32(uint32_t(d.lightMaps.size()));
+    for (const LightMapRecord& l : d.lightMaps) {
+        for (const auto& uv : l.uvs) {
+            w.F32(uv[0]);
+            w.F32(uv[1]);
+        }
+        w.Link(l.bitmap);
+    }
+    w.U32(uint32_t(d.words.size()));
+    for (uint32_t v : d.words) w.U32(v);
+    w.U32(d.drawLinks);
+}
+
+SurfaceRecord MakeHeightSurface(int nx, int nz, float cell, float x0, float z0, const std::string& material,
+                                const std::function<float(float, float)>& height,
+                                const std::function<SceneVec3(float, float)>& colour)
+{
+    SurfaceRecord s;
+    s.head.kind = 1;
+    s.shape = MakeFlatSurface(nx, nz, cell, 0.0f, x0, z0, material);
+    for (SceneVec3& p : s.shape.points) p.y = height(p.x, p.z);
+    // Corner normals from the height's slope, one per corner point of the grid.
+    const float e = cell * 0.05f;
+    auto normalAt = [&](float x, float z) {
+        const float dx = (height(x + e, z) - height(x - e, z)) / (2.0f * e);
+        const float dz = (height(x, z + e) - height(x, z - e)) / (2.0f * e);
+        const float len = std::sqrt(dx * dx + 1.0f + dz * dz);
+        return SceneVec3{-dx / len, 1.0f / len, -dz / len};
+    };
+    for (int j = 0; j <= nz; ++j)
+        for (int i = 0; i <= nx; ++i) s.normals.push_back(normalAt(x0 + float(i) * cell, z0 + float(j) * cell));
+    auto corner = [nx](int i, int j) { return uint16_t(j * (nx + 1) + i); };
+    s.looks.resize(s.shape.patches.size());
+    for (int j = 0; j < nz; ++j)
+        for (int i = 0; i < nx; ++i) {
+            SurfacePatchLook& look = s.looks[size_t(j * nx + i)];
+            const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
+            for (int k = 0; k < 4; ++k) {
+                look.normals[size_t(k)] = corner(ci[k], cj[k]);
+                look.colors[size_t(k)] = colour(x0 + float(ci[k]) * cell, z0 + float(cj[k]) * cell);
+                look.uvs[size_t(k)] = {float(ci[k]) * 0.5f, float(cj[k]) * 0.5f};
+            }
+        }
+    FitPatchCaches(s.shape);
+    FitSurfaceBound(s.shape);
+    BuildSeadIndex(s.shape, nx, 2, nz);
+    BuildNeighbourLists(s);
+    s.head.sphere = s.shape.bound;
+    return s;
+}

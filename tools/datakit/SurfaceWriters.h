@@ -6,6 +6,7 @@
 #include "RecordWriters.h"
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,3 +85,49 @@ void BuildSeadIndex(SurfaceCollisionRecord& s, int32_t nx, int32_t ny, int32_t n
 // caches and bound fitted, no edge, no index.
 SurfaceCollisionRecord MakeFlatSurface(int nx, int nz, float cell, float y = 0.0f, float x0 = 0.0f, float z0 = 0.0f,
                                        const std::string& material = "Ground");
+
+// ---- The whole "Surface" and "SurfaceDatas" records ---------------------------------------
+
+// What a patch shows beyond its shape: corner texture coordinates, colours (0 to 1) and
+// normals (into the surface's normals).
+struct SurfacePatchLook {
+    std::array<std::array<float, 2>, 4> uvs{{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}};
+    std::array<SceneVec3, 4> colors{SceneVec3{1, 1, 1}, SceneVec3{1, 1, 1}, SceneVec3{1, 1, 1}, SceneVec3{1, 1, 1}};
+    std::array<uint16_t, 4> normals{};
+    uint32_t neighbourIndex = 0xFFFFFFFFu;  // into the neighbour lists; past them: no list
+    uint32_t levelFlags = 0;                // 0x10000 << (L - 1): level L allowed
+};
+struct SurfaceRecord {
+    ObjectHeadRecord head;                  // kind 1; flag 0x4: moving points (no index written)
+    SurfaceCollisionRecord shape;           // points, curves, patches and the collision data
+    std::vector<SurfacePatchLook> looks;    // one per patch; missing ones take the defaults
+    std::vector<SceneVec3> normals;
+    std::vector<uint16_t> neighbours;       // per list: count, then patch indices
+    std::vector<uint32_t> drawOrder;        // empty: the patches in index order
+};
+// The "Surface" record of the console class: object head, points, collision and cling
+// edges, patches, curves, normals, patch caches, neighbour lists, edge links, tree, index
+// part, then the draw order.
+void WriteSurface(PayloadWriter& w, const std::string& objectName, const SurfaceRecord& s);
+// Each patch's neighbour list: the patches sharing a corner point with it.
+void BuildNeighbourLists(SurfaceRecord& s);
+
+struct LightMapRecord {
+    std::array<std::array<float, 2>, 4> uvs{{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}};
+    std::string bitmap;
+};
+struct SurfaceDatasRecord {
+    ObjectDataHeadRecord head;              // flags 0x8 deformed, 0x800 | 0x40000 light maps
+    std::vector<PatchCacheRecord> caches;
+    std::vector<LightMapRecord> lightMaps;
+    std::vector<uint32_t> words;            // kept by the console class, read by nothing
+    uint32_t drawLinks = 0;                 // the console class sizes its grid links to it
+};
+void WriteSurfaceDatas(PayloadWriter& w, const std::string& objectName, const SurfaceDatasRecord& d);
+
+// A height field of nx x nz patches of side cell from (x0, z0): points on a (3 nx + 1) x
+// (3 nz + 1) grid at height(x, z), shared curves, corner normals from the height's slope,
+// corner colours colour(x, z), caches, bound, neighbour lists and a voxel index fitted.
+SurfaceRecord MakeHeightSurface(int nx, int nz, float cell, float x0, float z0, const std::string& material,
+                                const std::function<float(float, float)>& height,
+                                const std::function<SceneVec3(float, float)>& colour);

@@ -1,11 +1,11 @@
-// SurfaceDatasCache_Z: render cache of per-instance patch data (gData.m_pSurfaceDatasCache).
-// Least form: the entries and their buffers come with the patch surfaces.
+// SurfaceDatasCache_Z: the grid cache of deformed patch-surface instances
+// (gData.m_pSurfaceDatasCache), 100 slots; the layout and hand-out of SurfaceCache_Z.
 #pragma once
-#include "Types.h"
-#include "Core/MemoryManager_Z.h"
+#include "Geometry/SurfaceCache_Z.h"
 
-class SurfaceDatasCache_Z : public HeapObject_Z {
+class SurfaceDatasCache_Z : public SurfaceCache_Z {
 public:
                     SurfaceDatasCache_Z();
-    virtual         ~SurfaceDatasCache_Z();
+                    ~SurfaceDatasCache_Z() override;
+    u16             GetFreeEntry(const BaseObject_ZHdl& owner, unsigned short tag) override;
 };

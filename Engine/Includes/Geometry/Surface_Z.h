@@ -66,16 +66,24 @@ struct PatchCache {
     void            Load(void** ppData);            // the stored slot is not kept: 0xFFFF
 };
 
+// Patch flags.
+enum : u32 {
+    PATCH_NO_SHADOW = 0x40,         // receives no projected shadow
+    PATCH_LEVEL1    = 0x10000,      // 0x10000 << (L - 1): level L allowed (L 1 to 8)
+    PATCH_LEVELS    = 0xFF0000,
+};
+
 // One patch (104 bytes and a material name id in records).
 struct Patch {
     static constexpr u32 DISK_SIZE = 108;
-    Vec2f           m_UVs[4];
-    Vec3f           m_Colors[4];
-    u16             m_Normals[4] = {0, 0, 0, 0};
+    Vec2f           m_UVs[4];                       // at corners 0 to 3
+    Vec3f           m_Colors[4];                    // 0 to 1
+    u16             m_Normals[4] = {0, 0, 0, 0};    // into the normals
     u16             m_Edges[4] = {0, 0, 0, 0};      // edges 0 to 3, into the edges
     u32             m_Flags = 0;                    // 0x2 << k: edge k runs backwards
     u32             m_NeighbourIndex = 0;
     MaterialAnim_ZHdl m_Material;
+    void            Load(void** ppData);            // the material id stays until EndLoad
 };
 
 class Surface_Z : public Points_Z {
@@ -85,7 +93,39 @@ public:
 
                     Surface_Z();                    // kind 1, no data
                     ~Surface_Z() override;          // frees the index and its cache slots
+    // The whole record: points, the collision arrays, patches, curves, normals, patch caches,
+    // neighbour lists, edge links, tree and the index. Every index is checked against its
+    // array; a record that fails is refused ("Surface : ..." message) and left empty.
     void            Load(void** ppData) override;
+    void            EndLoad() override;             // the patches' material animations
+    int             MarkHandles() override;
+    s32             GetNbNormals() override         { return m_Normals.GetSize(); }
+    void            SetFadeValue(float f) override; // opacity of every patch's material
+    float           GetFadeValue() override;        // the first patch's; -1.0 without materials
+
+    // ---- geometry of a patch
+    // The sphere around the 16 control points (of points when given).
+    void            InitPatchSphere(const Patch& patch, Sphere_Z& out, const Vec3f* points = nullptr) const;
+    void            UpdateCacheBSphere(DynArray_Z<PatchCache, 32, 1, 0>& caches, const Vec3f* points = nullptr) const;
+    // The point at (u, v) and its derivatives along u and v.
+    Vec3f           GetPointAndTangentsFromUV(unsigned long patch, const Vec2f& uv, Vec3f& du, Vec3f& dv) const;
+    // The unit surface direction at uv that moves the texture along direction (texture space);
+    // the null vector for a degenerate texture map.
+    Vec3f           GetMapVector(unsigned long patch, const Vec2f& direction, const Vec2f& uv);
+    // 1 and the direction the patch's animated texture scrolls; 0 when it does not scroll or
+    // its texture map is degenerate.
+    s32             GetMapAnimVector(unsigned long patch, const Vec2f& uv, Vec3f& out);
+    static Vec3f    PointFromControlPoint(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3, f32 t);
+    static Vec3f    DerivFromControlPoint(const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3, f32 t);
+
+    // ---- tessellation levels (the renderer's range, 1 to 6 after start-up)
+    static void     GetMinMaxLodFromFlag(long flags, long& min, long& max);
+    static long     GetLodFromFlag(long flags, long level);
+
+    DynArray_Z<Vec3f, 32, 1, 0>& GetNormals()       { return m_Normals; }
+    DynArray_Z<char, 32, 1, 0>& GetPatchLevels()    { return m_PatchLevels; }
+    s32             GetLastDrawLevel() const        { return m_nLastDrawLevel; }
+    void            SetLastDrawLevel(s32 l)         { m_nLastDrawLevel = l; }
 
     // ---- collision (local space inside; the node's matrices carry queries and answers)
     u8              GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg,
@@ -123,8 +163,7 @@ public:
     void            FreeColSlots();
 
     // The neighbours of a patch: a u16 count at the patch's neighbour index, then the patch
-    // indices; none when the list does not hold them. NOTE: the list comes with the record
-    // reader of the patch surfaces; until then it is empty unless set.
+    // indices; none when the list does not hold them.
     u16             GetNbNeighbours(s32 patch) const;
     u16             GetNeighbour(s32 patch, u16 k) const;
     DynArray_Z<u16, 32, 1, 0>& GetNeighbourList()   { return m_Neighbours; }
@@ -154,7 +193,15 @@ public:
     bool            CheckCollisionData();
 
 protected:
+    // Indices of the drawing data (normals, neighbour lists) against their arrays.
+    bool            CheckPatchData(void** ppData);
+    // The patch's texture coordinates through its material's texture matrix; false without one.
+    bool            GetPatchTexCoords(const Patch& patch, Vec2f (&out)[4]);
+
     DynArray_Z<u16, 32, 1, 0> m_Neighbours;
+    DynArray_Z<Vec3f, 32, 1, 0> m_Normals;
+    DynArray_Z<char, 32, 1, 0> m_PatchLevels;
+    s32             m_nLastDrawLevel = 0;
     // Calls found(edge) once for each collision edge whose sphere passes test, walking the
     // tree from its root.
     template <class Test, class Found> void WalkEdgeTree(Test test, Found found);
