@@ -21,15 +21,16 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
         return AddSampleRecord(records, cls, name);
     };
 
-    // The platform's material scrolls its texture along u once every 2 seconds.
+    // The platform's material scrolls its texture along u once every 3 seconds: 8 seconds (one
+    // ride) apart the platform stands in the same place with its texture moved on by 2/3.
     MaterialRecord scroll;
     scroll.bitmap0 = "SampleGroundBitmap";
     scroll.color = {0.9f, 0.8f, 0.5f};
     WriteMaterial(record("Material", "SampleScroll"), "SampleScroll", scroll);
     MaterialAnimRecord scrollAnim;
     scrollAnim.playFlags = MATERIAL_PLAYING;
-    scrollAnim.duration = 2.0f;
-    scrollAnim.offset.keys = {{0, {0.0f, 0.0f}}, {120, {1.0f, 0.0f}}};
+    scrollAnim.duration = 3.0f;
+    scrollAnim.offset.keys = {{0, {0.0f, 0.0f}}, {180, {1.0f, 0.0f}}};
     scrollAnim.material = "SampleScroll";
     WriteMaterialAnim(record("MaterialAnim", "SampleScrollAnim"), "SampleScrollAnim", scrollAnim);
 
@@ -44,10 +45,12 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     WriteMaterialLib(record("MaterialObj", "DB:>SampleMaterials.KOBALBITMAP"), "DB:>SampleMaterials.KOBALBITMAP",
                      {"SHADOW", "SampleScrollAnim"});
 
-    // The platform: a flat box that rides the walking path in 8 seconds, round and round.
+    // The platform: a flat box that rides the walking path in 8 seconds, round and round, held
+    // 8.5 units nearer the far side so that it passes across the game camera's view behind the
+    // crate (the path itself lies behind the camera).
     const MeshRecord platform = SmallBoxMesh({0.6f, 0.08f, 0.6f}, "SampleScroll");
     WriteMesh(record("Mesh", "SamplePlatformMesh"), "SamplePlatformMesh", platform);
-    const SceneVec3 platformAt{-6.0f, 0.3f, 6.0f};
+    const SceneVec3 platformAt{-6.0f, 0.3f, -2.5f};
     NodeRecord platformNode = NodeAt(platformAt, "SamplePlatformMesh");
     platformNode.father = "SampleRoot";
     platformNode.data.className = "MeshData";
@@ -61,7 +64,7 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     AnimFrameRecord ride;
     ride.node = "SamplePlatform";
     ride.duration = 8.0f;
-    ride.position.keys = {PackCompVec3(0, {0.0f, 0.3f, 0.0f}, {}, {})};
+    ride.position.keys = {PackCompVec3(0, {0.0f, 0.3f, -8.5f}, {}, {})};
     ride.progress.keys = {Ramp(0, 0.0f, 1.0f / 8.0f), Ramp(480, 1.0f, 1.0f / 8.0f)};
     ride.follow = {{"SamplePath", 0.0f, 0.0f, 0.0f, 0, 0.0f}};
     ride.flags = FRAME_PLAYING;
