@@ -50,13 +50,15 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     // crate (the path itself lies behind the camera).
     const MeshRecord platform = SmallBoxMesh({0.6f, 0.08f, 0.6f}, "SampleScroll");
     WriteMesh(record("Mesh", "SamplePlatformMesh"), "SamplePlatformMesh", platform);
-    const SceneVec3 platformAt{-6.0f, 0.3f, -2.5f};
+    const SceneVec3 platformAt{-6.0f, 1.2f, -1.5f};
     NodeRecord platformNode = NodeAt(platformAt, "SamplePlatformMesh");
     platformNode.father = "SampleRoot";
     platformNode.data.className = "MeshData";
     platformNode.data.objectName = "SamplePlatformData";
     WriteMeshData(platformNode.data.payload, "SamplePlatformData", {0, platform.head.sphere});
-    platformNode.displayEntry = grids.display.Add("SamplePlatform", {platformAt, 1.0f}, platformNode.displayCells);
+    // Filed in the display cells of its whole ride: it is drawn wherever the ride takes it.
+    platformNode.displayEntry =
+        grids.display.Add("SamplePlatform", {{0.0f, 1.2f, -2.0f}, 6.6f}, platformNode.displayCells);
     nodes.back().second.nextBrother = "SamplePlatform";
     platformNode.prevBrother = nodes.back().first;
     nodes.push_back({"SamplePlatform", platformNode});
@@ -64,7 +66,7 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     AnimFrameRecord ride;
     ride.node = "SamplePlatform";
     ride.duration = 8.0f;
-    ride.position.keys = {PackCompVec3(0, {0.0f, 0.3f, -8.5f}, {}, {})};
+    ride.position.keys = {PackCompVec3(0, {0.0f, 1.2f, -7.5f}, {}, {})};
     ride.progress.keys = {Ramp(0, 0.0f, 1.0f / 8.0f), Ramp(480, 1.0f, 1.0f / 8.0f)};
     ride.follow = {{"SamplePath", 0.0f, 0.0f, 0.0f, 0, 0.0f}};
     ride.flags = FRAME_PLAYING;
