@@ -488,7 +488,7 @@ int ShadowAlpha(Bitmap_Z* b, int x, int y)
 
 } // namespace
 
-// A skinned caster: a box whose every vertex follows bone ROOT, in a level-of-detail object
+// A skinned caster: a box whose every vertex follows bone ARM, in a level-of-detail object
 // with a shadow sphere of radius 2 about (0, 1, 0). Its silhouette follows the bone; a mesh
 // whose instance data has flag 0x20 casts none.
 TEST(SkinRVL_Z, ShadowSilhouetteFollowsTheBonesAndSkipsNoShadowMeshes)
@@ -502,13 +502,16 @@ TEST(SkinRVL_Z, ShadowSilhouetteFollowsTheBonesAndSkipsNoShadowMeshes)
     skinRec.objects = {"SkinBox"};
     SkinEntryRecord entry;
     for (size_t i = 0; i < box.points.size(); ++i) entry.vertices.push_back({uint32_t(i), 1.0f});
-    skinRec.parts = {{"ROOT", {entry}}};
+    skinRec.parts = {{"ARM", {entry}}};
     PayloadWriter wk;
     WriteSkin(wk, "SkinCaster", skinRec);
     SkinRVL_ZHdl skin = env.Keep(env.Load<SkinRVL_ZHdl>("Skin", "SkinCaster", wk));
     SkelRecord skelRec;
-    skelRec.bones.resize(1);
+    skelRec.bones.resize(2);
     skelRec.bones[0].name = "ROOT";
+    skelRec.bones[1].name = "ARM";
+    skelRec.bones[1].father = "ROOT";
+    skelRec.bones[1].translation = {1.0f, 0.0f, 0.0f};
     LinkBones(skelRec.bones);
     skelRec.root = "ROOT";
     skelRec.otherDatas.push_back({"MeshData", "SkinBoxData", {}});
@@ -532,8 +535,8 @@ TEST(SkinRVL_Z, ShadowSilhouetteFollowsTheBonesAndSkipsNoShadowMeshes)
     d->SetShadowData(n, Vec3f(0.0f, 1.0f, 8.0f), GroundHit(Vec3f(0.0f, 0.0f, 8.0f), n, nullptr), 2.0f);
     Light_ZHdl light = env.Keep(env.Scene().New<Light_ZHdl>("Light", "Sun"));
     light->SetDirection(Vec3f(0.0f, -1.0f, 0.0f));     // straight down: no tilt
-    Node_Z* root = skel->GetNode(gData.m_pAnimationManager->GetNodeByName(Name_Z("ROOT")));
-    ASSERT_NE(root, nullptr);
+    Node_Z* arm = skel->GetNode(gData.m_pAnimationManager->GetNodeByName(Name_Z("ARM")));
+    ASSERT_NE(arm, nullptr);
 
     // The enlarged sphere (radius 2.4) fills the 128 pixels: 26.7 pixels a unit.
     struct Case { const char* name; f32 shift; u32 flags; int at; int clear; bool casts; };
@@ -542,7 +545,7 @@ TEST(SkinRVL_Z, ShadowSilhouetteFollowsTheBonesAndSkipsNoShadowMeshes)
                           {"mesh flagged 0x20: no silhouette", 0.0f, 0x20, 64, 30, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        root->SetTranslation(Vec3f(c.shift, 0.0f, 0.0f));
+        arm->SetTranslation(Vec3f(1.0f + c.shift, 0.0f, 0.0f));
         skel->UpdateTree();
         skel->GetOtherDatas()[0]->DisableFlag(0x20);
         skel->GetOtherDatas()[0]->EnableFlag(c.flags);
