@@ -1,13 +1,19 @@
 // A frame of the program on the sample data with 8 projected shadows against the same frame
-// with none: the sample world as its start script makes it (its crate casts one shadow) plus 7
-// clones of the crate in the camera's view, each with the mover the game gives it, which
-// marks it to cast a shadow every frame. Without shadows the 8 crates' nodes carry the
-// no-shadow flag, so no request is queued. One raster thread. The counter "copies" is the
-// frame-buffer copies per frame (each shadow adds one); the ratio printed at the end is the
-// cost of the 8 shadows in the frame.
+// with none: the sample world as its start script makes it plus 7 clones of its crate in the
+// camera's view, each with the mover the game gives it. The movers' shadow probe meets patch
+// surfaces only and the sample's ground is a mesh, so each crate is handed the ground below it
+// once, as its mover would hand it over a surface, and its probe is turned off. Without
+// shadows the 8 crates' nodes carry the no-shadow flag, so no request is queued. One raster
+// thread. The counter "copies" is the frame-buffer copies per frame (the frame's own, the corner
+// the shadow pass saves, and one per shadow); the ratio printed at the end is the frame with 8
+// shadows over the frame without.
 #include "BenchRatio.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
+#include "Agents/MovingAgent_Z.h"
+#include "Collision/ColLineResult_Z.h"
+#include "Collision/ObjectCollisionTools_Z.h"
+#include "Move/ObjectMove_Z.h"
 #include "Agents/Game_Z.h"
 #include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
@@ -15,6 +21,7 @@
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/Node_Z.h"
+#include "Render/ObjectDatas_Z.h"
 #include "Render/World_Z.h"
 #include "Shell/MainGame_Z.h"
 #include "Host.h"
@@ -82,6 +89,21 @@ struct Sample {
             casters.push_back(c);
         }
         for (int i = 0; i < 30; ++i) Frame();
+        for (Node_Z* c : casters) {
+            MovingAgent_Z* agent = dynamic_cast<MovingAgent_Z*>(c->GetAgent().GetPtr());
+            ObjectMove_Z* mover = agent ? (ObjectMove_Z*)agent->GetObjectMove() : nullptr;
+            Sphere_Z sphere;
+            if (!mover || !mover->GetSphere(sphere, MOVE_SPHERE_SHADOW, 0)) Fail("a crate has no shadow sphere");
+            mover->DisableFlag(MOVE_SHADOW | MOVE_MIRROR, 0);
+            // Beside the slab's vertices, where its strips meet.
+            const Vec3f top = sphere.m_Center + Vec3f(0.05f, 0.1f, 0.05f);
+            ColLineResult_Z hit = EmptyLineResult();
+            if (!world->GetCollisionLines(Segment_Z(top, Vec3f(0.0f, -1.0f, 0.0f), 10.0f), hit,
+                                          ColFlagHigh(COLFLAG_HI_MESH) | 0x2, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN))
+                Fail("no ground under a crate");
+            c->GetObjectDatas()->SetShadowData(c, top, hit, sphere.m_Radius);
+        }
+        Frame();
     }
     [[noreturn]] static void Fail(const char* what)
     {

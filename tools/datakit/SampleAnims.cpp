@@ -9,6 +9,7 @@ namespace {
 // Playing from the load on (playing, started, orders run), and again after every reset.
 constexpr uint16_t FRAME_PLAYING = 0x47;
 constexpr uint8_t MATERIAL_PLAYING = 0x11;
+constexpr uint16_t KIND_ROTSHAPE = 4;
 
 KeyHermiteFloat Ramp(int16_t time, float value, float slope) { return {time, value, slope, slope}; }
 
@@ -61,7 +62,44 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
         grids.display.Add("SamplePlatform", {{0.0f, 1.2f, -2.0f}, 6.6f}, platformNode.displayCells);
     nodes.back().second.nextBrother = "SamplePlatform";
     platformNode.prevBrother = nodes.back().first;
+    platformNode.headSon = "SampleSprites";
     nodes.push_back({"SamplePlatform", platformNode});
+
+    // Riding on the platform, a set of three yellow sprites facing the camera; its data can
+    // lay a ground square under them when a mover hands it the ground below.
+    MaterialRecord spriteMat;
+    spriteMat.color = {1.0f, 0.9f, 0.2f};
+    spriteMat.tevColor = {0.6f, 0.5f, 0.1f};
+    WriteMaterial(record("Material", "SampleSpriteMat"), "SampleSpriteMat", spriteMat);
+    RotShapeRecord sprites;
+    sprites.head.kind = KIND_ROTSHAPE;
+    sprites.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
+    sprites.head.sphere = {{0.0f, 0.4f, 0.0f}, 0.8f};
+    sprites.centres = {{-0.4f, 0.4f, 0.0f}, {0.0f, 0.45f, 0.0f}, {0.4f, 0.4f, 0.0f}};
+    sprites.materialIndexes = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        sprites.corners.push_back({0.15f, 0.25f, 0.0f});
+        sprites.corners.push_back({-0.15f, -0.25f, 0.0f});
+        for (const MeshUV& uv : {MeshUV{0.0f, 0.0f}, MeshUV{1.0f, 0.0f}, MeshUV{1.0f, 1.0f}, MeshUV{0.0f, 1.0f}})
+            sprites.uvs.push_back(uv);
+    }
+    sprites.materials = {"SampleSpriteMat"};
+    sprites.facing = 1;
+    WriteRotShape(record("RotShape", "SampleSpriteSet"), "SampleSpriteSet", sprites);
+    const SceneVec3 spritesLocal{0.0f, 0.08f, 0.0f};
+    NodeRecord spriteNode = NodeAt(SampleAdd(platformAt, spritesLocal), "SampleSpriteSet");
+    spriteNode.father = "SamplePlatform";
+    spriteNode.translation = spritesLocal;
+    spriteNode.data.className = "RotShapeData";
+    spriteNode.data.objectName = "SampleSpriteData";
+    RotShapeDataRecord spriteData;
+    spriteData.head.sphere = sprites.head.sphere;
+    spriteData.flags.assign(3, 0);
+    spriteData.sprites.resize(3);
+    WriteRotShapeData(spriteNode.data.payload, "SampleSpriteData", spriteData);
+    spriteNode.displayEntry =
+        grids.display.Add("SampleSprites", {{0.0f, 1.6f, -2.0f}, 6.8f}, spriteNode.displayCells);
+    nodes.push_back({"SampleSprites", spriteNode});
 
     AnimFrameRecord ride;
     ride.node = "SamplePlatform";
