@@ -20,13 +20,29 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // This suite's own names, apart from the suites compiled with it in one unit.
 namespace SampleShadows_testSuite {
 
 namespace {
 
-class SampleShadows : public SampleProgramTest {};
+class SampleShadows : public SampleProgramTest {
+protected:
+    // Quads of four vertices in the sprite format (position, colour, coordinate) that the next
+    // frame draws: the ground squares.
+    static int SquaresDrawnInAFrame()
+    {
+        GXHostTraceEnable(true);
+        GXHostTraceClear();
+        Frame();
+        GXHostTraceEnable(false);
+        int n = 0;
+        for (size_t i = 0; i < GXHostTraceSize(); ++i) n += std::string(GXHostTraceLine(i)) == "draw 0x80 fmt 1 verts 4";
+        GXHostTraceClear();
+        return n;
+    }
+};
 
 // The alpha of pixel (x, y) of the 128 x 128 shadow bitmap, in the tiled RGBA8 layout the copy
 // writes (4 x 4 tiles of 64 bytes: 32 bytes A R, then 32 bytes G B).
@@ -157,6 +173,71 @@ TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
     const Changed scrolled = Compare(p[3], p[2], now.x0, now.x1 + 1, now.y0, now.y1 + 1);
     EXPECT_GT(scrolled.count, now.count / 10);
     EXPECT_EQ(Compare(p[3], p[2]).count, scrolled.count);
+}
+
+namespace {
+
+// The picture shown now, 640 x 480 RGB.
+std::vector<u8> Shown()
+{
+    std::vector<u8> rgb(size_t(640) * 480 * 3);
+    u32 w = 0, h = 0;
+    if (!VIHostCapture(rgb.data(), rgb.size(), &w, &h) || w != 640 || h != 480) rgb.clear();
+    return rgb;
+}
+
+} // namespace
+
+// The sprite set riding the platform: once the platform is in view at the right (above the
+// placed dog, over the ground the lamp lights), its three yellow sprites face the camera,
+// whole. Handed the ground below them (as a mover over a patch surface would), the set's data
+// lays its square on the ground under them, drawn in each frame's transparent pass.
+TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
+{
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    ASSERT_GT(gData.m_pGameManager->GetNbGames(), 0);
+    World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
+    ASSERT_NE(w, nullptr);
+    Node_Z* platform = w->GetNodeByName(Name_Z("SamplePlatform"));
+    Node_Z* sprites = w->GetNodeByName(Name_Z("SampleSprites"));
+    ASSERT_TRUE(platform && sprites);
+    ASSERT_EQ(sprites->GetFather(), platform);
+    // Until the platform stands right of the crate, above the placed dog.
+    for (int i = 0; i < 600 && !(platform->GetWorldTranslation().x > 1.8f); ++i) Frame();
+    ASSERT_LT(platform->GetWorldTranslation().x, 2.4f);
+    Frame();
+    const std::vector<u8> before = Shown();
+    ASSERT_FALSE(before.empty());
+    // (The ground the lamp lights is yellowish too: the sky's rows only.)
+    auto yellow = [](const u8* p) { return p[0] > 200 && p[1] > 200 && p[2] < 120; };
+    int x0 = 640, x1 = -1, y0 = 480, y1 = -1, count = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 320; x < 640; ++x)
+            if (yellow(&before[(size_t(y) * 640 + x) * 3])) {
+                ++count;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    // Three sprites of 0.2 x 0.24 units about 5.5 units away: some 25 x 30 pixels each, right
+    // of the crate, above the platform.
+    EXPECT_GT(count, 3 * 15 * 20);
+    EXPECT_GT(x0, 445);
+    EXPECT_LT(y1, 60);
+    EXPECT_GT(y0, 0);
+    EXPECT_GT(x1 - x0, 80);
+
+    // The ground square: one blended quad of four vertices in the sprite format, drawn in the
+    // transparent pass of each frame once the data has the ground, none before.
+    EXPECT_EQ(SquaresDrawnInAFrame(), 0);
+    const Vec3f from = sprites->GetWorldTranslation();
+    ColLineResult_Z hit = EmptyLineResult();
+    ASSERT_TRUE(w->GetCollisionLines(Segment_Z(from, Vec3f(0.0f, -1.0f, 0.0f), 10.0f), hit,
+                                     ColFlagHigh(COLFLAG_HI_MESH) | 0x2, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN));
+    ASSERT_EQ(hit.m_pNode, (Node_Z*)w->GetNodeByName(Name_Z("SampleSlab")));
+    sprites->GetObjectDatas()->SetShadowData(sprites, from, hit, 0.0f);
+    EXPECT_TRUE(sprites->GetFlags() & NODE_CAST_SHADOW);
+    EXPECT_EQ(SquaresDrawnInAFrame(), 1);
+    EXPECT_EQ(SquaresDrawnInAFrame(), 1);
 }
 
 } // namespace SampleShadows_testSuite

@@ -74,12 +74,12 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     RotShapeRecord sprites;
     sprites.head.kind = KIND_ROTSHAPE;
     sprites.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
-    sprites.head.sphere = {{0.0f, 0.4f, 0.0f}, 0.8f};
-    sprites.centres = {{-0.4f, 0.4f, 0.0f}, {0.0f, 0.45f, 0.0f}, {0.4f, 0.4f, 0.0f}};
+    sprites.head.sphere = {{0.0f, 0.14f, 0.0f}, 0.6f};
+    sprites.centres = {{-0.4f, 0.14f, 0.0f}, {0.0f, 0.14f, 0.0f}, {0.4f, 0.14f, 0.0f}};
     sprites.materialIndexes = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-        sprites.corners.push_back({0.15f, 0.25f, 0.0f});
-        sprites.corners.push_back({-0.15f, -0.25f, 0.0f});
+        sprites.corners.push_back({0.1f, 0.12f, 0.0f});
+        sprites.corners.push_back({-0.1f, -0.12f, 0.0f});
         for (const MeshUV& uv : {MeshUV{0.0f, 0.0f}, MeshUV{1.0f, 0.0f}, MeshUV{1.0f, 1.0f}, MeshUV{0.0f, 1.0f}})
             sprites.uvs.push_back(uv);
     }
