@@ -135,11 +135,11 @@ Changed Compare(const PommetPicture& a, const PommetPicture& b, int xMin = 0, in
 
 } // namespace
 
-// The platform rides the path in 8 seconds, held across the camera's view behind the crate,
-// with its material scrolling once every 3 seconds. Frame 20: not yet in view. Frames 180 and
-// 210: above the player dog at the left, half a second apart, moved to the right. Frame 690,
-// one ride after 210: in the same place, its texture moved on by 2/3 of a turn. (The lamp holds
-// its colour in all four: its pulse comes in the 8th second of each 9.)
+// The platform, with the sprites on it, rides the path in 8 seconds, held across the camera's
+// view behind the crate, its material scrolling once every 3 seconds. Frame 20: not yet in
+// view. Frames 180 and 210: above the player dog at the left, half a second apart, moved to
+// the right. Frame 690, one ride after 210: in the same place, its texture moved on by 2/3 of
+// a turn. (The lamp holds its colour in all four: its pulse comes in the 8th second of each 9.)
 TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_platform_" + std::to_string(getpid());
@@ -158,7 +158,7 @@ TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
     // Where the platform is, against the picture without it.
     const Changed early = Compare(p[1], p[0]), now = Compare(p[2], p[0]), again = Compare(p[3], p[0]);
     ASSERT_GT(now.count, 2000);
-    EXPECT_LT(now.x1, 200);             // left of the crate
+    EXPECT_LT(now.x1, 260);             // left of the crate's middle (behind its left half)
     EXPECT_LT(now.y1, 120);             // above the dog's back, in the sky
     // Half a second earlier it stood further left: moved.
     ASSERT_GT(early.count, 500);
