@@ -1,6 +1,7 @@
 #include "Geometry/LodDataRVL_Z.h"
 #include "Geometry/Lod_Z.h"
 #include "Geometry/MeshRVL_Z.h"
+#include "Geometry/SkinRVL_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
@@ -173,14 +174,15 @@ void LodDataRVL_Z::DrawShadowRequest(DrawInfo_Z& info)
     view.m[3][2] = 50.0f;
     Mat4x4 local = view * (move * (Linear(world) * tilt));
     r->SetLocal2Cam(local);
+    // Any other kind of caster leaves the texture clear.
     if (caster && caster->GetGeometryType() == OBJECT_MESH) {
         if (MeshRVL_Z* mesh = dynamic_cast<MeshRVL_Z*>(caster)) {
             info.m_pPositions = mesh->GetPoints().GetArrayPtr();
             mesh->DrawShadow(info, datum);
         }
+    } else if (caster && caster->GetGeometryType() == OBJECT_SKIN) {
+        if (SkinRVL_Z* skin = dynamic_cast<SkinRVL_Z*>(caster)) skin->DrawShadow(info, datum);
     }
-    // NOTE: a skin caster's silhouette comes with the skin drawing; until then, as any other
-    // kind, it leaves the texture clear.
 
     // Copy into the instance's texture, clearing the corner for the next request.
     GXInvalidateTexAll();

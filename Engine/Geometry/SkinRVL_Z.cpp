@@ -18,6 +18,8 @@
 namespace {
 
 const char* const WHO = "Skin";
+// Instance-data flag of a skin's mesh that is drawn but casts no shadow.
+constexpr u32 DATAFLAG_NO_SHADOW = 0x20;
 
 alignas(32) Vec3f sTrsVtx[Skin_Z::MAX_SKIN_VERTICES];
 alignas(32) Vec3f sTrsNrm[Skin_Z::MAX_SKIN_VERTICES];
@@ -138,6 +140,26 @@ void SkinRVL_Z::CalcSkinForShadow(DrawInfo_Z& info, Skel_Z* skeleton, long k)
             if (w < first) dst[b.m_Index] = v;
             else dst[b.m_Index] += v;
         }
+    }
+}
+
+void SkinRVL_Z::DrawShadow(DrawInfo_Z& info, ObjectDatas_Z* data)
+{
+    Skel_Z* skel = dynamic_cast<Skel_Z*>(data);
+    if (!skel) return;
+    for (s32 i = 0; i < m_Objects.GetSize(); ++i) {
+        GXDrawDone();   // the previous mesh has read the shared buffer
+        Object_Z* object = m_Objects[i];
+        MeshRVL_Z* mesh = object && object->GetGeometryType() == OBJECT_MESH ? dynamic_cast<MeshRVL_Z*>(object) : nullptr;
+        if (!mesh || Hidden(skel, i, DATAFLAG_HIDDEN | DATAFLAG_NO_SHADOW)) continue;
+        info.m_pPositions = sTrsVtx;
+        // NOTE: cleared first, so that a skin without first-touch counts (or with counts that
+        // miss a vertex) adds onto zero rather than onto the previous object's vertices.
+        ClearBlocks(sTrsVtx, Min<s32>(mesh->GetPoints().GetSize(), MAX_SKIN_VERTICES));
+        CalcSkinForShadow(info, skel, i);
+        ObjectDatas_Z* other = i < skel->GetOtherDatas().GetSize() ? (ObjectDatas_Z*)skel->GetOtherDatas()[i] : nullptr;
+        mesh->DrawShadow(info, other);
+        GXDrawDone();
     }
 }
 

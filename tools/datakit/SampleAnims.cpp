@@ -9,6 +9,7 @@ namespace {
 // Playing from the load on (playing, started, orders run), and again after every reset.
 constexpr uint16_t FRAME_PLAYING = 0x47;
 constexpr uint8_t MATERIAL_PLAYING = 0x11;
+constexpr uint16_t KIND_ROTSHAPE = 4;
 
 KeyHermiteFloat Ramp(int16_t time, float value, float slope) { return {time, value, slope, slope}; }
 
@@ -21,15 +22,16 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
         return AddSampleRecord(records, cls, name);
     };
 
-    // The platform's material scrolls its texture along u once every 2 seconds.
+    // The platform's material scrolls its texture along u once every 3 seconds: 8 seconds (one
+    // ride) apart the platform stands in the same place with its texture moved on by 2/3.
     MaterialRecord scroll;
     scroll.bitmap0 = "SampleGroundBitmap";
     scroll.color = {0.9f, 0.8f, 0.5f};
     WriteMaterial(record("Material", "SampleScroll"), "SampleScroll", scroll);
     MaterialAnimRecord scrollAnim;
     scrollAnim.playFlags = MATERIAL_PLAYING;
-    scrollAnim.duration = 2.0f;
-    scrollAnim.offset.keys = {{0, {0.0f, 0.0f}}, {120, {1.0f, 0.0f}}};
+    scrollAnim.duration = 3.0f;
+    scrollAnim.offset.keys = {{0, {0.0f, 0.0f}}, {180, {1.0f, 0.0f}}};
     scrollAnim.material = "SampleScroll";
     WriteMaterialAnim(record("MaterialAnim", "SampleScrollAnim"), "SampleScrollAnim", scrollAnim);
 
@@ -44,24 +46,65 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     WriteMaterialLib(record("MaterialObj", "DB:>SampleMaterials.KOBALBITMAP"), "DB:>SampleMaterials.KOBALBITMAP",
                      {"SHADOW", "SampleScrollAnim"});
 
-    // The platform: a flat box that rides the walking path in 8 seconds, round and round.
+    // The platform: a flat box that rides the walking path in 8 seconds, round and round, held
+    // 8.5 units nearer the far side so that it passes across the game camera's view behind the
+    // crate (the path itself lies behind the camera).
     const MeshRecord platform = SmallBoxMesh({0.6f, 0.08f, 0.6f}, "SampleScroll");
     WriteMesh(record("Mesh", "SamplePlatformMesh"), "SamplePlatformMesh", platform);
-    const SceneVec3 platformAt{-6.0f, 0.3f, 6.0f};
+    const SceneVec3 platformAt{-6.0f, 1.2f, -1.5f};
     NodeRecord platformNode = NodeAt(platformAt, "SamplePlatformMesh");
     platformNode.father = "SampleRoot";
     platformNode.data.className = "MeshData";
     platformNode.data.objectName = "SamplePlatformData";
     WriteMeshData(platformNode.data.payload, "SamplePlatformData", {0, platform.head.sphere});
-    platformNode.displayEntry = grids.display.Add("SamplePlatform", {platformAt, 1.0f}, platformNode.displayCells);
+    // Filed in the display cells of its whole ride: it is drawn wherever the ride takes it.
+    platformNode.displayEntry =
+        grids.display.Add("SamplePlatform", {{0.0f, 1.2f, -2.0f}, 6.6f}, platformNode.displayCells);
     nodes.back().second.nextBrother = "SamplePlatform";
     platformNode.prevBrother = nodes.back().first;
+    platformNode.headSon = "SampleSprites";
     nodes.push_back({"SamplePlatform", platformNode});
+
+    // Riding on the platform, a set of three yellow sprites facing the camera; its data can
+    // lay a ground square under them when a mover hands it the ground below.
+    MaterialRecord spriteMat;
+    spriteMat.color = {1.0f, 0.9f, 0.2f};
+    spriteMat.tevColor = {0.6f, 0.5f, 0.1f};
+    WriteMaterial(record("Material", "SampleSpriteMat"), "SampleSpriteMat", spriteMat);
+    RotShapeRecord sprites;
+    sprites.head.kind = KIND_ROTSHAPE;
+    sprites.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
+    sprites.head.sphere = {{0.0f, 0.14f, 0.0f}, 0.6f};
+    sprites.centres = {{-0.4f, 0.14f, 0.0f}, {0.0f, 0.14f, 0.0f}, {0.4f, 0.14f, 0.0f}};
+    sprites.materialIndexes = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        sprites.corners.push_back({0.1f, 0.12f, 0.0f});
+        sprites.corners.push_back({-0.1f, -0.12f, 0.0f});
+        for (const MeshUV& uv : {MeshUV{0.0f, 0.0f}, MeshUV{1.0f, 0.0f}, MeshUV{1.0f, 1.0f}, MeshUV{0.0f, 1.0f}})
+            sprites.uvs.push_back(uv);
+    }
+    sprites.materials = {"SampleSpriteMat"};
+    sprites.facing = 1;
+    WriteRotShape(record("RotShape", "SampleSpriteSet"), "SampleSpriteSet", sprites);
+    const SceneVec3 spritesLocal{0.0f, 0.08f, 0.0f};
+    NodeRecord spriteNode = NodeAt(SampleAdd(platformAt, spritesLocal), "SampleSpriteSet");
+    spriteNode.father = "SamplePlatform";
+    spriteNode.translation = spritesLocal;
+    spriteNode.data.className = "RotShapeData";
+    spriteNode.data.objectName = "SampleSpriteData";
+    RotShapeDataRecord spriteData;
+    spriteData.head.sphere = sprites.head.sphere;
+    spriteData.flags.assign(3, 0);
+    spriteData.sprites.resize(3);
+    WriteRotShapeData(spriteNode.data.payload, "SampleSpriteData", spriteData);
+    spriteNode.displayEntry =
+        grids.display.Add("SampleSprites", {{0.0f, 1.6f, -2.0f}, 6.8f}, spriteNode.displayCells);
+    nodes.push_back({"SampleSprites", spriteNode});
 
     AnimFrameRecord ride;
     ride.node = "SamplePlatform";
     ride.duration = 8.0f;
-    ride.position.keys = {PackCompVec3(0, {0.0f, 0.3f, 0.0f}, {}, {})};
+    ride.position.keys = {PackCompVec3(0, {0.0f, 1.2f, -7.5f}, {}, {})};
     ride.progress.keys = {Ramp(0, 0.0f, 1.0f / 8.0f), Ramp(480, 1.0f, 1.0f / 8.0f)};
     ride.follow = {{"SamplePath", 0.0f, 0.0f, 0.0f, 0, 0.0f}};
     ride.flags = FRAME_PLAYING;

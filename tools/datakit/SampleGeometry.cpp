@@ -4,6 +4,8 @@
 namespace {
 
 constexpr uint16_t KIND_MESH = 6;
+constexpr uint16_t KIND_LOD = 5;
+constexpr size_t LOD_COL_SPHERE = 0, LOD_SHADOW_SPHERE = 15;
 // Without a collision grid the ground stays out of it.
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
 // Node flag of a node whose object a skeleton deforms: its animated agent gets a player. The
@@ -56,8 +58,20 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
     if (collision) crate.boxes.push_back({0.5f, 0, 0, 0, 0, 1.0f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1.0f, 1, 1, 1, 0});
     crate.materials = {"SampleStone"};
     FitMeshSphere(crate);
-    // Named after the agent class its node gets: the crate is moved by a mover that falls and lands.
-    WriteMesh(record("Mesh", "Throwable_Z"), "Throwable_Z", crate);
+    WriteMesh(record("Mesh", "SampleCrateMesh"), "SampleCrateMesh", crate);
+    // Its level-of-detail object, named after the agent class its node gets (the crate is moved
+    // by a mover that falls and lands): one level, the mesh, which answers the collision
+    // queries; its bounding sphere as collision sphere, and as shadow sphere so that the
+    // mover's shadow step makes it cast a projected shadow.
+    LodRecord crateLod;
+    crateLod.head.kind = KIND_LOD;
+    crateLod.head.flags = crate.head.flags;
+    crateLod.head.sphere = crate.head.sphere;
+    const SceneSphere& cs = crate.head.sphere;
+    crateLod.volumes[LOD_COL_SPHERE] = {cs.center.x, cs.center.y, cs.center.z, cs.radius};
+    crateLod.volumes[LOD_SHADOW_SPHERE] = {cs.center.x, cs.center.y, cs.center.z, cs.radius};
+    crateLod.levels = {"SampleCrateMesh"};
+    WriteLod(record("Lod", "Throwable_Z"), "Throwable_Z", crateLod);
 
     // The dog: its body mesh, its skin and its level-of-detail object.
     const MeshRecord dogMesh = MakeSampleDogMesh();
@@ -75,9 +89,13 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)
     if (collision) groundNode.collisionEntry = collision->Add("SampleSlab", ground.head.sphere, groundNode.collisionCells);
 
     NodeRecord crateNode = NodeAt(crateAt, "Throwable_Z");
-    crateNode.data.className = "MeshData";
-    crateNode.data.objectName = "SampleCrateData";
-    WriteMeshData(crateNode.data.payload, "SampleCrateData", {0, crate.head.sphere});
+    crateNode.data.className = "LodData";
+    crateNode.data.objectName = "SampleCrateLodData";
+    LodDataRecord crateData;
+    crateData.head.sphere = crate.head.sphere;
+    crateData.levels.push_back({"MeshData", "SampleCrateData", {}});
+    WriteMeshData(crateData.levels.back().payload, "SampleCrateData", {0, crate.head.sphere});
+    WriteLodData(crateNode.data.payload, "SampleCrateLodData", crateData);
     const SceneSphere crateWorld{Plus(crate.head.sphere.center, crateAt), crate.head.sphere.radius};
     crateNode.displayEntry = display.Add("SampleCrate", crateWorld, crateNode.displayCells);
     if (collision) crateNode.collisionEntry = collision->Add("SampleCrate", crateWorld, crateNode.collisionCells);

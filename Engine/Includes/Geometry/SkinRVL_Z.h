@@ -32,6 +32,9 @@ public:
     void            CalcSkin(DrawInfo_Z& info, Skel_Z* skeleton, long k);
     // Vertices only, without clearing: the first-touch weights store, the others add.
     void            CalcSkinForShadow(DrawInfo_Z& info, Skel_Z* skeleton, long k);
+    // The silhouette of the skin's meshes for a projected shadow, with the caster pass's state
+    // and matrix already loaded: each mesh skinned into TrsVtx and drawn positions only.
+    void            DrawShadow(DrawInfo_Z& info, ObjectDatas_Z* skeleton);
 
     DynArray_Z<SkinFirstTouch_Z, 4>& GetFirstTouch() { return m_FirstTouch; }
 

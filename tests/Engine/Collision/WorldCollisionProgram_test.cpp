@@ -3,6 +3,7 @@
 #include "Support/SampleProgram.h"
 #include "Support/ColTestObject.h"
 #include "Core/ClassManager_Z.h"
+#include "Geometry/Lod_Z.h"
 #include "Render/WorldManager_Z.h"
 
 class WorldCollision_ZProgram : public SampleProgramTest {};
@@ -55,13 +56,16 @@ TEST_F(WorldCollision_ZProgram, TheSampleCrateAndTriggerAnswerTheWorldQueries)
     Node_ZHdl trigger = world->GetNodeByName(Name_Z("SampleTrigger"));
     ASSERT_TRUE(crate.IsValid() && slab.IsValid() && trigger.IsValid());
 
-    // A segment dropped onto the crate meets its box volume's top face before the slab.
-    const u64 meshBoxes = ColFlagHigh(COLFLAG_HI_MESH | COLFLAG_HI_MESH_BOX) | 0x2;
+    // A segment dropped onto the crate meets its box volume's top face before the slab (the
+    // crate's level-of-detail object hands a segment asking for no volume set to its mesh).
+    const u64 meshBoxes = ColFlagHigh(COLFLAG_HI_MESH | COLFLAG_HI_MESH_BOX | COLFLAG_HI_MESH_LINES) | 0x2;
+    Lod_Z* crateLod = dynamic_cast<Lod_Z*>((Object_Z*)crate->GetObject());
+    ASSERT_TRUE(crateLod && crateLod->GetNbLevels() == 1);
     const Segment_Z drop(Vec3f(0.2f, 5.0f, -0.1f), Vec3f(0.2f, -5.0f, -0.1f));
     ColLineResult_Z r;
     ASSERT_EQ(world->GetCollisionLines(drop, r, meshBoxes, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN), 1);
     EXPECT_EQ(r.m_pNode, (Node_Z*)crate);
-    EXPECT_EQ(r.m_pObject, (Object_Z*)crate->GetObject());
+    EXPECT_EQ(r.m_pObject, crateLod->GetLevelObject(0));
     EXPECT_EQ(r.m_CollisionFlag, ColFlagHigh(0x140));
     EXPECT_EQ(r.m_Element, 0);
     EXPECT_NEAR(r.m_Distance, 4.0f, 1e-4f);

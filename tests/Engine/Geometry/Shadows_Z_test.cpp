@@ -475,4 +475,99 @@ TEST(Lod_Z, BoneShadowSphereTakesTheThirdRowOfBoneThenNode)
     EXPECT_NEAR(s.m_Radius, 0.5f * 6.0f, 1e-3f);
 }
 
+namespace {
+
+// The alpha of pixel (x, y) of a tiled RGBA8 shadow bitmap (4 x 4 tiles of 64 bytes: 32 bytes
+// A R, then 32 bytes G B).
+int ShadowAlpha(Bitmap_Z* b, int x, int y)
+{
+    const u8* p = (const u8*)b->GetPixels();
+    const int tile = (y / 4) * (128 / 4) + x / 4;
+    return p[tile * 64 + ((y % 4) * 4 + x % 4) * 2];
+}
+
+} // namespace
+
+// A skinned caster: a box whose every vertex follows bone ARM, in a level-of-detail object
+// with a shadow sphere of radius 2 about (0, 1, 0). Its silhouette follows the bone; a mesh
+// whose instance data has flag 0x20 casts none.
+TEST(SkinRVL_Z, ShadowSilhouetteFollowsTheBonesAndSkipsNoShadowMeshes)
+{
+    GeometryEnv env;
+    RVLRenderer_Z* r = env.MakeRenderer();
+    const MeshRecord box = BoxMesh();
+    env.LoadMesh("SkinBox", box);
+    SkinRecord skinRec;
+    skinRec.head.kind = 3;
+    skinRec.objects = {"SkinBox"};
+    SkinEntryRecord entry;
+    for (size_t i = 0; i < box.points.size(); ++i) entry.vertices.push_back({uint32_t(i), 1.0f});
+    skinRec.parts = {{"ARM", {entry}}};
+    PayloadWriter wk;
+    WriteSkin(wk, "SkinCaster", skinRec);
+    SkinRVL_ZHdl skin = env.Keep(env.Load<SkinRVL_ZHdl>("Skin", "SkinCaster", wk));
+    SkelRecord skelRec;
+    skelRec.bones.resize(2);
+    skelRec.bones[0].name = "ROOT";
+    skelRec.bones[1].name = "ARM";
+    skelRec.bones[1].father = "ROOT";
+    skelRec.bones[1].translation = {1.0f, 0.0f, 0.0f};
+    LinkBones(skelRec.bones);
+    skelRec.root = "ROOT";
+    skelRec.otherDatas.push_back({"MeshData", "SkinBoxData", {}});
+    WriteMeshData(skelRec.otherDatas.back().payload, "SkinBoxData", {});
+    skelRec.boneLists.push_back({});
+    PayloadWriter ws;
+    WriteSkel(ws, "SkinCasterSkel", skelRec);
+    Skel_ZHdl skel = env.Keep(env.Load<Skel_ZHdl>("Skel", "SkinCasterSkel", ws));
+    LodRecord lodRec;
+    lodRec.head.kind = 5;
+    lodRec.volumes[Lod_Z::SHADOW_SPHERE] = {0, 1, 0, 2.0f};
+    lodRec.levels = {"SkinCaster"};
+    PayloadWriter wl;
+    WriteLod(wl, "SkinnedCaster", lodRec);
+    LodRVL_ZHdl lod = env.Keep(env.Load<LodRVL_ZHdl>("Lod", "SkinnedCaster", wl));
+    LodDataRVL_ZHdl d = env.Keep(env.Scene().New<LodDataRVL_ZHdl>("LodData", "SkinnedData"));
+    d->GetLevelDatas().Add(ObjectDatas_ZHdl(skel));
+    Node_ZHdl n = env.Keep(env.Scene().NodeAt("SkinnedNode", Vec3f(0.0f, 0.0f, 8.0f)));
+    n->SetObject(lod);
+    n->SetObjectDatas(d);
+    d->SetShadowData(n, Vec3f(0.0f, 1.0f, 8.0f), GroundHit(Vec3f(0.0f, 0.0f, 8.0f), n, nullptr), 2.0f);
+    Light_ZHdl light = env.Keep(env.Scene().New<Light_ZHdl>("Light", "Sun"));
+    light->SetDirection(Vec3f(0.0f, -1.0f, 0.0f));     // straight down: no tilt
+    Node_Z* arm = skel->GetNode(gData.m_pAnimationManager->GetNodeByName(Name_Z("ARM")));
+    ASSERT_NE(arm, nullptr);
+
+    // The enlarged sphere (radius 2.4) fills the 128 pixels: 26.7 pixels a unit.
+    struct Case { const char* name; f32 shift; u32 flags; int at; int clear; bool casts; };
+    const Case cases[] = {{"at rest: over the centre", 0.0f, 0, 64, 30, true},
+                          {"bone one unit along x: a unit to the right", 1.0f, 0, 91, 64, true},
+                          {"mesh flagged 0x20: no silhouette", 0.0f, 0x20, 64, 30, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arm->SetTranslation(Vec3f(1.0f + c.shift, 0.0f, 0.0f));
+        skel->UpdateTree();
+        skel->GetOtherDatas()[0]->DisableFlag(0x20);
+        skel->GetOtherDatas()[0]->EnableFlag(c.flags);
+        r->BeginRender();
+        r->SetActiveViewport(0);
+        DrawInfo_Z info;
+        env.Context(info, n);
+        info.m_pLight = light;
+        d->Draw(info);
+        ASSERT_EQ(r->GetNbShadowRequests(), 1);
+        r->DrawPostRenderEffects(info);
+        Bitmap_Z* b = d->GetShadowBitmap();
+        ASSERT_TRUE(b && b->GetPixels());
+        EXPECT_EQ(ShadowAlpha(b, c.at, 64), c.casts ? 255 : 0);
+        EXPECT_EQ(ShadowAlpha(b, c.at, 58), c.casts ? 255 : 0);
+        EXPECT_EQ(ShadowAlpha(b, c.clear, 64), 0);
+        for (int i = 0; i < 128; i += 9) {
+            EXPECT_EQ(ShadowAlpha(b, i, 0), 0) << i;
+            EXPECT_EQ(ShadowAlpha(b, 127, i), 0) << i;
+        }
+        r->EndRender();
+    }
+}
+
 } // namespace ShadowsZSuite

@@ -122,11 +122,18 @@ TEST(GeometryWriters, SampleGroundCrateAndDogLoadAndTakeTheirOpacities)
 
     Node_ZHdl crate = w->GetNodeByName(Name_Z("SampleCrate"));
     ASSERT_TRUE(crate.IsValid());
-    MeshRVL_Z* crateMesh = dynamic_cast<MeshRVL_Z*>((Object_Z*)crate->GetObject());
+    // The crate is a level-of-detail object over its mesh.
+    Lod_Z* crateLod = dynamic_cast<Lod_Z*>((Object_Z*)crate->GetObject());
+    ASSERT_NE(crateLod, nullptr);
+    ASSERT_EQ(crateLod->GetNbLevels(), 1);
+    MeshRVL_Z* crateMesh = dynamic_cast<MeshRVL_Z*>(crateLod->GetLevelObject(0));
     ASSERT_NE(crateMesh, nullptr);
     EXPECT_EQ(crateMesh->GetDisplayLists().GetSize(), 6);
     EXPECT_EQ(crateMesh->GetMaterials()[0]->GetName(), Name_Z("SampleStone"));
-    MeshData_Z* crateData = dynamic_cast<MeshData_Z*>((ObjectDatas_Z*)crate->GetObjectDatas());
+    LodData_Z* crateLodData = dynamic_cast<LodData_Z*>((ObjectDatas_Z*)crate->GetObjectDatas());
+    ASSERT_NE(crateLodData, nullptr);
+    ASSERT_EQ(crateLodData->GetNbLevelDatas(), 1);
+    MeshData_Z* crateData = dynamic_cast<MeshData_Z*>(crateLodData->GetLevelData(0));
     ASSERT_NE(crateData, nullptr);
     ASSERT_EQ(crateData->GetOpacities().GetSize(), 1);
     EXPECT_EQ(crateData->GetOpacities()[0], 1.0f);

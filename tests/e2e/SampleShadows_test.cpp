@@ -1,0 +1,243 @@
+// The sample's crate, a level-of-detail object with a shadow sphere, casts a projected shadow:
+// its level-of-detail data queues the request and the program's shadow pass renders the
+// crate's silhouette into its own "ShadowBitmap", read here from the running program. And, from
+// the pommet binary, the platform riding across the game camera's view, its texture scrolling.
+#include "Support/SampleProgram.h"
+#include "Support/PommetRun.h"
+#include "Agents/Game_Z.h"
+#include "Agents/GameManager_Z.h"
+#include "Agents/MovingAgent_Z.h"
+#include "Collision/ColLineResult_Z.h"
+#include "Collision/ObjectCollisionTools_Z.h"
+#include "Geometry/LodDataRVL_Z.h"
+#include "Geometry/Lod_Z.h"
+#include "Move/ObjectMove_Z.h"
+#include "Render/Bitmap_Z.h"
+#include "Render/Node_Z.h"
+#include "Render/World_Z.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// This suite's own names, apart from the suites compiled with it in one unit.
+namespace SampleShadows_testSuite {
+
+namespace {
+
+class SampleShadows : public SampleProgramTest {
+protected:
+    // Quads of four vertices in the sprite format (position, colour, coordinate) that the next
+    // frame draws: the ground squares.
+    static int SquaresDrawnInAFrame()
+    {
+        GXHostTraceEnable(true);
+        GXHostTraceClear();
+        Frame();
+        GXHostTraceEnable(false);
+        int n = 0;
+        for (size_t i = 0; i < GXHostTraceSize(); ++i) n += std::string(GXHostTraceLine(i)) == "draw 0x80 fmt 1 verts 4";
+        GXHostTraceClear();
+        return n;
+    }
+};
+
+// The alpha of pixel (x, y) of the 128 x 128 shadow bitmap, in the tiled RGBA8 layout the copy
+// writes (4 x 4 tiles of 64 bytes: 32 bytes A R, then 32 bytes G B).
+int Alpha(const Bitmap_Z& b, int x, int y)
+{
+    const u8* p = (const u8*)b.GetPixels();
+    const int tile = (y / 4) * (128 / 4) + x / 4;
+    return p[tile * 64 + ((y % 4) * 4 + x % 4) * 2];
+}
+
+} // namespace
+
+// The movers' shadow probe asks the world for patch surfaces only (its include mask has no
+// mesh bit) and the sample's ground is a mesh: the crate is handed the ground below it as its
+// mover would hand it over a patch surface (the probe itself kept from clearing it), then the
+// program's own frames queue and serve the request.
+TEST_F(SampleShadows, TheCrateRendersItsSilhouetteIntoItsShadowBitmap)
+{
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_GT(gData.m_pGameManager->GetNbGames(), 0);
+    World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
+    ASSERT_NE(w, nullptr);
+    Node_Z* crate = w->GetNodeByName(Name_Z("SampleCrate"));
+    ASSERT_NE(crate, nullptr);
+    Lod_Z* lod = dynamic_cast<Lod_Z*>((Object_Z*)crate->GetObject());
+    LodDataRVL_Z* data = dynamic_cast<LodDataRVL_Z*>(crate->GetObjectDatas().GetPtr());
+    MovingAgent_Z* agent = dynamic_cast<MovingAgent_Z*>(crate->GetAgent().GetPtr());
+    ObjectMove_Z* mover = agent ? (ObjectMove_Z*)agent->GetObjectMove() : nullptr;
+    ASSERT_TRUE(lod && data && mover);
+    // The thrown-object mover casts shadows; its sphere is the crate's shadow sphere.
+    EXPECT_TRUE(mover->IsFlagEnable(MOVE_SHADOW, 0));
+    Sphere_Z sphere;
+    ASSERT_TRUE(mover->GetSphere(sphere, MOVE_SPHERE_SHADOW, 0));
+    mover->DisableFlag(MOVE_SHADOW | MOVE_MIRROR, 0);
+    const Vec3f top = sphere.m_Center + Vec3f(0.0f, 0.1f, 0.0f);
+    ColLineResult_Z hit = EmptyLineResult();
+    // (Beside the slab's vertex right under the crate, where its strips meet.)
+    const Vec3f probe = top + Vec3f(0.05f, 0.0f, 0.05f);
+    ASSERT_TRUE(w->GetCollisionLines(Segment_Z(probe, Vec3f(0.0f, -1.0f, 0.0f), 10.0f), hit,
+                                     ColFlagHigh(COLFLAG_HI_MESH) | 0x2, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN));
+    ASSERT_EQ(hit.m_pNode, (Node_Z*)w->GetNodeByName(Name_Z("SampleSlab")));
+    crate->GetObjectDatas()->SetShadowData(crate, top, hit, sphere.m_Radius);
+    Frame();
+    EXPECT_TRUE(crate->GetFlags() & NODE_CAST_SHADOW);
+    EXPECT_NEAR(data->GetStrength(lod), 1.0f, 1e-4f);
+    Bitmap_Z* b = data->GetShadowBitmap();
+    ASSERT_TRUE(b && b->GetPixels());
+    ASSERT_EQ(b->GetWidth(), 128);
+    ASSERT_EQ(b->GetHeight(), 128);
+    // The cube of side 1 in its shadow sphere (radius 0.87, framed 1.2 times larger) covers
+    // about 61 pixels across the middle, tilted toward the light: black and opaque there.
+    int dark = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) dark += Alpha(*b, x, y) == 255;
+    EXPECT_EQ(Alpha(*b, 64, 64), 255);
+    EXPECT_GT(dark, 40 * 40);
+    EXPECT_LT(dark, 90 * 90);
+    // Clear around it and along the one-pixel border.
+    EXPECT_EQ(Alpha(*b, 4, 4), 0);
+    EXPECT_EQ(Alpha(*b, 123, 123), 0);
+    for (int i = 0; i < 128; ++i) {
+        EXPECT_EQ(Alpha(*b, i, 0), 0) << i;
+        EXPECT_EQ(Alpha(*b, i, 127), 0) << i;
+        EXPECT_EQ(Alpha(*b, 0, i), 0) << i;
+        EXPECT_EQ(Alpha(*b, 127, i), 0) << i;
+    }
+}
+
+namespace {
+
+// Pixels of a picture that differ from the same place in another (by more than 30 over the
+// three channels), left of x = 480 (the placed dog, at the right, plays its idle).
+struct Changed {
+    int count = 0, x0 = 640, x1 = -1, y0 = 480, y1 = -1;
+};
+Changed Compare(const PommetPicture& a, const PommetPicture& b, int xMin = 0, int xMax = 480, int yMin = 0, int yMax = 480)
+{
+    Changed c;
+    for (int y = yMin; y < yMax; ++y)
+        for (int x = xMin; x < xMax; ++x) {
+            const u8 *p = a.At(u32(x), u32(y)), *q = b.At(u32(x), u32(y));
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 30) continue;
+            ++c.count;
+            c.x0 = std::min(c.x0, x), c.x1 = std::max(c.x1, x), c.y0 = std::min(c.y0, y), c.y1 = std::max(c.y1, y);
+        }
+    return c;
+}
+
+} // namespace
+
+// The platform, with the sprites on it, rides the path in 8 seconds, held across the camera's
+// view behind the crate, its material scrolling once every 3 seconds. Frame 20: not yet in
+// view. Frames 180 and 210: above the player dog at the left, half a second apart, moved to
+// the right. Frame 690, one ride after 210: in the same place, its texture moved on by 2/3 of
+// a turn. (The lamp holds its colour in all four: its pulse comes in the 8th second of each 9.)
+TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
+{
+    const std::filesystem::path dir = testing::TempDir() + "pommet_platform_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const int frames[4] = {20, 180, 210, 690};
+    std::string args = "--headless --virtual-clock --frames 700 --exec 'StopMUsic SampleMusic'";
+    for (int f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
+    ASSERT_EQ(RunPommetQuiet(args, 300), 0);
+    PommetPicture p[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(p[i].Read(dir / (std::to_string(frames[i]) + ".png")));
+        ASSERT_EQ(p[i].w * p[i].h * 3, p[i].rgb.size());
+    }
+    std::filesystem::remove_all(dir);
+    // Where the platform is, against the picture without it.
+    const Changed early = Compare(p[1], p[0]), now = Compare(p[2], p[0]), again = Compare(p[3], p[0]);
+    ASSERT_GT(now.count, 2000);
+    EXPECT_LT(now.x1, 260);             // left of the crate's middle (behind its left half)
+    EXPECT_LT(now.y1, 120);             // above the dog's back, in the sky
+    // Half a second earlier it stood further left: moved.
+    ASSERT_GT(early.count, 500);
+    EXPECT_LT(early.x0 + 10, now.x0 + 1);
+    EXPECT_LT(early.x1 + 40, now.x1);
+    // One ride later, the same place ...
+    EXPECT_NEAR(again.x0, now.x0, 2);
+    EXPECT_NEAR(again.x1, now.x1, 2);
+    EXPECT_NEAR(again.y0, now.y0, 2);
+    EXPECT_NEAR(again.y1, now.y1, 2);
+    // ... but its texture moved: many of its pixels changed, and nothing around it.
+    const Changed scrolled = Compare(p[3], p[2], now.x0, now.x1 + 1, now.y0, now.y1 + 1);
+    EXPECT_GT(scrolled.count, now.count / 10);
+    EXPECT_EQ(Compare(p[3], p[2]).count, scrolled.count);
+}
+
+namespace {
+
+// The picture shown now, 640 x 480 RGB.
+std::vector<u8> Shown()
+{
+    std::vector<u8> rgb(size_t(640) * 480 * 3);
+    u32 w = 0, h = 0;
+    if (!VIHostCapture(rgb.data(), rgb.size(), &w, &h) || w != 640 || h != 480) rgb.clear();
+    return rgb;
+}
+
+} // namespace
+
+// The sprite set riding the platform: once the platform is in view at the right (above the
+// placed dog, over the ground the lamp lights), its three yellow sprites face the camera,
+// whole. Handed the ground below them (as a mover over a patch surface would), the set's data
+// lays its square on the ground under them, drawn in each frame's transparent pass.
+TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
+{
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    ASSERT_GT(gData.m_pGameManager->GetNbGames(), 0);
+    World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
+    ASSERT_NE(w, nullptr);
+    Node_Z* platform = w->GetNodeByName(Name_Z("SamplePlatform"));
+    Node_Z* sprites = w->GetNodeByName(Name_Z("SampleSprites"));
+    ASSERT_TRUE(platform && sprites);
+    ASSERT_EQ(sprites->GetFather(), platform);
+    // Until the platform stands right of the crate, above the placed dog.
+    for (int i = 0; i < 600 && !(platform->GetWorldTranslation().x > 1.8f); ++i) Frame();
+    ASSERT_LT(platform->GetWorldTranslation().x, 2.4f);
+    Frame();
+    const std::vector<u8> before = Shown();
+    ASSERT_FALSE(before.empty());
+    // (The ground the lamp lights is yellowish too: the sky's rows only.)
+    auto yellow = [](const u8* p) { return p[0] > 200 && p[1] > 200 && p[2] < 120; };
+    int x0 = 640, x1 = -1, y0 = 480, y1 = -1, count = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 320; x < 640; ++x)
+            if (yellow(&before[(size_t(y) * 640 + x) * 3])) {
+                ++count;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    // Three sprites of 0.2 x 0.24 units about 5.5 units away: some 25 x 30 pixels each, right
+    // of the crate, above the platform.
+    EXPECT_GT(count, 3 * 15 * 20);
+    EXPECT_GT(x0, 445);
+    EXPECT_LT(y1, 60);
+    EXPECT_GT(y0, 0);
+    EXPECT_GT(x1 - x0, 80);
+
+    // The ground square: one blended quad of four vertices in the sprite format, drawn in the
+    // transparent pass of each frame once the data has the ground, none before.
+    EXPECT_EQ(SquaresDrawnInAFrame(), 0);
+    const Vec3f from = sprites->GetWorldTranslation();
+    ColLineResult_Z hit = EmptyLineResult();
+    ASSERT_TRUE(w->GetCollisionLines(Segment_Z(from, Vec3f(0.0f, -1.0f, 0.0f), 10.0f), hit,
+                                     ColFlagHigh(COLFLAG_HI_MESH) | 0x2, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN));
+    ASSERT_EQ(hit.m_pNode, (Node_Z*)w->GetNodeByName(Name_Z("SampleSlab")));
+    sprites->GetObjectDatas()->SetShadowData(sprites, from, hit, 0.0f);
+    EXPECT_TRUE(sprites->GetFlags() & NODE_CAST_SHADOW);
+    EXPECT_EQ(SquaresDrawnInAFrame(), 1);
+    EXPECT_EQ(SquaresDrawnInAFrame(), 1);
+}
+
+} // namespace SampleShadows_testSuite
