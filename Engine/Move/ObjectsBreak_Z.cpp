@@ -100,6 +100,8 @@ void ObjectsBreak_Z::InitObjectBreak(const ObjectThrow_ZHdl& thrown)
 {
     m_Thrown = thrown;
     Skel_Z* skel = GetSkel();
+    // Pieces are placed from their bones' matrices: current from the start, animated or not.
+    if (skel) skel->UpdateTree();
     const s32 n = skel ? skel->HideObjects("HIDE_", 1) : 0;
     SetNodeObjectNb(n);
     AnimationManager_Z* am = gData.m_pAnimationManager;
@@ -166,6 +168,7 @@ void ObjectsBreak_Z::Reset()
     if (Skel_Z* skel = GetSkel()) {
         skel->HideObjects("HIDE_", 1);
         skel->UnhideObjects("SHOW_", 1);
+        skel->UpdateTree();     // the rest pose the reset put back, into the bones' matrices
     }
     if (!thrown) return;
     Node_ZHdl node = thrown->GetNodeObject(0);

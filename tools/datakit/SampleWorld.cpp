@@ -21,6 +21,8 @@ std::vector<SceneRecord> MakeSampleWorld()
     // The animated parts, after the walk.
     std::vector<NestedObjectRecord> animFrames;
     AddSampleAnims(records, grids, geometry.nodes, animFrames);
+    // The breakable object, after the animated parts.
+    AddSampleBreakable(records, grids, geometry.nodes);
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
 
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
