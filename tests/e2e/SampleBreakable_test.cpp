@@ -93,9 +93,6 @@ Colours Count(const PommetPicture& p)
     return c;
 }
 
-} // namespace SampleBreakable_testSuite
-
-using namespace SampleBreakable_testSuite;
 
 TEST_F(SampleBreakable, TheProgramPreparesThePiecesAndKeepsTheObjectWholeThroughAReset)
 {
@@ -133,3 +130,5 @@ TEST(PommetE2E, TheBreakableObjectShowsWholeWithItsPiecesHiddenAlsoAfterAReset)
     EXPECT_EQ(afterReset.red, 0);
     for (const fs::path& dir : {plain, reset}) fs::remove_all(dir);
 }
+
+} // namespace SampleBreakable_testSuite
