@@ -1,5 +1,4 @@
 #include "Move/ObjectsBreak_Z.h"
-#include "Anim/AnimationManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/Lod_Z.h"
 #include "Geometry/LodData_Z.h"
@@ -104,19 +103,15 @@ void ObjectsBreak_Z::InitObjectBreak(const ObjectThrow_ZHdl& thrown)
     if (skel) skel->UpdateTree();
     const s32 n = skel ? skel->HideObjects("HIDE_", 1) : 0;
     SetNodeObjectNb(n);
-    AnimationManager_Z* am = gData.m_pAnimationManager;
     s32 added = 0;
     // NOTE: the pieces take the "HIDE_" bones that exist, in number order: numbers with a
     // gap (1, 2, 3, 5) no longer give a piece whose bone names no node.
     for (s32 k = 1; skel && k <= Skel_Z::NB_PIECES && added < n; ++k) {
-        Node_ZHdl node;
-        const s32 id = am ? am->GetFixedNodeId(AnimationManager_Z::FIXED_HIDE_01 + k - 1) : -1;
-        if (id >= 0) node = skel->GetNode(id);
-        if (!node.IsValid()) {
-            char name[24];
-            snprintf(name, sizeof(name), "HIDE_%02d", int(k) % 100);
-            node = skel->FindNodeByName(Name_Z(name));
-        }
+        // The bone of that name: the one the animation manager registers as the fixed id
+        // 28 + k - 1.
+        char name[24];
+        snprintf(name, sizeof(name), "HIDE_%02d", int(k) % 100);
+        Node_ZHdl node = skel->FindNodeByName(Name_Z(name));
         Node_Z* pn = node;
         if (!pn) continue;
         ObjectMove record;

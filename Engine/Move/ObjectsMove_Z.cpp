@@ -1,13 +1,13 @@
 #include "Move/ObjectsMove_Z.h"
 #include "Agents/Agent_Z.h"
 #include "Agents/MovingAgent_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/LodData_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Object_Z.h"
 #include "Render/ObjectDatas_Z.h"
 #include "Render/World_Z.h"
-#include "System/ObjectBankManager_Z.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ ObjectsMove_Z::~ObjectsMove_Z()
 {
     if (m_nObjectBank >= 0 && gData.m_pObjectBankManager) {
         for (s32 i = GetFirstObject(); i >= 0; i = GetNextObject(i)) ObjectsMove_Z::RemoveObjectMove(i);
-        gData.m_pObjectBankManager->FreeBank(m_nObjectBank);
+        if (CoreHooks_Z::FreeBank) CoreHooks_Z::FreeBank(m_nObjectBank);
     }
     m_Records.Flush();
     m_Spare = BaseObject_ZHdl();
@@ -172,13 +172,11 @@ s32 ObjectsMove_Z::GetNodeObjectId(const Node_ZHdl& node)
 void ObjectsMove_Z::RemoveObjectMove(s32 i)
 {
     if (m_nObjectBank < 0) return;
-    ObjectBankManager_Z* bm = gData.m_pObjectBankManager;
-    if (bm && IsObject(i)) {
-        Node_ZHdl node = m_Records[i].m_Node;
-        ObjectDatas_ZHdl data;
-        if (Node_Z* n = node) data = n->GetObjectDatas();
-        bm->FreeNode(node);
-        bm->FreeObject(m_nObjectBank, data);
+    if (CoreHooks_Z::FreeBankObject && IsObject(i)) {
+        BaseObject_ZHdl node = m_Records[i].m_Node;
+        BaseObject_ZHdl data;
+        if (Node_Z* n = m_Records[i].m_Node) data = n->GetObjectDatas();
+        CoreHooks_Z::FreeBankObject(m_nObjectBank, node, data);
     }
     FreeSlot(i);
 }
