@@ -18,8 +18,6 @@ void Breakable_Z::Init()
     Throwable_Z::Init();
     if (HasFlags(AGENT_FLAG_BREAKABLE) && gData.m_pClassManager)
         m_Breaker = gData.m_pClassManager->NewObject(Name_Z("ObjectsBreak"));
-    // Its messages, kind flags and update group.
-    if (ObjectsBreak_Z* b = m_Breaker) b->Init();
 }
 
 int Breakable_Z::MarkHandles()

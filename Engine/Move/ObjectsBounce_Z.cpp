@@ -5,7 +5,7 @@ namespace {
 constexpr u32 HI_COLLIDER_WALL = 0x800;         // a collider that is a wall whatever its normal
 }
 
-ObjectsBounce_Z::ObjectsBounce_Z() = default;
+ObjectsBounce_Z::ObjectsBounce_Z() { m_MoveFlags &= ~MOVE_SWEEP_LOD; }
 
 void ObjectsBounce_Z::Load(void** ppData) { ObjectsMove_Z::Load(ppData); }
 

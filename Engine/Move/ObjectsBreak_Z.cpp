@@ -25,7 +25,7 @@ Sphere_Z Through(const Sphere_Z& s, const Mat4x4& m)
 
 } // namespace
 
-ObjectsBreak_Z::ObjectsBreak_Z() = default;
+ObjectsBreak_Z::ObjectsBreak_Z() { m_MoveFlags |= PIECE_KIND_FLAGS; }
 
 ObjectsBreak_Z::~ObjectsBreak_Z()
 {

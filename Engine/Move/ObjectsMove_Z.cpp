@@ -49,7 +49,8 @@ void ObjectMove::SetDefault()
     m_pLinkNode = nullptr;
 }
 
-ObjectsMove_Z::ObjectsMove_Z() { m_MoveFlags |= MOVE_OBJECTS; }
+// The kind flags from the start: movers made by their agents are used without an Init.
+ObjectsMove_Z::ObjectsMove_Z() { m_MoveFlags |= KIND_FLAGS; }
 
 ObjectsMove_Z::~ObjectsMove_Z()
 {

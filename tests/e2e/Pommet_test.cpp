@@ -392,11 +392,12 @@ TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
     // level-of-detail data with its skeleton, the skeleton's fur material and mesh data, the
     // user texts of the dynamic bones in the three copies of the skeleton, and the cursor
     // library's hand node with its mesh data; the platform's mesh data and the world's two
-    // animations.
+    // animations; the breakable object's level-of-detail data with its skeleton, the
+    // skeleton's two materials and the mesh data of its eight objects.
     size_t nested = 0;
     for (const BoneRecord& b : MakeSampleDogSkel().bones) nested += !b.userDefine.className.empty();
     const std::string loaded = "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " +
-                               std::to_string(MakeSampleWorld().size() + 5 + 2 * 4 + 1 + 2 + 3 * nested + 3) + " objects";
+                               std::to_string(MakeSampleWorld().size() + 5 + 2 * 4 + 1 + 2 + 3 * nested + 3 + 12) + " objects";
     EXPECT_NE(all.find(loaded), std::string::npos) << all;
     EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
