@@ -187,7 +187,7 @@ void ObjectMove_Z::SetScale(f32 scale, s32)
 
 void ObjectMove_Z::StoreStartingPos(s32 obj)
 {
-    Node_Z* n = m_Node;
+    Node_Z* n = GetNodeObject(obj);
     if (!n) return;
     if (m_StartTrans.GetSize() == 0) {
         m_StartTrans.SetSize(1);
@@ -204,7 +204,7 @@ void ObjectMove_Z::StoreStartingPos(s32 obj)
 
 void ObjectMove_Z::ParentLink(s32 obj)
 {
-    Node_Z* n = m_Node;
+    Node_Z* n = GetNodeObject(obj);
     if (!n || m_StartFather.GetSize() == 0) return;
     const s32 k = obj > 0 && obj < m_StartFather.GetSize() ? obj : 0;
     Node_Z* stored = m_StartFather[k];
@@ -217,15 +217,15 @@ void ObjectMove_Z::ParentLink(s32 obj)
         Node_ZHdl mine = n->GetRoot(), theirs = stored->GetRoot();
         if (!mine.IsValid() || mine.GetPtr() != theirs.GetPtr()) return;
     }
-    Node_ZHdl keep = m_Node;
+    Node_ZHdl keep = GetNodeObject(obj);
     n->Remove(0);
     stored->AddSon(keep, 1);
 }
 
 void ObjectMove_Z::RestoreStartingPos(s32 obj)
 {
-    m_LastSpeed = Vec3f(0.0f, 0.0f, 0.0f);
-    Node_Z* n = m_Node;
+    GetLastEffectiveSpeed(obj) = Vec3f(0.0f, 0.0f, 0.0f);
+    Node_Z* n = GetNodeObject(obj);
     if (!n || m_StartTrans.GetSize() == 0) return;
     ParentLink(obj);
     const s32 k = obj > 0 && obj < m_StartTrans.GetSize() ? obj : 0;
@@ -246,17 +246,17 @@ void ObjectMove_Z::ChangeLink(const Node_ZHdl& node, Node_Z* father, char update
     if (update) n->Update();
 }
 
-void ObjectMove_Z::FatherUnLinked(long)
+void ObjectMove_Z::FatherUnLinked(long obj)
 {
-    Node_Z* n = m_Node;
+    Node_Z* n = GetNodeObject(s32(obj));
     if (n && !(n->GetFlags() & NODE_LINK_LOCKED)) {
-        Node_ZHdl keep = m_Node;
+        Node_ZHdl keep = GetNodeObject(s32(obj));
         Node_ZHdl root = n->GetRoot();
         n->Remove(0);
         if (Node_Z* r = root; r && r != n) r->AddSon(keep, 1);
         n->Update();
     }
-    m_LastAccel = Vec3f(0.0f, -9.8f, 0.0f);
+    GetLastEffectiveAccel(s32(obj)) = Vec3f(0.0f, -9.8f, 0.0f);
 }
 
 void ObjectMove_Z::Abort()

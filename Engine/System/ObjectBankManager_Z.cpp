@@ -1,5 +1,6 @@
 #include "System/ObjectBankManager_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/Node_Z.h"
 #include "Render/ObjectDatas_Z.h"
@@ -14,9 +15,29 @@ void MarkObjectBanks()
 
 } // namespace
 
+// The movers of banked objects give them back through these.
+static void FreeBankObjectHook(long bank, BaseObject_ZHdl& node, BaseObject_ZHdl& data)
+{
+    ObjectBankManager_Z* bm = gData.m_pObjectBankManager;
+    if (!bm) return;
+    Node_ZHdl n(node);
+    ObjectDatas_ZHdl d(data);
+    node = BaseObject_ZHdl();
+    data = BaseObject_ZHdl();
+    bm->FreeNode(n);
+    bm->FreeObject(bank, d);
+}
+
+static void FreeBankHook(long bank)
+{
+    if (ObjectBankManager_Z* bm = gData.m_pObjectBankManager) bm->FreeBank(bank);
+}
+
 ObjectBankManager_Z::ObjectBankManager_Z()
 {
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_OBJECT_BANKS, MarkObjectBanks);
+    CoreHooks_Z::FreeBankObject = FreeBankObjectHook;
+    CoreHooks_Z::FreeBank = FreeBankHook;
     m_BankNodes.SetSize(NB_BANK_NODES);
     m_NodeInUse.SetSize(NB_BANK_NODES);
     m_NodeInUse.ClearAllBits();

@@ -16,6 +16,7 @@ struct ColTestCall {
     u64         include, exclude;
     s32         nbFree;             // GetCollisions only
     Capsule_Z   capsule;            // GetCollisionMovingSphere only
+    Segment_Z   segment{};          // GetCollisionLines only
 };
 
 // Every call of every test object, in order.
@@ -47,7 +48,7 @@ public:
     u8 GetCollisionLines(Node_Z* node, ObjectDatas_Z* data, const Segment_Z& seg, ColLineResult_Z& result,
                          unsigned long long include, unsigned long long exclude) override
     {
-        Log(node, "lines", include, exclude);
+        Log(node, "lines", include, exclude).segment = seg;
         if (!Counts(include, exclude)) return 0;
         const Segment_Z local = *node->GetInverseWorldMatrix() * seg;
         CollisionReport_Z best{}, one;
@@ -132,7 +133,7 @@ public:
 private:
     ColTestCall& Log(Node_Z* node, const char* slot, u64 include, u64 exclude)
     {
-        ColTestCalls().push_back({node, slot, include, exclude, -1, Capsule_Z()});
+        ColTestCalls().push_back({node, slot, include, exclude, -1, Capsule_Z(), Segment_Z()});
         return ColTestCalls().back();
     }
     // The material rule of the geometry kinds: a shared class bit, no excluded one.

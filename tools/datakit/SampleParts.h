@@ -41,6 +41,10 @@ std::vector<std::string> AddSampleScene(std::vector<SceneRecord>& records, Sampl
 void AddSampleWalk(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
 // The camera zone "SampleCameraZone" along the ramp (SampleCameraZone.cpp).
 void AddSampleCameraZone(std::vector<SceneRecord>& records);
+// The breakable object "SampleBreakable" (its node after the last of nodes): a node of a
+// level-of-detail object named "Breakable_Z", whose skeleton carries the parts of the whole
+// object "SHOW_01".."SHOW_04" (blue) and the pieces "HIDE_01".."HIDE_04" (red) (SampleBreakable.cpp).
+void AddSampleBreakable(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
 // The object libraries "SampleCursors" (the hand cursor) and "SamplePlayer" (the player's dog).
 void AddSampleLibraries(std::vector<SceneRecord>& records);
 // The scrolling material "SampleScrollAnim" and the platform "SamplePlatform" riding the path

@@ -23,6 +23,8 @@ std::vector<SceneRecord> MakeSampleWorld()
     AddSampleAnims(records, grids, geometry.nodes, animFrames);
     // The patch-surface hill and the fountain, after the animated parts.
     AddSampleHill(records, grids, geometry.nodes);
+    // The breakable object, after the hill.
+    AddSampleBreakable(records, grids, geometry.nodes);
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
 
     // The dog's skeleton and its idle animation (its skin comes with the meshes).

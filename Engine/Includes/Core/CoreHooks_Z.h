@@ -42,4 +42,8 @@ struct CoreHooks_Z {
     // Makes the runtime's stream agent of agentClass (the plain one when that is no stream
     // agent class) open the big file at path; its stream file, null when none could start.
     static inline StreamFile_Z* (*OpenStream)(ClassManager_Z& cm, const char* path, const Name_Z& agentClass) = nullptr;
+    // The object banks (gData's): a bank node and its object data handed back to bank `bank`
+    // (the handles are nulled); one user of a bank fewer. Set by the object-bank manager.
+    static inline void (*FreeBankObject)(long bank, BaseObject_ZHdl& node, BaseObject_ZHdl& data) = nullptr;
+    static inline void (*FreeBank)(long bank) = nullptr;
 };
