@@ -1,4 +1,5 @@
 #include "Services/Movie_Z.h"
+#include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Core/String_Z.h"
@@ -21,9 +22,9 @@ char CmdPlayMovie()
 {
     Console_Z* console = gData.m_pConsole;
     Movie_Z* movie = gData.m_pMovie;
-    // NOTE: the class manager has no generation mode in this program, so that refusal
-    // never applies.
+    // A data-build pass ("EnableBF Write") plays no movie.
     if (!console || !movie || console->GetNbArg() < 2) return 0;
+    if (gData.m_pClassManager && gData.m_pClassManager->GetWriteMode()) return 0;
     if (console->GetNbArg() >= 3 && StrICmp(console->GetArgText(2), "FALSE") == 0) movie->m_bSkipAllowed = 0;
     movie->PlayMovie(console->GetArgText(1));
     movie->StopMovie();

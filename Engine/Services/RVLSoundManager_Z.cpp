@@ -1,5 +1,6 @@
 #include "Services/RVLSoundManager_Z.h"
 #include "Core/AramManager_Z.h"
+#include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/File_Z.h"
 #include "Core/MathTools_Z.h"
@@ -30,6 +31,8 @@ enum : u32 {
 constexpr s64 TICKS_PER_MS = OS_TIMER_CLOCK / 1000;
 
 RVLInput_Z* Input() { return dynamic_cast<RVLInput_Z*>(gData.m_pInput); }
+
+bool GenerationMode() { return gData.m_pClassManager && gData.m_pClassManager->GetWriteMode(); }
 
 Vec3f WorldPosition(Node_Z* n)
 {
@@ -443,7 +446,8 @@ s32 RVLSoundManager_Z::TakeStreamTrack(s32 slot, f32 pan, const Node_ZHdl& emitt
 
 s32 RVLSoundManager_Z::PlayStreamSound(const char* path, unsigned long flags, const Node_ZHdl& emitter, Node_ZHdl reference)
 {
-    if (!path) return -1;
+    // A data-build pass ("EnableBF Write") starts no stream.
+    if (!path || GenerationMode()) return -1;
     const size_t n = strlen(path);
     auto endsWith = [&](const char* ext) {
         for (size_t i = 0; i < 3; ++i)
@@ -471,7 +475,7 @@ s32 RVLSoundManager_Z::PlayStreamSound(const char* path, unsigned long flags, co
 s32 RVLSoundManager_Z::PlayStreamSoundFromPack(long pack, const char* name, unsigned long flags, const Node_ZHdl& emitter,
                                                Node_ZHdl reference)
 {
-    if (!name) return -1;
+    if (!name || GenerationMode()) return -1;
     char key[SoundStreaming_Z::NAME_SIZE + 1] = {};
     for (size_t i = 0; name[i] && i < SoundStreaming_Z::NAME_SIZE; ++i) key[i] = char(toupper((unsigned char)name[i]));
     long second = SoundStreaming_Z::NO_SECOND;

@@ -1,6 +1,10 @@
 // The disc stand-in: an entry table of resolved host files and one worker thread that
 // runs the queued commands by priority. Every field of a command block that the worker
 // writes is written under the drive lock and read through DVDGetCommandBlockStatus.
+// Under the virtual clock the worker takes a command only while someone waits for the drive
+// (the frame's end, a synchronous command, a poll of the drive's status), and such a wait
+// lasts until the drive has run all it holds: when a read ends then follows the program's
+// order alone, never the host's speed, and runs repeat.
 #include "Dvd.h"
 #include "DiscRoot.h"
 #include "HostDisc.h"
@@ -49,6 +53,8 @@ struct Drive {
     DVDCommandBlock*             running = nullptr;
     bool                         runningCallback = false;    // its completion callback may still run
     bool                         stop = false;
+    bool                         gated = false;    // the virtual clock's gate applies
+    u32                          openers = 0;      // waits holding the gate open
     std::thread                  worker;
 
     std::vector<Entry>           entries;    // entry number = index
@@ -107,6 +113,11 @@ bool Queued(const Drive& d)
     return false;
 }
 
+bool AllowedLocked(const Drive& d)
+{
+    return !d.gated || d.openers > 0;
+}
+
 bool RemoveQueued(Drive& d, DVDCommandBlock* block)
 {
     for (auto& q : d.queues) {
@@ -147,7 +158,7 @@ void WorkerLoop(Drive* d)
 {
     std::unique_lock<std::mutex> g(d->lock);
     for (;;) {
-        d->work.wait(g, [d] { return d->stop || Queued(*d); });
+        d->work.wait(g, [d] { return d->stop || (Queued(*d) && AllowedLocked(*d)); });
         if (d->stop) return;
         DVDCommandBlock* block = nullptr;
         for (auto& q : d->queues) {
@@ -160,8 +171,9 @@ void WorkerLoop(Drive* d)
         d->running = block;
         d->runningCallback = reinterpret_cast<DVDFileInfo*>(block)->callback || block->callback;
         block->state = DVD_STATE_BUSY;
-        // A held drive runs nothing until the condition ends.
-        while (!d->stop && ConditionLocked(*d, OSGetTime()) != DVD_STATE_END)
+        d->done.notify_all();     // a wait ends when a condition holds the command taken
+        // A held drive runs nothing until the condition ends (and, gated, someone waits again).
+        while (!d->stop && (ConditionLocked(*d, OSGetTime()) != DVD_STATE_END || !AllowedLocked(*d)))
             d->work.wait_for(g, std::chrono::milliseconds(1));
         if (d->stop) return;
         const bool fail = d->failTransfers > 0;
@@ -203,6 +215,24 @@ bool OnWorker(const Drive& d)
     return std::this_thread::get_id() == d.worker.get_id();
 }
 
+// Holds the gate open until done() and, gated, until the drive has run all it holds or a
+// condition holds the command it took: the gate closes between two commands, never while
+// the worker could be taking one.
+template <class Done>
+void WaitOpenLocked(Drive& d, std::unique_lock<std::mutex>& g, Done done)
+{
+    d.gated = HostConfig().virtualClock;
+    ++d.openers;
+    d.work.notify_all();
+    d.done.wait(g, [&] {
+        if (!done()) return false;
+        if (d.stop || !d.gated) return true;
+        if (!d.running) return !Queued(d);
+        return ConditionLocked(d, OSGetTime()) != DVD_STATE_END;
+    });
+    --d.openers;
+}
+
 // Takes a block out of the drive: a queued command is dropped, a running one waited
 // for (not from a callback, which runs on the worker itself).
 void ReleaseLocked(Drive& d, std::unique_lock<std::mutex>& g, DVDCommandBlock* block)
@@ -211,7 +241,7 @@ void ReleaseLocked(Drive& d, std::unique_lock<std::mutex>& g, DVDCommandBlock* b
         block->state = DVD_STATE_CANCELED;
         d.done.notify_all();
     }
-    if (!OnWorker(d)) d.done.wait(g, [&] { return d.running != block; });
+    if (!OnWorker(d) && d.running == block) WaitOpenLocked(d, g, [&] { return d.running != block; });
 }
 
 bool ValidOpenFile(Drive& d, const DVDFileInfo* info)
@@ -268,6 +298,7 @@ BOOL Submit(DVDFileInfo* info, s32 command, void* addr, s32 length, s32 offset, 
     block->callback = nullptr;
     block->state = DVD_STATE_WAITING;
     info->callback = cb;
+    d.gated = HostConfig().virtualClock;
     d.queues[prio].push_back(block);
     StartLocked(d);
     d.work.notify_one();
@@ -288,7 +319,7 @@ s32 WaitResult(DVDFileInfo* info)
     }
     // Until its callback has returned the block still belongs to the drive: wait for that
     // too, so the caller may issue its next command at once.
-    d.done.wait(g, [&d, block] {
+    WaitOpenLocked(d, g, [&d, block] {
         return block->state != DVD_STATE_WAITING && block->state != DVD_STATE_BUSY && d.running != block;
     });
     if (block->state == DVD_STATE_END) return (s32)block->transferredSize;
@@ -402,8 +433,8 @@ extern "C" s32 DVDCancel(DVDCommandBlock* block)
             fileCb = reinterpret_cast<DVDFileInfo*>(block)->callback;
             blockCb = block->callback;
             d.done.notify_all();
-        } else if (!OnWorker(d)) {
-            d.done.wait(g, [&] { return d.running != block; });
+        } else if (!OnWorker(d) && d.running == block) {
+            WaitOpenLocked(d, g, [&] { return d.running != block; });
         }
     }
     // A cancelled command's callback runs on the cancelling thread.
@@ -451,7 +482,10 @@ extern "C" s32 DVDGetDriveStatus(void)
     Drive& d = TheDrive();
     s32 state;
     {
-        std::lock_guard<std::mutex> g(d.lock);
+        std::unique_lock<std::mutex> g(d.lock);
+        // NOTE: gated, asking the drive lets it run what it holds first, so the answer (and
+        // a loop polling it for a read's end) follows the program's order.
+        if (HostConfig().virtualClock && !OnWorker(d) && (d.running || Queued(d))) WaitOpenLocked(d, g, [] { return true; });
         state = ConditionLocked(d, OSGetTime());
         PolledLocked(d);
         if (state == DVD_STATE_END && (d.running || Queued(d))) state = DVD_STATE_BUSY;
@@ -539,7 +573,7 @@ void HostDiscSettle()
     Drive& d = TheDrive();
     std::unique_lock<std::mutex> g(d.lock);
     if (OnWorker(d)) return;
-    d.done.wait(g, [&d] {
+    WaitOpenLocked(d, g, [&d] {
         return d.stop || (!d.running && !Queued(d)) || ConditionLocked(d, OSGetTime()) != DVD_STATE_END;
     });
 }
@@ -550,5 +584,6 @@ void HostDiscResetForTests()
     std::lock_guard<std::mutex> g(d.lock);
     d.conditions.clear();
     d.failTransfers = 0;
+    d.gated = false;
     d.work.notify_all();
 }

@@ -2,18 +2,149 @@
 #pragma once
 #include "HostGx.h"
 #include "TestPaths.h"
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
-// The exit code (-1 when the program did not exit by itself); what it printed is dropped.
-inline int RunPommetQuiet(const std::string& args, int seconds = 120)
+// ---- The wrist-strap screen -------------------------------------------------------------
+// A data set whose Boot.tsc shows the wrist-strap screen (a "DisplayWristStrapImage" line)
+// holds it after the start script has loaded the world, until A from its 1.5th second on (or
+// 20.5 s). Every run below gets past it in one way: its arguments go through PommetStrapArgs,
+// which, when the run's Boot.tsc shows the screen,
+//  - writes the run's --input file anew (beside it, "<file>.strap"; a file of its own when the
+//    run has none) with remote 0 connected at frame 1 and A held on the first frame the screen
+//    takes it (on the virtual clock; else over kStrapWindow frames from there), and
+//  - moves every frame number of the run (--frames N, --screenshot N:..., the --input events)
+//    on by the frames the screen takes, so a test's frames keep counting the game's frames.
+// A run that drives the screen itself asks for StrapRun::ByTest: nothing is changed.
+// NOTE: the first frame the screen takes A follows the frames the start script loads for
+// (kStrapLoadFrames): when the sample's big files grow, PommetStrap_test.cpp says by how much.
+enum class StrapRun { Pressed, ByTest };
+
+struct StrapTiming {
+    unsigned loadFrames;    // frames before the screen shows (the start script's loads)
+    unsigned untilA;        // the screen's frames until the first that takes A (1.5 s and its fade-in)
+    unsigned fadeOut;       // its fade-out's frames after that one
+    unsigned Press() const { return loadFrames + untilA; }       // the frame A is held on
+    unsigned Frames() const { return untilA + fadeOut; }         // the game's frames move on by this
+};
+
+// The screen counts 30 frames a second at 60 Hz (25 at 50 Hz) with the frame limiter the sample sets.
+inline constexpr unsigned kStrapLoadFrames60 = 16, kStrapLoadFrames50 = 15;
+inline constexpr unsigned kStrapWindow = 120;    // without the virtual clock the load takes what it takes
+
+inline StrapTiming PommetStrapTiming(bool pal50)
 {
-    const std::string cmd = "timeout " + std::to_string(seconds) + " " POMMET_BIN " " + args + " >/dev/null 2>&1";
+    return pal50 ? StrapTiming{kStrapLoadFrames50, 39, 13} : StrapTiming{kStrapLoadFrames60, 46, 16};
+}
+
+// Whether the data set's Boot.tsc shows the screen.
+inline bool BootShowsStrap(const std::filesystem::path& data)
+{
+    std::ifstream in(data / "Boot.tsc", std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find_first_not_of(" \t");
+        if (at != std::string::npos && line.compare(at, 2, "//") != 0 && line.find("DisplayWristStrapImage") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The value of an option ("--data DIR", "--data=DIR", quotes dropped); empty when absent.
+inline std::string PommetOption(const std::string& args, const std::string& name)
+{
+    std::smatch m;
+    const std::regex re("(^|\\s)" + name + "[ =]('([^']*)'|\"([^\"]*)\"|(\\S+))");
+    if (!std::regex_search(args, m, re)) return "";
+    return m[3].matched ? m[3].str() : m[4].matched ? m[4].str() : m[5].str();
+}
+
+// Input lines of the strap's press, and a file's events moved on by `shift` frames.
+inline std::string StrapInputText(const std::string& events, const StrapTiming& t, bool virtualClock)
+{
+    std::vector<std::pair<unsigned long, std::string>> lines;
+    lines.push_back({1, "1 0 connect"});
+    const unsigned press = t.Press(), release = press + 1 + (virtualClock ? 0 : kStrapWindow);
+    lines.push_back({press, std::to_string(press) + " 0 buttons 0x800"});
+    lines.push_back({release, std::to_string(release) + " 0 buttons 0"});
+    std::istringstream in(events);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t digits = line.find_first_not_of("0123456789");
+        if (line.empty() || digits == 0) continue;     // comments and blank lines
+        const unsigned long frame = std::stoul(line.substr(0, digits)) + t.Frames();
+        lines.push_back({frame, std::to_string(frame) + line.substr(digits)});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out = "# pommet remote input: the strap screen's press, then the run's own events\n";
+    for (const auto& l : lines) out += l.second + "\n";
+    return out;
+}
+
+// The run's arguments with the strap's press and its frames moved on (see above).
+inline std::string PommetStrapArgs(const std::string& args, StrapRun how = StrapRun::Pressed)
+{
+    if (how == StrapRun::ByTest) return args;
+    const std::string data = PommetOption(args, "--data");
+    if (!BootShowsStrap(data.empty() ? std::filesystem::path(POMMET_SAMPLE_DATA) : std::filesystem::path(data)))
+        return args;
+    const StrapTiming t = PommetStrapTiming(PommetOption(args, "--video") == "pal50");
+    const bool virtualClock = std::regex_search(args, std::regex("(^|\\s)--virtual-clock(\\s|$)"));
+    std::string out;
+    // --frames N and --screenshot N:... count the game's frames.
+    auto shift = [&t](const std::string& text, const std::regex& re) {
+        std::string r;
+        auto it = std::sregex_iterator(text.begin(), text.end(), re);
+        size_t last = 0;
+        for (; it != std::sregex_iterator(); ++it) {
+            const std::smatch& m = *it;
+            r += text.substr(last, size_t(m.position(2)) - last);
+            r += std::to_string(std::stoul(m[2].str()) + t.Frames());
+            last = size_t(m.position(2) + m.length(2));
+        }
+        return r + text.substr(last);
+    };
+    out = shift(args, std::regex("(--frames[ =])(\\d+)"));
+    out = shift(out, std::regex("(--screenshot[ =]'?)(\\d+)(?=:)"));
+    // The input: the run's own file moved on, or one of its own.
+    const std::string input = PommetOption(out, "--input");
+    std::string events;
+    std::string file;
+    if (!input.empty()) {
+        std::ifstream in(input, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        events = text.str();
+        file = input + ".strap";
+    } else {
+        static std::atomic<int> counter{0};
+        file = (std::filesystem::temp_directory_path() /
+                ("pommet_strap_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".txt")).string();
+    }
+    // A missing or broken file is the run's to refuse: it is passed on as it is.
+    if (!input.empty() && events.empty() && !std::filesystem::exists(input)) return out;
+    std::ofstream(file, std::ios::binary) << StrapInputText(events, t, virtualClock);
+    if (input.empty()) return out + " --input '" + file + "'";
+    const size_t at = out.find(input);
+    return out.substr(0, at) + file + out.substr(at + input.size());
+}
+
+// The exit code (-1 when the program did not exit by itself); what it printed is dropped.
+inline int RunPommetQuiet(const std::string& args, int seconds = 120, StrapRun how = StrapRun::Pressed)
+{
+    const std::string cmd =
+        "timeout " + std::to_string(seconds) + " " POMMET_BIN " " + PommetStrapArgs(args, how) + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -23,10 +154,11 @@ struct PommetRunOut {
     std::string out;   // everything printed, kept in dir/run.txt
 };
 
-inline PommetRunOut RunPommetIn(const std::filesystem::path& dir, const std::string& args)
+inline PommetRunOut RunPommetIn(const std::filesystem::path& dir, const std::string& args,
+                                StrapRun how = StrapRun::Pressed)
 {
     const std::string out = (dir / "run.txt").string();
-    const std::string cmd = "timeout 120 " POMMET_BIN " " + args + " >" + out + " 2>&1";
+    const std::string cmd = "timeout 120 " POMMET_BIN " " + PommetStrapArgs(args, how) + " >" + out + " 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(out);
     std::stringstream s;

@@ -140,8 +140,8 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     EXPECT_EQ(FirstSound(mix, at + bark.size() / 2), -1) << "a second bark";
 
     // pommet itself, on the same clock: its file holds the bark at the key's time (within a
-    // frame: the test's turns of the start script need not match the program's loop), as the
-    // record gives it, once, and silence around it.
+    // few frames: the test's turns of the start script need not match the program's loop), as
+    // the record gives it, once, and silence around it.
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_bark_e2e_" + std::to_string(getpid()) + ".wav");
     const std::string cmd = "timeout 100 " POMMET_BIN " --headless --virtual-clock --frames " +
                             std::to_string(kPommetFrames) + " --audio-out '" + out.string() + "' --exec '" + kStopMusic + "' >/dev/null 2>&1";
@@ -152,8 +152,9 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     ASSERT_EQ(binary.size() / 2, SampleAfterFrames(kPommetFrames));
     const long start = FirstSound(binary);
     ASSERT_GE(start, 0) << "pommet's run is silent";
-    // NOTE: the frame on which the streamed world arrives follows the disc's worker thread, so
-    // the binary's key may come some frames away from this run's; the exact frame is checked above.
+    // NOTE: the binary's runs repeat byte for byte (SampleMusic_test.cpp), but its loop turns the
+    // start script in other frames than this test does: its key may come some frames away from
+    // this run's; the exact frame is checked above.
     EXPECT_LE(std::abs(start - long(at)), long(12 * AX_SAMPLE_RATE / 60)) << start << " against " << at;
     ASSERT_LE(size_t(start) * 2 + bark.size(), binary.size());
     EXPECT_TRUE(std::equal(bark.begin(), bark.end(), binary.begin() + start * 2)) << "pommet's bark differs from its record";

@@ -1,10 +1,11 @@
 // The sample's music: its boot script plays "SampleMusic.WAV" looping. pommet's --audio-out of a
 // run on the virtual clock holds the music from its first frames at the file's own level (the
-// left channel hard left, the right hard right, 0 dB), wraps at the loop with no gap, and the
-// music of two runs is sample for sample the same; "StopMUsic SampleMusic" from --exec silences it. The dog's
-// bark plays over it: a flat sound, the same on both sides.
+// left channel hard left, the right hard right, 0 dB), wraps at the loop with no gap, and two
+// runs write the same file byte for byte; "StopMUsic SampleMusic" from --exec silences it. The
+// dog's bark plays over it: a flat sound, the same on both sides.
 #include "Ax.h"
 #include "SampleSet.h"
+#include "Support/PommetRun.h"
 #include "TestPaths.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -40,10 +41,9 @@ std::vector<s16> Samples(const std::vector<char>& b)
 std::vector<char> RunPommet(const std::string& tag, const std::string& extra)
 {
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_music_" + tag + "_" + std::to_string(getpid()) + ".wav");
-    const std::string cmd = "timeout 120 " POMMET_BIN " --headless --virtual-clock --frames " + std::to_string(kFrames) +
-                            " --audio-out '" + out.string() + "' " + extra + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    const std::string args = "--headless --virtual-clock --frames " + std::to_string(kFrames) + " --audio-out '" +
+                             out.string() + "' " + extra;
+    EXPECT_EQ(RunPommetQuiet(args), 0) << args;
     std::vector<char> bytes = ReadBytes(out);
     fs::remove(out);
     return bytes;
@@ -57,13 +57,10 @@ TEST(SampleMusicE2E, TheBootScriptsMusicLoopsWithoutAGapAndRepeats)
     const std::vector<char> second = RunPommet("b", "");
     ASSERT_GT(first.size(), 44u);
     ASSERT_EQ(first.size(), second.size());
-    const std::vector<s16> mix = Samples(first), again = Samples(second);
-    // NOTE: the frame in which the streamed world arrives, and so the bark's, still follows the
-    // disc's worker thread (see SampleBark_test.cpp): the two runs are compared without the
-    // bark, which is the same on both sides, as the difference of the sides.
-    size_t differs = 0;
-    for (size_t i = 0; i + 1 < mix.size(); i += 2) differs += mix[i] - mix[i + 1] != again[i] - again[i + 1];
-    EXPECT_EQ(differs, 0u) << "the music of two runs on the virtual clock differs";
+    // The disc's reads end at points of the program's own order (the frame's end, a wait for
+    // the drive), so the streamed world, and with it the bark, arrive on the same frame.
+    EXPECT_TRUE(first == second) << "two runs on the virtual clock differ";
+    const std::vector<s16> mix = Samples(first);
 
     const std::vector<int16_t> music = MakeSampleMusic();
     const size_t musicFrames = music.size() / 2;

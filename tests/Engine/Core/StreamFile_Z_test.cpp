@@ -46,11 +46,12 @@ protected:
         HostDiscClearConditions();
         HostResetForTests();
     }
-    // Polls until the read is no longer in progress.
+    // Polls frame after frame until the read is no longer in progress (on the virtual clock a
+    // read ends when the frame does).
     static s32 Finish(Stream_Z& s)
     {
         s32 st;
-        while ((st = s.Read()) == Stream_Z::STATUS_READING) {}
+        while ((st = s.Read()) == Stream_Z::STATUS_READING) HostEndFrame();
         return st;
     }
     TempDisc disc;
@@ -164,7 +165,7 @@ TEST_F(Stream_ZTest, DiscConditionsDuringAReadWaitInTheDiscHandler)
     // then the read ends.
     HostDiscQueueCondition(DVD_STATE_BUSY, -1.0f);
     ASSERT_EQ(s.Process(block.get(), 1), Stream_Z::STATUS_STARTED);
-    while (DVDGetCommandBlockStatus(&s.GetFileInfo().cb) != DVD_STATE_BUSY) {}   // the drive took it
+    while (DVDGetCommandBlockStatus(&s.GetFileInfo().cb) != DVD_STATE_BUSY) HostEndFrame();   // the drive took it
     HostDiscSetCondition(DVD_STATE_NO_DISK, 0.3f);
     EXPECT_EQ(Finish(s), Stream_Z::STATUS_BLOCK);
     EXPECT_FALSE(shown.empty());
@@ -282,7 +283,7 @@ protected:
     {
         StreamFile_Z* f = File();
         ASSERT_NE(f, nullptr);
-        while (f->GetStream().IsTransferring()) {}
+        while (f->GetStream().IsTransferring()) DVDGetDriveStatus();   // on the virtual clock, asking runs it
         gEvents.push_back("update");
         f->Update(0.0f);
     }
@@ -423,7 +424,7 @@ TEST_F(StreamFile_ZTest, LastingFailuresAreSaidOnceAbortedAndTheScriptGoesOn)
         ASSERT_TRUE(env.console.InterpCommand("OpenBF Good TestStreamAgent_Z"));
         EXPECT_FALSE(env.Said("OpenBF : Good refused"));
         for (int i = 0; i < 8 && Waiting(); ++i) {
-            while (File()->GetStream().IsTransferring()) {}
+            while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
             Frame(1.0f / 30.0f);
         }
         EXPECT_EQ(Events("Load"), std::vector<std::string>{"Load 7"}) << Joined();
@@ -449,7 +450,7 @@ TEST_F(StreamFile_ZTest, InjectedDriveConditionsAreWaitedOutAndTheFileLoads)
         EXPECT_TRUE(Events("Aborted").empty()) << Joined();
         HostDiscClearConditions();
         for (int i = 0; i < 8 && Waiting(); ++i) {
-            while (File()->GetStream().IsTransferring()) {}
+            while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
             Frame(1.0f / 30.0f);
         }
         EXPECT_EQ(Events("Load"), std::vector<std::string>{"Load 7"}) << Joined();
@@ -488,7 +489,7 @@ TEST_F(StreamFile_ZTest, AnAbortLeavesNullLinksNoAfterEndLoadAndAnEmptyList)
     ASSERT_TRUE(env.console.InterpCommand("OpenBF Level TestStreamAgent_Z"));
     Update();
     // The third block's read, issued by the next update, is held by the drive while the abort comes.
-    while (File()->GetStream().IsTransferring()) {}
+    while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
     HostDiscQueueCondition(DVD_STATE_BUSY, -1.0f);
     File()->Update(0.0f);
     EXPECT_TRUE(File()->GetStream().IsTransferring());
@@ -500,7 +501,7 @@ TEST_F(StreamFile_ZTest, AnAbortLeavesNullLinksNoAfterEndLoadAndAnEmptyList)
     EXPECT_FALSE(cm().IsLoadingBigFile());
     EXPECT_NE(File()->GetBuffer(0), nullptr);        // the read in flight still writes into them
     HostDiscClearConditions();
-    while (File()->GetStream().IsTransferring()) {}
+    while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
     File()->Update(0.0f);
     EXPECT_EQ(File()->GetBuffer(0), nullptr);
     EXPECT_EQ(File()->GetBuffer(1), nullptr);
@@ -520,7 +521,7 @@ TEST_F(StreamFile_ZTest, FailedReadsAreIssuedAgainAndNoBlockIsParsedTwice)
     TestStreamAgent_Z::allowResume = false;
     ASSERT_TRUE(env.console.InterpCommand("OpenBF Level TestStreamAgent_Z"));
     Update();                                   // block 1 parsed, block 2 read
-    while (File()->GetStream().IsTransferring()) {}
+    while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
     HostDiscFailTransfers(1);
     Update();                                   // block 2 parsed, block 3 read: it fails
     Update();                                   // 91; the other buffer holds block 2, parsed already
@@ -529,7 +530,7 @@ TEST_F(StreamFile_ZTest, FailedReadsAreIssuedAgainAndNoBlockIsParsedTwice)
     EXPECT_GE(Events("Resume@").size(), 2u) << Joined();    // asked again on every update until allowed
     TestStreamAgent_Z::allowResume = true;
     for (int i = 0; i < 6 && cm().IsLoadingBigFile(); ++i) {
-        while (File()->GetStream().IsTransferring()) {}
+        while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
         Frame(1.0f / 60.0f);
     }
     EXPECT_FALSE(Events("Resumed").empty());
@@ -540,13 +541,13 @@ TEST_F(StreamFile_ZTest, FailedReadsAreIssuedAgainAndNoBlockIsParsedTwice)
     cm().CloseBigFile();
     gEvents.clear();
     ASSERT_TRUE(env.console.InterpCommand("OpenBF Level TestStreamAgent_Z"));
-    while (File()->GetStream().IsTransferring()) {}
+    while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
     HostDiscQueueCondition(DVD_STATE_WRONG_DISK, -1.0f);
     File()->Update(0.0f);                       // block 1 complete; block 2 cannot start
     EXPECT_TRUE(Events("Load").empty());
     HostDiscClearConditions();
     for (int i = 0; i < 8 && cm().IsLoadingBigFile(); ++i) {
-        while (File()->GetStream().IsTransferring()) {}
+        while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
         Frame(1.0f / 60.0f);
     }
     EXPECT_EQ(Events("Load"), (std::vector<std::string>{"Load 1", "Load 2", "Load 3", "Load 4"})) << Joined();
@@ -661,7 +662,7 @@ TEST_F(StreamFile_ZTest, OnlyWholeBlocksLoadAndTheRestIsSaidOnceAsUnread)
         EXPECT_TRUE(Waiting());
         EXPECT_TRUE(env.Said(c.said)) << env.console.Text();
         for (int i = 0; i < 20 && (cm().IsLoadingBigFile() || Waiting()); ++i) {
-            while (File()->GetStream().IsTransferring()) {}
+            while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
             Frame(1.0f / 60.0f);
         }
         EXPECT_EQ(Events("Load"), c.loads) << Joined();
@@ -703,14 +704,14 @@ TEST_F(StreamFile_ZTest, AFileChangedOnTheDiscWhileItStreamsIsSaidOnceAndAborted
         const std::filesystem::path path = disc.Put(file, std::string(bytes.begin(), bytes.end()));
         ASSERT_TRUE(env.console.InterpCommand((std::string("OpenBF ") + c.name + " TestStreamAgent_Z").c_str()));
         // The drive holds the second block's read while the file changes.
-        while (File()->GetStream().IsTransferring()) {}
+        while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
         HostDiscQueueCondition(DVD_STATE_BUSY, -1.0f);
         File()->Update(0.0f);
         ASSERT_EQ(Events("Load"), std::vector<std::string>{"Load 1"});
         c.change(path);
         HostDiscClearConditions();
         for (int i = 0; i < 20 && Waiting(); ++i) {
-            while (File()->GetStream().IsTransferring()) {}
+            while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
             Frame(1.0f / 60.0f);
         }
         EXPECT_FALSE(Waiting()) << Joined();
@@ -762,7 +763,7 @@ TEST_F(StreamFile_ZTest, CloseBFWhileStreamingAbortsTheStreamFirst)
     EXPECT_EQ(cm().GetCount(victim), victimCount);
     // Message 95 releases the waiting script; the stream reads no further block.
     for (int i = 0; i < 3; ++i) {
-        while (File()->GetStream().IsTransferring()) {}
+        while (File()->GetStream().IsTransferring()) DVDGetDriveStatus();
         Frame(1.0f / 60.0f);
     }
     EXPECT_EQ(Events("Aborted@").size(), 1u) << Joined();

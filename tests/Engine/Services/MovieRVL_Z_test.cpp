@@ -208,6 +208,26 @@ TEST_F(MovieRVL_Z_Program, AMissingMovieOrABadNameReturnsWithOneMessage)
     EXPECT_EQ(Player()->GetLastFrame(), 5);
 }
 
+// A data-build pass ("EnableBF Write") refuses the command and shows nothing; after
+// "EnableBF Read" the same line plays the movie.
+TEST_F(MovieRVL_Z_Program, ADataBuildPassRefusesTheMovie)
+{
+    Put("credits_PAL50_4x3.bik", 64, 48, 6);
+    ASSERT_TRUE(Run("EnableBF Write"));
+    const u32 before = HostGetFrameCount();
+    const u32 shown = VIHostGetFrameCount();
+    const s32 last = Player()->GetLastFrame();
+    Run("PlayMOVie credits");
+    EXPECT_NE(err.find("\t MovieName"), std::string::npos) << "the command is refused: " << err;
+    EXPECT_EQ(HostGetFrameCount(), before);
+    EXPECT_EQ(VIHostGetFrameCount(), shown);
+    EXPECT_EQ(Player()->GetLastFrame(), last);
+    EXPECT_EQ(err.find("PlayMovie :"), std::string::npos) << err;
+    ASSERT_TRUE(Run("EnableBF Read"));
+    EXPECT_TRUE(Run("PlayMOVie credits")) << err;
+    EXPECT_EQ(Player()->GetLastFrame(), 6);
+}
+
 // "FALSE" forbids skipping for that movie only: A on its third frame changes nothing; the
 // next movie is skipped by A to its last key frame and leaves the screen black.
 TEST_F(MovieRVL_Z_Program, ASkipsUnlessTheCommandSaidFalse)

@@ -411,6 +411,37 @@ TEST_F(SoundStreamingTest, AStereoPackEntryStartsTwoPannedSlots)
     EXPECT_TRUE(sm->IsTrackFree(track)) << "the stream track outlived its slot";
 }
 
+// A data-build pass ("EnableBF Write") starts no stream, from a file or from a pack; the
+// pass over, the same calls play.
+TEST_F(SoundStreamingTest, ADataBuildPassStartsNoStream)
+{
+    Write("VOICE.DSP", DspOfSize(96 + kRing));
+    Write("MUSIC.WAV", WavBytes(Ramp(0x30000)));
+    Write("PACK.BIN", std::vector<u8>(kRing, 1));
+    SoundTOCEntry entry;
+    entry.m_nNameId = Name_Z("MONO").m_ID;
+    entry.m_nSampleRate = 32000;
+    entry.m_nOffset = 0;
+    entry.m_nSize = kRing;
+    entry.m_nFlags = 0;
+    ASSERT_TRUE(gData.m_pPackManager->AddPack(7, "PACK.BIN", &entry, 1));
+
+    gData.m_pClassManager->SetBFModes(0, 1);
+    EXPECT_EQ(sm->PlayStreamSound("voice.dsp", 2, Node_ZHdl(), Node_ZHdl()), -1);
+    EXPECT_EQ(sm->PlayStreamSound("music.wav", 2, Node_ZHdl(), Node_ZHdl()), -1);
+    EXPECT_EQ(sm->PlayStreamSoundFromPack(7, "mono", 0, Node_ZHdl(), Node_ZHdl()), -1);
+    Frames(2);
+    EXPECT_FALSE(sm->IsAnyStreamPlaying());
+    EXPECT_TRUE(NothingHeld());
+
+    gData.m_pClassManager->SetBFModes(1, 0);
+    EXPECT_GE(sm->PlayStreamSound("voice.dsp", 2, Node_ZHdl(), Node_ZHdl()), 1);
+    sm->PlayStreamSound("music.wav", 2, Node_ZHdl(), Node_ZHdl());
+    EXPECT_TRUE(sm->IsStreamPlaying("MUSIC.WAV"));
+    EXPECT_GE(sm->PlayStreamSoundFromPack(7, "mono", 0, Node_ZHdl(), Node_ZHdl()), 1);
+    gData.m_pClassManager->SetBFModes(0, 0);
+}
+
 // The sound service's stream API: a DSP stream takes a track that lives as long as its slot;
 // the music gets none; volume, pause and mute reach the stream voices.
 TEST_F(SoundStreamingTest, TheSoundServiceFrontsTheStreams)

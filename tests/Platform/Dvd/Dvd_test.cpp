@@ -1,10 +1,12 @@
 #include "Dvd.h"
 #include "HostDisc.h"
+#include "Host.h"
 #include "ScriptWriter.h"
 #include "Support/FuzzCorpus.h"
 #include "Support/TempDisc.h"
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -338,6 +340,51 @@ TEST(Dvd, ACallbackMayStartTheNextReadOnItsFile)
     EXPECT_EQ(chain.got, DvdPattern(128));
     DVDClose(&info);
     gChain = nullptr;
+}
+
+// Under the virtual clock a read ends when the program waits for the drive (the frame's end,
+// a synchronous read, a poll of the drive's status), however long the host takes meanwhile:
+// runs repeat. Without it the worker reads at once.
+TEST(Dvd, UnderTheVirtualClockReadsEndWhenTheDriveIsWaitedFor)
+{
+    HostResetForTests();
+    HostConfig().virtualClock = true;
+    TempDisc disc;
+    disc.Put("A.BIN", DvdPattern(64));
+    DVDInit();
+    DVDFileInfo a, b, c;
+    for (DVDFileInfo* f : {&a, &b, &c}) ASSERT_TRUE(DVDOpen("/A.BIN", f));
+    Block x, y, z;
+
+    ASSERT_TRUE(DVDReadAsyncPrio(&a, x.bytes, 64, 0, nullptr, 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(DVDGetCommandBlockStatus(&a.cb), DVD_STATE_WAITING) << "the read ran in the middle of the frame";
+    HostEndFrame();
+    EXPECT_EQ(DVDGetCommandBlockStatus(&a.cb), DVD_STATE_END);
+    EXPECT_EQ(std::string((char*)x.bytes, 64), DvdPattern(64));
+
+    // A synchronous read: what was queued before it ends with it, whatever its priority.
+    ASSERT_TRUE(DVDReadAsyncPrio(&b, y.bytes, 32, 32, nullptr, 3));
+    EXPECT_EQ(DVDReadPrio(&c, z.bytes, 32, 0, 2), 32);
+    EXPECT_EQ(DVDGetCommandBlockStatus(&b.cb), DVD_STATE_END);
+    EXPECT_EQ(std::string((char*)y.bytes, 32), DvdPattern(64).substr(32));
+
+    // A loop polling the drive for a read's end ends.
+    ASSERT_TRUE(DVDReadAsyncPrio(&a, x.bytes, 32, 0, nullptr, 2));
+    EXPECT_EQ(DVDGetCommandBlockStatus(&a.cb), DVD_STATE_WAITING);
+    while (DVDGetDriveStatus() != DVD_STATE_END) {}
+    EXPECT_EQ(DVDGetCommandBlockStatus(&a.cb), DVD_STATE_END);
+
+    // Closing a file drops its queued read, which never ran.
+    ASSERT_TRUE(DVDReadAsyncPrio(&b, y.bytes, 32, 0, nullptr, 2));
+    EXPECT_TRUE(DVDClose(&b));
+    EXPECT_EQ(DVDGetCommandBlockStatus(&b.cb), DVD_STATE_CANCELED);
+
+    HostConfig().virtualClock = false;
+    ASSERT_TRUE(DVDReadAsyncPrio(&c, z.bytes, 32, 32, nullptr, 2));
+    while (DVDGetCommandBlockStatus(&c.cb) != DVD_STATE_END) std::this_thread::yield();
+    for (DVDFileInfo* f : {&a, &c}) DVDClose(f);
+    HostResetForTests();
 }
 
 TEST(HostDisc, RootMustBeAFolder)
