@@ -44,9 +44,11 @@ static void TevOp(int n, const s32* a, const s32* b, const s32* c, const s32* d,
 }
 
 // The same operation in AVX2, eight pixels a step, each step reading its inputs before it
-// writes (so out may be one of them). Lerp false: a, b and c are all zero, only d counts.
-// The lerp is one pair multiply-add: a and b in 16-bit halves against 256 - c and c.
-template <bool Lerp, bool Sub, bool Half>
+// writes (so out may be one of them). The lerp's form: kPlain with a, b and c all zero (only
+// d counts), kAddA with c zero (the lerp is a << 8), kMulB with a zero (b times c), kLerp any.
+// The full lerp is one pair multiply-add: a and b in 16-bit halves against 256 - c and c.
+enum : int { kPlain, kLerp, kAddA, kMulB };
+template <int Form, bool Sub, bool Half>
 __attribute__((target("avx2"))) static void TevOpAvx2(int n, const s32* a, const s32* b, const s32* c, const s32* d,
                                                       s32* out, s32 bias, int shift, s32 lo, s32 hi)
 {
@@ -55,13 +57,22 @@ __attribute__((target("avx2"))) static void TevOpAvx2(int n, const s32* a, const
     const __m128i sh = _mm_cvtsi32_si128(shift);
     for (int i = 0; i < n; i += 8) {
         __m256i S = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), 8);
-        if (Lerp) {
-            const __m256i A = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), m255);
-            const __m256i B = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), m255);
-            const __m256i C0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), m255);
-            const __m256i C = _mm256_add_epi32(C0, _mm256_srli_epi32(C0, 7));
-            const __m256i L = _mm256_madd_epi16(_mm256_or_si256(A, _mm256_slli_epi32(B, 16)),
-                                                _mm256_or_si256(_mm256_sub_epi32(k256, C), _mm256_slli_epi32(C, 16)));
+        if (Form != kPlain) {
+            __m256i L;
+            if (Form == kAddA) {
+                L = _mm256_slli_epi32(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), m255), 8);
+            } else {
+                const __m256i B = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), m255);
+                const __m256i C0 = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), m255);
+                const __m256i C = _mm256_add_epi32(C0, _mm256_srli_epi32(C0, 7));
+                if (Form == kMulB) {
+                    L = _mm256_madd_epi16(B, C);
+                } else {
+                    const __m256i A = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), m255);
+                    L = _mm256_madd_epi16(_mm256_or_si256(A, _mm256_slli_epi32(B, 16)),
+                                          _mm256_or_si256(_mm256_sub_epi32(k256, C), _mm256_slli_epi32(C, 16)));
+                }
+            }
             S = Sub ? _mm256_sub_epi32(S, L) : _mm256_add_epi32(S, L);
         }
         S = _mm256_add_epi32(S, bv);
@@ -75,7 +86,7 @@ __attribute__((target("avx2"))) static void TevOpAvx2(int n, const s32* a, const
 // processor at hand (zero points at the table of zeros).
 struct TevKernel {
     using Fn = void (*)(int, const s32*, const s32*, const s32*, const s32*, s32*, s32, int, s32, s32);
-    Fn lerp, plain;          // AVX2 forms: with the lerp, and with a, b and c all zero
+    Fn fn[4];                // AVX2 forms, by kPlain .. kMulB
     u32 op, bias, scale, clamp;
     s32 bv, lo, hi;
     int sh;
@@ -86,18 +97,19 @@ struct TevKernel {
         lo = clamp ? 0 : -1024;
         hi = clamp ? 255 : 1023;
         sh = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
-        static const Fn fns[2][2][2] = {
-            {{TevOpAvx2<false, false, false>, TevOpAvx2<false, false, true>}, {TevOpAvx2<false, true, false>, TevOpAvx2<false, true, true>}},
-            {{TevOpAvx2<true, false, false>, TevOpAvx2<true, false, true>}, {TevOpAvx2<true, true, false>, TevOpAvx2<true, true, true>}}};
-        const bool sub = op == GX_TEV_SUB, half = scale == GX_CS_DIVIDE_2;
-        lerp = fns[1][sub][half];
-        plain = fns[0][sub][half];
+#define GX_TEV_FORMS(F) {TevOpAvx2<F, false, false>, TevOpAvx2<F, false, true>, TevOpAvx2<F, true, false>, TevOpAvx2<F, true, true>}
+        static const Fn fns[4][4] = {GX_TEV_FORMS(kPlain), GX_TEV_FORMS(kLerp), GX_TEV_FORMS(kAddA), GX_TEV_FORMS(kMulB)};
+#undef GX_TEV_FORMS
+        const int k = (op == GX_TEV_SUB ? 2 : 0) + (scale == GX_CS_DIVIDE_2 ? 1 : 0);
+        for (int f = 0; f < 4; ++f) fn[f] = fns[f][k];
     }
 
+    // Zero arguments point at the table of zeros: they choose the form.
     void Run(int n, const s32* a, const s32* b, const s32* c, const s32* d, s32* out, const s32* zero) const
     {
         if (!hasAvx2) { TevOp(n, a, b, c, d, out, op, bias, scale, clamp); return; }
-        (a == zero && b == zero && c == zero ? plain : lerp)(n, a, b, c, d, out, bv, sh, lo, hi);
+        const int form = c == zero ? (a == zero ? kPlain : kAddA) : (a == zero ? (b == zero ? kPlain : kMulB) : kLerp);
+        fn[form](n, a, b, c, d, out, bv, sh, lo, hi);
     }
 };
 

@@ -226,8 +226,9 @@ void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depth
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
     const __m256 ox = _mm256_set1_ps(tr.ox), zr = _mm256_set1_ps(zrow), dzv = _mm256_set1_ps(dz);
-    __m256i anyPass = _mm256_setzero_si256();
-    u32 passed = 0;   // locals: the stores below could alias ip's and force a reload per step
+    // locals: the stores below could alias ip's and force a reload per step; the lanes that
+    // passed are counted per lane (minus all ones) and summed once after the span
+    __m256i passed = _mm256_setzero_si256();
     const s64 xs = xl & ~s64(7);
     u32* ids = idRow + (xs - ip.x0);
     SpanCols cols(xs, xl, xr);
@@ -243,11 +244,14 @@ void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depth
             _mm256_storeu_si256(dp, _mm256_blendv_epi8(old, z, pass));
         }
         _mm256_storeu_si256(ipx, _mm256_blendv_epi8(_mm256_loadu_si256(ipx), id, pass));
-        anyPass = _mm256_or_si256(anyPass, pass);
-        passed += u32(__builtin_popcount(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
+        passed = _mm256_sub_epi32(passed, pass);
     }
-    ip.passed += passed;
-    if (!_mm256_testz_si256(anyPass, anyPass)) ip.any = true;
+    if (_mm256_testz_si256(passed, passed)) return;
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(passed), _mm256_extracti128_si256(passed, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    ip.passed += u32(_mm_cvtsi128_si32(sum));
+    ip.any = true;
 }
 
 __attribute__((target("avx2"))) static inline
