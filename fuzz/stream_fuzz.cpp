@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const s32 limit = 2000 + 8 * file->GetNbBlocks();
     for (s32 i = 0; file->IsStreaming(); ++i) {
         if (i == limit) abort();        // the load hangs
-        while (file->GetStream().IsTransferring()) {}
+        while (file->GetStream().IsTransferring()) DVDGetDriveStatus();   // on the virtual clock, asking runs it
         file->SetResume();
         file->Update(1.0f / 60.0f);
     }

@@ -60,8 +60,7 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     // Filed in the display cells of its whole ride: it is drawn wherever the ride takes it.
     platformNode.displayEntry =
         grids.display.Add("SamplePlatform", {{0.0f, 1.2f, -2.0f}, 6.6f}, platformNode.displayCells);
-    nodes.back().second.nextBrother = "SamplePlatform";
-    platformNode.prevBrother = nodes.back().first;
+    LinkSampleBrother(nodes, "SamplePlatform", platformNode);
     platformNode.headSon = "SampleSprites";
     nodes.push_back({"SamplePlatform", platformNode});
 

@@ -132,7 +132,6 @@ void AddSampleBreakable(std::vector<SceneRecord>& records, SampleGrids& grids, S
     WriteLodData(node.data.payload, "SampleBreakData", data);
     const SceneSphere world{SampleAdd(skin.head.sphere.center, kBreakableAt), skin.head.sphere.radius};
     node.displayEntry = grids.display.Add("SampleBreakable", world, node.displayCells);
-    nodes.back().second.nextBrother = "SampleBreakable";
-    node.prevBrother = nodes.back().first;
+    LinkSampleBrother(nodes, "SampleBreakable", node);
     nodes.push_back({"SampleBreakable", node});
 }

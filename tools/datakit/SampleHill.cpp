@@ -133,8 +133,7 @@ void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, Sample
     fountainNode.displayEntry =
         grids.display.Add("SampleFountain", {SampleAdd(fountainAt, {0.0f, 1.0f, 0.0f}), 2.0f}, fountainNode.displayCells);
 
-    nodes.back().second.nextBrother = "SampleHillFogNode";
-    fogNode.prevBrother = nodes.back().first;
+    LinkSampleBrother(nodes, "SampleHillFogNode", fogNode);
     fogNode.nextBrother = "SampleFountain";
     fountainNode.prevBrother = "SampleHillFogNode";
     nodes.push_back({"SampleHillFogNode", fogNode});

@@ -14,6 +14,18 @@ constexpr uint32_t SAMPLE_NODE_LIGHTING_CHANGED = 0x8;
 
 typedef std::vector<std::pair<std::string, NodeRecord>> SampleNodes;
 
+// Links node after the last of nodes that has its father, as that one's next brother (the last of
+// nodes may be a son of another node).
+inline void LinkSampleBrother(SampleNodes& nodes, const std::string& name, NodeRecord& node)
+{
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if (it->second.father != node.father) continue;
+        it->second.nextBrother = name;
+        node.prevBrother = it->first;
+        return;
+    }
+}
+
 // The world's three grids: 4 x 4 cells over [-8, 8] x [-8, 8].
 struct SampleGrids {
     GridBuilder display{-8.0f, -8.0f, 16.0f, 16.0f, 4, 4};
