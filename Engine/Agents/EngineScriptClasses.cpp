@@ -19,49 +19,30 @@
 #include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Agents/AgentClassEntry_Z.h"
 #include <iterator>
 #include <string_view>
 
 namespace {
 
-// One entry per agent class: Init declares its behaviours and registers it; Clean frees them.
-// Its name and its parent's are those of its AGENT_CLASS_Z line.
-struct AgentClassEntry {
-    const char* name;
-    const char* baseName;
-    void (*init)(ClassManager_Z& cm);
-    void (*clean)();
-};
-
-template <class A>
-void RegisterAgentClass(ClassManager_Z& cm)
-{
-    A::InitClass();
-    cm.RegisterDeclared<A>();
-}
-
-template <class A> constexpr AgentClassEntry Entry()
-{
-    return {A::GetClassText_Z(), A::RegistryParent_Z::GetClassText_Z(), &RegisterAgentClass<A>, &A::CleanClass};
-}
 
 // Parents first.
 constexpr AgentClassEntry kAgentClasses[] = {
-    Entry<Agent_Z>(),
-    Entry<StreamAgent_Z>(),
-    Entry<AnimatedMsgAgent_Z>(),
-    Entry<AnimatedAgent_Z>(),
-    Entry<LodDynAgent_Z>(),
-    Entry<SkinAgent_Z>(),
-    Entry<MovingAgent_Z>(),
-    Entry<Throwable_Z>(),
-    Entry<LodAgent_Z>(),
-    Entry<Breakable_Z>(),
-    Entry<CameraAgent_Z>(),
-    Entry<RtcAgent_Z>(),
-    Entry<VolumeAgent_Z>(),
-    Entry<ParticlesAgent_Z>(),
-    Entry<GraphDummyAgent_Z>(),
+    AgentClassRow<Agent_Z>(),
+    AgentClassRow<StreamAgent_Z>(),
+    AgentClassRow<AnimatedMsgAgent_Z>(),
+    AgentClassRow<AnimatedAgent_Z>(),
+    AgentClassRow<LodDynAgent_Z>(),
+    AgentClassRow<SkinAgent_Z>(),
+    AgentClassRow<MovingAgent_Z>(),
+    AgentClassRow<Throwable_Z>(),
+    AgentClassRow<LodAgent_Z>(),
+    AgentClassRow<Breakable_Z>(),
+    AgentClassRow<CameraAgent_Z>(),
+    AgentClassRow<RtcAgent_Z>(),
+    AgentClassRow<VolumeAgent_Z>(),
+    AgentClassRow<ParticlesAgent_Z>(),
+    AgentClassRow<GraphDummyAgent_Z>(),
 };
 
 // Each parent is the runtime's root or a class listed above it: InitClass declares the

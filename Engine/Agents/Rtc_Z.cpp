@@ -102,24 +102,7 @@ bool RtcAnimationNode_Z::Load(void** ppData)
 void RtcAnimationNode_Z::UpdateFrame(f32 t0, f32 t1, f32 duration, Node_Z* node, RegMessageArray_Z& out,
                                      s32& count) const
 {
-    if (!node) return;
-    if (m_Pos.GetNbKeys()) {
-        Vec3f v = node->GetTranslation();
-        m_Pos.GetValue(t1, v, 1);
-        node->SetTranslation(v);
-    }
-    if (m_Rot.GetNbKeys()) {
-        Quat q = node->GetRotation();
-        m_Rot.GetValue(t1, q, 1);
-        node->SetRotation(q);
-    }
-    if (m_Scale.GetNbKeys()) {
-        Vec3f v = node->GetScale();
-        m_Scale.GetValue(t1, v, 1);
-        node->SetScale(v);
-    }
-    if (m_Messages.GetNbKeys()) m_Messages.GetValue(t0, t1, duration, out, count, 0);
-    node->Changed();
+    if (node) ApplyNodeKeys_Z(m_Pos, m_Rot, m_Scale, m_Messages, t0, t1, duration, node, out, count);
 }
 
 // ---------------------------------------------------------------- the resource

@@ -71,23 +71,7 @@ void AnimationNode_Z::UpdateFrame(f32 t0, f32 t1, f32 duration, AnimationNodeKey
 void AnimationNode_Z::UpdateFrame(f32 t0, f32 t1, f32 duration, Node_Z* node, RegMessageArray_Z& messages,
                                   s32& count) const
 {
-    if (m_Pos.GetNbKeys()) {
-        Vec3f v = node->GetTranslation();
-        m_Pos.GetValue(t1, v, 1);
-        node->SetTranslation(v);
-    }
-    if (m_Rot.GetNbKeys()) {
-        Quat q = node->GetRotation();
-        m_Rot.GetValue(t1, q, 1);
-        node->SetRotation(q);
-    }
-    if (m_Scale.GetNbKeys()) {
-        Vec3f v = node->GetScale();
-        m_Scale.GetValue(t1, v, 1);
-        node->SetScale(v);
-    }
-    if (m_Messages.GetNbKeys()) m_Messages.GetValue(t0, t1, duration, messages, count, 0);
-    node->Changed();
+    ApplyNodeKeys_Z(m_Pos, m_Rot, m_Scale, m_Messages, t0, t1, duration, node, messages, count);
 }
 
 void AnimationNode_Z::BuildSmooth(Node_Z* node, const AnimationNode_Z& target, f32 duration)

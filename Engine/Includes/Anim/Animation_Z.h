@@ -45,6 +45,33 @@ protected:
     bool            LoadHead(void** ppData);
 };
 
+// Every keyed track at t1 (searched from the first segment) into the node's local transform, the
+// messages of [t0, t1] appended, then the node marked changed. Node tracks of animations and of
+// cut-scenes share it; their position tracks differ in kind.
+template <class PosKeys, class ScaleKeys, class NodeT>
+void ApplyNodeKeys_Z(const PosKeys& pos, const KeyframerRot_Z& rot, const ScaleKeys& scale,
+                     const KeyframerMessage_Z& messages, f32 t0, f32 t1, f32 duration, NodeT* node,
+                     RegMessageArray_Z& out, s32& count)
+{
+    if (pos.GetNbKeys()) {
+        Vec3f v = node->GetTranslation();
+        pos.GetValue(t1, v, 1);
+        node->SetTranslation(v);
+    }
+    if (rot.GetNbKeys()) {
+        Quat q = node->GetRotation();
+        rot.GetValue(t1, q, 1);
+        node->SetRotation(q);
+    }
+    if (scale.GetNbKeys()) {
+        Vec3f v = node->GetScale();
+        scale.GetValue(t1, v, 1);
+        node->SetScale(v);
+    }
+    if (messages.GetNbKeys()) messages.GetValue(t0, t1, duration, out, count, 0);
+    node->Changed();
+}
+
 class AnimationNode_Z : public AnimationObject_Z {
 public:
     bool            Load(void** ppData);
