@@ -65,7 +65,7 @@ TEST_F(SampleGame, ActivationTakesTheRenderersScreenAndRemovalLeavesNoCameraNode
     Frame();
 }
 
-std::string Slurp(const std::filesystem::path& path)
+std::string ReadRunText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     std::stringstream s;
@@ -89,7 +89,7 @@ TEST(PommetE2E, TheSampleGameIsRemovedCleanly)
     const std::string cmd = "timeout 60 " POMMET_BIN " --headless --frames 30 --console --virtual-clock --data " +
                             dir.string() + " >" + out + " 2>&1";
     const int status = std::system(cmd.c_str());
-    const std::string all = Slurp(out);
+    const std::string all = ReadRunText(out);
     fs::remove_all(dir);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << all;

@@ -34,7 +34,7 @@ public:
     std::vector<int> received;
 };
 
-MessageRecord Msg(uint32_t id, uint32_t param = 0, const std::string& name = "")
+MessageRecord RtcMsg(uint32_t id, uint32_t param = 0, const std::string& name = "")
 {
     MessageRecord m;
     m.id = id;
@@ -117,9 +117,9 @@ TEST(Rtc_Z, RecordRoundTripsAndCameraNamesAnswerTheFirstTrack)
     n.name = "Move";
     n.binding = 2;
     n.position.keys = {{0, {1.0f, 2.0f, 3.0f}, {}, {}}};
-    n.messages.keys = {At(30, {Msg(77)})};
+    n.messages.keys = {At(30, {RtcMsg(77)})};
     r.nodes = {n};
-    r.global.keys = {At(0, {Msg(41, 0, "Mark")})};
+    r.global.keys = {At(0, {RtcMsg(41, 0, "Mark")})};
     LoadResult lr;
     Rtc_ZHdl rtc = env.Load("DB:>A_RTC.TRTC", r, &lr);
     PayloadWriter w;
@@ -191,7 +191,7 @@ TEST(Rtc_Z, TheWriterRefusesMoreThan64MessagesInOneRange)
 {
     RtcRecord r;
     r.duration = 1.0f;
-    std::vector<MessageRecord> many(40, Msg(77));
+    std::vector<MessageRecord> many(40, RtcMsg(77));
     r.global.keys = {At(10, many), At(12, many)};
     PayloadWriter w;
     std::string error;
@@ -228,7 +228,7 @@ TEST(RtcPlayer_Z, CountsZeroLastTheDurationAndEndOnce)
     RecRtc_Z* lone = dynamic_cast<RecRtc_Z*>(a2.GetPtr());
     RtcRecord e;
     e.duration = KeyTimeToSeconds(12);
-    e.global.keys = {At(12, {Msg(77)})};
+    e.global.keys = {At(12, {RtcMsg(77)})};
     Rtc_ZHdl end = env.Load("AtEnd", e);
     RtcPlayer_ZHdl solo(env.cm().NewObject(Name_Z("RtcPlayer"), Name_Z("Solo")));
     solo->InitRtc(env.world, end, a2, -1);
@@ -246,7 +246,7 @@ TEST(RtcPlayer_Z, FatherNameZeroHangsUnderTheRootAndAnImageAtZeroShowsAtOnce)
     RtcRecord r;
     r.duration = 1.0f;
     r.bindings = {Cloned("Tpl"), Cloned("Tpl", "Marker")};
-    r.global.keys = {At(0, {ObjectMessage(MSG_RTC_IMAGE, "Pic")}), At(30, {Msg(MSG_RTC_IMAGE_OFF)})};
+    r.global.keys = {At(0, {ObjectMessage(MSG_RTC_IMAGE, "Pic")}), At(30, {RtcMsg(MSG_RTC_IMAGE_OFF)})};
     Rtc_ZHdl rtc = env.Load("Img", r);
     Game_Z* g = env.MakeGame();
     RecRtc_Z* agent = env.Slot(rtc);
@@ -271,7 +271,7 @@ TEST(RtcPlayer_Z, LoopsCarryTheOvershootAndCountZeroPlaysOnce)
         RtcRecord r;
         r.duration = 3.0f;
         // Loop start at 0.5 s, a note at 0.75 s, loop end at 1.0 s.
-        r.global.keys = {At(30, {Msg(12)}), At(45, {Msg(77)}), At(60, {Msg(13, c.count)})};
+        r.global.keys = {At(30, {RtcMsg(12)}), At(45, {RtcMsg(77)}), At(60, {RtcMsg(13, c.count)})};
         Rtc_ZHdl rtc = env.Load("Loop", r);
         RtcAgent_ZHdl a(env.runtime->NewAgent(Name_Z("RecRtc_Z"), nullptr));
         RecRtc_Z* agent = dynamic_cast<RecRtc_Z*>(a.GetPtr());
@@ -293,7 +293,7 @@ TEST(RtcPlayer_Z, BackwardGotoAppliesNothingAndNegativeStepsChangeNothing)
     CutEnv env;
     RtcRecord r;
     r.duration = 2.0f;
-    r.global.keys = {At(30, {Msg(41, 0, "Back")}), At(60, {Msg(77)}), At(90, {Msg(41, 0, "Ahead")})};
+    r.global.keys = {At(30, {RtcMsg(41, 0, "Back")}), At(60, {RtcMsg(77)}), At(90, {RtcMsg(41, 0, "Ahead")})};
     Rtc_ZHdl rtc = env.Load("Jumps", r);
     RtcAgent_ZHdl a(env.runtime->NewAgent(Name_Z("RecRtc_Z"), nullptr));
     RecRtc_Z* agent = dynamic_cast<RecRtc_Z*>(a.GetPtr());
@@ -336,8 +336,8 @@ TEST(RtcPlayer_Z, BarsTakeThePercentOfTheHeightAndFrameZeroShowsThemAtOnce)
         env.renderer().InitViewport(1);
         RtcRecord r;
         r.duration = 1.0f;
-        r.global.keys = {At(0, {Msg(MSG_RTC_BARS_IN, (c.frames << 16) | (10u << 8) | 10u)}),
-                         At(30, {Msg(MSG_RTC_BARS_OUT, 0)})};
+        r.global.keys = {At(0, {RtcMsg(MSG_RTC_BARS_IN, (c.frames << 16) | (10u << 8) | 10u)}),
+                         At(30, {RtcMsg(MSG_RTC_BARS_OUT, 0)})};
         Rtc_ZHdl rtc = env.Load("Bars", r);
         RtcAgent_ZHdl a(env.runtime->NewAgent(Name_Z("RecRtc_Z"), nullptr));
         RtcPlayer_ZHdl p(env.cm().NewObject(Name_Z("RtcPlayer"), Name_Z("P")));
@@ -367,7 +367,7 @@ TEST(RtcRange, ASoundToMarkPausesThenJumpsToItsMarkWhenTheSoundIsOver)
     n.binding = 0;
     n.messages.keys = {At(30, {ObjectMessage(15, "Long", "There")})};
     r.nodes = {n};
-    r.global.keys = {At(60, {Msg(77)}), At(240, {Msg(41, 0, "There")})};
+    r.global.keys = {At(60, {RtcMsg(77)}), At(240, {RtcMsg(41, 0, "There")})};
     Rtc_ZHdl rtc = env.Load("Mark", r);
     Game_Z* g = env.MakeGame();
     RecRtc_Z* agent = env.Slot(rtc);
@@ -392,11 +392,11 @@ TEST(RtcRange, ASkippingPassHandsOnGlobalStreamsAndDropsNodeOnes)
     RtcRecord r;
     r.duration = 2.0f;
     r.bindings = {Cloned("Tpl")};
-    MessageRecord stream = Msg(20);
+    MessageRecord stream = RtcMsg(20);
     stream.files = {"Music.WAV"};
     RtcNodeTrackRecord n;
     n.binding = 0;
-    n.messages.keys = {At(30, {stream, Msg(77)})};
+    n.messages.keys = {At(30, {stream, RtcMsg(77)})};
     r.nodes = {n};
     r.global.keys = {At(30, {stream})};
     Rtc_ZHdl rtc = env.Load("Skip", r);
@@ -436,7 +436,7 @@ TEST(RtcRange, OmniColoursAreClampedAndARangeKeepsItsFirst64Messages)
 
     RtcRecord m;
     m.duration = 1.0f;
-    m.global.keys = {At(6, std::vector<MessageRecord>(70, Msg(77)))};
+    m.global.keys = {At(6, std::vector<MessageRecord>(70, RtcMsg(77)))};
     PayloadWriter w;
     EXPECT_FALSE(WriteRtc(w, "Many", m));
     // The engine meets such a record anyway (another writer): 64 kept, and said.
