@@ -4,6 +4,7 @@
 // - drawing a 20,000-triangle mesh (100 strips of 202 vertices) through its display lists,
 //   against the same strips sent each time as immediate primitives of the same indices (and
 //   the mesh's whole draw, with its per-point fog colours, against the same).
+#include "BenchLoad.h"
 #include "BenchRatio.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Core/LoadBounds_Z.h"
@@ -27,20 +28,6 @@ namespace {
 
 constexpr int DOG_VERTICES = 4000;
 constexpr int GRID = 100;   // GRID x GRID quads: 20,000 triangles
-
-template <class H> H LoadRecord(const char* cls, const char* name, const PayloadWriter& w)
-{
-    H h = gData.m_pClassManager->NewObject(Name_Z(cls), Name_Z(name));
-    std::vector<uint8_t> bytes = w.Data();
-    void* cursor = bytes.data();
-    {
-        LoadBounds_Z bounds(bytes.data(), bytes.size());
-        h->Load(&cursor);
-    }
-    h->EndLoad();
-    h->AfterEndLoad();
-    return h;
-}
 
 struct Scene {
     RVLRenderer_Z* renderer = nullptr;
@@ -83,7 +70,7 @@ struct Scene {
         FitMeshSphere(m);
         PayloadWriter wm;
         WriteMesh(wm, "BenchDog", m);
-        dogMesh = LoadRecord<MeshRVL_ZHdl>("Mesh", "BenchDog", wm);
+        dogMesh = LoadBenchRecord<MeshRVL_ZHdl>("Mesh", "BenchDog", wm);
 
         SkelRecord sk = MakeSampleDogSkel();
         sk.otherDatas.push_back({"MeshData", "BenchDogData", {}});
@@ -91,7 +78,7 @@ struct Scene {
         sk.boneLists.push_back({});
         PayloadWriter ws;
         WriteSkel(ws, "BenchSkel", sk);
-        skel = LoadRecord<Skel_ZHdl>("Skel", "BenchSkel", ws);
+        skel = LoadBenchRecord<Skel_ZHdl>("Skel", "BenchSkel", ws);
 
         SkinRecord s;
         s.objects = {"BenchDog"};
@@ -110,7 +97,7 @@ struct Scene {
         }
         PayloadWriter wk;
         WriteSkin(wk, "BenchSkin", s);
-        skin = LoadRecord<SkinRVL_ZHdl>("Skin", "BenchSkin", wk);
+        skin = LoadBenchRecord<SkinRVL_ZHdl>("Skin", "BenchSkin", wk);
         // A posed skeleton: every bone turned a little.
         for (s32 i = 0; i < skel->GetNbNodes(); ++i)
             if (Node_Z* b = skel->GetNode(i)) b->SetRotation(Quat(0.2f * f32(i), Vec3f(0.0f, 1.0f, 0.0f)));
@@ -124,7 +111,7 @@ struct Scene {
         FitMeshSphere(g);
         PayloadWriter wg;
         WriteMesh(wg, "BenchGrid", g);
-        grid = LoadRecord<MeshRVL_ZHdl>("Mesh", "BenchGrid", wg);
+        grid = LoadBenchRecord<MeshRVL_ZHdl>("Mesh", "BenchGrid", wg);
         gridData = gData.m_pClassManager->NewObject(Name_Z("MeshData"), Name_Z("BenchGridData"));
         node = gData.m_pClassManager->NewObject(Name_Z("Node"), Name_Z("BenchNode"));
         node->SetTranslation(Vec3f(0.0f, -2.0f, 8.0f));

@@ -1,6 +1,7 @@
 // Particles and patch surfaces per frame, as ratios in one run: a 256-particle spray updated
 // and drawn (its list queued and the transparent pass run) against an empty frame of the same
 // pass; a 200-patch surface drawn with warm grid caches against a frame that fills every grid.
+#include "BenchLoad.h"
 #include "BenchRatio.h"
 #include "Support/TestEngine.h"
 #include "Anim/MaterialAnim_Z.h"
@@ -24,20 +25,6 @@
 #include <vector>
 
 namespace {
-
-template <class H> H LoadRecord(const char* cls, const char* name, const PayloadWriter& w)
-{
-    H h = gData.m_pClassManager->NewObject(Name_Z(cls), Name_Z(name));
-    std::vector<uint8_t> bytes = w.Data();
-    void* cursor = bytes.data();
-    {
-        LoadBounds_Z bounds(bytes.data(), bytes.size());
-        h->Load(&cursor);
-    }
-    h->EndLoad();
-    h->AfterEndLoad();
-    return h;
-}
 
 struct Scene {
     RVLRenderer_Z* renderer = nullptr;
@@ -100,12 +87,12 @@ struct Scene {
         p.material = "BenchDropAnim";
         PayloadWriter w;
         WriteParticles(w, "BenchSpray", p);
-        system = LoadRecord<Particles_ZHdl>("Particles", "BenchSpray", w);
+        system = LoadBenchRecord<Particles_ZHdl>("Particles", "BenchSpray", w);
         PayloadWriter d;
         WriteParticlesData(d, "BenchSprayData", {}, 256);
         sprayNode = cm.NewObject(Name_Z("Node"), Name_Z("BenchSprayNode"));
         sprayNode->SetObject(Object_ZHdl(system->GetHandle()));
-        sprayNode->SetObjectDatas(ObjectDatas_ZHdl(LoadRecord<ParticlesDataRVL_ZHdl>("ParticlesData", "BenchSprayData", d)->GetHandle()));
+        sprayNode->SetObjectDatas(ObjectDatas_ZHdl(LoadBenchRecord<ParticlesDataRVL_ZHdl>("ParticlesData", "BenchSprayData", d)->GetHandle()));
         sprayNode->SetTranslation(Vec3f(0.0f, -1.0f, 8.0f));
         sprayNode->InitNode();
         spray = cm.NewObject(Name_Z("SuperSpray"), Name_Z("BenchSpray"));
@@ -122,7 +109,7 @@ struct Scene {
         PayloadWriter sw;
         WriteSurface(sw, "BenchField", s);
         material->SetOpacity(1.0f);
-        surface = LoadRecord<SurfaceRVL_ZHdl>("Surface", "BenchField", sw);
+        surface = LoadBenchRecord<SurfaceRVL_ZHdl>("Surface", "BenchField", sw);
         surfaceNode = cm.NewObject(Name_Z("Node"), Name_Z("BenchFieldNode"));
         surfaceNode->SetObject(Object_ZHdl(surface->GetHandle()));
         surfaceNode->SetObjectDatas(ObjectDatas_ZHdl(cm.NewObject(Name_Z("SurfaceDatas"), Name_Z("BenchFieldData"))));

@@ -19,13 +19,7 @@ constexpr u32 PERSO_MIN_SIZE = 20;                          // four words and th
 
 template <class A> bool ReadTracks(void** ppData, A& tracks, u32 minSize, const char* what)
 {
-    u32 n = 0;
-    Sys_Z::Read(ppData, n);
-    if (SceneLoadFailed_Z() || !SceneLoadCheckCount_Z(ppData, n, minSize, WHO, what)) return false;
-    tracks.SetSize((int)n);
-    for (auto& track : tracks)
-        if (!track.Load(ppData)) return false;
-    return true;
+    return SceneLoadArray_Z(ppData, tracks, minSize, WHO, what);
 }
 
 f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }

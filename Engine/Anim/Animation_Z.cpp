@@ -18,17 +18,9 @@ constexpr u32 NODE_TRACK_MIN_SIZE = TRACK_HEAD_SIZE + 4 * KEYFRAMER_MIN_SIZE;
 constexpr u32 MATERIAL_TRACK_MIN_SIZE = TRACK_HEAD_SIZE + 8 * KEYFRAMER_MIN_SIZE;
 const char* const WHO = "Animation";
 
-// Reads a count and sizes the track array to it; false (record refused) when the record
-// cannot hold that many tracks.
 template <class A> bool ReadTracks(void** ppData, A& tracks, u32 minSize, const char* what)
 {
-    u32 n = 0;
-    Sys_Z::Read(ppData, n);
-    if (SceneLoadFailed_Z() || !SceneLoadCheckCount_Z(ppData, n, minSize, WHO, what)) return false;
-    tracks.SetSize((int)n);
-    for (auto& track : tracks)
-        if (!track.Load(ppData)) return false;
-    return true;
+    return SceneLoadArray_Z(ppData, tracks, minSize, WHO, what);
 }
 } // namespace
 

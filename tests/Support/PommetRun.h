@@ -166,6 +166,35 @@ inline PommetRunOut RunPommetIn(const std::filesystem::path& dir, const std::str
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
 }
 
+// The start script of a sample data copy rewritten: the plain script gets a line more at its end,
+// or one text replaced; the scrambled copy goes, so the plain one is read. False when the script
+// cannot be read or the text is not in it.
+inline bool RewriteSampleStart(const std::filesystem::path& data, const std::string& from, const std::string& to)
+{
+    const std::filesystem::path script = data / "Script" / "Startup" / "Start.tsc";
+    std::ifstream in(script, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string s = text.str();
+    if (from.empty()) {
+        if (!s.empty() && s.back() != '\n') s += "\n";
+        s += to + "\n";
+    } else {
+        const size_t at = s.find(from);
+        if (at == std::string::npos) return false;
+        s.replace(at, from.size(), to);
+    }
+    std::ofstream(script, std::ios::binary) << s;
+    std::filesystem::remove(data / "Script" / "Startup" / "Start.csc");
+    return true;
+}
+inline bool AppendToSampleStart(const std::filesystem::path& data, const std::string& line)
+{
+    return RewriteSampleStart(data, "", line);
+}
+
 // A screenshot: RGB rows of w pixels.
 struct PommetPicture {
     std::vector<u8> rgb;

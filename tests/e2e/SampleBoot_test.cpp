@@ -23,17 +23,7 @@ fs::path CopySample(const std::string& tag)
 // is read).
 void ReplaceInStart(const fs::path& dir, const std::string& from, const std::string& to)
 {
-    const fs::path script = dir / "Script" / "Startup" / "Start.tsc";
-    std::ifstream in(script, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string s = text.str();
-    const size_t at = s.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    s.replace(at, from.size(), to);
-    std::ofstream(script, std::ios::binary) << s;
-    fs::remove(dir / "Script" / "Startup" / "Start.csc");
+    EXPECT_TRUE(RewriteSampleStart(dir, from, to)) << from;
 }
 
 const char* const kQuiet = " --headless --virtual-clock --frames 30 --console --exec 'StopMUsic SampleMusic'";

@@ -65,16 +65,9 @@ fs::path SampleCopyWith(const std::string& tag, const std::string& line)
     const fs::path dir = testing::TempDir() + "pommet_breakable_" + tag + "_" + std::to_string(getpid());
     fs::remove_all(dir);
     fs::copy(POMMET_SAMPLE_DATA, dir, fs::copy_options::recursive);
-    if (line.empty()) return dir;
-    const fs::path script = dir / "Script" / "Startup" / "Start.tsc";
-    std::ifstream in(script, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string s = text.str();
-    if (!s.empty() && s.back() != '\n') s += "\n";
-    std::ofstream(script, std::ios::binary) << s << line << "\n";
-    fs::remove(dir / "Script" / "Startup" / "Start.csc");
+    if (!line.empty()) {
+        EXPECT_TRUE(AppendToSampleStart(dir, line));
+    }
     return dir;
 }
 

@@ -73,16 +73,7 @@ fs::path SampleCopy(const std::string& tag)
 // plain one is read).
 void AppendToStart(const fs::path& dir, const std::string& line)
 {
-    const fs::path script = dir / "Script" / "Startup" / "Start.tsc";
-    std::ifstream in(script, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string s = text.str();
-    if (!s.empty() && s.back() != '\n') s += "\n";
-    s += line + "\n";
-    std::ofstream(script, std::ios::binary) << s;
-    fs::remove(dir / "Script" / "Startup" / "Start.csc");
+    EXPECT_TRUE(AppendToSampleStart(dir, line));
 }
 
 // The sample world of the copy with "Plot1", where player 1 is placed, moved to at.

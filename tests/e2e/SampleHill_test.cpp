@@ -25,14 +25,7 @@ HillShots Shoot()
     const fs::path data = dir / "data";
     fs::create_directories(dir);
     fs::copy(POMMET_SAMPLE_DATA, data, fs::copy_options::recursive);
-    // The plain start script is read once the scrambled one is gone.
-    const fs::path script = data / "Script" / "Startup" / "Start.tsc";
-    std::stringstream text;
-    text << std::ifstream(script, std::ios::binary).rdbuf();
-    std::string s = text.str();
-    if (!s.empty() && s.back() != '\n') s += "\n";
-    std::ofstream(script, std::ios::binary) << s << "FitOnObject SampleHill\n";
-    fs::remove(data / "Script" / "Startup" / "Start.csc");
+    EXPECT_TRUE(AppendToSampleStart(data, "FitOnObject SampleHill"));
 
     const fs::path a = dir / "f20.png", b = dir / "f50.png";
     const PommetRunOut run =

@@ -7,6 +7,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Core/Sys_Z.h"
 
 // Reports a malformed record (console message naming who and why), marks the load bounds
 // failed and moves the cursor to their end, so nothing more is read from the record.
@@ -30,6 +31,18 @@ bool SceneLoadCheckCount_Z(void** ppData, u64 count, u64 elemSize, const char* w
 // True once the record being read within load bounds has been found malformed (by a
 // check or a read past its end); without bounds the callers go by the results above.
 bool SceneLoadFailed_Z();
+// A u32 count, the array sized to it and each element's Load; false (the record refused) when
+// the record cannot hold that many elements of at least minSize bytes, or an element fails.
+template <class A> bool SceneLoadArray_Z(void** ppData, A& elems, u32 minSize, const char* who, const char* what)
+{
+    u32 n = 0;
+    Sys_Z::Read(ppData, n);
+    if (SceneLoadFailed_Z() || !SceneLoadCheckCount_Z(ppData, n, minSize, who, what)) return false;
+    elems.SetSize((int)n);
+    for (auto& e : elems)
+        if (!e.Load(ppData)) return false;
+    return true;
+}
 // A nested object: u32 class id (0: none, nothing more), u32 object id, then its payload.
 // The class must be registered and derive from (or be) baseClass; otherwise the record is
 // refused and false returned. Goes through ClassManager_Z::LoadObject once the big-file
