@@ -16,7 +16,9 @@
 #include "WristStrapWriters.h"
 #include "MovieWriter.h"
 #include "Host.h"
+#include "SampleFont.h"
 #include "SampleSet.h"
+#include "SentenceWriters.h"
 #include "TplWriter.h"
 #include <cerrno>
 #include <cstdio>
@@ -128,6 +130,30 @@ int Sample(const fs::path& src, const fs::path& out)
     if (!world.Save((out / "BigFiles" / "SampleWorld.DBR").string())) {
         fprintf(stderr, "datakit: %s\n", world.Error().c_str());
         return 1;
+    }
+    // The HUD font's glyphs ("Script\Font\Font%02d.tsc" load them) and the sentence files of
+    // English and French, plain and scrambled.
+    {
+        BigFileWriter font;
+        for (const SceneRecord& r : MakeSampleFont())
+            if (!font.Add(r.className, r.objectName, r.payload)) {
+                fprintf(stderr, "datakit: sample font: %s\n", font.Error().c_str());
+                return 1;
+            }
+        if (!font.Save((out / "BigFiles" / "SampleFont.DBR").string())) {
+            fprintf(stderr, "datakit: %s\n", font.Error().c_str());
+            return 1;
+        }
+        fs::create_directories(out / "SENTENCE", ec);
+        for (int language : {1, 2}) {
+            const std::string text = SentenceFileText(SampleSentences(language));
+            const std::string stem = std::to_string(language);
+            if (!WriteAll(out / "SENTENCE" / (stem + ".txt"), text) ||
+                !WriteAll(out / "SENTENCE" / (stem + ".cst"), Scramble(text, HOST_DEFAULT_DATA_KEY))) {
+                fprintf(stderr, "datakit: cannot write the sentence files\n");
+                return 1;
+            }
+        }
     }
     // The gesture file, plain and scrambled.
     {
