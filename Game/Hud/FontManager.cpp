@@ -53,8 +53,6 @@ const AccentName kAccentNames[] = {
     {251, 'U', "CIRCONFLEXE"}, {252, 'U', "TREMA"},
 };
 
-const Node_ZHdl kNoNode;
-
 // A code as the cache takes it: the low byte; 255 has no list.
 bool CacheIndex(short code, u8& index)
 {
@@ -162,9 +160,9 @@ bool FontManager::GetCharName(u8 code, char* name)
     return name[0] != 0;
 }
 
-const Node_ZHdl& FontManager::GetCharNode(u8 code) const
+Node_ZHdl FontManager::GetCharNode(u8 code) const
 {
-    return code < m_Characters.GetSize() ? m_Characters[code].m_Node : kNoNode;
+    return code < m_Characters.GetSize() ? m_Characters[code].m_Node : Node_ZHdl();
 }
 
 Vec3f FontManager::GetCharSize(char c) const

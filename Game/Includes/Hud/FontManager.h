@@ -67,7 +67,7 @@ public:
 
     // The glyph name of code into name (NAME_SIZE bytes); false when it has none.
     static bool     GetCharName(u8 code, char* name);
-    const Node_ZHdl& GetCharNode(u8 code) const;    // null without a glyph or a table
+    Node_ZHdl       GetCharNode(u8 code) const;     // null without a glyph or a table
     s32             GetNbRegistered() const         { return m_Characters.GetSize(); }
     CharCache&      GetCharCache()                  { return m_CharCache; }
 
