@@ -1,0 +1,83 @@
+// Glyph nodes for a 40-character text: taken from the font manager's warm cache and given
+// back, against cloning each glyph node anew and deleting it (a cold cache).
+#include "BenchRatio.h"
+#include "Agents/GameObj_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Geometry/Mesh_Z.h"
+#include "Hud/FontManager.h"
+#include "Render/Node_Z.h"
+#include "Shell/MainGame_Z.h"
+#include "Support/TestEngine.h"
+#include "System/SystemDatas_Z.h"
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kText[] = "Find the key then go home 0123456789 abc";
+static_assert(sizeof(kText) - 1 == 40, "a 40-character text");
+
+// The font manager with a glyph library of every letter and digit, registered.
+FontManager& Font()
+{
+    static FontManager* font = [] {
+        StartQuietEngine({.scene = true, .game = GetMainGameHooks()});
+        ClassManager_Z& cm = *gData.m_pClassManager;
+        GameObj_ZHdl lib(cm.NewObject(Name_Z("GameObj"), Name_Z("DB:>BenchFont.TGAMEOBJ")));
+        for (int code = 0; code < FontManager::NB_CHARS; ++code) {
+            char name[FontManager::NAME_SIZE];
+            if (!FontManager::GetCharName(u8(code), name)) continue;
+            Mesh_ZHdl mesh(cm.NewObject(Name_Z("Mesh"), Name_Z((std::string("MESH_") + name).c_str())));
+            mesh->GetPoints().Add(Vec3f(0.0f, 0.0f, 0.0f));
+            mesh->GetPoints().Add(Vec3f(0.5f, 0.7f, 0.05f));
+            Node_ZHdl node(cm.NewObject(Name_Z("Node"), Name_Z(name)));
+            node->SetObject(Object_ZHdl(mesh));
+            lib->AddObject(node);
+        }
+        gData.m_pSystemDatas->AddObjectLib(lib);
+        FontManagerHdl h(cm.NewObject(Name_Z("FontManager"), Name_Z("BenchFont")));
+        cm.AddCount(h, 1);   // kept for the whole run
+        FontManager* f = h;
+        f->RegisterFont();
+        return f;
+    }();
+    return *font;
+}
+
+void BM_Text40_WarmCache(benchmark::State& state)
+{
+    FontManager& font = Font();
+    Node_ZHdl nodes[40];
+    for (auto _ : state) {
+        for (int i = 0; i < 40; ++i) nodes[i] = font.GetUselessChar(kText[i]);
+        for (int i = 0; i < 40; ++i) font.ReleaseChar(nodes[i], kText[i]);
+    }
+}
+
+void BM_Text40_ColdClone(benchmark::State& state)
+{
+    FontManager& font = Font();
+    ClassManager_Z& cm = *gData.m_pClassManager;
+    Node_ZHdl nodes[40];
+    for (auto _ : state) {
+        for (int i = 0; i < 40; ++i) {
+            if (Node_Z* glyph = font.GetCharNode(u8(kText[i]))) {
+                glyph->Clone(nodes[i], 0);
+                if (Node_Z* n = nodes[i]) n->Changed();
+            }
+        }
+        for (int i = 0; i < 40; ++i)
+            if (nodes[i].IsValid()) cm.DeleteHandle(nodes[i], 1);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Text40_WarmCache);
+BENCHMARK(BM_Text40_ColdClone);
+
+int main(int argc, char** argv)
+{
+    return RunWithRatios(argc, argv, {{"BM_Text40_WarmCache", "BM_Text40_ColdClone"}});
+}
