@@ -1,6 +1,8 @@
 // The font manager: glyph names of the codes, the table RegisterFont builds from a glyph
 // library in the system data, the clone cache and its limits, mesh sizes and marking.
 #include "Support/ShellTestEnv.h"
+#include "Support/TempDisc.h"
+#include "Core/LanguageManager_Z.h"
 #include "Hud/FontManager.h"
 #include "Geometry/Mesh_Z.h"
 #include "Render/Node_Z.h"
@@ -212,6 +214,39 @@ TEST(FontManager, TheCollectorKeepsTheGlyphsAndTheCachedClones)
     ASSERT_TRUE(again.IsValid());
     EXPECT_TRUE(env.font.GetCharNode('A').IsValid());
     EXPECT_EQ(env.font.GetCharCache().GetNbFree('0'), 10);
+}
+
+
+// The font scripts run through the console: the current language's, or, in generation mode,
+// each other available language's font then its "NoFont" script, the current one's last.
+TEST(FontManager, FontScriptsRunPerLanguage)
+{
+    TempDisc disc;
+    FontEnv env;
+    for (int id = 1; id <= 7; ++id) {
+        char stem[16];
+        snprintf(stem, sizeof(stem), "%02d", id);
+        disc.Put(std::string("Script/Font/Font") + stem + ".tsc", std::string("FontMark") + stem + "\n");
+        disc.Put(std::string("Script/Font/NoFont") + stem + ".tsc", std::string("NoFontMark") + stem + "\n");
+    }
+    LanguageManager_Z* saved = gData.m_pLanguageManager;
+    LanguageManager_Z languages;
+    for (int id : {1, 2, 3, 5}) languages.m_bAvailable[id] = 1;
+    languages.SetCurLanguageId(2);
+    gData.m_pLanguageManager = &languages;
+    auto marks = [&env] {
+        std::string out;
+        for (const std::string& line : env.console.m_Lines)
+            if (line.rfind("> ", 0) == 0 && line.find("Mark") != std::string::npos) out += line.substr(2, line.find_first_of("\r\n") - 2) + " ";
+        env.console.Clear();
+        return out;
+    };
+    env.console.Clear();
+    env.font.FontLocalizedLoad();
+    EXPECT_EQ(marks(), "FontMark02 ");
+    env.font.FontLocalizedGenerateAll();
+    EXPECT_EQ(marks(), "FontMark01 NoFontMark01 FontMark03 NoFontMark03 FontMark05 NoFontMark05 FontMark02 ");
+    gData.m_pLanguageManager = saved;
 }
 
 } // namespace
