@@ -9,7 +9,11 @@
 #include "Render/World_Z.h"
 #include "Shell/ScriptManager_Z.h"
 
-Agent_ZHdl FxBank_Z::ms_hAgentNull;
+Agent_ZHdl& FxBank_Z::AgentNull()
+{
+    static Agent_ZHdl ms_hAgentNull;
+    return ms_hAgentNull;
+}
 
 namespace {
 
@@ -38,7 +42,7 @@ FxBank_Z::~FxBank_Z() { m_Accounts.Flush(); }
 void FxBank_Z::Init()
 {
     Agent_Z::Init();
-    ms_hAgentNull = Agent_ZHdl();
+    AgentNull() = Agent_ZHdl();
 }
 
 int FxBank_Z::MarkHandles() { return BaseObject_Z::MarkHandles(); }
@@ -131,18 +135,18 @@ Agent_ZHdl& FxBank_Z::StartNextObjectAt(long id, const Vec3f& position)
     ObjectAccount* account = Account(id);
     if (!account) {
         ReportBadId("StartNextObjectAt", id);
-        return ms_hAgentNull;
+        return AgentNull();
     }
     const s32 size = account->m_Objects.GetSize();
     s32 i = account->m_nNextIndex;
     // NOTE: a free account or a looping one without objects has nothing to hand out (the
     // round robin would divide by zero).
-    if (i < 0 || size == 0) return ms_hAgentNull;
+    if (i < 0 || size == 0) return AgentNull();
     if (account->m_bLoop) {
         if (i >= size) i = 0;
         account->m_nNextIndex = (i + 1) % size;
     } else {
-        if (i >= size) return ms_hAgentNull;
+        if (i >= size) return AgentNull();
         account->m_nNextIndex = i + 1;
     }
     Agent_ZHdl& taken = account->m_Objects[i];

@@ -45,7 +45,9 @@ public:
     s32             GetNbAccountSlots() const       { return m_Accounts.GetReservedSize(); }
     const ObjectAccount* GetAccount(long id) const;   // null outside the array
 
-    static Agent_ZHdl ms_hAgentNull;
+    // The null handle handed out when an account has nothing left. A function's static, made
+    // after the global data and so released before it.
+    static Agent_ZHdl& AgentNull();
 
 private:
     ObjectAccount*  Account(long id);
