@@ -69,6 +69,11 @@ void CameraBasic_Z::ReadParameters(f32& dirSmooth, f32& radius, f32& falloff, f3
 
 void CameraBasic_Z::Update(f32 dt)
 {
+    // The zone camera's capture tool, which this camera inherits, runs as it does there.
+    if (IsCapturing()) {
+        CameraEngineZone_Z::Update(dt);
+        return;
+    }
     LodMove_Z* mover = m_LodMove;
     if (!mover) return;
 
