@@ -5,6 +5,7 @@
 #include "Support/ColTestObject.h"
 #include "Actors/CameraBasicAgent_Z.h"
 #include "Actors/CameraBasic_Z.h"
+#include "Actors/FocusCameraAgent.h"
 #include "Agents/CameraZone_Z.h"
 #include "Agents/Camera_Z.h"
 #include "Collision/ColLineResult_Z.h"
@@ -336,6 +337,36 @@ TEST(CameraBasic_Z, TheSceneryPushesTheCameraWithAFadingWeight)
     c = Vec3f(6, 1, 6);
     s.camera->CollideCamera(c, Vec3f(0, 0, 0), 0.5f, dt);
     ExpectVec(c, Vec3f(6, 1, 6), 0.0f);
+}
+
+// The focus camera in the same world: a request takes the first camera zone's field of view
+// and clip distances at once where the camera stands; outside the zones it keeps its own.
+TEST(FocusCameraZone, ARequestTakesTheFirstZonesSettingsAtOnce)
+{
+    CamScene s;
+    ABC_AgentHdl h = s.sm->NewAgent(Name_Z("FocusCameraAgent"), "Focus");
+    FocusCameraAgent* agent = dynamic_cast<FocusCameraAgent*>(h.GetPtr());
+    ASSERT_NE(agent, nullptr);
+    agent->SetViewport(0);
+    FocusCameraManipulator* focus = agent->GetFocusManipulator();
+    ASSERT_NE(focus, nullptr);
+    focus->SetFocusTarget(Vec3f(2.0f, 0.0f, 2.0f));
+    const struct { Vec3f at; bool inZone; } cases[] = {{Vec3f(2.0f, 2.0f, 3.0f), true}, {Vec3f(20.0f, 2.0f, 20.0f), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inZone);
+        s.camNode->SetTranslation(c.at);
+        s.camNode->Changed();
+        s.camNode->Update();
+        s.cam->SetFov(1.0f);
+        s.cam->SetFarClip(500.0f);
+        s.cam->SetNearClip(1.0f);
+        focus->ChangePos(0);
+        EXPECT_TRUE(focus->IsActive());
+        EXPECT_NEAR(s.cam->GetFov(), c.inZone ? 0.5f + CameraZone_Z::FOV_ADD : 1.0f, kEps);
+        EXPECT_NEAR(s.cam->GetFarClip(), c.inZone ? 80.0f : 500.0f, kEps);
+        EXPECT_NEAR(s.cam->GetNearClip(), c.inZone ? 0.25f : 1.0f, kEps);
+        ExpectVec(focus->GetCurrentPosition(), c.at);
+    }
 }
 
 } // namespace CameraBasic_Z_testSuite
