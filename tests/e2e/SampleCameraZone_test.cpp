@@ -103,9 +103,15 @@ void MovePlot1(const fs::path& dir, const SceneVec3& at)
 // The player at the ramp's foot: the camera stands behind and above it (both records of the
 // foot zone: 3.5 back along +z, 2.25 up) and looks at it; on the ramp's top
 // the camera stands on the zone's fixed point (2, 2.5, -4) beside the ramp, turned to the side.
+// The sample's game has the game's own camera: the zone camera runs on a copy whose game
+// asks for the engine's default one.
 TEST_F(SampleCameraZone, TheZoneCameraFollowsThePlayerOverTheRamp)
 {
-    ASSERT_TRUE(StartSample());
+    const fs::path dir = SampleCopy("zonecam");
+    ASSERT_TRUE(RewriteSampleStart(dir, "SetGame SampleWorld 1 CameraBasicAgent_Z\n", "SetGame SampleWorld 1\n"));
+    HostConfig().virtualClock = true;
+    SetGameHooks(GetMainGameHooks());
+    ASSERT_TRUE(HostDiscSetRoot(dir.c_str()) && StartProgram());
     RunStartScript();
     for (int i = 0; i < 10; ++i) Frame();
     World_Z* world = FindWorld(Name_Z("SampleWorld"));
@@ -150,6 +156,7 @@ TEST_F(SampleCameraZone, TheZoneCameraFollowsThePlayerOverTheRamp)
     EXPECT_GT(topLook * Dir(topCam, top), 0.99f);
     // Turned: from looking along -z to looking along -x.
     EXPECT_LT(footLook * topLook, 0.5f);
+    fs::remove_all(dir);
 }
 
 // pommet on copies of the sample whose player stands at the ramp's foot and on its top: the

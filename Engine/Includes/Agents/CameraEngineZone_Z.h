@@ -71,6 +71,8 @@ public:
     const Vec3f&    GetFocus() const                { return m_Focus; }
     const Vec3f&    GetDistanceOffset() const       { return m_DistanceOffset; }
     bool            IsUnsmooth() const              { return m_bUnsmooth != 0; }
+    // 1: the next placement is taken as it is, without smoothing (game cameras too).
+    void            SetUnsmooth(u8 on)              { m_bUnsmooth = on; }
     bool            IsCapturing() const             { return m_bCapturing != 0; }
     Bitmap_Z*       GetCaptureBitmap() const        { return m_CaptureBitmap; }
     f32             GetCaptureStep() const          { return m_fStep; }

@@ -15,7 +15,7 @@ public:
     void            RegisterWithGame(Game_ZHdl& game) override;    // keeps it, declares the manipulators
     int             MarkHandles() override;        // and the game
 
-    void            SetPlayerId(long id) override   { m_PlayerId = s32(id); }
+    void            SetPlayerId(long id) override   { m_PlayerId = s32(id); m_nMemberId = u8(id); }
     void            SetViewportId(long id) override { m_ViewportId = s32(id); }
     s32             GetViewportId() const override  { return m_ViewportId; }
     void            SetInputId(long id) override    { m_SavedInputId = m_InputId; m_InputId = s32(id); }
