@@ -220,15 +220,16 @@ static inline void SpanPickScalar(const DrawState& d, const Tri& tr, Batch& b, i
     }
 }
 
+// The lanes that passed are counted per lane (minus all ones) in `lanes`, summed once per
+// triangle (see PassedLanes).
 template <bool Z>
 __attribute__((target("avx2"))) static inline
-void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 /*tileEnd*/)
+void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, const IdPass& ip, s32* lanes)
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
     const __m256 ox = _mm256_set1_ps(tr.ox), zr = _mm256_set1_ps(zrow), dzv = _mm256_set1_ps(dz);
-    // locals: the stores below could alias ip's and force a reload per step; the lanes that
-    // passed are counted per lane (minus all ones) and summed once after the span
-    __m256i passed = _mm256_setzero_si256();
+    // locals: the stores below could alias ip's and force a reload per step
+    __m256i passed = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
     const s64 xs = xl & ~s64(7);
     u32* ids = idRow + (xs - ip.x0);
     SpanCols cols(xs, xl, xr);
@@ -246,11 +247,16 @@ void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depth
         _mm256_storeu_si256(ipx, _mm256_blendv_epi8(_mm256_loadu_si256(ipx), id, pass));
         passed = _mm256_sub_epi32(passed, pass);
     }
-    if (_mm256_testz_si256(passed, passed)) return;
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(passed), _mm256_extracti128_si256(passed, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    ip.passed += u32(_mm_cvtsi128_si32(sum));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), passed);
+}
+
+// A triangle's depth pass: the per-lane counts summed into the run's measures.
+static inline void PassedLanes(const s32* lanes, IdPass& ip)
+{
+    u32 sum = 0;
+    for (int k = 0; k < 8; ++k) sum += u32(lanes[k]);
+    if (!sum) return;
+    ip.passed += sum;
     ip.any = true;
 }
 
@@ -311,6 +317,7 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
     for (int i = 0; i < NL; ++i) l[i] = bounds[i];
     for (int i = 0; i < NR; ++i) r[i] = bounds[NL + i];
     u64 count = 0;
+    alignas(32) s32 lanes[8] = {};   // depth pass, AVX2: pixels passed per lane
     for (int y = yBegin; y <= yEnd; ++y) {
         s64 xl = xBegin, xr = xEnd;
         for (int i = 0; i < NL; ++i) { xl = std::max(xl, -l[i].q); l[i].Next(); }
@@ -324,7 +331,7 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
         u32* depthRow = efbDepth + size_t(y) * kEfbStride;
         if (Mode == 1) {
             u32* idRow = ip->ids + (y - ip->y0) * kTileW;
-            if (Avx2) SpanDepthIdAvx2<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip, tileEnd);
+            if (Avx2) SpanDepthIdAvx2<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip, lanes);
             else SpanDepthIdScalar<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip);
         } else if (Mode == 2) {
             const u32* idRow = ip->ids + (y - ip->y0) * kTileW;
@@ -336,6 +343,7 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
         } else if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, tileEnd);
         else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow);
     }
+    if (Mode == 1 && Avx2) PassedLanes(lanes, *ip);
     if (Mode < 2) tested += count;
 }
 
