@@ -82,6 +82,8 @@ __attribute__((target("avx2"))) static inline __m256i SpanDepthAvx2(__m256 xs, _
 }
 
 // The lanes that passed, packed to the front and stored as a block: no branch per pixel.
+// Without Z the depths are left out (pixels whose shading never reads them).
+template <bool Z = true>
 __attribute__((target("avx2"))) static inline
 void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x0, __m256i z, u32 bits)
 {
@@ -93,10 +95,9 @@ void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x
         ++b.nseg;
     }
     const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(packLanes.lanes[bits]));
-    const __m256i zp = _mm256_permutevar8x32_epi32(z, pick);
     const __m256i xp = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), lanei), pick);
     const int k = b.n;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), zp);
+    if (Z) _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), _mm256_permutevar8x32_epi32(z, pick));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(b.x + k),
                      _mm_packs_epi32(_mm256_castsi256_si128(xp), _mm256_extracti128_si256(xp, 1)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(b.y + k), _mm_set1_epi16(s16(y)));
@@ -261,8 +262,8 @@ static inline void PassedLanes(const s32* lanes, IdPass& ip)
 }
 
 __attribute__((target("avx2"))) static inline
-void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, const u32* idRow,
-                  const IdPass& ip, s64 /*tileEnd*/)
+void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 /*zrow*/, f32 /*dz*/,
+                  const u32* idRow, const IdPass& ip, s64 /*tileEnd*/)
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
     const s64 xs = xl & ~s64(7);
@@ -272,8 +273,8 @@ void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s6
         const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ids)), id), cols.Live());
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
-        const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
-        PushSurvivorsAvx2(d, tr, b, y, x0, z, bits);
+        // a run's triangles are opaque fast writes (see Deferrable): their shading reads no depth
+        PushSurvivorsAvx2<false>(d, tr, b, y, x0, _mm256_setzero_si256(), bits);
     }
 }
 
