@@ -137,6 +137,8 @@ POMMET_TARGET_CLONES static void ClearRowRange(const ClearJob& c, s32 y0, s32 y1
         u32* __restrict dep = efbDepth + size_t(y) * kEfbStride + l;
         if (colour && mask == 0xFFFFFFFFu) for (s32 x = 0; x < w; ++x) col[x] = color;
         else if (colour) for (s32 x = 0; x < w; ++x) col[x] = (col[x] & keep) | set;
+        if (depth && y + 1 < c.t + y1)   // the next row is a page on: see CopyDispRows
+            for (s32 k = 0; k < w; k += 16) __builtin_prefetch(dep + kEfbStride + k, 1, 3);
         if (depth) for (s32 x = 0; x < w; ++x) dep[x] = z;
     }
 }
@@ -213,6 +215,13 @@ void CopyDispRows(int chunk, void* ctx)
         const u32* rp = rowAlone ? rc : efbColor + size_t(j.t + std::max(sy - 1, 0)) * kEfbStride + j.l;
         const u32* rn = rowAlone ? rc : efbColor + size_t(j.t + std::min(sy + 1, j.h - 1)) * kEfbStride + j.l;
         u8* row = j.out + size_t(line) * j.stride;
+        // Rows are a page apart, which the hardware's stream prefetch does not cross: ask
+        // for the row two lines on (read next but one) while this one is converted.
+        {
+            const s32 ahead = std::min(sy + (rowAlone ? 2 : 3), j.h - 1);
+            const char* pf = reinterpret_cast<const char*>(efbColor + size_t(j.t + ahead) * kEfbStride + j.l);
+            for (s32 k = 0; k < j.w * 4; k += 64) __builtin_prefetch(pf + k, 0, 3);
+        }
         s32 x = 0;
         if (copyAvx2) x = CopyRowAvx2(rp, rc, rn, j.w, j.wp, j.wc, j.wn, row);
         for (; x + 1 < j.w; x += 2) {

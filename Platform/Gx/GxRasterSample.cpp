@@ -104,31 +104,58 @@ __attribute__((target("avx2"))) static inline __m256i Lerp2x8(__m256i a, __m256i
     return _mm256_or_si256(lo, _mm256_slli_epi32(hi, 8));
 }
 
+// Lerp2x8 for weights f in 0 .. 255 (a texel fraction): each channel's sum stays below 2^16,
+// so 16-bit products give the same bits in half the multiplies' width.
+__attribute__((target("avx2"))) static inline __m256i Lerp2x8Frac(__m256i a, __m256i b, __m256i f)
+{
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i f16 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+    const __m256i g16 = _mm256_sub_epi16(_mm256_set1_epi16(256), f16);
+    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, m), g16),
+                                                          _mm256_mullo_epi16(_mm256_and_si256(b, m), f16)), 8);
+    const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), g16), _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), f16));
+    return _mm256_or_si256(lo, _mm256_and_si256(hi, _mm256_set1_epi32(s32(0xFF00FF00u))));
+}
+
 // The four texels of each lane's bilinear footprint: rows r0 and r1, columns u0 and u1.
 // Where every lane's two columns are neighbours (all but the lanes at a wrapped or clamped
-// edge), each row's pair is one 64-bit load: two gathers of four in place of one of eight,
-// half the elements fetched. The pair starts at the lesser column (inside the row, as the
-// greater is), swapped back where u0 is the greater.
+// edge), each row's pair is one 64-bit load: eight plain loads a row (cheaper than the
+// gathers on the processors measured). The pair starts at the lesser column (inside the
+// row, as the greater is), swapped back where u0 is the greater.
 __attribute__((target("avx2"))) static inline void GatherPairsX8(const int* base, __m256i at, __m256i& lo, __m256i& hi)
 {
-    const long long* b64 = reinterpret_cast<const long long*>(base);
-    // per 128-bit half: [x0 y0 x1 y1] [x2 y2 x3 y3] and [x4 y4 x5 y5] [x6 y6 x7 y7]
-    const __m256 p = _mm256_castsi256_ps(_mm256_i32gather_epi64(b64, _mm256_castsi256_si128(at), 4));
-    const __m256 q = _mm256_castsi256_ps(_mm256_i32gather_epi64(b64, _mm256_extracti128_si256(at, 1), 4));
+    alignas(32) s32 k[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k), at);
+    auto pair = [&](int j) {
+        long long v;
+        std::memcpy(&v, base + k[j], 8);
+        return v;
+    };
+    // [x0 y0 x1 y1 | x2 y2 x3 y3] and [x4 y4 x5 y5 | x6 y6 x7 y7]
+    const __m256 p = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(3), pair(2)), _mm_set_epi64x(pair(1), pair(0))));
+    const __m256 q = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(7), pair(6)), _mm_set_epi64x(pair(5), pair(4))));
     lo = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
     hi = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
+// maySwap: u0 may be the greater column of a neighbouring pair (mirror wrap). Without it,
+// only u1 = u0 + 1 takes the pairs (repeat on two texels, the one other case, gathers).
 __attribute__((target("avx2"))) static inline void GatherQuadX8(const int* base, __m256i r0, __m256i r1, __m256i u0, __m256i u1,
-                                                               __m256i& a, __m256i& b, __m256i& c, __m256i& d)
+                                                               __m256i& a, __m256i& b, __m256i& c, __m256i& d, bool maySwap = true)
 {
     const __m256i du = _mm256_sub_epi32(u1, u0);
-    const __m256i adj = _mm256_or_si256(_mm256_cmpeq_epi32(du, _mm256_set1_epi32(1)), _mm256_cmpeq_epi32(du, _mm256_set1_epi32(-1)));
+    __m256i adj = _mm256_cmpeq_epi32(du, _mm256_set1_epi32(1));
+    if (maySwap) adj = _mm256_or_si256(adj, _mm256_cmpeq_epi32(du, _mm256_set1_epi32(-1)));
     if (_mm256_movemask_ps(_mm256_castsi256_ps(adj)) != 0xFF) {
         a = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
         b = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
         c = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
         d = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+        return;
+    }
+    if (!maySwap) {
+        GatherPairsX8(base, _mm256_add_epi32(r0, u0), a, b);
+        GatherPairsX8(base, _mm256_add_epi32(r1, u0), c, d);
         return;
     }
     const __m256i first = _mm256_min_epi32(u0, u1), swap = _mm256_cmpgt_epi32(u0, u1);
@@ -164,8 +191,8 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
         const __m256i r1 = _mm256_mullo_epi32(_mm256_and_si256(_mm256_add_epi32(iv, one), mh), sw);
         const __m256i fu = _mm256_and_si256(U, m255), fv = _mm256_and_si256(V, m255);
         __m256i a, bb, c, d;
-        GatherQuadX8(tx, r0, r1, u0, u1, a, bb, c, d);
-        const __m256i px = Lerp2x8(Lerp2x8(a, bb, fu), Lerp2x8(c, d, fu), fv);
+        GatherQuadX8(tx, r0, r1, u0, u1, a, bb, c, d, false);
+        const __m256i px = Lerp2x8Frac(Lerp2x8Frac(a, bb, fu), Lerp2x8Frac(c, d, fu), fv);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), _mm256_and_si256(px, m255));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(outG + i), _mm256_and_si256(_mm256_srli_epi32(px, 8), m255));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(outB + i), _mm256_and_si256(_mm256_srli_epi32(px, 16), m255));
@@ -184,9 +211,7 @@ __attribute__((target("avx2"))) static inline __m256i FloorIx8(__m256 v)
 {
     // NaN and below -2^30 give -2^30, 2^30 and above 2^30 - 1, as FloorI
     v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1073741824.0f)), _mm256_set1_ps(1073741824.0f));
-    __m256i i = _mm256_cvttps_epi32(v);
-    i = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_cvtepi32_ps(i), _CMP_LT_OQ)));
-    return _mm256_min_epi32(i, _mm256_set1_epi32(1073741823));
+    return _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(v)), _mm256_set1_epi32(1073741823));
 }
 
 // Wrap of texel index i into n texels (n a power of two for repeat and mirror).
@@ -219,8 +244,8 @@ __attribute__((target("avx2"))) static inline __m256i FetchX8(const int* base, _
     const __m256i r1 = _mm256_add_epi32(off, _mm256_mullo_epi32(WrapX8(_mm256_add_epi32(iv, one), h, wt), w));
     const __m256i fu = _mm256_and_si256(U, fm), fv = _mm256_and_si256(V, fm);
     __m256i a, bb, c, d;
-    GatherQuadX8(base, r0, r1, u0, u1, a, bb, c, d);
-    return Lerp2x8(Lerp2x8(a, bb, fu), Lerp2x8(c, d, fu), fv);
+    GatherQuadX8(base, r0, r1, u0, u1, a, bb, c, d, ws == GX_MIRROR);
+    return Lerp2x8Frac(Lerp2x8Frac(a, bb, fu), Lerp2x8Frac(c, d, fu), fv);
 }
 
 __attribute__((target("avx2"))) static inline void StoreX8(__m256i px, int i, s32* outR, s32* outG, s32* outB, s32* outA)
@@ -492,6 +517,9 @@ __attribute__((target("avx2"))) static inline void LevelX8(__m256i l, const int*
 
 // SampleAtLod over the batch's whole vectors of eight; returns where the plain tail starts.
 // Levels are found through small tables of their sizes and offsets from level 0 (one block).
+// One loop per wrap mode pair and mipmap kind (Mip: 0 none, 1 the nearest level, 2 a blend
+// of the two around it): no per-vector branch on the sampler's settings.
+template <u32 WS, u32 WT, int Mip>
 __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const TexImage& img, const Batch& b, const f32* lod,
                                                          s32* outR, s32* outG, s32* outB, s32* outA)
 {
@@ -504,8 +532,8 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
     }
     const s32 last = img.levels - 1;
     const bool magLin = S.magFilter == GX_LINEAR;
-    const bool minLin = S.mip ? (S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN) : S.minFilter == GX_LINEAR;
-    const bool mipLin = S.mip && (S.minFilter == GX_NEAR_MIP_LIN || S.minFilter == GX_LIN_MIP_LIN);
+    const bool minLin = Mip ? (S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN) : S.minFilter == GX_LINEAR;
+    const bool oneLin = magLin == minLin;    // the same filter magnified or not: no per-lane choice
     const __m256i vlast = _mm256_set1_epi32(last), zeroi = _mm256_setzero_si256();
     const __m256i magL = _mm256_set1_epi32(magLin ? -1 : 0), minL = _mm256_set1_epi32(minLin ? -1 : 0);
     const __m256 zero = _mm256_setzero_ps();
@@ -516,40 +544,48 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
     for (; i < b.n; i += 8) {   // whole vectors: see VectorEnd
         const __m256 l = _mm256_loadu_ps(lod + i);
         const __m256i mag = _mm256_castps_si256(_mm256_cmp_ps(l, zero, _CMP_LE_OQ));
-        const __m256i lin = _mm256_blendv_epi8(minL, magL, mag);
+        const __m256i lin = oneLin ? minL : _mm256_blendv_epi8(minL, magL, mag);
         __m256i la = zeroi, lb = zeroi, f = zeroi;
-        if (S.mip) {
-            if (!mipLin) {
-                la = _mm256_min_epi32(FloorIx8(_mm256_add_ps(l, _mm256_set1_ps(0.5f))), vlast);
-            } else {
-                const __m256i fl = FloorIx8(l);
-                f = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(l, _mm256_cvtepi32_ps(fl)), _mm256_set1_ps(256.0f))),
-                                     _mm256_set1_epi32(256));
-                la = _mm256_min_epi32(fl, vlast);
-                lb = _mm256_min_epi32(_mm256_add_epi32(fl, _mm256_set1_epi32(1)), vlast);
-            }
+        if (Mip == 1) {
+            la = _mm256_min_epi32(FloorIx8(_mm256_add_ps(l, _mm256_set1_ps(0.5f))), vlast);
             // magnified lanes read level 0 alone; no level below 0 (a NaN level)
+            la = _mm256_max_epi32(_mm256_andnot_si256(mag, la), zeroi);
+        } else if (Mip == 2) {
+            const __m256i fl = FloorIx8(l);
+            f = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(l, _mm256_cvtepi32_ps(fl)), _mm256_set1_ps(256.0f))),
+                                 _mm256_set1_epi32(256));
+            la = _mm256_min_epi32(fl, vlast);
+            lb = _mm256_min_epi32(_mm256_add_epi32(fl, _mm256_set1_epi32(1)), vlast);
             la = _mm256_max_epi32(_mm256_andnot_si256(mag, la), zeroi);
             lb = _mm256_max_epi32(_mm256_andnot_si256(mag, lb), zeroi);
             f = _mm256_andnot_si256(mag, f);
-            if (!mipLin) lb = la;
         }
         const __m256 s = _mm256_loadu_ps(b.s + i), t = _mm256_loadu_ps(b.t + i);
         __m256i wa, ha, oa;
         LevelX8(la, ws, hs, offs, ws0, ws1, hs0, hs1, of0, of1, wa, ha, oa);
         const __m256i px = FetchX8(base, oa, wa, ha, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wa)),
-                                   _mm256_mul_ps(t, _mm256_cvtepi32_ps(ha)), lin, S.wrapS, S.wrapT);
-        if (mipLin && !_mm256_testz_si256(f, f)) {
+                                   _mm256_mul_ps(t, _mm256_cvtepi32_ps(ha)), lin, WS, WT);
+        if (Mip == 2 && !_mm256_testz_si256(f, f)) {
             __m256i wb, hb, ob;
             LevelX8(lb, ws, hs, offs, ws0, ws1, hs0, hs1, of0, of1, wb, hb, ob);
             const __m256i pb = FetchX8(base, ob, wb, hb, _mm256_mul_ps(s, _mm256_cvtepi32_ps(wb)),
-                                       _mm256_mul_ps(t, _mm256_cvtepi32_ps(hb)), lin, S.wrapS, S.wrapT);
+                                       _mm256_mul_ps(t, _mm256_cvtepi32_ps(hb)), lin, WS, WT);
             StoreX8(Lerp2x8(px, pb, f), i, outR, outG, outB, outA);
         } else {
             StoreX8(px, i, outR, outG, outB, outA);
         }
     }
     return i;
+}
+
+using SampleLodFn = int (*)(const Sampler&, const TexImage&, const Batch&, const f32*, s32*, s32*, s32*, s32*);
+template <int Mip> static SampleLodFn PickSampleLod(u32 ws, u32 wt)
+{
+    static const SampleLodFn table[3][3] = {
+        {SampleLodAvx2<0, 0, Mip>, SampleLodAvx2<0, 1, Mip>, SampleLodAvx2<0, 2, Mip>},
+        {SampleLodAvx2<1, 0, Mip>, SampleLodAvx2<1, 1, Mip>, SampleLodAvx2<1, 2, Mip>},
+        {SampleLodAvx2<2, 0, Mip>, SampleLodAvx2<2, 1, Mip>, SampleLodAvx2<2, 2, Mip>}};
+    return table[ws][wt];
 }
 
 void SampleTexture(const DrawState& d, Batch& b, u32 use)
@@ -623,7 +659,12 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use)
     const bool vec = hasAvx2 && (pow2 || (S.wrapS == GX_CLAMP && S.wrapT == GX_CLAMP)) && S.wrapS <= GX_MIRROR &&
                      S.wrapT <= GX_MIRROR;
     int i = 0;
-    if (vec) i = SampleLodAvx2(S, img, b, lod, outR, outG, outB, outA);
+    if (vec) {
+        const bool mipLin = S.mip && (S.minFilter == GX_NEAR_MIP_LIN || S.minFilter == GX_LIN_MIP_LIN);
+        const SampleLodFn fn = !S.mip ? PickSampleLod<0>(S.wrapS, S.wrapT)
+                                      : (mipLin ? PickSampleLod<2>(S.wrapS, S.wrapT) : PickSampleLod<1>(S.wrapS, S.wrapT));
+        i = fn(S, img, b, lod, outR, outG, outB, outA);
+    }
     for (; i < b.n; ++i) {
         const u32 c = SampleAtLod(S, img, b.s[i], b.t[i], lod[i]);
         outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;

@@ -262,36 +262,29 @@ static void InterpolatePlain(const DrawState& d, Batch& b, u32 nS)
     }
 }
 
-// The alpha compare of eight alphas (0 .. 255) against ref: lanes all ones where it passes.
-__attribute__((target("avx2"))) static inline __m256i AlphaCompareX8(u32 func, __m256i a, u32 ref)
-{
-    const __m256i r = _mm256_set1_epi32(s32(ref)), ones = _mm256_set1_epi32(-1);
-    switch (func) {
-    case GX_NEVER: return _mm256_setzero_si256();
-    case GX_LESS: return _mm256_cmpgt_epi32(r, a);
-    case GX_EQUAL: return _mm256_cmpeq_epi32(a, r);
-    case GX_LEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, r), ones);
-    case GX_GREATER: return _mm256_cmpgt_epi32(a, r);
-    case GX_NEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, r), ones);
-    case GX_GEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(r, a), ones);
-    default: return ones;
-    }
-}
-
 __attribute__((target("avx2"))) static inline __m256i Clamp8X8(const s32* p, __m256i zero, __m256i m255)
 {
     return _mm256_min_epi32(_mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero), m255);
 }
 
 // The write of a batch that needs no test, blend or mask after the combiner (fastWrite), eight
-// pixels a step: packed and alpha-tested as vectors; eight neighbours in one row (the common
-// case: spans go to the batch in order) are one store, any others one by one in order.
+// pixels a step: packed and alpha-tested as vectors (the test's answers for the 256 alphas as
+// a 256-bit table: word alpha / 32, bit alpha % 32); eight neighbours in one row (the common
+// case: spans go to the batch in order) are one store, any others one by one in order,
+// stepping over the lanes that pass.
 __attribute__((target("avx2"))) static void WriteFastAvx2(const DrawState& d, Batch& b, const s32* const* outC, const s32* outA)
 {
     const int n = b.n;
     const __m256i zero = _mm256_setzero_si256(), m255 = _mm256_set1_epi32(255);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    const __m256i stride = _mm256_set1_epi32(kEfbStride);
+    const __m256i stride = _mm256_set1_epi32(kEfbStride), m31 = _mm256_set1_epi32(31), one = _mm256_set1_epi32(1);
+    alignas(32) u32 passWords[8];
+    for (int k = 0; k < 8; ++k) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.alphaPass + 32 * k));
+        passWords[k] = ~u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, zero)));
+    }
+    const __m256i passTable = _mm256_load_si256(reinterpret_cast<const __m256i*>(passWords));
+    const bool trivial = d.alphaTrivial;
     alignas(32) u32 packed[8];
     alignas(32) s32 at[8];
     for (int i = 0; i < n; i += 8) {
@@ -302,17 +295,12 @@ __attribute__((target("avx2"))) static void WriteFastAvx2(const DrawState& d, Ba
         const __m256i ys = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i)));
         const __m256i where = _mm256_add_epi32(_mm256_mullo_epi32(ys, stride), xs);
         const int cnt = n - i < 8 ? n - i : 8;
-        u32 pass = (1u << cnt) - 1;
-        if (!d.alphaTrivial) {
-            const __m256i r0 = AlphaCompareX8(d.alphaComp0, alpha, d.alphaRef0), r1 = AlphaCompareX8(d.alphaComp1, alpha, d.alphaRef1);
-            __m256i m;
-            switch (d.alphaOp) {
-            case GX_AOP_AND: m = _mm256_and_si256(r0, r1); break;
-            case GX_AOP_OR: m = _mm256_or_si256(r0, r1); break;
-            case GX_AOP_XOR: m = _mm256_xor_si256(r0, r1); break;
-            default: m = _mm256_cmpeq_epi32(r0, r1); break;
-            }
-            pass &= u32(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
+        const u32 live = (1u << cnt) - 1;
+        u32 pass = live;
+        if (!trivial) {
+            const __m256i word = _mm256_permutevar8x32_epi32(passTable, _mm256_srli_epi32(alpha, 5));
+            const __m256i ok = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(alpha, m31)), one);
+            pass &= u32(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(ok, one))));
         }
         const s32 a0 = _mm256_cvtsi256_si32(where);
         const bool row = cnt == 8 &&
@@ -330,8 +318,13 @@ __attribute__((target("avx2"))) static void WriteFastAvx2(const DrawState& d, Ba
             if (b.failRows) b.failRows[b.y[i] - b.failY0] |= u64(~pass & 0xFFu) << (b.x[i] - b.failX0);
             continue;
         }
+        // the lanes in order, stepping over the set bits (no branch per lane)
         _mm256_store_si256(reinterpret_cast<__m256i*>(packed), px);
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), where);
+        if (!(live & ~pass)) {
+            for (u32 m = pass; m; m &= m - 1) efbColor[at[__builtin_ctz(m)]] = packed[__builtin_ctz(m)];
+            continue;
+        }
         for (int k = 0; k < cnt; ++k) {
             if ((pass >> k) & 1) efbColor[at[k]] = packed[k];
             else if (b.failRows) b.failRows[b.y[i + k] - b.failY0] |= 1ull << (b.x[i + k] - b.failX0);

@@ -82,6 +82,8 @@ __attribute__((target("avx2"))) static inline __m256i SpanDepthAvx2(__m256 xs, _
 }
 
 // The lanes that passed, packed to the front and stored as a block: no branch per pixel.
+// Without Z the depths are left out (pixels whose shading never reads them).
+template <bool Z = true>
 __attribute__((target("avx2"))) static inline
 void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x0, __m256i z, u32 bits)
 {
@@ -93,10 +95,9 @@ void PushSurvivorsAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 x
         ++b.nseg;
     }
     const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(packLanes.lanes[bits]));
-    const __m256i zp = _mm256_permutevar8x32_epi32(z, pick);
     const __m256i xp = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_set1_epi32(s32(x0)), lanei), pick);
     const int k = b.n;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), zp);
+    if (Z) _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.z + k), _mm256_permutevar8x32_epi32(z, pick));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(b.x + k),
                      _mm_packs_epi32(_mm256_castsi256_si128(xp), _mm256_extracti128_si256(xp, 1)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(b.y + k), _mm_set1_epi16(s16(y)));
@@ -220,15 +221,16 @@ static inline void SpanPickScalar(const DrawState& d, const Tri& tr, Batch& b, i
     }
 }
 
+// The lanes that passed are counted per lane (minus all ones) in `lanes`, summed once per
+// triangle (see PassedLanes).
 template <bool Z>
 __attribute__((target("avx2"))) static inline
-void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, IdPass& ip, s64 /*tileEnd*/)
+void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depthRow, u32* idRow, const IdPass& ip, s32* lanes)
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
     const __m256 ox = _mm256_set1_ps(tr.ox), zr = _mm256_set1_ps(zrow), dzv = _mm256_set1_ps(dz);
-    // locals: the stores below could alias ip's and force a reload per step; the lanes that
-    // passed are counted per lane (minus all ones) and summed once after the span
-    __m256i passed = _mm256_setzero_si256();
+    // locals: the stores below could alias ip's and force a reload per step
+    __m256i passed = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
     const s64 xs = xl & ~s64(7);
     u32* ids = idRow + (xs - ip.x0);
     SpanCols cols(xs, xl, xr);
@@ -246,17 +248,22 @@ void SpanDepthIdAvx2(const Tri& tr, s64 xl, s64 xr, f32 zrow, f32 dz, u32* depth
         _mm256_storeu_si256(ipx, _mm256_blendv_epi8(_mm256_loadu_si256(ipx), id, pass));
         passed = _mm256_sub_epi32(passed, pass);
     }
-    if (_mm256_testz_si256(passed, passed)) return;
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(passed), _mm256_extracti128_si256(passed, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    ip.passed += u32(_mm_cvtsi128_si32(sum));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), passed);
+}
+
+// A triangle's depth pass: the per-lane counts summed into the run's measures.
+static inline void PassedLanes(const s32* lanes, IdPass& ip)
+{
+    u32 sum = 0;
+    for (int k = 0; k < 8; ++k) sum += u32(lanes[k]);
+    if (!sum) return;
+    ip.passed += sum;
     ip.any = true;
 }
 
 __attribute__((target("avx2"))) static inline
-void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 zrow, f32 dz, const u32* idRow,
-                  const IdPass& ip, s64 /*tileEnd*/)
+void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s64 xr, f32 /*zrow*/, f32 /*dz*/,
+                  const u32* idRow, const IdPass& ip, s64 /*tileEnd*/)
 {
     const __m256i id = _mm256_set1_epi32(s32(ip.id));
     const s64 xs = xl & ~s64(7);
@@ -266,8 +273,8 @@ void SpanPickAvx2(const DrawState& d, const Tri& tr, Batch& b, int y, s64 xl, s6
         const __m256i pass = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ids)), id), cols.Live());
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
         if (!bits) continue;
-        const __m256i z = SpanDepthAvx2(tr, x0, zrow, dz);
-        PushSurvivorsAvx2(d, tr, b, y, x0, z, bits);
+        // a run's triangles are opaque fast writes (see Deferrable): their shading reads no depth
+        PushSurvivorsAvx2<false>(d, tr, b, y, x0, _mm256_setzero_si256(), bits);
     }
 }
 
@@ -311,6 +318,7 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
     for (int i = 0; i < NL; ++i) l[i] = bounds[i];
     for (int i = 0; i < NR; ++i) r[i] = bounds[NL + i];
     u64 count = 0;
+    alignas(32) s32 lanes[8] = {};   // depth pass, AVX2: pixels passed per lane
     for (int y = yBegin; y <= yEnd; ++y) {
         s64 xl = xBegin, xr = xEnd;
         for (int i = 0; i < NL; ++i) { xl = std::max(xl, -l[i].q); l[i].Next(); }
@@ -324,7 +332,7 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
         u32* depthRow = efbDepth + size_t(y) * kEfbStride;
         if (Mode == 1) {
             u32* idRow = ip->ids + (y - ip->y0) * kTileW;
-            if (Avx2) SpanDepthIdAvx2<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip, tileEnd);
+            if (Avx2) SpanDepthIdAvx2<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip, lanes);
             else SpanDepthIdScalar<ZM == 1>(tr, xl, xr, zrow, dzdx, depthRow, idRow, *ip);
         } else if (Mode == 2) {
             const u32* idRow = ip->ids + (y - ip->y0) * kTileW;
@@ -336,6 +344,7 @@ static inline __attribute__((always_inline)) void TriRows(const DrawState& d, co
         } else if (ZM != 3 && Avx2) SpanAvx2<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow, tileEnd);
         else SpanScalar<ZM>(d, tr, b, y, xl, xr, zrow, dzdx, depthRow);
     }
+    if (Mode == 1 && Avx2) PassedLanes(lanes, *ip);
     if (Mode < 2) tested += count;
 }
 
