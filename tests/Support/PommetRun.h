@@ -16,35 +16,44 @@
 #include <vector>
 
 // ---- The wrist-strap screen -------------------------------------------------------------
-// A data set whose Boot.tsc shows the wrist-strap screen (a "DisplayWristStrapImage" line)
-// holds it after the start script has loaded the world, until A from its 1.5th second on (or
-// 20.5 s). Every run below gets past it in one way: its arguments go through PommetStrapArgs,
-// which, when the run's Boot.tsc shows the screen,
+// The sample's Boot.tsc shows the wrist-strap screen (a "DisplayWristStrapImage" line): once
+// its big file is in, it holds the screen until A from its 1.5th second on (or 20.5 s), and
+// the start script begins only after it. Every run below gets past it in one way: its
+// arguments go through PommetStrapArgs, which, when the run's Boot.tsc shows the screen,
 //  - writes the run's --input file anew (beside it, "<file>.strap"; a file of its own when the
 //    run has none) with remote 0 connected at frame 1 and A held on the first frame the screen
 //    takes it (on the virtual clock; else over kStrapWindow frames from there), and
 //  - moves every frame number of the run (--frames N, --screenshot N:..., the --input events)
-//    on by the frames the screen takes, so a test's frames keep counting the game's frames.
+//    on by the boot's frames, so a test's frame n is the game's frame n, the same picture as
+//    on a data set whose boot shows no screen.
 // A run that drives the screen itself asks for StrapRun::ByTest: nothing is changed.
-// NOTE: the first frame the screen takes A follows the frames the start script loads for
-// (kStrapLoadFrames): when the sample's big files grow, PommetStrap_test.cpp says by how much.
+// NOTE: the first frame the screen takes A follows the frames the boot script loads the
+// screen's big file for (kStrapLoadFrames): when that file grows, PommetStrap_test.cpp says
+// by how much.
 enum class StrapRun { Pressed, ByTest };
 
 struct StrapTiming {
-    unsigned loadFrames;    // frames before the screen shows (the start script's loads)
+    unsigned loadFrames;    // boot frames before the screen shows (its big file's load)
     unsigned untilA;        // the screen's frames until the first that takes A (1.5 s and its fade-in)
-    unsigned fadeOut;       // its fade-out's frames after that one
-    unsigned Press() const { return loadFrames + untilA; }       // the frame A is held on
-    unsigned Frames() const { return untilA + fadeOut; }         // the game's frames move on by this
+    unsigned fadeOut;       // its fade-out's frames after the press
+    unsigned phase;         // frames A waits after the first that takes it (below)
+    unsigned First() const { return loadFrames + untilA; }       // the first frame A ends the screen on
+    // The frame A is held on. At 60 Hz the frame steps, in whole milliseconds, repeat every
+    // three frames: the press waits for the game's first frame to fall on the step it has
+    // without the screen, so the game's frames are the same pictures.
+    unsigned Press() const { return First() + phase; }
+    // The boot's frames: the game's frame n is the run's n + Frames(). The last is the frame
+    // of the main loop whose script update ran the screen.
+    unsigned Frames() const { return Press() + fadeOut + 1; }
 };
 
 // The screen counts 30 frames a second at 60 Hz (25 at 50 Hz) with the frame limiter the sample sets.
-inline constexpr unsigned kStrapLoadFrames60 = 16, kStrapLoadFrames50 = 15;
+inline constexpr unsigned kStrapLoadFrames60 = 5, kStrapLoadFrames50 = 5;
 inline constexpr unsigned kStrapWindow = 120;    // without the virtual clock the load takes what it takes
 
 inline StrapTiming PommetStrapTiming(bool pal50)
 {
-    return pal50 ? StrapTiming{kStrapLoadFrames50, 39, 13} : StrapTiming{kStrapLoadFrames60, 46, 16};
+    return pal50 ? StrapTiming{kStrapLoadFrames50, 39, 13, 0} : StrapTiming{kStrapLoadFrames60, 46, 16, 2};
 }
 
 // Whether the data set's Boot.tsc shows the screen.
