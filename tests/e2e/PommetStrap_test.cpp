@@ -221,12 +221,18 @@ TEST_F(PommetStrap, WithoutAPressTheScreenHoldsItsTimeThenTheGameGoesOn)
     // The fade-in (16 frames), 20 s counted at the screen's 30 frames a second, the three frames
     // between its holds and the fade-out (16), from the first frame that would take A.
     const unsigned end = t.First() - 45 + 16 + 20 * 30 + 3 + 16;
+    const fs::path wav = dir / "held.wav";
     ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(end + 50) + Press(0) +
-                                 Shot(end - 20, "held.png") + Shot(end + 45, "game.png"),
+                                 " --audio-out " + wav.string() + Shot(end - 20, "held.png") + Shot(end + 45, "game.png"),
                              240, StrapRun::ByTest),
               0);
     EXPECT_TRUE(ShowsStrap(Read("held.png")));
     EXPECT_TRUE(ShowsGame(Read("game.png")));
+    // The music on through the whole screen, with the refills its stream needs.
+    const std::vector<s16> mix = ReadWavSamples(wav);
+    ASSERT_GE(mix.size(), size_t(end) * 32000 / 60 * 2);
+    for (unsigned f = 1; f + 6 <= end; f += 6)
+        EXPECT_GT(Loudness(mix, f, f + 6), 400.0) << "silence at frame " << f;
 }
 
 } // namespace PommetStrap_testSuite
