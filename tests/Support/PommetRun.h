@@ -33,6 +33,9 @@
 // first frame). Off the virtual clock the sound follows the real time and is left whole.
 // A run that drives the screen itself asks for StrapRun::ByTest: nothing is changed. A test
 // that wants the press but the whole sound passes PommetStrapArgs(args) with StrapRun::ByTest.
+// So a new end-to-end test runs pommet only through these runners and counts its frames, its
+// --input events and its sound from the game's first frame; its --exec lines run as the start
+// script begins. Remote 0 is added by Boot.tsc.
 // NOTE: the first frame the screen takes A follows the frames the boot script loads the
 // screen's big file for (kStrapLoadFrames): when that file grows, PommetStrap_test.cpp says
 // by how much.
