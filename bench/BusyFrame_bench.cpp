@@ -13,6 +13,7 @@
 // Options: --frames K (frames timed per N, default 120), --threads T (default 1), --only N
 // (one count, for profiling it; no slope).
 #include "Agents/ABC_ScriptManager.h"
+#include "BenchBoot.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/Game_Z.h"
 #include "Agents/StreamAgent_Z.h"
@@ -71,7 +72,7 @@ bool Boot()
     if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) return false;
     RegisterMainCommands();
     if (!ProgramInit()) return false;
-    gData.m_pScriptManager->InterpBoot();
+    if (!BenchRunBootScript(Frame)) return false;
     gData.m_pScriptManager->InterpStart();
     ClassManager_Z& cm = *gData.m_pClassManager;
     for (int i = 0; i < 240 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();

@@ -9,6 +9,7 @@
 // shadows over the frame without.
 #include "BenchRatio.h"
 #include "Agents/ABC_ScriptManager.h"
+#include "BenchBoot.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/MovingAgent_Z.h"
 #include "Collision/ColLineResult_Z.h"
@@ -59,7 +60,7 @@ struct Sample {
         if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) Fail("the program does not start");
         RegisterMainCommands();
         if (!ProgramInit()) Fail("the program does not start");
-        gData.m_pScriptManager->InterpBoot();
+        if (!BenchRunBootScript(Frame)) Fail("the boot script does not end");
         gData.m_pScriptManager->InterpStart();
         ClassManager_Z& cm = *gData.m_pClassManager;
         for (int i = 0; i < 240 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();

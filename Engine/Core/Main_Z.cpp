@@ -3,6 +3,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Name_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/ConsoleInterp_Z.h"
 #include "Core/GameHooks_Z.h"
 #include "Core/GlobalCommands.h"
 #include "Core/LanguageManager_Z.h"
@@ -159,16 +160,28 @@ void CloseProgram()
     // The language manager and the asynchronous-file manager are never deleted.
 }
 
+bool BootScriptRunning()
+{
+    const Console_Z* console = gData.m_pConsole;
+    return console && console->m_pInterp && console->m_pInterp->GetNbScripts() > 0;
+}
+
 u32 ProgramMain()
 {
     if (!ProgramInit()) return 0;
     if (gData.m_pScriptManager) gData.m_pScriptManager->InterpBoot();
     LowLevelBootChecks();
-    if (gData.m_pScriptManager) gData.m_pScriptManager->InterpStart();
-    // NOTE: host addition: the --exec command lines run after the boot scripts.
-    for (const std::string& line : HostConfig().exec) gData.m_pConsole->InterpCommand(line.c_str());
-
+    bool started = false;
     for (;;) {
+        // NOTE: the start script begins once the boot script has ended. A boot script that
+        // waits for a big file (the wrist-strap pictures) would otherwise be overtaken by the
+        // start script, which runs first at every update and whose loads release those pictures.
+        if (!started && !BootScriptRunning()) {
+            started = true;
+            if (gData.m_pScriptManager) gData.m_pScriptManager->InterpStart();
+            // NOTE: host addition: the --exec command lines run after the boot scripts.
+            for (const std::string& line : HostConfig().exec) gData.m_pConsole->InterpCommand(line.c_str());
+        }
         // The big-file stream runs once before the frame, and again within it.
         if (StreamFile_Z* file = GetStreamFile())
             if (file->IsActive()) file->Update(0.0f);

@@ -2,6 +2,7 @@
 #include "System/WristStrap_Z.h"
 #include "Core/AsyncManager_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/CoreHooks_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/GameHooks_Z.h"
 #include "Core/GlobalCommands.h"
@@ -83,6 +84,17 @@ void Frame(Renderer_Z* r, Bitmap_ZHdl& picture, f32 fade)
     r->DrawImage(picture, fade);
 }
 
+// The end of one of the screen's frames. The sound streams are fed as the main loop's sound
+// update would: the boot's music goes on under the notice. The frame step is measured, so
+// the main loop's next step is one frame, not the whole screen.
+void EndScreenFrame(Renderer_Z* r)
+{
+    if (CoreHooks_Z::FeedSoundStreams) CoreHooks_Z::FeedSoundStreams();
+    gData.GetDeltaTime();
+    r->EndRender();
+    EndFrame();
+}
+
 // Shows the pictures until a button (from 1.5 s on) or the time-out; fades in and out.
 void RunScreen(Renderer_Z* r, Bitmap_ZHdl& picture1, Bitmap_ZHdl& picture2)
 {
@@ -104,8 +116,7 @@ void RunScreen(Renderer_Z* r, Bitmap_ZHdl& picture1, Bitmap_ZHdl& picture2)
             f32 a = 1.0f;
             for (long i = 0; i <= h; ++i) {
                 Frame(r, shown, a);
-                r->EndRender();
-                EndFrame();
+                EndScreenFrame(r);
                 a -= 1.0f / (f32)h;
             }
             n += h;
@@ -113,8 +124,7 @@ void RunScreen(Renderer_Z* r, Bitmap_ZHdl& picture1, Bitmap_ZHdl& picture2)
             UpdateInputs(dt);
             Frame(r, shown, 0.0f);
             UpdateServices(dt);
-            r->EndRender();
-            EndFrame();
+            EndScreenFrame(r);
         }
         for (long i = 0; i < 5 * f; ++i) {
             UpdateInputs(dt);
@@ -129,8 +139,7 @@ void RunScreen(Renderer_Z* r, Bitmap_ZHdl& picture1, Bitmap_ZHdl& picture2)
                 if (home && (!home->IsMenuBarred() || home->IsWaitingHomeRelease())) home->SetMenuAvailable(0);
                 UpdateServices(dt);
             }
-            r->EndRender();
-            EndFrame();
+            EndScreenFrame(r);
         }
         // The time-out, 20.5 s: the fade-in's h frames and four holds (counted in whole frames,
         // so 25 frames a second ends after four holds as 30 and 60 do).
@@ -141,8 +150,7 @@ void RunScreen(Renderer_Z* r, Bitmap_ZHdl& picture1, Bitmap_ZHdl& picture2)
                 UpdateInputs(dt);
                 Frame(r, shown, a);
                 UpdateServices(dt);
-                r->EndRender();
-                EndFrame();
+                EndScreenFrame(r);
                 a += 1.0f / (f32)h;
             }
             if (home) home->SetMenuAvailable(1);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,35 +17,52 @@
 #include <vector>
 
 // ---- The wrist-strap screen -------------------------------------------------------------
-// A data set whose Boot.tsc shows the wrist-strap screen (a "DisplayWristStrapImage" line)
-// holds it after the start script has loaded the world, until A from its 1.5th second on (or
-// 20.5 s). Every run below gets past it in one way: its arguments go through PommetStrapArgs,
-// which, when the run's Boot.tsc shows the screen,
+// The sample's Boot.tsc shows the wrist-strap screen (a "DisplayWristStrapImage" line): once
+// its big file is in, it holds the screen until A from its 1.5th second on (or 20.5 s), and
+// the start script begins only after it. Every run below gets past it in one way: its
+// arguments go through PommetStrapArgs, which, when the run's Boot.tsc shows the screen,
 //  - writes the run's --input file anew (beside it, "<file>.strap"; a file of its own when the
 //    run has none) with remote 0 connected at frame 1 and A held on the first frame the screen
 //    takes it (on the virtual clock; else over kStrapWindow frames from there), and
 //  - moves every frame number of the run (--frames N, --screenshot N:..., the --input events)
-//    on by the frames the screen takes, so a test's frames keep counting the game's frames.
-// A run that drives the screen itself asks for StrapRun::ByTest: nothing is changed.
-// NOTE: the first frame the screen takes A follows the frames the start script loads for
-// (kStrapLoadFrames): when the sample's big files grow, PommetStrap_test.cpp says by how much.
+//    on by the boot's frames, so a test's frame n is the game's frame n, the same picture as
+//    on a data set whose boot shows no screen.
+// After a run on the virtual clock, RunPommetQuiet / RunPommetIn / RunPommetSplit cut the
+// boot's frames from the front of its --audio-out file: the file holds the game's frames'
+// sound (the boot's music plays on from the boot; a line of --exec stops it at the game's
+// first frame). Off the virtual clock the sound follows the real time and is left whole.
+// A run that drives the screen itself asks for StrapRun::ByTest: nothing is changed. A test
+// that wants the press but the whole sound passes PommetStrapArgs(args) with StrapRun::ByTest.
+// So a new end-to-end test runs pommet only through these runners and counts its frames, its
+// --input events and its sound from the game's first frame; its --exec lines run as the start
+// script begins. Remote 0 is added by Boot.tsc.
+// NOTE: the first frame the screen takes A follows the frames the boot script loads the
+// screen's big file for (kStrapLoadFrames): when that file grows, PommetStrap_test.cpp says
+// by how much.
 enum class StrapRun { Pressed, ByTest };
 
 struct StrapTiming {
-    unsigned loadFrames;    // frames before the screen shows (the start script's loads)
+    unsigned loadFrames;    // boot frames before the screen shows (its big file's load)
     unsigned untilA;        // the screen's frames until the first that takes A (1.5 s and its fade-in)
-    unsigned fadeOut;       // its fade-out's frames after that one
-    unsigned Press() const { return loadFrames + untilA; }       // the frame A is held on
-    unsigned Frames() const { return untilA + fadeOut; }         // the game's frames move on by this
+    unsigned fadeOut;       // its fade-out's frames after the press
+    unsigned phase;         // frames A waits after the first that takes it (below)
+    unsigned First() const { return loadFrames + untilA; }       // the first frame A ends the screen on
+    // The frame A is held on. At 60 Hz the frame steps, in whole milliseconds, repeat every
+    // three frames: the press waits for the game's first frame to fall on the step it has
+    // without the screen, so the game's frames are the same pictures.
+    unsigned Press() const { return First() + phase; }
+    // The boot's frames: the game's frame n is the run's n + Frames(). The last is the frame
+    // of the main loop whose script update ran the screen.
+    unsigned Frames() const { return Press() + fadeOut + 1; }
 };
 
 // The screen counts 30 frames a second at 60 Hz (25 at 50 Hz) with the frame limiter the sample sets.
-inline constexpr unsigned kStrapLoadFrames60 = 16, kStrapLoadFrames50 = 15;
+inline constexpr unsigned kStrapLoadFrames60 = 5, kStrapLoadFrames50 = 5;
 inline constexpr unsigned kStrapWindow = 120;    // without the virtual clock the load takes what it takes
 
 inline StrapTiming PommetStrapTiming(bool pal50)
 {
-    return pal50 ? StrapTiming{kStrapLoadFrames50, 39, 13} : StrapTiming{kStrapLoadFrames60, 46, 16};
+    return pal50 ? StrapTiming{kStrapLoadFrames50, 39, 13, 0} : StrapTiming{kStrapLoadFrames60, 46, 16, 2};
 }
 
 // Whether the data set's Boot.tsc shows the screen.
@@ -92,13 +110,20 @@ inline std::string StrapInputText(const std::string& events, const StrapTiming& 
     return out;
 }
 
+// The boot's frames a run's arguments are moved on by (0: the run is left as it is).
+inline unsigned PommetStrapFrames(const std::string& args, StrapRun how = StrapRun::Pressed)
+{
+    if (how == StrapRun::ByTest) return 0;
+    const std::string data = PommetOption(args, "--data");
+    if (!BootShowsStrap(data.empty() ? std::filesystem::path(POMMET_SAMPLE_DATA) : std::filesystem::path(data)))
+        return 0;
+    return PommetStrapTiming(PommetOption(args, "--video") == "pal50").Frames();
+}
+
 // The run's arguments with the strap's press and its frames moved on (see above).
 inline std::string PommetStrapArgs(const std::string& args, StrapRun how = StrapRun::Pressed)
 {
-    if (how == StrapRun::ByTest) return args;
-    const std::string data = PommetOption(args, "--data");
-    if (!BootShowsStrap(data.empty() ? std::filesystem::path(POMMET_SAMPLE_DATA) : std::filesystem::path(data)))
-        return args;
+    if (!PommetStrapFrames(args, how)) return args;
     const StrapTiming t = PommetStrapTiming(PommetOption(args, "--video") == "pal50");
     const bool virtualClock = std::regex_search(args, std::regex("(^|\\s)--virtual-clock(\\s|$)"));
     std::string out;
@@ -140,12 +165,53 @@ inline std::string PommetStrapArgs(const std::string& args, StrapRun how = Strap
     return out.substr(0, at) + file + out.substr(at + input.size());
 }
 
+// Cuts the boot's `frames` from the front of the run's --audio-out file (a 16-bit stereo WAV
+// file at 32 kHz, mixed in audio frames of 96 samples as the frames go by: what the first n
+// frames of 60 a second, or 50 with --video pal50, leave is n * 32000 / 60, whole audio frames).
+inline void CutStrapAudio(const std::string& args, unsigned frames)
+{
+    const std::string wav = PommetOption(args, "--audio-out");
+    if (!frames || wav.empty() || !std::regex_search(args, std::regex("(^|\\s)--virtual-clock(\\s|$)"))) return;
+    std::ifstream in(wav, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    auto u32At = [&b](size_t at) {
+        return u32(u8(b[at])) | u32(u8(b[at + 1])) << 8 | u32(u8(b[at + 2])) << 16 | u32(u8(b[at + 3])) << 24;
+    };
+    auto put = [&b](size_t at, u32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+    };
+    const u64 rate = PommetOption(args, "--video") == "pal50" ? 50 : 60;
+    auto after = [rate](u64 n) { return n * 32000 / rate / 96 * 96; };   // samples after n frames
+    for (size_t at = 12; at + 8 <= b.size() && b.compare(0, 4, "RIFF") == 0;) {
+        const u32 size = u32At(at + 4);
+        if (b.compare(at, 4, "data") != 0) {
+            at += 8 + size + (size & 1);
+            continue;
+        }
+        // The file keeps what the game's frames leave: the run's n frames found from its
+        // length, the sound after the first n - frames of them.
+        const u64 have = std::min<u64>(size, b.size() - at - 8), samples = have / 4;
+        u64 n = samples * rate / 32000;
+        while (after(n) < samples) ++n;
+        while (n && after(n) > samples) --n;
+        const u64 cut = after(n) == samples && n >= frames ? samples - after(n - frames) : after(frames);
+        const u64 gone = std::min(cut * 4, have);
+        b.erase(at + 8, size_t(gone));
+        put(at + 4, u32(have - gone));
+        put(4, u32(b.size() - 8));
+        std::ofstream(wav, std::ios::binary | std::ios::trunc) << b;
+        return;
+    }
+}
+
 // The exit code (-1 when the program did not exit by itself); what it printed is dropped.
 inline int RunPommetQuiet(const std::string& args, int seconds = 120, StrapRun how = StrapRun::Pressed)
 {
     const std::string cmd =
         "timeout " + std::to_string(seconds) + " " POMMET_BIN " " + PommetStrapArgs(args, how) + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
+    CutStrapAudio(args, PommetStrapFrames(args, how));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -160,10 +226,34 @@ inline PommetRunOut RunPommetIn(const std::filesystem::path& dir, const std::str
     const std::string out = (dir / "run.txt").string();
     const std::string cmd = "timeout 120 " POMMET_BIN " " + PommetStrapArgs(args, how) + " >" + out + " 2>&1";
     const int status = std::system(cmd.c_str());
+    CutStrapAudio(args, PommetStrapFrames(args, how));
     std::ifstream in(out);
     std::stringstream s;
     s << in.rdbuf();
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+}
+
+// As RunPommetIn, with what the program wrote to its standard output and to its error output
+// apart (kept in dir/run.out and dir/run.err).
+struct PommetRunOutErr {
+    int code;
+    std::string out, err;
+};
+inline PommetRunOutErr RunPommetSplit(const std::filesystem::path& dir, const std::string& args, int seconds = 120,
+                                      StrapRun how = StrapRun::Pressed)
+{
+    const std::string out = (dir / "run.out").string(), err = (dir / "run.err").string();
+    const std::string cmd = "timeout " + std::to_string(seconds) + " " POMMET_BIN " " + PommetStrapArgs(args, how) +
+                            " >" + out + " 2>" + err;
+    const int status = std::system(cmd.c_str());
+    CutStrapAudio(args, PommetStrapFrames(args, how));
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
 }
 
 // The start script of a sample data copy rewritten: the plain script gets a line more at its end,

@@ -2,12 +2,14 @@
 // (the stream before each frame, as the program's loop does), or run its main loop for a
 // number of frames until the power-off it was asked for.
 #pragma once
+#include "Support/PommetRun.h"
 #include "Support/ProgramFixture.h"
 #include "Support/ReferencePicture.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Main_Z.h"
 #include "Agents/Game_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/Renderer_Z.h"
@@ -52,11 +54,31 @@ protected:
         return HostDiscSetRoot(POMMET_SAMPLE_DATA) && StartProgram();
     }
 
-    // Runs the program's own loop for `frames` frames; true when it ended with the power-off.
+    // The boot's wrist-strap screen is passed as the end-to-end runs pass it (PommetRun.h):
+    // remote 0 connected and A on the frame PommetStrapArgs presses it, counted from now.
+    static void PassStrapScreen()
+    {
+        const StrapTiming t = PommetStrapTiming(HostConfig().video == HOST_VIDEO_PAL50);
+        const u32 now = HostGetFrameCount();
+        std::string text;
+        for (const std::string& line : {std::string("1 0 connect"), std::to_string(t.Press()) + " 0 buttons 0x800",
+                                        std::to_string(t.Press() + 1) + " 0 buttons 0"}) {
+            const size_t blank = line.find(' ');
+            text += std::to_string(std::stoul(line.substr(0, blank)) + now) + line.substr(blank) + "\n";
+        }
+        HostInputScript_Z script;
+        std::string error;
+        EXPECT_TRUE(HostInputParse(text.data(), text.size(), script, error)) << error;
+        HostPadSetScript(script);
+    }
+
+    // Runs the program's own loop for `frames` of the game's frames (after the boot's strap
+    // screen); true when it ended with the power-off.
     static bool RunSample(int frames = 30)
     {
         HostConfig().virtualClock = true;
-        HostConfig().frames = frames;
+        HostConfig().frames = frames + PommetStrapTiming(HostConfig().video == HOST_VIDEO_PAL50).Frames();
+        PassStrapScreen();
         HostSetExitHook(ThrowExit);
         SetGameHooks(GetMainGameHooks());
         if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) return false;
@@ -87,12 +109,29 @@ protected:
         EXPECT_FALSE(EndFrame());
     }
 
+    // Runs the boot script to its end: frames are turned while it waits for its strap
+    // screen's big file, and the screen is passed (PassStrapScreen).
+    static void RunBootScript()
+    {
+        PassStrapScreen();
+        gData.m_pScriptManager->InterpBoot();
+        for (int i = 0; i < 2000 && BootScriptRunning(); ++i) Frame();
+        EXPECT_FALSE(BootScriptRunning());
+        sBootFrames = HostGetFrameCount();
+    }
+    // The frames the last RunBootScript took (the strap screen's): the game's frame n is the
+    // host's frame BootFrames() + n, and its sound begins after them.
+    static u32 BootFrames() { return sBootFrames; }
+    static inline u32 sBootFrames = 0;
+
     // Boots and starts the scripts, then turns frames until the start script's big files are
-    // in and it has made its game (at most 120 frames). afterBoot: a console line run right
-    // after the boot script (as --exec lines run before the first frame).
+    // in and it has made its game (at most 120 frames). As in the program's loop, the start
+    // script begins once the boot script (its strap screen passed) has ended. afterBoot: a
+    // console line run right after the boot script (as --exec lines run before the game's
+    // first frame).
     static void RunStartScript(const char* afterBoot = nullptr)
     {
-        gData.m_pScriptManager->InterpBoot();
+        RunBootScript();
         if (afterBoot) gData.m_pConsole->InterpCommand(afterBoot);
         gData.m_pScriptManager->InterpStart();
         ClassManager_Z& cm = *gData.m_pClassManager;

@@ -1,9 +1,10 @@
-// The HOME button on the plain sample: the wrist-strap screen (run by its script) bars the menu,
+// The HOME button on the plain sample: the wrist-strap screen of its boot bars the menu,
 // so HOME shows the forbidden icon over it; its end allows the menu, which HOME then opens over
 // the paused game; CLOSE returns to the game and MENU leaves the program with code 3.
 #include "InputWriters.h"
 #include "HostGx.h"
 #include "Pad.h"
+#include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,7 @@ TEST(HomeMenuE2E, IconOverTheStrapThenTheMenuClosesAndExitsToTheSystemMenu)
     const fs::path dir = testing::TempDir() + "pommet_home_" + std::to_string(getpid());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // The strap screen holds from about frame 60; HOME at 160 (barred: the icon), A at 200 ends
+    // The strap screen holds from frame 8; HOME at 160 (barred: the icon), A at 200 ends
     // it. HOME at 300 opens the menu; the pointer on CLOSE and A close it; HOME again at 380 and
     // A on MENU leave the program. The pointer rests at the centre (RESET) otherwise.
     InputScriptWriter_Z in;
@@ -46,14 +47,14 @@ TEST(HomeMenuE2E, IconOverTheStrapThenTheMenuClosesAndExitsToTheSystemMenu)
     in.Buttons(380, 0, WPAD_BUTTON_HOME).Buttons(381, 0, 0);
     in.Pointer(410, 0, -0.658f, 0.0f).Buttons(412, 0, WPAD_BUTTON_A).Buttons(413, 0, 0);
     ASSERT_TRUE(in.WriteFile((dir / "in.txt").string()));
-    const std::string cmd = "timeout 120 " POMMET_BIN " --headless --virtual-clock --frames 600 --input " +
-                            (dir / "in.txt").string() + " --exec 'SouRCe Script\\Startup\\Strap.tsc'" +
-                            " --screenshot 180:" + (dir / "icon.png").string() + " --screenshot 340:" +
-                            (dir / "menu.png").string() + " --screenshot 365:" + (dir / "game.png").string() +
-                            " >" + (dir / "out.txt").string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    // The run drives the boot's strap screen itself.
+    const PommetRunOut run = RunPommetIn(dir,
+                                         "--headless --virtual-clock --frames 600 --input " + (dir / "in.txt").string() +
+                                             " --screenshot 180:" + (dir / "icon.png").string() + " --screenshot 340:" +
+                                             (dir / "menu.png").string() + " --screenshot 365:" +
+                                             (dir / "game.png").string(),
+                                         StrapRun::ByTest);
+    EXPECT_EQ(run.code, 3) << run.out;
 
     Picture icon, menu, game;
     ASSERT_TRUE(icon.Read(dir / "icon.png"));

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "TestPaths.h"
+#include "Support/PommetRun.h"
 #include "SampleSet.h"
 
 extern char** environ;
@@ -32,24 +33,15 @@ struct RunResult {
     std::string out, err;
 };
 
-std::string Slurp(const std::string& path)
+// Runs pommet with the arguments (already quoted for the shell), 60 s at most, past the boot's
+// strap screen (PommetRun.h) unless the run's frame numbers are what it tests.
+RunResult RunPommet(const std::string& args, StrapRun how = StrapRun::Pressed)
 {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs pommet with the arguments (already quoted for the shell), 60 s at most.
-RunResult RunPommet(const std::string& args)
-{
-    std::string base = testing::TempDir() + "pommet_e2e_" + std::to_string(getpid());
-    std::string cmd = "timeout 60 " POMMET_BIN " " + args + " >" + base + ".out 2>" + base + ".err";
-    int status = std::system(cmd.c_str());
-    RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(base + ".out"), Slurp(base + ".err")};
-    std::remove((base + ".out").c_str());
-    std::remove((base + ".err").c_str());
-    return r;
+    const std::filesystem::path dir = testing::TempDir() + "pommet_e2e_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const PommetRunOutErr run = RunPommetSplit(dir, args, 60, how);
+    std::filesystem::remove_all(dir);
+    return {run.code, run.out, run.err};
 }
 
 // True once the process has a handler for the signal (bit sig-1 of SigCgt).
@@ -78,7 +70,7 @@ TEST(PommetE2E, BadOptionsPrintUsageAndExitTwo)
     const char* lines[] = {"--bogus", "--frames", "--frames 0", "--language klingon", "--video secam", "extra"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
-        RunResult r = RunPommet(line);
+        RunResult r = RunPommet(line, StrapRun::ByTest);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find("usage: pommet"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
@@ -104,7 +96,7 @@ TEST(PommetE2E, ScreenshotsThatCannotBeTakenAreRefusedAtStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        RunResult r = RunPommet("--headless --frames 5 " + c.args);
+        RunResult r = RunPommet("--headless --frames 5 " + c.args, StrapRun::ByTest);
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("usage: pommet") != std::string::npos, c.usage) << r.err;
@@ -120,7 +112,7 @@ TEST(PommetE2E, ScreenshotsThatCannotBeTakenAreRefusedAtStart)
 
 TEST(PommetE2E, HelpPrintsOneLinePerOption)
 {
-    RunResult r = RunPommet("--help");
+    RunResult r = RunPommet("--help", StrapRun::ByTest);
     EXPECT_EQ(r.code, 0);
     const char* options[] = {"--help", "--data", "--nand", "--headless", "--frames", "--virtual-clock", "--input",
                              "--screenshot", "--exec", "--language", "--aspect", "--video", "--console", "--data-key",

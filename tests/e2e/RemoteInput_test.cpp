@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "TestPaths.h"
+#include "Support/PommetRun.h"
 
 namespace {
 
@@ -19,17 +20,22 @@ struct PommetRun {
     std::string err;
 };
 
-// Runs pommet; err holds its error output, or all of its output with everything.
-PommetRun RunPommetInput(const std::string& args, bool everything = false)
+// Runs pommet past the boot's strap screen (PommetRun.h) unless the test drives it; err holds
+// its error output, or all of its output with everything.
+PommetRun RunPommetInput(const std::string& args, bool everything = false, StrapRun how = StrapRun::Pressed)
 {
-    const std::string base = testing::TempDir() + "pommet_input_" + std::to_string(getpid());
-    const std::string cmd = "timeout 60 " POMMET_BIN " " + args + (everything ? " >" + base + ".err 2>&1" : " >/dev/null 2>" + base + ".err");
-    const int status = std::system(cmd.c_str());
-    std::ifstream in(base + ".err");
-    std::stringstream s;
-    s << in.rdbuf();
-    std::remove((base + ".err").c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+    const std::filesystem::path dir = testing::TempDir() + "pommet_input_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    PommetRun r;
+    if (everything) {
+        const PommetRunOut run = RunPommetIn(dir, args, how);
+        r = {run.code, run.out};
+    } else {
+        const PommetRunOutErr run = RunPommetSplit(dir, args, 60, how);
+        r = {run.code, run.err};
+    }
+    std::filesystem::remove_all(dir);
+    return r;
 }
 
 } // namespace
@@ -50,9 +56,10 @@ TEST(RemoteInput, ScriptedRunEndsWellWithItsPictures)
     std::filesystem::remove_all(dir);
 }
 
-// The plain run reads remote 0: the start script adds it, and with --console the program says
+// The plain run reads remote 0: the boot script adds it, and with --console the program says
 // when the scripted remote connects and when it is gone again; with no remote (headless,
-// no --input) nothing is said, and a data copy whose script adds no remote never reads one.
+// no --input, the strap screen left to its time) nothing is said, and a data copy whose boot
+// script adds no remote never reads one.
 TEST(RemoteInput, ThePlainSampleRunReadsRemoteZero)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_input_plain_" + std::to_string(getpid());
@@ -76,16 +83,16 @@ TEST(RemoteInput, ThePlainSampleRunReadsRemoteZero)
     EXPECT_LT(connected, gone);
     EXPECT_EQ(r.err.find("RVLInput_Z : remote 0 connected", connected + 1), std::string::npos) << "said once";
 
-    r = RunPommetInput(run, true);
+    r = RunPommetInput(run, true, StrapRun::ByTest);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("> AddInputDevice 0"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("RVLInput_Z : remote"), std::string::npos) << r.err;
 
-    // The same remote on a copy of the sample whose start script leaves the remote out.
+    // The same remote on a copy of the sample whose boot script leaves the remote out.
     const std::filesystem::path data = dir / "data";
     std::filesystem::copy(POMMET_SAMPLE_DATA, data, std::filesystem::copy_options::recursive);
-    for (const char* name : {"Start.tsc", "Start.csc"}) {
-        const std::filesystem::path script = data / "Script" / "Startup" / name;
+    for (const char* name : {"Boot.tsc", "Boot.csc"}) {
+        const std::filesystem::path script = data / name;
         if (!std::filesystem::exists(script)) continue;
         std::ifstream in(script, std::ios::binary);
         std::stringstream text;
@@ -99,7 +106,7 @@ TEST(RemoteInput, ThePlainSampleRunReadsRemoteZero)
         s.replace(at, 16, "// no remote");
         std::ofstream(script, std::ios::binary) << s;
     }
-    r = RunPommetInput(run + " --input " + input + " --data " + data.string(), true);
+    r = RunPommetInput(run + " --input " + input + " --data " + data.string(), true, StrapRun::ByTest);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("RVLInput_Z : remote"), std::string::npos) << r.err;
     std::filesystem::remove_all(dir);
@@ -110,10 +117,10 @@ TEST(RemoteInput, ABrokenInputFileIsABadOption)
     const std::filesystem::path dir = testing::TempDir() + "pommet_input_bad_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::ofstream((dir / "bad.txt").string()) << "1 0 connect\n1 0 pointer 0.5\n";
-    PommetRun r = RunPommetInput("--headless --frames 2 --input " + (dir / "bad.txt").string());
+    PommetRun r = RunPommetInput("--headless --frames 2 --input " + (dir / "bad.txt").string(), false, StrapRun::ByTest);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
-    r = RunPommetInput("--headless --frames 2 --input " + (dir / "none.txt").string());
+    r = RunPommetInput("--headless --frames 2 --input " + (dir / "none.txt").string(), false, StrapRun::ByTest);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("none.txt"), std::string::npos) << r.err;
     std::filesystem::remove_all(dir);

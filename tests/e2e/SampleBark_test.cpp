@@ -13,6 +13,7 @@
 #include "Render/World_Z.h"
 #include "Services/SoundManager_Z.h"
 #include "SoundWriters.h"
+#include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
@@ -111,7 +112,7 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     // The frame in which the key's window is played, counted as the host counts frames.
     u32 keyFrame = 0;
     int busyFrames = 0;
-    while (HostGetFrameCount() < u32(kFrames)) {
+    while (HostGetFrameCount() < BootFrames() + u32(kFrames)) {
         const u32 before = HostGetFrameCount();
         const f32 from = idle.m_Time;
         Frame();
@@ -130,10 +131,11 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
 
     const std::vector<s16> mix = ReadWav(wav);
     fs::remove(wav);
-    ASSERT_EQ(mix.size() / 2, SampleAfterFrames(kFrames));
-    // Silence until the key's frame, then the record's samples, then silence again.
+    ASSERT_EQ(mix.size() / 2, SampleAfterFrames(BootFrames() + kFrames));
+    // After the boot (its music, stopped at its end): silence until the key's frame, then
+    // the record's samples, then silence again.
     const size_t at = SampleAfterFrames(keyFrame);
-    EXPECT_EQ(FirstSound(mix), long(at));
+    EXPECT_EQ(FirstSound(mix, SampleAfterFrames(BootFrames())), long(at));
     const std::vector<s16> bark = ExpectedBark();
     ASSERT_LE(at * 2 + bark.size(), mix.size());
     EXPECT_TRUE(std::equal(bark.begin(), bark.end(), mix.begin() + long(at * 2))) << "the bark differs from its record";
@@ -143,10 +145,9 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     // few frames: the test's turns of the start script need not match the program's loop), as
     // the record gives it, once, and silence around it.
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_bark_e2e_" + std::to_string(getpid()) + ".wav");
-    const std::string cmd = "timeout 100 " POMMET_BIN " --headless --virtual-clock --frames " +
-                            std::to_string(kPommetFrames) + " --audio-out '" + out.string() + "' --exec '" + kStopMusic + "' >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    const std::string args = "--headless --virtual-clock --frames " + std::to_string(kPommetFrames) + " --audio-out '" +
+                             out.string() + "' --exec '" + kStopMusic + "'";
+    ASSERT_EQ(RunPommetQuiet(args, 100), 0) << args;
     const std::vector<s16> binary = ReadWav(out);
     fs::remove(out);
     ASSERT_EQ(binary.size() / 2, SampleAfterFrames(kPommetFrames));
@@ -155,7 +156,9 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     // NOTE: the binary's runs repeat byte for byte (SampleMusic_test.cpp), but its loop turns the
     // start script in other frames than this test does: its key may come some frames away from
     // this run's; the exact frame is checked above.
-    EXPECT_LE(std::abs(start - long(at)), long(12 * AX_SAMPLE_RATE / 60)) << start << " against " << at;
+    // Its file begins with the game's first frame (PommetRun.h), as the key's here does after the boot's.
+    const long atInGame = long(at) - long(SampleAfterFrames(BootFrames()));
+    EXPECT_LE(std::abs(start - atInGame), long(12 * AX_SAMPLE_RATE / 60)) << start << " against " << atInGame;
     ASSERT_LE(size_t(start) * 2 + bark.size(), binary.size());
     EXPECT_TRUE(std::equal(bark.begin(), bark.end(), binary.begin() + start * 2)) << "pommet's bark differs from its record";
     EXPECT_EQ(FirstSound(binary, size_t(start) + bark.size() / 2), -1) << "a second bark";
@@ -166,17 +169,18 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
 TEST(SampleBarkE2E, AHeadlessRunEndsEveryVoice)
 {
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_bark_600_" + std::to_string(getpid()) + ".wav");
-    const std::string cmd = "timeout 110 " POMMET_BIN " --headless --frames 600 --audio-out '" + out.string() +
-                            "' --exec '" + kStopMusic + "' >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    const std::string args = "--headless --frames 600 --audio-out '" + out.string() + "' --exec '" + kStopMusic + "'";
+    ASSERT_EQ(RunPommetQuiet(args, 110), 0) << args;
     const std::vector<s16> mix = ReadWav(out);
     fs::remove(out);
     const size_t second = AX_SAMPLE_RATE;
     ASSERT_GE(mix.size() / 2, 9 * second);          // ten seconds, more on a busy machine
     // Barks two seconds apart, each a quarter second long: count the runs of sound.
     int barks = 0;
-    size_t i = 0;
+    // The boot's music, from its start until the game's first frame stops it (off the virtual
+    // clock the file holds the boot's frames too).
+    size_t i = size_t(std::max(0L, FirstSound(mix)));
+    for (size_t quiet = 0; i < mix.size() / 2 && quiet < second / 100; ++i) quiet = (mix[2 * i] || mix[2 * i + 1]) ? 0 : quiet + 1;
     while (i < mix.size() / 2) {
         const long start = FirstSound(mix, i);
         if (start < 0) break;

@@ -212,8 +212,8 @@ TEST_F(SampleCutscene, PlaysWaitsForTheBarkAndGivesTheGameBack)
     HostAudioFinish();
     const std::vector<s16> mix = ReadWav(wav);
     fs::remove(wav);
-    // The first sound of the run is the cut-scene's bark, in the frame of its key.
-    EXPECT_EQ(FirstSound(mix), long(SampleAfterFrames(barkFrame)));
+    // The first sound of the run after the boot's music is the cut-scene's bark, in the frame of its key.
+    EXPECT_EQ(FirstSound(mix, SampleAfterFrames(BootFrames())), long(SampleAfterFrames(barkFrame)));
 }
 
 // pommet on the copy, a shot every 2 frames: the bars slide in, the view circles under

@@ -13,6 +13,7 @@
 #include "Render/Node_Z.h"
 #include "Render/World_Z.h"
 #include "HostGx.h"
+#include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -128,11 +129,7 @@ TEST_F(SampleDogPlay, PommetFramesThirtyAndSixtyDifferOnlyWhereTheDogStands)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string a = (dir / "30.png").string(), b = (dir / "60.png").string();
-    const std::string cmd = "timeout 60 " POMMET_BIN " --headless --virtual-clock --frames 61 --screenshot 30:" + a +
-                            " --screenshot 60:" + b + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 61 --screenshot 30:" + a + " --screenshot 60:" + b), 0);
     const std::vector<u8> p30 = ReadShot(a), p60 = ReadShot(b);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(p30.size(), size_t(640) * 480 * 3);

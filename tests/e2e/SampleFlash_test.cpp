@@ -1,5 +1,6 @@
 // The flash folder of a plain pommet run (--nand), and the sample's banner pictures.
 #include "Tpl.h"
+#include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
@@ -32,11 +33,7 @@ TEST(SampleFlash, StartUpMakesTheHomeAndEmptiesTmp)
     fs::create_directories(flash / "title" / "pommet");
     std::ofstream(flash / "tmp" / "pommet.sav") << "half a save";
     std::ofstream(flash / "title" / "pommet" / "pommet.sav") << "the whole save";
-    const std::string cmd = "timeout 60 " POMMET_BIN " --headless --virtual-clock --frames 3 --nand " + flash.string() +
-                            " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 3 --nand " + flash.string()), 0);
     EXPECT_TRUE(fs::is_directory(flash / "tmp"));
     EXPECT_TRUE(fs::is_empty(flash / "tmp"));
     EXPECT_EQ(Slurp(flash / "title" / "pommet" / "pommet.sav"), "the whole save");

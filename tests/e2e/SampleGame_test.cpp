@@ -10,6 +10,7 @@
 #include "Render/Renderer_Z.h"
 #include "HostDisc.h"
 #include "ScriptWriter.h"
+#include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +38,7 @@ TEST_F(SampleGame, ActivationTakesTheRenderersScreenAndRemovalLeavesNoCameraNode
     ASSERT_TRUE(StartSample());
     Renderer_Z* renderer = gData.m_pRenderer;
     renderer->DisableFlag(RENDERER_FLAG_GAME_ACTIVATED);   // as a full-screen picture leaves it
-    gData.m_pScriptManager->InterpBoot();
+    RunBootScript();
     gData.m_pScriptManager->InterpStart();
     Game_Z* game = nullptr;
     for (int i = 0; i < 120 && !(game && game->IsActive()); ++i) {
@@ -65,14 +66,6 @@ TEST_F(SampleGame, ActivationTakesTheRenderersScreenAndRemovalLeavesNoCameraNode
     Frame();
 }
 
-std::string ReadRunText(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // pommet on the sample, its start script followed by the removal of the game.
 TEST(PommetE2E, TheSampleGameIsRemovedCleanly)
 {
@@ -85,14 +78,10 @@ TEST(PommetE2E, TheSampleGameIsRemovedCleanly)
     ASSERT_TRUE(WriteScript(dir / "Script" / "Startup" / "Start.tsc",
                             ScriptText({"OpenBF Sample", "OpenBF SampleWorld", "SetGame SampleWorld 1",
                                         "ActivateGame SampleWorld", "RemoveGame SampleWorld", "CheckHandles"})));
-    const std::string out = (dir / "run.txt").string();
-    const std::string cmd = "timeout 60 " POMMET_BIN " --headless --frames 30 --console --virtual-clock --data " +
-                            dir.string() + " >" + out + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    const std::string all = ReadRunText(out);
+    const PommetRunOut run = RunPommetIn(dir, "--headless --frames 30 --console --virtual-clock --data " + dir.string());
+    const std::string all = run.out;
     fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << all;
+    EXPECT_EQ(run.code, 0) << all;
     const size_t activate = all.find("> ActivateGame SampleWorld");
     const size_t remove = all.find("> RemoveGame SampleWorld");
     const size_t check = all.find("> CheckHandles");

@@ -38,12 +38,17 @@ std::vector<s16> Samples(const std::vector<char>& b)
     return s;
 }
 
-std::vector<char> RunPommet(const std::string& tag, const std::string& extra)
+// The game's kFrames frames; with whole, the sound of the boot's frames (its strap screen) too.
+std::vector<char> RunPommet(const std::string& tag, const std::string& extra, bool whole = false)
 {
     const fs::path out = fs::path(testing::TempDir()) / ("pommet_music_" + tag + "_" + std::to_string(getpid()) + ".wav");
     const std::string args = "--headless --virtual-clock --frames " + std::to_string(kFrames) + " --audio-out '" +
                              out.string() + "' " + extra;
-    EXPECT_EQ(RunPommetQuiet(args), 0) << args;
+    if (whole) {
+        EXPECT_EQ(RunPommetQuiet(PommetStrapArgs(args), 120, StrapRun::ByTest), 0) << args;
+    } else {
+        EXPECT_EQ(RunPommetQuiet(args), 0) << args;
+    }
     std::vector<char> bytes = ReadBytes(out);
     fs::remove(out);
     return bytes;
@@ -53,8 +58,9 @@ std::vector<char> RunPommet(const std::string& tag, const std::string& extra)
 
 TEST(SampleMusicE2E, TheBootScriptsMusicLoopsWithoutAGapAndRepeats)
 {
-    const std::vector<char> first = RunPommet("a", "");
-    const std::vector<char> second = RunPommet("b", "");
+    // From the boot on: the music plays on under the strap screen, fed by its frame loop.
+    const std::vector<char> first = RunPommet("a", "", true);
+    const std::vector<char> second = RunPommet("b", "", true);
     ASSERT_GT(first.size(), 44u);
     ASSERT_EQ(first.size(), second.size());
     // The disc's reads end at points of the program's own order (the frame's end, a wait for

@@ -12,6 +12,7 @@
 #include "Render/World_Z.h"
 #include "HostGx.h"
 #include "ScriptWriter.h"
+#include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
@@ -227,13 +228,10 @@ TEST(PommetE2E, PlayerGotoCoordAtTheEndOfTheStartScriptRunsWithoutItsUsage)
 {
     SampleCopy copy({"PlayerGotoCoord 2 0 3"});
     ASSERT_TRUE(copy.Ok());
-    const std::string out = (copy.Dir() / "run.txt").string();
-    const std::string cmd = "timeout 60 " POMMET_BIN " --headless --frames 30 --console --virtual-clock --data " +
-                            copy.Dir().string() + " >" + out + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    const std::string all = SlurpFile(out);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << all;
+    const PommetRunOut run =
+        RunPommetIn(copy.Dir(), "--headless --frames 30 --console --virtual-clock --data " + copy.Dir().string());
+    const std::string all = run.out;
+    EXPECT_EQ(run.code, 0) << all;
     const size_t add = all.find("> AddGamePlayer SampleWorld 1 Player_Z");
     const size_t go = all.find("> PlayerGotoCoord 2 0 3");
     ASSERT_NE(add, std::string::npos) << all;
@@ -251,10 +249,7 @@ TEST(PommetE2E, ThePictureShowsThePlayerDogOnPlot1)
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string shot = (dir / "player.png").string();
-    const std::string cmd = "timeout 60 " POMMET_BIN " --headless --frames 30 --screenshot 20:" + shot + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunPommetQuiet("--headless --frames 30 --screenshot 20:" + shot), 0);
     std::vector<u8> rgb;
     u32 w = 0, h = 0;
     ASSERT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));

@@ -36,6 +36,9 @@ bool NewManager(S*& slot, const char* what, A... args)
 
 // --- Frame loop ------------------------------------------------------------------------
 u32     ProgramMain();                      // start-up, boot scripts, then frames; 1 if the loop ends
+// True while a script the boot script opened is still open (waiting for a big file or a
+// "Pause"): ProgramMain starts the start script only after it has ended.
+bool    BootScriptRunning();
 void    _CoreMainLoop();                    // one frame
 bool    EndFrame();                         // acts on a pending request; false: keep going
 // Between console commands: acts at once on a pending power-off, as EndFrame would, so a

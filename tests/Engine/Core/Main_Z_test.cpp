@@ -52,6 +52,29 @@ char SpyMark()
     return 1;
 }
 
+// "MarkAt word": the word and the frame it ran in. "HoldBoot": the script waits (the console's
+// wait flag, as "OpenBF" sets it) until the particles' third update after it, a few frames on.
+char MarkAtFrame()
+{
+    gMarks.push_back(std::string(gData.m_pConsole->GetArgText(1)) + "@" + std::to_string(HostGetFrameCount()));
+    return 1;
+}
+struct BootReleasingParticles : ParticlesManager_Z {
+    BootReleasingParticles() : ParticlesManager_Z("ParticlesManager") {}
+    int updates = 0;
+    void Update(f32) override
+    {
+        if (++updates == 3) gData.m_pConsole->DisableFlag(CONSOLE_FLAG_WAIT);
+    }
+};
+char HoldBootScript()
+{
+    gData.m_pConsole->EnableFlag(CONSOLE_FLAG_WAIT);
+    delete gData.m_pParticlesManager;
+    gData.m_pParticlesManager = new BootReleasingParticles;
+    return 1;
+}
+
 struct ExitThrown {
     int code;
 };
@@ -316,4 +339,34 @@ TEST_F(Main_Z, ProgramMainBootsThenRunsUntilTheFramesLimit)
     EXPECT_FLOAT_EQ(gData.m_fFixedFrame, 2.0f);
     EXPECT_FLOAT_EQ(GetFrameStep(), 0.033f);
     EXPECT_EQ(GetResetRequest(), (u32)RESET_REQUEST_POWER_OFF);
+}
+
+// A boot script that waits (for its big file) keeps the start script back until it has ended:
+// the start script does not overtake it, and the --exec lines still follow the start script.
+TEST_F(Main_Z, TheStartScriptBeginsAfterAWaitingBootScriptHasEnded)
+{
+    HostConfig().virtualClock = true;
+    HostConfig().frames = 8;
+    HostConfig().exec = {"MarkAt exec"};
+    HostSetExitHook(ThrowExit);
+    TempDisc disc;
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Boot.tsc", ScriptText({"MarkAt boot", "HoldBoot", "MarkAt boot-end"})));
+    ASSERT_TRUE(WriteScript(disc.Disc() / "Script" / "Startup" / "Start.tsc", ScriptText({"MarkAt start"})));
+    ASSERT_TRUE(InitProgram(0, nullptr));
+    RegisterMainCommands();
+    gData.m_pConsole->AddCommand("MarkAt", MarkAtFrame, "No Comment");
+    gData.m_pConsole->AddCommand("HoldBoot", HoldBootScript, "No Comment");
+    gMarks.clear();
+
+    int code = -1;
+    try {
+        ProgramMain();
+    } catch (const ExitThrown& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, HOST_EXIT_POWER_OFF);
+    // Released in the third frame, the boot script ends in the fourth; the start script
+    // and the --exec line come before the fifth.
+    EXPECT_EQ(gMarks, (std::vector<std::string>{"boot@0", "boot-end@3", "start@4", "exec@4"}));
+    EXPECT_FALSE(BootScriptRunning());
 }
