@@ -158,8 +158,14 @@ int LevelAgent_Z::NextMusic(behavior_state_type call, ABC_Behavior* b)
 
 void LevelAgent_Z::DoStartLevel()
 {
+    const s32 level = s32(GetLastMessageParam());
+    if (level < 0 || level >= NB_LEVELS) {
+        ConsoleReport("LevelAgent : no level %d to launch; the current level stays", int(level));
+        m_bLaunchPending = 0;
+        return;
+    }
     m_nPreviousLevel = m_Current.GetCurrentLevel();
-    m_Current.SetCurrentLevel(s32(GetLastMessageParam()));
+    m_Current.SetCurrentLevel(level);
     LaunchNextEffectiveLevel();
 }
 
