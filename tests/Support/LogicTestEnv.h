@@ -43,12 +43,8 @@ public:
         std::ifstream in(SavePath(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    void PutSave(const std::vector<uint8_t>& bytes) const
-    {
-        std::filesystem::create_directories(SavePath().parent_path());
-        std::ofstream(SavePath(), std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    // A save file written through the save manager, with its banner.
+    long PutSave(const std::vector<uint8_t>& bytes) const { return save->SaveFile("save", bytes.data(), long(bytes.size())); }
 
     TempDisc disc;
     RVLSaveManager_Z* save = nullptr;
