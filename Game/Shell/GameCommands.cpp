@@ -70,7 +70,8 @@ bool NewLogicAgent(const char* className)
     ScriptManager_Z* sm = GetGameScriptManager();
     ClassManager_Z* cm = gData.m_pClassManager;
     if (!sm || !cm) return false;
-    if (!cm->IsObjectInherit(Name_Z(className), Name_Z("BaseLogicAgent_Z"))) {
+    const Name_Z base("BaseLogicAgent_Z");
+    if (Name_Z(className) != base && !cm->IsObjectInherit(Name_Z(className), base)) {
         ConsoleReport("SetGameLogicAgent : %.64s is no logic agent class", className);
         return false;
     }

@@ -282,6 +282,7 @@ void MenuManager::AutoLoad()
                     SaveData record;
                     memcpy(record.GetBytes(), m_SaveBuffer + 4, SaveData::SIZE);
                     level->SetCurrentSaveState(&record);
+                    ConsoleReport("MenuManager : save loaded, status %d", int(m_nSaveStatus));
                 }
             } else {
                 ConsoleReport("MenuManager : the save could not be read (error %ld)", saves->GetLastError());
