@@ -58,7 +58,11 @@ bool GameProgramInit()
     return true;
 }
 
-void RegisterGameCommands() {}
+void RegisterGameCommands()
+{
+    RegisterUserCommand();
+    RegisterGameLauncherCommand();
+}
 
 void UpdateScriptInput(f32 dt)
 {

@@ -65,8 +65,6 @@ void CommandLine(const char* cmd, u32 length, char* line, size_t size)
 
 } // namespace
 
-void RegisterExternalScriptCommands() {}
-
 ScriptManager_Z::ScriptManager_Z()
     : m_LapBBoxMin(-1.0f, -1.0f, -1.0f), m_LapBBoxMax(1.0f, 1.0f, 1.0f), m_LapBBoxSize(2.0f, 2.0f, 2.0f)
 {
@@ -377,4 +375,24 @@ const GameParametersHdl& ScriptManager_Z::GetGameParameters(long index) const
         return none;
     }
     return m_GameParams[int(index)];
+}
+
+ScriptManager_Z* GetGameScriptManager() { return dynamic_cast<ScriptManager_Z*>(gData.m_pScriptManager); }
+
+BaseLogicAgent_Z* GetGameLogicAgent()
+{
+    ScriptManager_Z* sm = GetGameScriptManager();
+    return sm ? (BaseLogicAgent_Z*)sm->GetLogicAgent() : nullptr;
+}
+
+LevelAgent_Z* GetGameLevelAgent()
+{
+    ScriptManager_Z* sm = GetGameScriptManager();
+    return sm ? (LevelAgent_Z*)sm->GetLevelAgent() : nullptr;
+}
+
+MenuManager* GetGameMenuManager()
+{
+    ScriptManager_Z* sm = GetGameScriptManager();
+    return sm ? (MenuManager*)sm->m_MenuManager : nullptr;
 }

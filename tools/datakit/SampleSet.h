@@ -105,3 +105,8 @@ std::vector<SceneRecord> MakeSampleWorld();
 // other's father and it has no root, so no listed node reaches a root. Loading order, the
 // world last; the engine refuses the world.
 std::vector<SceneRecord> MakeFatherLoopWorld();
+
+// The town of level 9 ("Script\Scenery\Town.tsc"): a second small world "TownWorld" with
+// its ground, house and light, and the character description "TownDog" and parameter set
+// "TownParams" its script loads.
+std::vector<SceneRecord> MakeTownWorld();

@@ -155,6 +155,20 @@ int Sample(const fs::path& src, const fs::path& out)
             }
         }
     }
+    // The town of level 9, a second world.
+    {
+        BigFileWriter town;
+        for (const SceneRecord& r : MakeTownWorld()) {
+            if (!town.Add(r.className, r.objectName, r.payload)) {
+                fprintf(stderr, "datakit: town world: %s\n", town.Error().c_str());
+                return 1;
+            }
+        }
+        if (!town.Save((out / "BigFiles" / "TownWorld.DBR").string())) {
+            fprintf(stderr, "datakit: %s\n", town.Error().c_str());
+            return 1;
+        }
+    }
     // The gesture file, plain and scrambled.
     {
         const std::string text = MovementFileText(SampleMovements());

@@ -10,4 +10,7 @@ class HidePartyGameAgent_Z : public DiscoveryLogicAgent_Z {
     AGENT_CLASS_Z(HidePartyGameAgent_Z, DiscoveryLogicAgent_Z)
 public:
     static void     InitClass()                     { DiscoveryLogicAgent_Z::InitClass(); DeclareClass<HidePartyGameAgent_Z>({}); }
+    // Keeps the party's remaining time in the current profile slot (a level is launched
+    // during the party). Least form: nothing yet.
+    virtual void    Game_SaveTimer()                {}
 };

@@ -1,20 +1,118 @@
-// LevelAgent_Z: the one agent that launches the levels and holds the save data (created by
-// the script manager's Init).
-// Least form for now: it keeps the current level number (0 at start-up); the level table,
-// launching and the save record come later.
+// LevelAgent_Z: the one agent that lives for the whole run and sequences the game's 29
+// levels: it turns a level number into the level's script command, tears the previous
+// level down in a fixed order and hands the script to the console. It holds the loaded
+// and the current save record, the music sequence and the cut-scene control. Created by
+// the script manager's Init as "LevelAgent_Z"; main thread only.
 #pragma once
 #include "Agents/Agent_Z.h"
+#include "Core/Name_Z.h"
+#include "Shell/SaveData.h"
+#include "Missions/MissionLogicManager.h"
 
 HANDLE_CLASS_Z(LevelAgent_Z)
 
 class LevelAgent_Z : public Agent_Z {
     AGENT_CLASS_Z(LevelAgent_Z, Agent_Z)
 public:
-    static void     InitClass()                     { Agent_Z::InitClass(); DeclareClass<LevelAgent_Z>({}); }
+    static constexpr int NB_LEVELS = 29;
+    static constexpr int COMMAND_SIZE = 256;
+    static constexpr int MENU_LEVEL = 4;
+    static constexpr int SAVE_LEVEL = 2;
+    static constexpr u32 LEVEL_FLAGS_MASK = 0xf00;
+    static constexpr u32 RTC_FLAG_ENDED = 8;        // cut-scene flags: the held cut-scene may end
 
-    s32             GetCurrentLevel() const         { return m_nCurrentLevel; }
-    void            SetCurrentLevel(s32 level)      { m_nCurrentLevel = level; }
+    // One row of the level table.
+    struct LevelInfo {
+        const char* name;           // null: no name
+        const char* script;         // the whole console command line
+        s32         zone;           // -1: left at -1
+        s32         game;
+        const char* folder;         // null: none
+        f32         missionId;      // 0.0: none
+    };
+    static const LevelInfo levels[NB_LEVELS];
+
+                    LevelAgent_Z() = default;
+                    ~LevelAgent_Z() override;
+    static void     InitClass();
+    void            Init() override;
+    int             MarkHandles() override;
+
+    // Behaviours, in declaration order.
+    int             StartLevel(behavior_state_type call, ABC_Behavior* b);         // 142
+    int             NextLevel(behavior_state_type call, ABC_Behavior* b);          // 134
+    int             NextLevelFadeEnd(behavior_state_type call, ABC_Behavior* b);   // 161
+    int             RtcDelayStart(behavior_state_type call, ABC_Behavior* b);      // 135
+    int             RtcDynLoad(behavior_state_type call, ABC_Behavior* b);         // 136
+    int             RtcWaitAtEnd(behavior_state_type call, ABC_Behavior* b);       // 137
+    int             RtcStart(behavior_state_type call, ABC_Behavior* b);           // 35
+    int             RtcEnd(behavior_state_type call, ABC_Behavior* b);             // 36
+    int             NextMusic(behavior_state_type call, ABC_Behavior* b);          // 285
+
+    // Requests a level change: ignored while one is pending, recorded with the logic agent
+    // while its saving notice wants a save on exit; bits 0xf00 of level are its flags.
+    // NOTE: a level outside 0 to 28 is refused with a message.
+    void            LaunchLevel(long level, char fade);
+    // Tears the current level down and hands the requested level's script to the console.
+    // NOTE: a current level outside 0 to 28 is refused with a message (the command buffer
+    // would otherwise run the previous level again) and nothing is torn down.
+    void            LaunchNextEffectiveLevel();
+    char            IsLaunchPending() const         { return m_bLaunchPending; }
+    const char*     GetCommand() const              { return m_szCommand; }
+
+    static long     GetLevelFromMissionId(float id);
+    static long     GetLevelFromMissionName(const Name_Z& name);
+    static void     GetLevelPathFromName(const Name_Z& name, char* out);
+
+    void            GetCurrentSaveState(SaveData* out) const;
+    SaveData*       GetCurrentSaveState()           { return &m_Current; }
+    const SaveData* GetLoadedSaveState() const      { return &m_Loaded; }
+    void            SetCurrentSaveState(const SaveData* in);
+    void            ApplyVolumesAndBrightness();
+
+    s32             GetCurrentLevel() const         { return m_Current.GetCurrentLevel(); }
+    void            SetCurrentLevel(s32 level)      { m_Current.SetCurrentLevel(level); }
+    s32             GetPreviousLevel() const        { return m_nPreviousLevel; }
+    s32             GetFollowLevel() const          { return m_nFollowLevel; }
+    void            SetFollowLevel(s32 level)       { m_nFollowLevel = level; }
+    u8              m_bTrainArrived = 0;
+
+    // Music and common sounds. Least form: the music is one looped stream of its name.
+    void            StartMusic(const char* name, char loop);
+    void            StopMusic();
+    void            AddMusic(const char* name, long count);
+    void            FlushMusic();
+    void            PlayOutro()                     {}
+    void            LoadSounds()                    {}
+    void            UnLoadSounds()                  {}
+    const char*     GetMusicName() const            { return m_szMusic; }
+
+    // Cut-scene control. Least form: the sequence commands are taken and do nothing yet.
+    void            SetRtcSequence(long, const Name_Z&, const char*, const char*) {}
+    void            AddRtcInSequence(const char*)   {}
+    void            StartRtcSequence()              {}
+    void            LoadAndStartRtc()               {}
+    void            ShutAtEndRtc()                  {}
+    void            RtcBigFileGenerateSequence()    {}
+    void            RtcBigFileGenerateLevel()       {}
+    void            RtcBigFileGenerateGame()        {}
+    u32             GetRtcFlags() const             { return m_nRtcFlags; }
+    void            SetRtcFlags(u32 flags)          { m_nRtcFlags = flags; }
+
+    const MissionLogicManagerHdl& GetMissionManager() const { return m_MissionManager; }
 
 private:
-    s32             m_nCurrentLevel = 0;
+    void            DoStartLevel();
+    void            DoNextLevel();
+    void            DoNextLevelFadeEnd();
+
+    char            m_szMusic[256] = {};
+    SaveData        m_Loaded;
+    SaveData        m_Current;
+    u8              m_bLaunchPending = 0;
+    s32             m_nPreviousLevel = -1;
+    s32             m_nFollowLevel = -1;
+    MissionLogicManagerHdl m_MissionManager;
+    u32             m_nRtcFlags = 0;
+    char            m_szCommand[COMMAND_SIZE] = {};
 };

@@ -10,4 +10,7 @@ class LogoLogicAgent : public BaseLogicAgent_Z {
     AGENT_CLASS_Z(LogoLogicAgent, BaseLogicAgent_Z)
 public:
     static void     InitClass()                     { BaseLogicAgent_Z::InitClass(); DeclareClass<LogoLogicAgent>({}); }
+    // Queues a logo big file for the logo screen, shown for duration seconds.
+    // Least form: nothing yet.
+    virtual void    AddLogoToDisplay(const char*, f32) {}
 };

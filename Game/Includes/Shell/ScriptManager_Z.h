@@ -94,5 +94,16 @@ private:
     DynArray_Z<GameParametersHdl, 10> m_GameParams;
 };
 
-// The game's script commands (the ScriptManager_Z constructor registers them).
+// The game's console commands: the 16 script commands (the ScriptManager_Z constructor
+// registers them), then the 19 user and the 13 launcher commands (RegisterGameCommands, at
+// the end of the engine's command registration).
 void RegisterExternalScriptCommands();
+void RegisterUserCommand();
+void RegisterGameLauncherCommand();
+
+// The game's script manager in its gData slot; null when the slot holds none (engine tests).
+ScriptManager_Z* GetGameScriptManager();
+// The current logic agent, the level agent and the menu manager; null when missing.
+BaseLogicAgent_Z* GetGameLogicAgent();
+LevelAgent_Z*   GetGameLevelAgent();
+MenuManager*    GetGameMenuManager();

@@ -236,7 +236,9 @@ TEST(ScriptManager_Z, TheLogicAgentGetsTheMainGame)
     EXPECT_EQ(env.sm->GetLogicAgent().GetPtr(), logic.GetPtr());
     EXPECT_EQ(logic->GetGame().GetPtr(), env.gm().GetGame(0).GetPtr());
     EXPECT_EQ(env.sm->GetMainGame().GetPtr(), env.gm().GetGame(0).GetPtr());
-    EXPECT_EQ(env.sm->GetNbPlayer(), 1);
+    env.console.Clear();
+    EXPECT_EQ(env.sm->GetNbPlayer(), 0);   // the base logic agent counts none
+    EXPECT_FALSE(env.Said("no logic agent"));
 
     env.sm->SetLogicAgent(BaseLogicAgent_ZHdl());   // cleared, nothing called
     EXPECT_FALSE(env.sm->GetLogicAgent().IsValid());

@@ -1,0 +1,422 @@
+#include "Shell/BaseLogicAgent_Z.h"
+#include "Shell/ScriptManager_Z.h"
+#include "Shell/ScriptInputManager_Z.h"
+#include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/Main_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Services/CursorManager_Z.h"
+#include "Services/InputPlatForm_Z.h"
+#include "Services/RVLSaveManager_Z.h"
+#include "ABC_Message_Game.h"
+#include <cfloat>
+
+namespace {
+
+constexpr u32 PRESS_BIT_BUTTON_2 = 4;
+constexpr u32 PRESS_BIT_BUTTON_1 = 8;
+constexpr u32 PRESS_BIT_OTHER = 2;
+constexpr long BUTTON_B = 1;
+
+bool GenerationOn()
+{
+    const ClassManager_Z* cm = gData.m_pClassManager;
+    return cm && cm->GetWriteMode();
+}
+
+long CursorDevice() { return gData.m_pInput ? gData.m_pInput->GetCommonCursorDeviceNumber() : 0; }
+long CommonInputDevice() { return gData.m_pInput ? gData.m_pInput->GetCommonInputDeviceNumber() : 0; }
+
+} // namespace
+
+BaseLogicAgent_Z::~BaseLogicAgent_Z() = default;
+
+void BaseLogicAgent_Z::InitClass()
+{
+    Agent_Z::InitClass();
+    DeclareClass<BaseLogicAgent_Z>({&BaseLogicAgent_Z::OnActionButton, &BaseLogicAgent_Z::OnCursorFly,
+                                    &BaseLogicAgent_Z::OnEndSaveMessage, &BaseLogicAgent_Z::OnSequenceSoundEnd,
+                                    &BaseLogicAgent_Z::OnSoundEnd});
+}
+
+void BaseLogicAgent_Z::Init()
+{
+    SetFlags(AGENT_FLAG_RUN_IN_PAUSE);
+    ActivateCategory(CATEGORY_DEFAULT);
+    m_fStartTime = -1.0f;
+    m_bNeedInput = 1;
+    m_bCanStart = 1;
+    m_bFreeOfExplanations = 1;
+    m_bRunning = 0;
+    m_bEnded = 0;
+    m_bPaused = 0;
+    m_bSavingNotice = 0;
+    m_bSaveOnExit = 0;
+    m_nLevelAfterSave = -1;
+    m_bFadeAfterSave = 0;
+    m_nHoveredChoice = -1;
+    m_bSequenceSoundPlaying = 0;
+    m_SavedHelpText = InGameHUDTextHdl();
+}
+
+int BaseLogicAgent_Z::MarkHandles()
+{
+    if (!Agent_Z::MarkHandles()) return 0;
+    for (Sound_ZHdl& s : m_Sounds)
+        if (BaseObject_Z* o = s) o->MarkHandles();
+    return 1;
+}
+
+void BaseLogicAgent_Z::Reset()
+{
+    Agent_Z::Reset();
+    ActivateCategory(CATEGORY_DEFAULT);
+    SetFlags(AGENT_FLAG_RUN_IN_PAUSE);
+}
+
+// ---- behaviours -------------------------------------------------------------------------
+
+int BaseLogicAgent_Z::OnActionButton(behavior_state_type call, ABC_Behavior* b)
+{
+    return Behave(&BaseLogicAgent_Z::OnActionButton, call, b, {}, [this](int value) -> int {
+        if (value == BEHAVIOR_STEP_CONDITION)
+            return Message(MSG_CURSOR_A_DOWN) || Message(MSG_CURSOR_B_DOWN) || Message(MSG_CURSOR_A_UP) ||
+                   Message(MSG_CURSOR_B_UP);
+        if (value != BEHAVIOR_STEP_ACTION) return BEHAVIOR_NO_CODE;
+        for (;;) {
+            if (Message(MSG_CURSOR_A_DOWN)) {
+                const long device = long(GetLastMessageParam());
+                FlushMessage(MSG_CURSOR_A_DOWN);
+                ActionButtonDown(2, device);
+            } else if (Message(MSG_CURSOR_B_DOWN)) {
+                const long device = long(GetLastMessageParam());
+                FlushMessage(MSG_CURSOR_B_DOWN);
+                ActionButtonDown(1, device);
+            } else break;
+        }
+        for (;;) {
+            if (Message(MSG_CURSOR_A_UP)) {
+                const long device = long(GetLastMessageParam());
+                FlushMessage(MSG_CURSOR_A_UP);
+                ActionButtonUp(2, device);
+            } else if (Message(MSG_CURSOR_B_UP)) {
+                const long device = long(GetLastMessageParam());
+                FlushMessage(MSG_CURSOR_B_UP);
+                ActionButtonUp(1, device);
+            } else break;
+        }
+        return 1;
+    });
+}
+
+int BaseLogicAgent_Z::OnCursorFly(behavior_state_type call, ABC_Behavior* b)
+{
+    return Behave(&BaseLogicAgent_Z::OnCursorFly, call, b, {}, [this](int value) -> int {
+        if (value == BEHAVIOR_STEP_CONDITION) return Message(MSG_CURSOR_HOVER) || Message(MSG_CURSOR_LEAVE);
+        if (value != BEHAVIOR_STEP_ACTION) return BEHAVIOR_NO_CODE;
+        for (;;) {
+            if (Message(MSG_CURSOR_HOVER)) {
+                const InGameElementHdl element(GetLastMessageSender());
+                FlushMessage(MSG_CURSOR_HOVER);
+                CursorHover(element);
+            } else if (Message(MSG_CURSOR_LEAVE)) {
+                const InGameElementHdl element(GetLastMessageSender());
+                FlushMessage(MSG_CURSOR_LEAVE);
+                CursorLeave(element);
+            } else break;
+        }
+        return 1;
+    });
+}
+
+int BaseLogicAgent_Z::OnEndSaveMessage(behavior_state_type call, ABC_Behavior* b)
+{
+    return Behave(&BaseLogicAgent_Z::OnEndSaveMessage, call, b, {}, [this](int value) -> int {
+        if (value == BEHAVIOR_STEP_CONDITION) return Message(MSG_SAVE_NOTICE_END);
+        if (value != BEHAVIOR_STEP_ACTION) return BEHAVIOR_NO_CODE;
+        EndSaveMessage();
+        FlushMessage(MSG_SAVE_NOTICE_END);
+        return 1;
+    });
+}
+
+// The sound sequence comes with the logic agent's sounds.
+int BaseLogicAgent_Z::OnSequenceSoundEnd(behavior_state_type call, ABC_Behavior* b)
+{
+    return Behave(&BaseLogicAgent_Z::OnSequenceSoundEnd, call, b, {}, [this](int value) -> int {
+        if (value == BEHAVIOR_STEP_CONDITION) return Message(MSG_SEQUENCE_NEXT);
+        if (value != BEHAVIOR_STEP_ACTION) return BEHAVIOR_NO_CODE;
+        FlushMessage(MSG_SEQUENCE_NEXT);
+        return 1;
+    });
+}
+
+// Message 276 only marks the end of the current sound.
+int BaseLogicAgent_Z::OnSoundEnd(behavior_state_type call, ABC_Behavior* b)
+{
+    return Behave(&BaseLogicAgent_Z::OnSoundEnd, call, b, {}, [this](int value) -> int {
+        if (value == BEHAVIOR_STEP_CONDITION) return Message(MSG_SOUND_END);
+        if (value != BEHAVIOR_STEP_ACTION) return BEHAVIOR_NO_CODE;
+        return 1;
+    });
+}
+
+// ---- flow -------------------------------------------------------------------------------
+
+void BaseLogicAgent_Z::SetGame(const Game_ZHdl& game)
+{
+    PrintMemoryStatus("SetGame");
+    m_Game = game;
+}
+
+void BaseLogicAgent_Z::SetCurrentPlayer(const Name_Z& name)
+{
+    ScriptManager_Z* sm = GetGameScriptManager();
+    LevelAgent_Z* level = GetGameLevelAgent();
+    if (!sm || !level) return;
+    for (int i = 0; i < sm->GetNbCharDesc(); ++i)
+        if (const CharacterDescription* d = sm->GetCharDesc(i); d && d->GetModelName() == name) {
+            level->GetCurrentSaveState()->SetCurrentPlayer(i);
+            return;
+        }
+}
+
+void BaseLogicAgent_Z::PrepareExplain()
+{
+    m_bCanStart = 0;
+    if (MenuManager* menu = GetGameMenuManager()) menu->StartFade(1, 0, 5);
+}
+
+void BaseLogicAgent_Z::PrepareGame()
+{
+    ScriptManager_Z* sm = GetGameScriptManager();
+    const SentenceManager* sentences = sm ? (const SentenceManager*)sm->GetSentenceManager() : nullptr;
+    // waits for SentenceManager::GetSentence: the saving text's place is kept, empty.
+    if (sentences && sentences->GetLanguage() != -1) AddHelpSentence("");
+}
+
+void BaseLogicAgent_Z::StartGame()
+{
+    PrintMemoryStatus("StartGame");
+    InitGameTime();
+    InputStart();
+    if (CursorManager_Z* cursors = gData.m_pCursorManager) cursors->HideCursor(0, 0);
+}
+
+void BaseLogicAgent_Z::InitGameTime()
+{
+    m_fStartTime = gData.m_pScriptManager ? gData.m_pScriptManager->GetTime() : 0.0f;
+    m_bRunning = 1;
+    m_bEnded = 0;
+    m_bPaused = 0;
+}
+
+void BaseLogicAgent_Z::EndGame(long)
+{
+    m_bRunning = 0;
+    m_bEnded = 1;
+}
+
+void BaseLogicAgent_Z::ExitGame()
+{
+    InputEnd();
+    if (CursorManager_Z* cursors = gData.m_pCursorManager) cursors->HideCursor(1, 0);
+    if (GenerationOn()) return;
+    const RVLSaveManager_Z* saves = gData.m_pSaveManager;
+    if (saves && saves->saveEnabled && m_bSaveOnExit) BeginSaveMessage();
+    else m_bSaveOnExit = 0;
+}
+
+void BaseLogicAgent_Z::InputStart()
+{
+    ScriptInputManager_Z* input = gData.m_pScriptInputManager;
+    if (!input) return;
+    const long cursor = CursorDevice();
+    input->AddAgentToContextAndDevice(INPUT_CONTEXT_CURSOR, cursor, ABC_AgentHdl(GetHandle()));
+    input->SetCurrentContext(cursor, INPUT_CONTEXT_CURSOR);
+    Game_Z* game = m_Game;
+    Agent_ZHdl player = game ? game->GetPlayerAgent(0) : Agent_ZHdl();
+    if (player.IsValid() && CommonInputDevice() != cursor) {
+        input->AddAgentToContextAndDevice(INPUT_CONTEXT_KEYBOARD, CommonInputDevice(), ABC_AgentHdl(player));
+        input->SetCurrentContext(CommonInputDevice(), INPUT_CONTEXT_KEYBOARD);
+    }
+}
+
+void BaseLogicAgent_Z::InputEnd()
+{
+    ScriptInputManager_Z* input = gData.m_pScriptInputManager;
+    if (!input) return;
+    const long cursor = CursorDevice();
+    input->RemoveAgentFromContextAndDevice(INPUT_CONTEXT_CURSOR, cursor, ABC_AgentHdl(GetHandle()));
+    input->SetCurrentContext(cursor, INPUT_CONTEXT_NULL);
+    Game_Z* game = m_Game;
+    Agent_ZHdl player = game ? game->GetPlayerAgent(0) : Agent_ZHdl();
+    if (player.IsValid() && CommonInputDevice() != cursor) {
+        input->RemoveAgentFromContextAndDevice(INPUT_CONTEXT_KEYBOARD, CommonInputDevice(), ABC_AgentHdl(player));
+        input->SetCurrentContext(CommonInputDevice(), INPUT_CONTEXT_NULL);
+    }
+}
+
+void BaseLogicAgent_Z::AddAndActivatePlayer()
+{
+    if (m_bRunning || m_bEnded) return;
+    ScriptManager_Z* sm = GetGameScriptManager();
+    LevelAgent_Z* level = GetGameLevelAgent();
+    Game_Z* game = m_Game;
+    if (!sm || !level || !game) return;
+    const s32 index = level->GetCurrentSaveState()->GetCurrentPlayer();
+    const CharacterDescription* d =
+        index >= 0 && index < sm->GetNbCharDesc() ? (const CharacterDescription*)sm->GetCharDesc(index) : nullptr;
+    if (!d) {
+        ConsoleReport("BaseLogicAgent : no character description %d (%d loaded); no player added", int(index),
+                      int(sm->GetNbCharDesc()));
+        return;
+    }
+    game->AddGamePlayer(1, d->GetModelName(), d->GetAgentClassName(), 0);
+    game->ActivatePlayer(0);
+}
+
+// ---- HUD --------------------------------------------------------------------------------
+
+void BaseLogicAgent_Z::SetInGameManager() { m_SelectInfos.Flush(); }
+
+void BaseLogicAgent_Z::ResetInGameManager()
+{
+    // waits for InGameManager::ResetInGame.
+    m_SelectInfos.Flush();
+}
+
+void BaseLogicAgent_Z::HideIngameDatas(char)
+{
+    // waits for InGameManager::HideInGame and UnHideInGame.
+}
+
+void BaseLogicAgent_Z::AddSelectInfo(const InGameElementHdl& element, ElementMethod method, long value,
+                                     BaseLogicAgent_Z* receiver)
+{
+    SelectInfo info;
+    info.receiver = receiver;
+    info.method = method;
+    info.value = value;
+    info.element = element;
+    m_SelectInfos.Add(info);
+}
+
+void BaseLogicAgent_Z::SetActionCallBack(long key, ButtonMethod method, long value)
+{
+    bool found = false;
+    for (ButtonCallBack& c : m_ButtonCallBacks)
+        if (c.key == key) {
+            c.method = method;
+            c.value = value;
+            found = true;
+        }
+    if (found) return;
+    ButtonCallBack c;
+    c.method = method;
+    c.key = key;
+    c.value = value;
+    m_ButtonCallBacks.Add(c);
+}
+
+void BaseLogicAgent_Z::AddHelpSentence(const char* text)
+{
+    String_Z<1024> s;
+    s = text ? text : "";
+    m_HelpSentences.Add(s);
+}
+
+void BaseLogicAgent_Z::SetHelpSentence(long index, f32)
+{
+    if (!m_HelpText.IsValid()) return;
+    if (index == -1) {
+        if (gData.m_pScriptManager) gData.m_pScriptManager->FlushEveryTimedMessage(MSG_SOUND_END);
+        // waits for InGameHUDText::ChangeTextID and SentenceManager::ChangeSentence / GetSentence.
+        return;
+    }
+    // waits for SentenceManager::ChangeSentence, InGameHUDText::ChangeTextID and FitScrollOnScreen.
+}
+
+// ---- actions ----------------------------------------------------------------------------
+
+bool BaseLogicAgent_Z::ElementPressed(const InGameElementHdl&, u32) { return false; }
+
+void BaseLogicAgent_Z::ActionButtonDown(long button, long)
+{
+    const LevelAgent_Z* level = GetGameLevelAgent();
+    const MenuManager* menu = GetGameMenuManager();
+    if ((level && level->IsLaunchPending()) || (menu && menu->IsFadeRunning())) return;
+    const u32 bit = button == 2 ? PRESS_BIT_BUTTON_2 : button == 1 ? PRESS_BIT_BUTTON_1 : PRESS_BIT_OTHER;
+    bool handled = false;
+    // A callback may change the tables: each is walked by index over a copy of its entry.
+    for (int i = 0; i < m_SelectInfos.GetSize(); ++i) {
+        const SelectInfo info = m_SelectInfos[i];
+        if (!info.element.IsValid() || !info.method || !ElementPressed(info.element, bit)) continue;
+        BaseLogicAgent_Z* target = info.receiver ? info.receiver : this;
+        (target->*info.method)(info.element, info.value);
+        handled = true;
+    }
+    for (int i = 0; i < m_ButtonCallBacks.GetSize(); ++i) {
+        const ButtonCallBack c = m_ButtonCallBacks[i];
+        if (c.key != button || !c.method) continue;
+        (this->*c.method)(c.value);
+        handled = true;
+    }
+    if (!handled && button == BUTTON_B) ActionBack();
+}
+
+// ---- pause ------------------------------------------------------------------------------
+
+bool BaseLogicAgent_Z::PauseGame(long why)
+{
+    ActivateCategory(CATEGORY_GAME_FREEZED);
+    ProgramPause();
+    m_bPaused = 1;
+    return why != -1;
+}
+
+bool BaseLogicAgent_Z::StopPauseGame(long why)
+{
+    DeactivateCategory(CATEGORY_GAME_FREEZED);
+    ProgramUnPause();
+    m_bPaused = 0;
+    return why != -1;
+}
+
+// ---- saving notice ----------------------------------------------------------------------
+
+void BaseLogicAgent_Z::BeginSaveMessage()
+{
+    m_bSavingNotice = 1;
+    if (gData.m_pScriptManager)
+        gData.m_pScriptManager->SendTimed(MSG_SAVE_NOTICE_END, this, SAVING_NOTICE_TIME, MSG_NO_PARAM);
+    if (MenuManager* menu = GetGameMenuManager()) menu->AutoSave();
+    if (!m_bSavingNotice) return;      // the save failed and ended the notice
+    m_SavedHelpText = m_HelpText;
+    ScriptManager_Z* sm = GetGameScriptManager();
+    // waits for InGameManager::HideInGame.
+    if (InGameManager* hud = sm ? (InGameManager*)sm->m_InGameManager : nullptr) hud->Activate();
+    // waits for InGameManager::FindNodeElementByName("INFO_GRP", "INFO_TEXT", "INFO"): no
+    // element is found, so the notice borrows no help text and shows nothing.
+    m_HelpText = InGameHUDTextHdl();
+    SetHelpSentence(m_HelpSentences.GetSize() - 1, FLT_MAX);
+    // waits for InGameManager::HideIncludeByName and HideGroupByName.
+    // The background "INFO_BG" is missing until then: it is neither shown nor hidden and the
+    // fade flag stays as it is.
+}
+
+void BaseLogicAgent_Z::EndSaveMessage(char launch)
+{
+    // A missing "INFO_BG" counts as hidden: the fade flag is not set again.
+    // waits for InGameManager::HideGroupByName and HideIncludeByName.
+    m_HelpText = m_SavedHelpText;
+    m_bSaveOnExit = 0;
+    m_bSavingNotice = 0;
+    DeactivateCategory(CATEGORY_DEFAULT);
+    if (launch)
+        if (LevelAgent_Z* level = GetGameLevelAgent())
+            level->LaunchLevel(m_nLevelAfterSave == -1 ? LevelAgent_Z::MENU_LEVEL : m_nLevelAfterSave,
+                               m_nLevelAfterSave == -1 ? 1 : m_bFadeAfterSave);
+    m_nLevelAfterSave = -1;
+    m_bFadeAfterSave = 0;
+}
