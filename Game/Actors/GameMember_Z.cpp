@@ -1,5 +1,6 @@
 // The game member base.
 #include "Actors/GameMember_Z.h"
+#include "Shell/BaseLogicAgent_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/Lod_Z.h"
 #include "Render/Node_Z.h"
@@ -92,8 +93,8 @@ void GameMember_Z::OnPlayerMenu()
 {
     ScriptManager_Z* sm = GameScripts();
     if (!sm || !sm->GetLogicAgent().IsValid()) return;
-    // waits for BaseLogicAgent_Z::IsPauseAvailable and BaseLogicAgent_Z::PauseGame: PauseGame(1)
-    // when IsPauseAvailable() is true.
+    BaseLogicAgent_Z* logic = (BaseLogicAgent_Z*)sm->GetLogicAgent();
+    if (logic->IsPauseAvailable()) logic->PauseGame(1);
 }
 
 int GameMember_Z::ParticlesEfx(behavior_state_type call, ABC_Behavior* b)

@@ -1,6 +1,7 @@
 #include "Shell/BaseLogicAgent_Z.h"
 #include "Shell/ScriptManager_Z.h"
 #include "Shell/ScriptInputManager_Z.h"
+#include "Hud/SentenceManager.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/Main_Z.h"
@@ -17,6 +18,8 @@ constexpr u32 PRESS_BIT_BUTTON_2 = 4;
 constexpr u32 PRESS_BIT_BUTTON_1 = 8;
 constexpr u32 PRESS_BIT_OTHER = 2;
 constexpr long BUTTON_B = 1;
+// The help line shows sentence 105, whose text is replaced by the chosen help sentence.
+constexpr s32 HELP_SENTENCE = 105;
 
 bool GenerationOn()
 {
@@ -191,8 +194,8 @@ void BaseLogicAgent_Z::PrepareGame()
 {
     ScriptManager_Z* sm = GetGameScriptManager();
     const SentenceManager* sentences = sm ? (const SentenceManager*)sm->GetSentenceManager() : nullptr;
-    // waits for SentenceManager::GetSentence: the saving text's place is kept, empty.
-    if (sentences && sentences->GetLanguage() != -1) AddHelpSentence("");
+    // The saving notice shows the last help sentence: sentence 10008.
+    if (sentences && sentences->GetLanguage() != -1) AddHelpSentence(sentences->GetSentence(10008));
 }
 
 void BaseLogicAgent_Z::StartGame()
@@ -329,12 +332,24 @@ void BaseLogicAgent_Z::AddHelpSentence(const char* text)
 void BaseLogicAgent_Z::SetHelpSentence(long index, f32)
 {
     if (!m_HelpText.IsValid()) return;
+    ScriptManager_Z* sm = GetGameScriptManager();
+    SentenceManager* sentences = sm ? (SentenceManager*)sm->GetSentenceManager() : nullptr;
+    String_Z<1024> text;
     if (index == -1) {
         if (gData.m_pScriptManager) gData.m_pScriptManager->FlushEveryTimedMessage(MSG_SOUND_END);
-        // waits for InGameHUDText::ChangeTextID and SentenceManager::ChangeSentence / GetSentence.
-        return;
+        if (m_nDefaultHelpSentence == -1) {
+            // waits for InGameHUDText::ChangeTextID(0).
+            return;
+        }
+        if (sentences) {
+            text = sentences->GetSentence(m_nDefaultHelpSentence);
+            sentences->ChangeSentence(HELP_SENTENCE, text);
+        }
+    } else if (index >= 0 && index < m_HelpSentences.GetSize() && sentences) {
+        text = m_HelpSentences[index];
+        sentences->ChangeSentence(HELP_SENTENCE, text);
     }
-    // waits for SentenceManager::ChangeSentence, InGameHUDText::ChangeTextID and FitScrollOnScreen.
+    // waits for InGameHUDText::ChangeTextID(105) and FitScrollOnScreen.
 }
 
 // ---- actions ----------------------------------------------------------------------------

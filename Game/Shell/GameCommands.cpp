@@ -2,6 +2,8 @@
 // and the launcher commands. A handler returns 1 when done and 0 when its arguments are
 // wrong or what it needs is missing (the console then prints its help).
 #include "Shell/ScriptManager_Z.h"
+#include "Hud/FontManager.h"
+#include "Hud/SentenceManager.h"
 #include "Shell/LogoLogicAgent.h"
 #include "Actors/BasicRtcAgent_Z.h"
 #include "Agents/GameManager_Z.h"
@@ -348,15 +350,24 @@ char CmdLoadGameSound()
     return 1;
 }
 
+FontManager* GameFonts()
+{
+    ScriptManager_Z* sm = GetGameScriptManager();
+    return sm ? (FontManager*)sm->GetFontManager() : nullptr;
+}
+
 char CmdLoadLocalizedFont()
 {
-    // waits for FontManager::FontLocalizedGenerateAll (generation mode) and FontLocalizedLoad.
+    if (FontManager* fonts = GameFonts()) {
+        if (Generation()) fonts->FontLocalizedGenerateAll();
+        else fonts->FontLocalizedLoad();
+    }
     return 1;
 }
 
 char CmdRegisterFontJap()
 {
-    // waits for FontManager::RegisterFont.
+    if (FontManager* fonts = GameFonts()) fonts->RegisterFont();
     ScriptManager_Z* sm = GetGameScriptManager();
     if (SentenceManager* sentences = sm ? (SentenceManager*)sm->GetSentenceManager() : nullptr)
         sentences->LoadLanguage(CurrentLanguage());
