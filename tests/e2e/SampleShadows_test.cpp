@@ -238,6 +238,30 @@ TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
     EXPECT_TRUE(sprites->GetFlags() & NODE_CAST_SHADOW);
     EXPECT_EQ(SquaresDrawnInAFrame(), 1);
     EXPECT_EQ(SquaresDrawnInAFrame(), 1);
+    // It darkens the ground where it lies: the picture with it against the next frame's
+    // without it, around the ground point below the sprites (the square, some 0.2 units
+    // across, rides on with the platform). Fault mended: wound the other way round, the
+    // square was culled in every frame.
+    Node_Z* camera = gData.m_pRenderer->GetViewport(0)->GetCamera();
+    ASSERT_TRUE(camera && camera->GetInverseWorldMatrix());
+    ScreenRect at;
+    ASSERT_TRUE(SphereOnScreen(*camera->GetInverseWorldMatrix(), Viewport_Z::GetCameraFov(Viewport_Z::GetCameraObject(camera)),
+                               hit.m_Point, 0.0f, at));
+    ASSERT_TRUE(at.x0 >= 30 && at.x0 < 610 && at.y0 >= 8 && at.y0 < 472) << at.x0 << "," << at.y0;
+    const std::vector<u8> shaded = Shown();
+    sprites->SetFlags(sprites->GetFlags() & ~NODE_CAST_SHADOW);
+    Frame();
+    const std::vector<u8> lit = Shown();
+    int darker = 0, lighter = 0;
+    for (int y = at.y0 - 8; y <= at.y0 + 8; ++y)
+        for (int x = at.x0 - 30; x <= at.x0 + 30; ++x) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += int(lit[(size_t(y) * 640 + size_t(x)) * 3 + size_t(c)]) - shaded[(size_t(y) * 640 + size_t(x)) * 3 + size_t(c)];
+            darker += d > 60;
+            lighter += d < -30;
+        }
+    EXPECT_GT(darker, 12);
+    EXPECT_EQ(lighter, 0);
 }
 
 } // namespace SampleShadows_testSuite
