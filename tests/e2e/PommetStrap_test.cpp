@@ -38,7 +38,7 @@ fs::path StrapData(const fs::path& dir)
 // frames it holds are what these runs need.
 bool ShowsGame(const PommetPicture& p)
 {
-    const u8* c = p.At(60, 300);
+    const u8* c = p.At(60, 440);   // the slab in front of the hill
     return c[1] > c[2] && c[1] > 100;
 }
 
