@@ -111,9 +111,10 @@ std::vector<u8> ReadShot(const std::string& file)
 
 } // namespace
 
-// The plain run of the binary: between frames 30 and 60 the picture changes where the dog
-// stands (it plays its idle) and nowhere else.
-TEST_F(SampleDogPlay, PommetFramesThirtyAndSixtyDifferOnlyWhereTheDogStands)
+// The plain run of the binary: between frames 30 and 45 the picture changes where the dog
+// stands (it plays its idle) and nowhere else. (With the hill in the world the idle starts
+// at another frame, and frames 30 and 60 fall on the same pose of its loop.)
+TEST_F(SampleDogPlay, PommetFramesThirtyAndFortyFiveDifferOnlyWhereTheDogStands)
 {
     // The dog's rectangle, from the program run in process on the same data.
     ASSERT_TRUE(StartSample());
@@ -127,9 +128,9 @@ TEST_F(SampleDogPlay, PommetFramesThirtyAndSixtyDifferOnlyWhereTheDogStands)
     const std::filesystem::path dir = testing::TempDir() + "pommet_dogframes_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string a = (dir / "30.png").string(), b = (dir / "60.png").string();
+    const std::string a = (dir / "30.png").string(), b = (dir / "45.png").string();
     const std::string cmd = "timeout 60 " POMMET_BIN " --headless --virtual-clock --frames 61 --screenshot 30:" + a +
-                            " --screenshot 60:" + b + " >/dev/null 2>&1";
+                            " --screenshot 45:" + b + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
