@@ -184,6 +184,16 @@ void SeadHandle_Z::Range(f32 a, f32 b, f32 origin, f32 invExtent, s32 count, s32
     if (end > count) end = count;
 }
 
+void SeadHandle_Z::TouchBorder(f32 a, f32 origin, f32 invExtent, s32 count, s32& first, s32& end) const
+{
+    if (first < end) return;
+    const f32 u = (a - origin) * invExtent * f32(count);
+    if (!(u == std::floor(u)) || !(u >= 0.0f) || !(u <= f32(count))) return;
+    const s32 k = s32(u);
+    first = k > 0 ? k - 1 : 0;
+    end = k < count ? k + 1 : count;
+}
+
 void SeadHandle_Z::GetRect(const Sphere_Z& s, Rect_Z& r) const
 {
     const f32 rad = s.m_Radius;
@@ -285,6 +295,11 @@ s32 SeadHandle_Z::SetZone(const Vec2f& min, const Vec2f& max)
     s32 x0, x1, z0, z1;
     Range(min.x, max.x, m_Origin.x, m_InvExtent.x, m_NbColumns, x0, x1);
     Range(min.y, max.y, m_Origin.y, m_InvExtent.y, m_NbRows, z0, z1);
+    // NOTE: a rectangle of no width lying on a cell border (a vertical segment's at x = 0,
+    // say) would meet no cell by the bare floor and ceil, and a query there would find
+    // nothing; it meets the cells on both sides of the border.
+    if (min.x == max.x) TouchBorder(min.x, m_Origin.x, m_InvExtent.x, m_NbColumns, x0, x1);
+    if (min.y == max.y) TouchBorder(min.y, m_Origin.y, m_InvExtent.y, m_NbRows, z0, z1);
     s32 count = 0;
     bool full = false;
     for (s32 z = z0; z < z1 && !full; ++z) {

@@ -53,7 +53,9 @@ void RotShapeDataRVL_Z::Draw(DrawInfo_Z& info)
         GXFlush();
         GXBeginDisplayList(list->m_pBuffer, list->m_nCapacity);
         GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const f32 corners[4][4] = {{-h, -h, 0.0f, 0.0f}, {h, -h, 1.0f, 0.0f}, {h, h, 1.0f, 1.0f}, {-h, h, 0.0f, 1.0f}};
+        // Wound to face up under the renderer's front culling (the other way round, seen from
+        // above, it was culled in every frame), each corner keeping its texture coordinate.
+        const f32 corners[4][4] = {{-h, -h, 0.0f, 0.0f}, {-h, h, 0.0f, 1.0f}, {h, h, 1.0f, 1.0f}, {h, -h, 1.0f, 0.0f}};
         for (const auto& c : corners) {
             GXPosition3f32(c[0], SHADOW_LIFT, c[1]);
             GXColor1u32(SHADOW_COLOUR);

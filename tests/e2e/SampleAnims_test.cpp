@@ -17,12 +17,12 @@ namespace SampleAnimsSuite {
 
 namespace {
 
-// The summed red and green of the ground the lamp lights (right of the crate, in front).
+// The summed red and green of the hill the lamp lights (right of the crate, at the mound's foot).
 int LampLight(const std::vector<u8>& rgb)
 {
     int sum = 0;
-    for (int y = 200; y < 260; y += 4)
-        for (int x = 540; x < 620; x += 4) sum += rgb[(size_t(y) * 640 + x) * 3] + rgb[(size_t(y) * 640 + x) * 3 + 1];
+    for (int y = 232; y < 248; y += 2)
+        for (int x = 540; x < 580; x += 2) sum += rgb[(size_t(y) * 640 + x) * 3] + rgb[(size_t(y) * 640 + x) * 3 + 1];
     return sum;
 }
 

@@ -112,9 +112,10 @@ std::vector<u8> ReadShot(const std::string& file)
 
 } // namespace
 
-// The plain run of the binary: between frames 30 and 60 the picture changes where the dog
-// stands (it plays its idle) and nowhere else.
-TEST_F(SampleDogPlay, PommetFramesThirtyAndSixtyDifferOnlyWhereTheDogStands)
+// The plain run of the binary: between frames 30 and 45 the picture changes where the dog
+// stands (it plays its idle) and nowhere else. (With the hill in the world the idle starts
+// at another frame, and frames 30 and 60 fall on the same pose of its loop.)
+TEST_F(SampleDogPlay, PommetFramesThirtyAndFortyFiveDifferOnlyWhereTheDogStands)
 {
     // The dog's rectangle, from the program run in process on the same data.
     ASSERT_TRUE(StartSample());
@@ -128,8 +129,8 @@ TEST_F(SampleDogPlay, PommetFramesThirtyAndSixtyDifferOnlyWhereTheDogStands)
     const std::filesystem::path dir = testing::TempDir() + "pommet_dogframes_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string a = (dir / "30.png").string(), b = (dir / "60.png").string();
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 61 --screenshot 30:" + a + " --screenshot 60:" + b), 0);
+    const std::string a = (dir / "30.png").string(), b = (dir / "45.png").string();
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 61 --screenshot 30:" + a + " --screenshot 45:" + b), 0);
     const std::vector<u8> p30 = ReadShot(a), p60 = ReadShot(b);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(p30.size(), size_t(640) * 480 * 3);

@@ -24,7 +24,8 @@ TEST_F(SampleDrop, TheCrateLiftedTwoUnitsFallsAndRestsOnTheGroundSlab)
     World_Z* w = FindWorld(Name_Z("SampleWorld"));
     ASSERT_NE(w, nullptr);
     Node_Z* crate = w->GetNodeByName(Name_Z("SampleCrate"));
-    Node_Z* slab = w->GetNodeByName(Name_Z("SampleSlab"));
+    // The crate stands on the hill's flat rim, 0.01 above the slab.
+    Node_Z* slab = w->GetNodeByName(Name_Z("SampleHill"));
     ASSERT_TRUE(crate && slab);
     Throwable_Z* agent = dynamic_cast<Throwable_Z*>(crate->GetAgent().GetPtr());
     ASSERT_NE(agent, nullptr);
@@ -60,7 +61,7 @@ TEST_F(SampleDrop, TheCrateLiftedTwoUnitsFallsAndRestsOnTheGroundSlab)
     ASSERT_NE(o, nullptr);
     const Sphere_Z& s = o->GetBSphere();
     const f32 y = crate->GetWorldTranslation().y;
-    EXPECT_NEAR(y, s.m_Radius - s.m_Center.y + 0.01f, 1e-3f);
-    EXPECT_GE(lowest, y - 1e-4f);                   // never through the ground
+    EXPECT_NEAR(y, s.m_Radius - s.m_Center.y + 0.01f + 0.01f, 1e-3f);   // on the rim, 0.01 above the slab
+    EXPECT_GE(lowest, y - 0.01f - 1e-4f);           // never through the slab under the rim
     EXPECT_LT(y, restY + 2.0f);
 }

@@ -1,7 +1,8 @@
-// The sample world's patch-surface hill and fountain, which stand behind the first view's
-// camera: "FitOnObject SampleHill" at the end of a data copy's start script moves the camera
-// behind them, still looking at the crate. Checked: the hill's shading from its colours,
-// light, light map and fog, and the fountain's drops moving between two frames.
+// The sample world's patch-surface hill, under the crate and the dogs, and its fountain, which
+// stands behind the first view's camera: "FitOnObject SampleFountain" at the end of a data
+// copy's start script moves the camera behind the fountain, still looking at the crate, the
+// whole hill beyond. Checked: the hill's shading from its colours, lights, light map and fog,
+// and the fountain's drops moving between two frames.
 #include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -17,7 +18,7 @@ struct HillShots {
     PommetPicture early, late;
 };
 
-// Frames 20 and 50 of the sample run framed on the hill, on the virtual clock.
+// Frames 50 and 80 of the sample run framed on the fountain, on the virtual clock.
 HillShots Shoot()
 {
     const fs::path dir = fs::path(testing::TempDir()) / ("pommet_hill_" + std::to_string(getpid()));
@@ -25,12 +26,12 @@ HillShots Shoot()
     const fs::path data = dir / "data";
     fs::create_directories(dir);
     fs::copy(POMMET_SAMPLE_DATA, data, fs::copy_options::recursive);
-    EXPECT_TRUE(AppendToSampleStart(data, "FitOnObject SampleHill"));
+    EXPECT_TRUE(AppendToSampleStart(data, "FitOnObject SampleFountain"));
 
-    const fs::path a = dir / "f20.png", b = dir / "f50.png";
+    const fs::path a = dir / "f50.png", b = dir / "f80.png";
     const PommetRunOut run =
-        RunPommetIn(dir, "--headless --virtual-clock --frames 60 --data " + data.string() +
-                             " --exec 'StopMUsic SampleMusic' --screenshot 20:" + a.string() + " --screenshot 50:" + b.string());
+        RunPommetIn(dir, "--headless --virtual-clock --frames 90 --data " + data.string() +
+                             " --exec 'StopMUsic SampleMusic' --screenshot 50:" + a.string() + " --screenshot 80:" + b.string());
     EXPECT_EQ(run.code, 0) << run.out;
     HillShots shots;
     EXPECT_TRUE(shots.early.Read(a));
@@ -48,20 +49,21 @@ TEST(SampleHill, TheHillIsShadedAndTheFountainsDropsMove)
     ASSERT_EQ(s.early.w, 640u);
     ASSERT_EQ(s.late.w, 640u);
     const PommetPicture& p = s.early;
-    // The flat rim near the ground is pale with the fog (its blue far above the slab's); the
-    // mound's top rises out of it, darker and greener; the slab in front stays plain green.
-    const u8* mound = p.At(440, 250);
-    const u8* flat = p.At(320, 340);
+    // The flat rim near the ground, under the player dog and the crate, is pale with the fog
+    // (its blue far above the slab's); the mound's top right of them rises out of it, warm
+    // with the lamp above it, ochre; the slab in front stays plain green.
+    const u8* mound = p.At(480, 200);
+    const u8* flat = p.At(180, 268);
     const u8* slab = p.At(320, 420);
     EXPECT_GT(int(flat[2]), int(slab[2]) + 40) << int(flat[2]) << " " << int(slab[2]);
     EXPECT_LT(int(mound[2]) + 30, int(flat[2])) << int(mound[2]) << " " << int(flat[2]);
-    EXPECT_GT(Sum(flat), Sum(mound) + 60);
+    EXPECT_GT(int(mound[0]), int(flat[0]) + 40) << int(mound[0]) << " " << int(flat[0]);
     EXPECT_GT(mound[1], mound[2]);
     EXPECT_GT(slab[1], slab[0] + 40);
-    // Light blue drops on the hill's left rim in both frames, in other places.
+    // Light blue drops in front of the hill's left rim in both frames, in other places.
     size_t early = 0, late = 0, moved = 0;
-    for (u32 y = 225; y < 330; ++y)
-        for (u32 x = 150; x < 260; ++x) {
+    for (u32 y = 235; y < 370; ++y)
+        for (u32 x = 180; x < 340; ++x) {
             const bool a = Drop(s.early.At(x, y)), b = Drop(s.late.At(x, y));
             early += a;
             late += b;

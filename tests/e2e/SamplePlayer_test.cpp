@@ -275,7 +275,8 @@ TEST_F(SamplePlayer, TheWalkFromPlot1CrossesTheSlopeAndMeetsTheWall)
     Frame();
     World_Z* world = FindWorld(Name_Z("SampleWorld"));
     ASSERT_NE(world, nullptr);
-    Node_Z* slab = world->GetNodeByName(Name_Z("SampleSlab"));
+    // Plot1 stands on the hill's flat rim, 0.01 above the slab.
+    Node_Z* slab = world->GetNodeByName(Name_Z("SampleHill"));
     Node_Z* slope = world->GetNodeByName(Name_Z("SampleSlope"));
     Node_Z* wall = world->GetNodeByName(Name_Z("SampleWall"));
     ASSERT_TRUE(slab && slope && wall);
@@ -283,7 +284,7 @@ TEST_F(SamplePlayer, TheWalkFromPlot1CrossesTheSlopeAndMeetsTheWall)
 
     struct Case { f32 z; Node_Z* node; f32 y; };
     const Case cases[] = {
-        {-2.0f, slab, 0.0f},   {-2.6f, slope, 0.025f}, {-3.0f, slope, 0.125f}, {-3.5f, slope, 0.25f},
+        {-2.0f, slab, 0.01f},   {-2.6f, slope, 0.025f}, {-3.0f, slope, 0.125f}, {-3.5f, slope, 0.25f},
         {-4.4f, slope, 0.475f}, {-4.8f, slope, 0.5f},  {-5.4f, slope, 0.5f},
     };
     for (const Case& c : cases) {
@@ -320,11 +321,11 @@ TEST_F(SamplePlayer, ThePlayerWalksUpTheSlopeOnItsSurfaceAndStopsAtTheWall)
     Node_Z* player = ThePlayerNode();
     ASSERT_TRUE(mover && player);
     // Placed 0.01 above the plot; walking, the game's movers keep it on the ground, so the
-    // ground probes reach half a unit further and snap it onto the slab.
+    // ground probes reach half a unit further and snap it onto the hill's rim there (0.01).
     EXPECT_NEAR(player->GetWorldTranslation().y, 0.01f, 1e-4f);
     mover->EnableFlag(MOVE_STICK_TO_GROUND, 0);
     Frame();
-    EXPECT_NEAR(player->GetWorldTranslation().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(player->GetWorldTranslation().y, 0.01f, 1e-3f);
 
     // Walks along -z from Plot1 at 1.5 units a second: up the ramp, over its top, into the wall.
     f32 onRampChecked = 0;

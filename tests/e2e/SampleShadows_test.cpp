@@ -85,7 +85,7 @@ TEST_F(SampleShadows, TheCrateRendersItsSilhouetteIntoItsShadowBitmap)
     const Vec3f probe = top + Vec3f(0.05f, 0.0f, 0.05f);
     ASSERT_TRUE(w->GetCollisionLines(Segment_Z(probe, Vec3f(0.0f, -1.0f, 0.0f), 10.0f), hit,
                                      ColFlagHigh(COLFLAG_HI_MESH) | 0x2, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN));
-    ASSERT_EQ(hit.m_pNode, (Node_Z*)w->GetNodeByName(Name_Z("SampleSlab")));
+    ASSERT_EQ(hit.m_pNode, (Node_Z*)w->GetNodeByName(Name_Z("SampleHill")));
     crate->GetObjectDatas()->SetShadowData(crate, top, hit, sphere.m_Radius);
     Frame();
     EXPECT_TRUE(crate->GetFlags() & NODE_CAST_SHADOW);
@@ -111,6 +111,36 @@ TEST_F(SampleShadows, TheCrateRendersItsSilhouetteIntoItsShadowBitmap)
         EXPECT_EQ(Alpha(*b, 0, i), 0) << i;
         EXPECT_EQ(Alpha(*b, 127, i), 0) << i;
     }
+}
+
+// In the plain run the crate stands on the hill, a patch surface, which the movers' shadow
+// probe answers: its own mover hands it the ground, the hill's patch under it and those next
+// to it become its receivers, and the program's frames render its silhouette. (The probe runs
+// straight down through the crate's middle, on a border of the collision grid's cells.)
+TEST_F(SampleShadows, InThePlainRunTheCrateFindsTheHillBelowIt)
+{
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    for (int i = 0; i < 30; ++i) Frame();
+    World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
+    ASSERT_NE(w, nullptr);
+    Node_Z* crate = w->GetNodeByName(Name_Z("SampleCrate"));
+    Node_Z* hill = w->GetNodeByName(Name_Z("SampleHill"));
+    ASSERT_TRUE(crate && hill);
+    Lod_Z* lod = dynamic_cast<Lod_Z*>((Object_Z*)crate->GetObject());
+    LodDataRVL_Z* data = dynamic_cast<LodDataRVL_Z*>(crate->GetObjectDatas().GetPtr());
+    ASSERT_TRUE(lod && data);
+    EXPECT_TRUE(crate->GetFlags() & NODE_CAST_SHADOW);
+    EXPECT_NEAR(data->GetShadowRadius(), 0.866f, 1e-3f);
+    EXPECT_NEAR(data->GetStrength(lod), 1.0f, 1e-4f);
+    ASSERT_EQ(data->GetReceiverNodes().GetSize(), 1);
+    EXPECT_EQ(data->GetReceiverNodes()[0], hill);
+    // The patch under the crate and its neighbours within reach.
+    EXPECT_GE(data->GetReceiverElements().GetSize(), 2);
+    Bitmap_Z* b = data->GetShadowBitmap();
+    ASSERT_TRUE(b && b->GetPixels());
+    EXPECT_EQ(Alpha(*b, 64, 40), 255);
+    EXPECT_EQ(Alpha(*b, 4, 4), 0);
 }
 
 namespace {
@@ -209,10 +239,10 @@ TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
     Frame();
     const std::vector<u8> before = Shown();
     ASSERT_FALSE(before.empty());
-    // (The ground the lamp lights is yellowish too: the sky's rows only.)
+    // (The hill's mound the lamp lights is yellowish too: the sky's rows only.)
     auto yellow = [](const u8* p) { return p[0] > 200 && p[1] > 200 && p[2] < 120; };
     int x0 = 640, x1 = -1, y0 = 480, y1 = -1, count = 0;
-    for (int y = 0; y < 150; ++y)
+    for (int y = 0; y < 120; ++y)
         for (int x = 320; x < 640; ++x)
             if (yellow(&before[(size_t(y) * 640 + x) * 3])) {
                 ++count;
@@ -228,16 +258,29 @@ TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
 
     // The ground square: one blended quad of four vertices in the sprite format, drawn in the
     // transparent pass of each frame once the data has the ground, none before.
-    EXPECT_EQ(SquaresDrawnInAFrame(), 0);
+    const int others = SquaresDrawnInAFrame();
     const Vec3f from = sprites->GetWorldTranslation();
     ColLineResult_Z hit = EmptyLineResult();
     ASSERT_TRUE(w->GetCollisionLines(Segment_Z(from, Vec3f(0.0f, -1.0f, 0.0f), 10.0f), hit,
                                      ColFlagHigh(COLFLAG_HI_MESH) | 0x2, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN));
-    ASSERT_EQ(hit.m_pNode, (Node_Z*)w->GetNodeByName(Name_Z("SampleSlab")));
+    ASSERT_EQ(hit.m_pNode, (Node_Z*)w->GetNodeByName(Name_Z("SampleHill")));
     sprites->GetObjectDatas()->SetShadowData(sprites, from, hit, 0.0f);
     EXPECT_TRUE(sprites->GetFlags() & NODE_CAST_SHADOW);
-    EXPECT_EQ(SquaresDrawnInAFrame(), 1);
-    EXPECT_EQ(SquaresDrawnInAFrame(), 1);
+    EXPECT_EQ(SquaresDrawnInAFrame(), others + 1);
+    EXPECT_EQ(SquaresDrawnInAFrame(), others + 1);
+    // Its two triangles reach the rasteriser: a frame with the square culls no more triangles
+    // than the next one without it, and draws two more. Fault mended: wound the other way
+    // round, the square was culled in every frame.
+    GXHostStats with{}, without{};
+    GXHostResetStats();
+    Frame();
+    GXHostGetStats(&with);
+    sprites->SetFlags(sprites->GetFlags() & ~NODE_CAST_SHADOW);
+    GXHostResetStats();
+    Frame();
+    GXHostGetStats(&without);
+    EXPECT_EQ(with.culled, without.culled);
+    EXPECT_EQ(with.triangles, without.triangles + 2);
 }
 
 } // namespace SampleShadows_testSuite

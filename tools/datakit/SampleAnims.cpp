@@ -3,6 +3,7 @@
 #include "SampleParts.h"
 #include "AnimWriters.h"
 #include "RenderWriters.h"
+#include <cmath>
 
 namespace {
 
@@ -35,8 +36,21 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     scrollAnim.material = "SampleScroll";
     WriteMaterialAnim(record("MaterialAnim", "SampleScrollAnim"), "SampleScrollAnim", scrollAnim);
 
-    // The ground shadows' material: the system library's "SHADOW", a dark half-transparent one.
+    // The ground shadows' material: the system library's "SHADOW", a dark half-transparent one
+    // whose texture's alpha is a soft disc (the square draws texture times its vertex colour).
+    std::vector<RenderRgba> blob(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = (float(x) - 15.5f) / 16.0f, dy = (float(y) - 15.5f) / 16.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float k = d < 0.6f ? 1.0f : (d < 1.0f ? (1.0f - d) / 0.4f : 0.0f);
+            blob[size_t(y) * 32 + size_t(x)] = {255, 255, 255, uint8_t(255.0f * k)};
+        }
+    BitmapRecord blobBitmap = MakeBitmap(BITMAP_ARGB8, 32, 32, blob);
+    blobBitmap.alphaMode = 2;
+    WriteBitmap(record("Bitmap", "SampleShadowBlob"), "SampleShadowBlob", blobBitmap);
     MaterialRecord shadow;
+    shadow.bitmap0 = "SampleShadowBlob";
     shadow.color = {0.0f, 0.0f, 0.0f};
     shadow.opacity = 0.5f;
     WriteMaterial(record("Material", "SampleShadow"), "SampleShadow", shadow);

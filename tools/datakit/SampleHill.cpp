@@ -1,8 +1,10 @@
-// The sample's patch-surface hill and its fountain: a low hill of 4 x 3 patches behind the
-// first view's camera, away from the walk and the crate's fall, its mound rising from a flat
-// rim, coloured from green to ochre, lit by the sun, shaded by a light map and fogged near
-// the ground; and a fountain of blue drops on its rim. "FitOnObject SampleHill" moves the
-// camera behind them, still looking at the crate, so that they stand in front.
+// The sample's patch-surface hill and its fountain: a low hill of 7 x 4 patches whose flat
+// rim carries the crate, the dog and the player in the first view while its mound rises under
+// the lamp behind the dog, coloured from green to ochre, lit by the sun and the lamp, shaded
+// by a light map and fogged near the ground; the movers' shadow probe finds it, so the crate
+// and the dogs cast their shadows on it. And a fountain of blue drops behind the first view's
+// camera, away from the walk and the crate's fall: "FitOnObject SampleFountain" moves the
+// camera behind it, still looking at the crate, so that it stands in front of the hill.
 #include "SampleParts.h"
 #include "ParticleWriters.h"
 #include "RenderWriters.h"
@@ -11,23 +13,23 @@
 
 namespace {
 
-// The hill covers x in [-2, 2] and z in [3.6, 6.6]; its mound, of height 0.7, is centred at
-// (0.7, 5.1) with a radius of 1.1 and smoothed to 0 at its foot. The rim lies 0.01 above the
-// slab so both never fight for the same depth.
-constexpr float HILL_X0 = -2.0f, HILL_Z0 = 3.6f, HILL_CELL = 1.0f;
-constexpr int HILL_NX = 4, HILL_NZ = 3;
+// The hill covers x in [-2.2, 4.8] and z in [-2.4, 1.6]; its mound, of height 0.9, is
+// centred at (2.6, -2.0) with a radius of 1.3 and smoothed to 0 at its foot. The rim lies
+// 0.01 above the slab so both never fight for the same depth.
+constexpr float HILL_X0 = -2.2f, HILL_Z0 = -2.4f, HILL_CELL = 1.0f;
+constexpr int HILL_NX = 7, HILL_NZ = 4;
 
 float HillHeight(float x, float z)
 {
-    const float dx = x - 0.7f, dz = z - 5.1f;
-    const float r = std::sqrt(dx * dx + dz * dz) / 1.1f;
+    const float dx = x - 2.6f, dz = z + 2.0f;
+    const float r = std::sqrt(dx * dx + dz * dz) / 1.3f;
     const float k = r < 1.0f ? 0.5f + 0.5f * std::cos(3.14159265f * r) : 0.0f;
-    return 0.01f + 0.7f * k;
+    return 0.01f + 0.9f * k;
 }
 
 SceneVec3 HillColour(float x, float z)
 {
-    const float t = (HillHeight(x, z) - 0.01f) / 0.7f;
+    const float t = (HillHeight(x, z) - 0.01f) / 0.9f;
     return {0.55f + 0.4f * t, 0.95f - 0.2f * t, 0.4f};
 }
 
@@ -97,7 +99,8 @@ void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, Sample
     hillNode.displayEntry = grids.display.Add("SampleHill", hill.head.sphere, hillNode.displayCells);
     hillNode.collisionEntry = grids.collision.Add("SampleHill", hill.head.sphere, hillNode.collisionCells);
 
-    // The fountain: blue drops thrown up around the vertical and falling back, for ever.
+    // The fountain: blue drops thrown up around the vertical and falling back, for ever, on
+    // the slab behind the first view's camera.
     MaterialRecord dropMat;
     dropMat.color = {0.75f, 0.85f, 1.0f};
     dropMat.opacity = 0.85f;

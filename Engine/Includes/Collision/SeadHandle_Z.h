@@ -74,6 +74,8 @@ public:
 
 private:
     void        Range(f32 a, f32 b, f32 origin, f32 invExtent, s32 count, s32& first, s32& end) const;
+    // An empty range of a point a on a cell border becomes the cells on both sides.
+    void        TouchBorder(f32 a, f32 origin, f32 invExtent, s32 count, s32& first, s32& end) const;
     void        GrowEntries();
     bool        Check(const char*& why);
 

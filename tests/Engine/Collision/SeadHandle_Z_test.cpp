@@ -93,6 +93,33 @@ TEST(SeadHandle_Z, CellRangesAreCutToTheGridAndEmptyOnABoundary)
     grid->UnRef(-1);   // nothing
 }
 
+// Fault mended: the zone of a vertical segment lying on a cell border (no width along x, z or
+// both) met no cell, so a ground probe there found nothing; it meets the cells on both sides.
+TEST(SeadHandle_Z, AZoneOfNoWidthOnABorderMeetsTheCellsOnBothSides)
+{
+    SceneTestEnv env;
+    auto grid = std::make_unique<SeadHandle_Z>();
+    MakeUnitGrid(*grid);
+    Node_ZHdl left = env.NewNode("Left"), right = env.NewNode("Right"), far = env.NewNode("Far");
+    Rect_Z l{1, 1, 2, 2}, r{2, 1, 3, 2}, f{3, 3, 4, 4};
+    grid->Ref(left, l);
+    grid->Ref(right, r);
+    grid->Ref(far, f);
+    struct Case { const char* name; Vec2f min, max; s32 count; };
+    const Case cases[] = {
+        {"x on a border", Vec2f(2.0f, 1.5f), Vec2f(2.0f, 1.5f), 2},
+        {"x and z on borders", Vec2f(2.0f, 2.0f), Vec2f(2.0f, 2.0f), 2},
+        {"inside a cell", Vec2f(1.5f, 1.5f), Vec2f(1.5f, 1.5f), 1},
+        {"on the grid's last border", Vec2f(4.0f, 3.5f), Vec2f(4.0f, 3.5f), 1},
+        {"on the grid's first border", Vec2f(0.0f, 1.5f), Vec2f(0.0f, 1.5f), 0},
+        {"outside the grid", Vec2f(5.0f, 1.5f), Vec2f(5.0f, 1.5f), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(grid->SetZone(c.min, c.max), c.count);
+    }
+}
+
 TEST(SeadHandle_Z, TakingTheLastFreeEntryGrowsTheEntriesBySixteenAtOnce)
 {
     auto grid = std::make_unique<SeadHandle_Z>();

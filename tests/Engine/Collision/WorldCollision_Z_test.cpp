@@ -182,16 +182,18 @@ TEST_F(WorldCollision_Z, EqualDistancesGoToTheCandidateMetFirstInGridOrder)
     }
 }
 
-TEST_F(WorldCollision_Z, AVerticalSegmentExactlyOnACellBoundaryFindsNothing)
+// Fault mended: by the bare cell range a vertical segment exactly on a cell boundary met no
+// cell and found nothing (a shadow probe straight down through an object at the origin).
+TEST_F(WorldCollision_Z, AVerticalSegmentExactlyOnACellBoundaryFindsTheGround)
 {
     ColTestObject_ZHdl o = Object("Ground", Sphere_Z(Vec3f(0, 0, 0), 3));
     o->m_Tris = {{Vec3f(-2, 0, -2), Vec3f(-2, 0, 6), Vec3f(6, 0, -2)}};
     Node_ZHdl n = Place("Ground", o);
     struct Case { const char* name; f32 x, z; u8 hit; };
     const Case cases[] = {
-        {"x on the boundary 0", 0.0f, 1.0f, 0},
-        {"z on the boundary 0", 1.0f, 0.0f, 0},
-        {"both on boundaries", 0.0f, 0.0f, 0},
+        {"x on the boundary 0", 0.0f, 1.0f, 1},
+        {"z on the boundary 0", 1.0f, 0.0f, 1},
+        {"both on boundaries", 0.0f, 0.0f, 1},
         {"inside a cell", 0.01f, 1.0f, 1},
     };
     for (const Case& c : cases) {
