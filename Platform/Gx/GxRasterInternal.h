@@ -53,6 +53,7 @@ struct DrawState {
     u8 colorUpdate, alphaUpdate, dstAlphaEnable, dstAlpha;
     u8 rgba6, fastWrite;           // fastWrite: no test, blend or mask after the combiner
     u8 rasComps[2];                // per colour channel, bit per component the stages read
+    u8 shape;                      // a combiner shading has a fused loop for (PixelShape), or 0
     u32 planeMask;                 // bit per rasterised attribute float that is read
     u8 alphaPass[256];             // the alpha test's answer for each alpha
 };
@@ -105,6 +106,8 @@ extern std::atomic<u64> shadedTotal;            // pixels shaded by them
 void RasterTile(int tile);                       // GxRasterSpan.cpp: one tile, any thread
 void ShadeBatch(const DrawState& d, Batch& b);   // GxRasterShade.cpp
 void InitConstTable();
+u8 PixelShape(const DrawState& d);               // GxRasterShade.cpp: d.shape from the rest of d
+extern bool fusedShading;                        // the fused loops in use (GXHostSetFusedShading)
 void SampleTexture(const DrawState& d, Batch& b, u32 use);   // GxRasterSample.cpp: b.tex[use]
 
 // The depth and alpha compare functions (GX_NEVER .. GX_ALWAYS).

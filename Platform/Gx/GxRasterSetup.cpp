@@ -110,6 +110,7 @@ void BeginDrawState(const AttrLayout& layout)
     d.rgba6 = g.pixelFmt == GX_PF_RGBA6_Z24;
     d.fastWrite = d.zEarly && d.blendType == GX_BM_NONE && d.colorUpdate && d.alphaUpdate &&
                   !d.dstAlphaEnable && !d.rgba6;
+    d.shape = PixelShape(d);
     if (!states.empty() && std::memcmp(&states.back(), &d, sizeof d) == 0) { curState = u32(states.size() - 1); return; }
     states.push_back(d);
     curState = u32(states.size() - 1);

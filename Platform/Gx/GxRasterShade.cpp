@@ -271,11 +271,13 @@ __attribute__((target("avx2"))) static inline __m256i Clamp8X8(const s32* p, __m
 // pixels a step: packed and alpha-tested as vectors (the test's answers for the 256 alphas as
 // a 256-bit table: word alpha / 32, bit alpha % 32); eight neighbours in one row (the common
 // case: spans go to the batch in order) are one store, any others one by one in order,
-// stepping over the lanes that pass.
-__attribute__((target("avx2"))) static void WriteFastAvx2(const DrawState& d, Batch& b, const s32* const* outC, const s32* outA)
+// stepping over the lanes that pass. `pixels(i, alpha, px)` gives the eight pixels from i:
+// alpha in 0 .. 255 and the packed colour.
+template <class Pixels>
+__attribute__((target("avx2"))) static inline void WriteFastAvx2(const DrawState& d, Batch& b, const Pixels& pixels)
 {
     const int n = b.n;
-    const __m256i zero = _mm256_setzero_si256(), m255 = _mm256_set1_epi32(255);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     const __m256i stride = _mm256_set1_epi32(kEfbStride), m31 = _mm256_set1_epi32(31), one = _mm256_set1_epi32(1);
     alignas(32) u32 passWords[8];
@@ -288,9 +290,8 @@ __attribute__((target("avx2"))) static void WriteFastAvx2(const DrawState& d, Ba
     alignas(32) u32 packed[8];
     alignas(32) s32 at[8];
     for (int i = 0; i < n; i += 8) {
-        const __m256i alpha = Clamp8X8(outA + i, zero, m255);
-        const __m256i px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(Clamp8X8(outC[0] + i, zero, m255), 16)),
-                                           _mm256_or_si256(_mm256_slli_epi32(Clamp8X8(outC[1] + i, zero, m255), 8), Clamp8X8(outC[2] + i, zero, m255)));
+        __m256i alpha, px;
+        pixels(i, alpha, px);
         const __m256i xs = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i)));
         const __m256i ys = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i)));
         const __m256i where = _mm256_add_epi32(_mm256_mullo_epi32(ys, stride), xs);
@@ -332,6 +333,111 @@ __attribute__((target("avx2"))) static void WriteFastAvx2(const DrawState& d, Ba
     }
 }
 
+__attribute__((target("avx2"))) static inline __m256i Pack8X8(__m256i a, __m256i r, __m256i g, __m256i bl)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(r, 16)),
+                           _mm256_or_si256(_mm256_slli_epi32(g, 8), bl));
+}
+
+// The general steps' output registers, clamped to bytes and packed.
+struct RegisterPixels {
+    const s32* c[3];
+    const s32* a;
+    __attribute__((target("avx2"))) void operator()(int i, __m256i& alpha, __m256i& px) const
+    {
+        const __m256i zero = _mm256_setzero_si256(), m255 = _mm256_set1_epi32(255);
+        alpha = Clamp8X8(a + i, zero, m255);
+        px = Pack8X8(alpha, Clamp8X8(c[0] + i, zero, m255), Clamp8X8(c[1] + i, zero, m255), Clamp8X8(c[2] + i, zero, m255));
+    }
+};
+
+// ---- fused combiner shapes ---------------------------------------------------------------------
+// The stage settings of most lit models: stage 0 adds register colour 0 to a colour channel
+// (alpha: the channel's), stage 1 scales the texture times the previous colour and alpha (kLit
+// Textured) or keeps the previous colour, its alpha times a constant (kLitPlain); both write
+// the previous register, clamped, without bias. Their loop computes the two stages eight
+// pixels at a time in registers, with the same integer steps as TevOpAvx2.
+enum : u8 { kShapeNone, kShapeLitTextured, kShapeLitPlain };
+
+u8 PixelShape(const DrawState& d)
+{
+    if (!d.fastWrite || d.numStages != 2 || d.stageRas[0] < 0) return kShapeNone;
+    const TevStage& a = d.st[0];
+    const TevStage& t = d.st[1];
+    auto plainOps = [](const TevStage& s) {
+        return s.cop == GX_TEV_ADD && s.aop == GX_TEV_ADD && s.cbias == GX_TB_ZERO && s.abias == GX_TB_ZERO && s.cclamp &&
+               s.aclamp && s.cout == GX_TEVPREV && s.aout == GX_TEVPREV && s.ascale == GX_CS_SCALE_1 &&
+               (s.cscale == GX_CS_SCALE_1 || s.cscale == GX_CS_SCALE_2);
+    };
+    if (!plainOps(a) || !plainOps(t) || a.cscale != GX_CS_SCALE_1) return kShapeNone;
+    if (a.ca != GX_CC_C0 || a.cb != GX_CC_ZERO || a.cc != GX_CC_ZERO || a.cd != GX_CC_RASC) return kShapeNone;
+    if (a.aa != GX_CA_ZERO || a.ab != GX_CA_ZERO || a.ac != GX_CA_ZERO || a.ad != GX_CA_RASA) return kShapeNone;
+    if (t.aa != GX_CA_ZERO || t.ac != GX_CA_APREV || t.ad != GX_CA_ZERO) return kShapeNone;
+    if (t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_CPREV && t.cd == GX_CC_ZERO && t.ab == GX_CA_TEXA &&
+        d.stageTex[1] >= 0)
+        return kShapeLitTextured;
+    if (t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_CPREV && t.ab == GX_CA_KONST)
+        return kShapeLitPlain;
+    return kShapeNone;
+}
+
+bool fusedShading = true;
+
+template <bool Textured>
+struct LitPixels {
+    const s32* ras[4];         // stage 0's channel components, swap applied
+    const s32* tex[4];         // stage 1's texture components (Textured)
+    s32 c0[3];                 // register colour 0 as stage 0 reads it (0 .. 255)
+    s32 konstA;                // stage 1's constant alpha (kLitPlain)
+    int shift;                 // stage 1's colour scale
+
+    // x (0 .. 255) times y (0 .. 255) over 256, y rounded as the combiner's weights are
+    __attribute__((target("avx2"))) static inline __m256i MulX8(__m256i x, __m256i y)
+    {
+        const __m256i w = _mm256_add_epi32(y, _mm256_srli_epi32(y, 7));
+        return _mm256_mullo_epi16(x, w);
+    }
+    __attribute__((target("avx2"))) void operator()(int i, __m256i& alpha, __m256i& px) const
+    {
+        const __m256i m255 = _mm256_set1_epi32(255), k128 = _mm256_set1_epi32(128), zero = _mm256_setzero_si256();
+        const __m128i sh = _mm_cvtsi32_si128(shift);
+        __m256i c[3];
+        for (int k = 0; k < 3; ++k) {
+            // stage 0: (ras << 8) + (c0 << 8), rounded and clamped: ras + c0 (both 0 .. 255)
+            const __m256i p = _mm256_min_epi32(
+                _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[k] + i)), _mm256_set1_epi32(c0[k])), m255);
+            __m256i S;
+            if (Textured) {
+                const __m256i t = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex[k] + i)), m255);
+                S = MulX8(t, p);
+            } else {
+                S = _mm256_slli_epi32(p, 8);
+            }
+            S = _mm256_sll_epi32(S, sh);
+            c[k] = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(S, k128), 8), zero), m255);
+        }
+        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[3] + i));
+        const __m256i ta = Textured ? _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex[3] + i)), m255)
+                                    : _mm256_set1_epi32(konstA);
+        alpha = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(MulX8(ta, pa), k128), 8), m255);
+        px = Pack8X8(alpha, c[0], c[1], c[2]);
+    }
+};
+
+template <bool Textured>
+__attribute__((target("avx2"))) static void ShadeLitAvx2(const DrawState& d, Batch& b)
+{
+    LitPixels<Textured> p;
+    for (int k = 0; k < 4; ++k) {
+        p.ras[k] = b.ras[d.stageRas[0]][d.rasSwz[0][k]];
+        p.tex[k] = Textured ? b.tex[d.stageTex[1]][d.texSwz[1][k]] : nullptr;
+    }
+    for (int k = 0; k < 3; ++k) p.c0[k] = ConstArr(d.reg[1][k])[0] & 255;
+    p.konstA = ConstArr(d.konstA[1])[0] & 255;
+    p.shift = d.st[1].cscale == GX_CS_SCALE_2 ? 1 : 0;
+    WriteFastAvx2(d, b, p);
+}
+
 POMMET_TARGET_CLONES
 void ShadeBatch(const DrawState& d, Batch& b)
 {
@@ -341,6 +447,11 @@ void ShadeBatch(const DrawState& d, Batch& b)
     if (hasAvx2) InterpolateAvx2(d, b, nS);
     else InterpolatePlain(d, b, nS);
     for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t);
+    if (d.shape && fusedShading && hasAvx2) {
+        if (d.shape == kShapeLitTextured) ShadeLitAvx2<true>(d, b);
+        else ShadeLitAvx2<false>(d, b);
+        return;
+    }
 
     // combiner stages; registers stay constant arrays until a stage writes them. The vector
     // operations run to a multiple of eight: the lanes past the batch hold earlier batches'
@@ -426,7 +537,7 @@ void ShadeBatch(const DrawState& d, Batch& b)
 
     // alpha test, late depth, blend and write
     if (d.fastWrite && hasAvx2) {
-        WriteFastAvx2(d, b, outC, outA);
+        WriteFastAvx2(d, b, RegisterPixels{{outC[0], outC[1], outC[2]}, outA});
         return;
     }
     if (d.fastWrite) {
@@ -492,3 +603,9 @@ void ShadeBatch(const DrawState& d, Batch& b)
 }
 
 } // namespace gx
+
+void GXHostSetFusedShading(bool on)
+{
+    gx::FlushRaster();
+    gx::fusedShading = on;
+}

@@ -86,3 +86,6 @@ u32         GXHostGetThreads(void);
 // tile each 16th run to measure again), or each triangle shaded in turn. Pictures do not
 // depend on it; tests compare the two. Setting it makes every tile's next run deferred.
 void        GXHostSetDeferredRuns(bool on);
+// The shading loops fused for the commonest combiner settings (the default), or the general
+// steps for every draw. Pictures do not depend on it; tests compare the two.
+void        GXHostSetFusedShading(bool on);

@@ -300,3 +300,96 @@ TEST(GxTiles, OpaqueRunKeepsTheColourOfTheLastPassingTriangle)
         }
     }
 }
+
+namespace FusedShadingCases {
+
+// The combiner settings shading has fused loops for: stage 0 register colour 0 plus the
+// vertex colour (its alpha the vertex's), stage 1 the texture times that times 2 (alpha:
+// times the texture's) or, untextured, that times 2 (alpha: times a constant). Triangles of
+// many sizes with minified and magnified mipmapped texture, some alphas failing the test.
+void DrawLitScene(bool textured, GXColorS10 c0)
+{
+    alignas(32) static u8 tex[64 * 64 * 4 * 2];
+    seed = 11;
+    for (u8& v : tex) v = u8(Rnd() * 256);
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex, 64, 64, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_TRUE);
+    GXInitTexObjLOD(&obj, GX_LIN_MIP_NEAR, GX_LINEAR, 0, 6, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    GXSetNumTevStages(2);
+    GXSetTevColorS10(GX_TEVREG0, c0);
+    GXSetTevKColor(GX_KCOLOR0, GXColor{0, 0, 0, 173});
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    if (textured) {
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
+    } else {
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO);
+        GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_K0_A);
+    }
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    auto tri = [](f32 size) {
+        const f32 cx = -40 + Rnd() * 720, cy = -40 + Rnd() * 560, d = 1 + Rnd() * 98, st = 0.05f + Rnd() * 8.0f;
+        GXBegin(GX_TRIANGLES, GX_VTXFMT2, 3);
+        for (int v = 0; v < 3; ++v) {
+            GXPosition3f32(cx + (Rnd() - 0.5f) * size, cy + (Rnd() - 0.5f) * size, -d);
+            GXColor4u8(u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255));
+            GXTexCoord2f32(Rnd() * st, Rnd() * st);
+        }
+        GXEnd();
+    };
+    for (int i = 0; i < 300; ++i) tri(i % 3 == 0 ? 200.0f : 30.0f);
+    GXSetZCompLoc(GX_TRUE);
+    GXSetAlphaCompare(GX_GREATER, 60, GX_AOP_AND, GX_ALWAYS, 0);
+    for (int i = 0; i < 100; ++i) tri(120.0f);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXDrawDone();
+}
+
+} // namespace FusedShadingCases
+
+TEST(GxTiles, FusedShadingLoopsMatchTheGeneralSteps)
+{
+    // Each fused shape, with register colours in and out of the byte range, drawn by the fused
+    // loops and by the general steps: the same frame bit for bit.
+    struct Case { const char* name; bool textured; GXColorS10 c0; };
+    const Case cases[] = {
+        {"textured", true, {40, 0, 200, 0}},
+        {"textured, register outside a byte", true, {300, -20, 1023, 0}},
+        {"untextured", false, {10, 90, 0, 0}},
+        {"untextured, register outside a byte", false, {-300, 511, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<u32> frames[2];
+        for (int k = 0; k < 2; ++k) {
+            Setup2D();
+            GXHostSetFusedShading(k == 0);
+            FusedShadingCases::DrawLitScene(c.textured, c.c0);
+            for (u32 y = 0; y < 480; ++y)
+                for (u32 x = 0; x < 640; ++x) frames[k].push_back(GXHostReadEfb(x, y));
+        }
+        GXHostSetFusedShading(true);
+        size_t drawn = 0;
+        for (u32 v : frames[0]) drawn += (v & 0xFFFFFFu) != 0;
+        EXPECT_GT(drawn, frames[0].size() / 4) << c.name;
+        EXPECT_TRUE(frames[0] == frames[1]) << c.name;
+    }
+}
