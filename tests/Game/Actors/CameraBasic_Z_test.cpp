@@ -32,7 +32,7 @@ class CountingLogic : public BaseLogicAgent_Z {
     AGENT_CLASS_Z(CountingLogic, BaseLogicAgent_Z)
 public:
     static void InitClass() { BaseLogicAgent_Z::InitClass(); DeclareClass<CountingLogic>({}); }
-    s32 GetNbPlayer() override { return players; }
+    s32 GetNbPlayer() const override { return players; }
     s32 players = 1;
 };
 HANDLE_CLASS_Z(CountingLogic)
