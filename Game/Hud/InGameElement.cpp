@@ -83,7 +83,7 @@ void InGameHUDGroup::SetScale(const Vec3f& s, char)
     m_Pivot.m_Scale = s;
     if (Node_Z* n = m_Node) {
         if (InGameManager* mgr = GetInGameManager())
-            if (InGameOrthoObjects_Z* placement = mgr->GetPlacementLayer()) placement->SetScale(m_Node, s);
+            if (InGameOrthoObjects_Z* placement = mgr->GetPlacementLayer()) placement->InGameOrthoObjects_Z::SetScale(m_Node, s);
         n->Update();
     }
     RefreshChildElements();

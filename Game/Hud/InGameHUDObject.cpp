@@ -192,7 +192,10 @@ void InGameHUDObject::SetScale(const Vec3f& s, char refresh)
     m_Properties.m_Scale = s;
     Node_Z* n = m_Node;
     if (!n) return;
-    if (InGameOrthoObjects_Z* placement = Placement()) placement->SetScale(m_Node, Vec3f(-s.x, s.y, s.z));
+    // NOTE: the portable scaling, (4/3)/a on every axis: the console class narrows only x,
+    // and only on a 16:9 television, which would leave HUD objects wide on a 16:9 screen.
+    if (InGameOrthoObjects_Z* placement = Placement())
+        placement->InGameOrthoObjects_Z::SetScale(m_Node, Vec3f(-s.x, s.y, s.z));
     // The alignments read the world scale: it is brought up to date first.
     n->Changed();
     n->Update();

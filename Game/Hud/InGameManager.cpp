@@ -69,9 +69,12 @@ InGameManager* GetInGameManager()
     return sm ? (InGameManager*)sm->m_InGameManager : nullptr;
 }
 
+void RegisterInGameCommands();
+
 InGameManager::InGameManager()
 {
     m_nDrawOrder = DRAW_ORDER;
+    RegisterInGameCommands();
     if (ClassManager_Z* cm = gData.m_pClassManager)
         m_Placement = cm->NewObject(Name_Z("InGameOrthoObjects"), Name_Z("InGameOrthoObjectsDummy"));
 }

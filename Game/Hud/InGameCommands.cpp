@@ -1,0 +1,42 @@
+// Console commands of the HUD for the project's own use until the game's command set and its
+// logic agents take them over: "InitInGame <name> [players]" builds a screen's HUD the way a
+// logic agent does, and "AddHUDFile <file>" registers a loaded layout with the HUD manager.
+#include "Hud/InGameManager.h"
+#include "Shell/ScriptManager_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/RVLGlobals.h"
+
+namespace {
+
+char CmdInitInGame()
+{
+    Console_Z* console = gData.m_pConsole;
+    InGameManager* hud = GetInGameManager();
+    if (!console || console->GetNbArg() < 2) return 0;
+    if (!hud) {
+        ConsoleReport("InitInGame : no HUD manager");
+        return 1;
+    }
+    const long players = console->GetNbArg() > 2 ? long(console->GetArgInt(2)) : 1;
+    hud->InitInGame(console->GetArgText(1), players);
+    return 1;
+}
+
+char CmdAddHUDFile()
+{
+    Console_Z* console = gData.m_pConsole;
+    ScriptManager_Z* sm = dynamic_cast<ScriptManager_Z*>(gData.m_pScriptManager);
+    if (!console || console->GetNbArg() < 2) return 0;
+    if (sm) sm->AddHUDFile(console->GetArgText(1));
+    return 1;
+}
+
+} // namespace
+
+void RegisterInGameCommands()
+{
+    if (Console_Z* console = gData.m_pConsole) {
+        console->AddCommand("InitInGame", CmdInitInGame, " Name [Players]");
+        console->AddCommand("AddHUDFile", CmdAddHUDFile, " FileName");
+    }
+}
