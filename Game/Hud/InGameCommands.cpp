@@ -1,10 +1,12 @@
 // Console commands of the HUD for the project's own use until the game's command set and its
 // logic agents take them over: "InitInGame <name> [players]" builds a screen's HUD the way a
-// logic agent does, and "AddHUDFile <file>" registers a loaded layout with the HUD manager.
+// logic agent does, "AddHUDFile <file>" registers a loaded layout with the HUD manager, and
+// "ChangeCursorState <state> [player]" shows a cursor look as a screen's preparation does.
 #include "Hud/InGameManager.h"
 #include "Shell/ScriptManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Services/CursorManager_Z.h"
 
 namespace {
 
@@ -31,6 +33,15 @@ char CmdAddHUDFile()
     return 1;
 }
 
+char CmdChangeCursorState()
+{
+    Console_Z* console = gData.m_pConsole;
+    if (!console || console->GetNbArg() < 2) return 0;
+    const long player = console->GetNbArg() > 2 ? long(console->GetArgInt(2)) : 0;
+    if (CursorManager_Z* cursors = gData.m_pCursorManager) cursors->ChangeState(Name_Z(console->GetArgText(1)), player);
+    return 1;
+}
+
 } // namespace
 
 void RegisterInGameCommands()
@@ -38,5 +49,6 @@ void RegisterInGameCommands()
     if (Console_Z* console = gData.m_pConsole) {
         console->AddCommand("InitInGame", CmdInitInGame, " Name [Players]");
         console->AddCommand("AddHUDFile", CmdAddHUDFile, " FileName");
+        console->AddCommand("ChangeCursorState", CmdChangeCursorState, " StateName [Player]");
     }
 }

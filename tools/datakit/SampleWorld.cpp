@@ -34,6 +34,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteSound(record("Sound", "SampleBark"), "SampleBark", MakeSampleBark());
 
     AddSampleLibraries(records);
+    AddSampleHud(records);
     AddSampleCameraZone(records);
     AddSampleCutscene(records);
 
