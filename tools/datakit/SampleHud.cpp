@@ -32,6 +32,20 @@ AnimationRecord HoverAnimation()
     return a;
 }
 
+// The button's rest: the dog's rest pose held, silent and still (the world dog's idle barks).
+AnimationRecord RestAnimation()
+{
+    AnimationRecord a;
+    a.duration = 1.0f;
+    a.flags = 0x1;
+    const SceneVec3 zero;
+    NodeTrackRecord move;
+    move.name = "MOVE";
+    move.position.keys.push_back(PackCompVec3(0, {0.0f, 0.5f, 0.0f}, zero, zero));
+    a.nodes = {move};
+    return a;
+}
+
 HudFileRecord HubLayout(float buttonX)
 {
     HudFileRecord f;
@@ -82,9 +96,10 @@ void AddSampleHud(std::vector<SceneRecord>& records)
     WriteNode(frame.payload, "SampleHubFrame", frameNode);
 
     // The button: the dog, whose animation class has a hover animation (49).
+    WriteAnimation(record("Animation", "SampleHubRest"), "SampleHubRest", RestAnimation());
     WriteAnimation(record("Animation", "SampleHubHover"), "SampleHubHover", HoverAnimation());
     LodRecord buttonLod = MakeSampleDogLod();
-    buttonLod.animations = {{0, "SampleDogIdle"}, {49, "SampleHubHover"}};
+    buttonLod.animations = {{0, "SampleHubRest"}, {49, "SampleHubHover"}};
     buttonLod.speeds = {{0, 1.0f}, {49, 1.0f}};
     WriteLod(record("Lod", "SampleHubButtonLod"), "SampleHubButtonLod", buttonLod);
     NestedObjectRecord button{"Node", "SampleHubButton", {}};
@@ -101,4 +116,11 @@ void AddSampleHud(std::vector<SceneRecord>& records)
 
     WriteHudFile(record("InGameFile", "DB:>HUD>SampleHub.hud"), "DB:>HUD>SampleHub.hud", HubLayout(0.15f));
     WriteHudFile(record("InGameFile", "DB:>HUD>SampleHub1.77.hud"), "DB:>HUD>SampleHub1.77.hud", HubLayout(0.85f));
+}
+
+std::vector<SceneRecord> MakeSampleHud()
+{
+    std::vector<SceneRecord> records;
+    AddSampleHud(records);
+    return records;
 }

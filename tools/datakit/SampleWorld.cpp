@@ -34,7 +34,6 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteSound(record("Sound", "SampleBark"), "SampleBark", MakeSampleBark());
 
     AddSampleLibraries(records);
-    AddSampleHud(records);
     AddSampleCameraZone(records);
     AddSampleCutscene(records);
 
