@@ -59,6 +59,10 @@ void AddSampleCameraZone(std::vector<SceneRecord>& records);
 void AddSampleBreakable(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
 // The object libraries "SampleCursors" (the hand cursor) and "SamplePlayer" (the player's dog).
 void AddSampleLibraries(std::vector<SceneRecord>& records);
+// The hub's HUD: the object library "SampleHud" (frame and button) and the layouts
+// "DB:>HUD>SampleHub.hud" and "DB:>HUD>SampleHub1.77.hud" (SampleHud.cpp), for the big file
+// "SampleHud" (the button's dog links the world's skin).
+void AddSampleHud(std::vector<SceneRecord>& records);
 // The scrolling material "SampleScrollAnim" and the platform "SamplePlatform" riding the path
 // (its node after the last of nodes), the lamp's pulse, and the system material library
 // "DB:>SampleMaterials.KOBALBITMAP" with "SHADOW"; the world animations go to frames.

@@ -100,6 +100,8 @@ RtcRecord MakeSampleCutscene();
 // "SampleBark" it plays; the rendering records of MakeSampleRender come first.
 // Records in loading order, the world last.
 std::vector<SceneRecord> MakeSampleWorld();
+// The big file "SampleHud": the hub's HUD library and layouts (SampleHud.cpp).
+std::vector<SceneRecord> MakeSampleHud();
 
 // A hostile world "LoopWorld" for tests: its listed nodes "LoopA" and "LoopB" are each
 // other's father and it has no root, so no listed node reaches a root. Loading order, the

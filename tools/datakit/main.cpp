@@ -169,6 +169,19 @@ int Sample(const fs::path& src, const fs::path& out)
             return 1;
         }
     }
+    // The hub's HUD, a big file of its own (the game's classes: the engine's tests load the world).
+    {
+        BigFileWriter hud;
+        for (const SceneRecord& r : MakeSampleHud())
+            if (!hud.Add(r.className, r.objectName, r.payload)) {
+                fprintf(stderr, "datakit: sample HUD: %s\n", hud.Error().c_str());
+                return 1;
+            }
+        if (!hud.Save((out / "BigFiles" / "SampleHud.DBR").string())) {
+            fprintf(stderr, "datakit: %s\n", hud.Error().c_str());
+            return 1;
+        }
+    }
     // The gesture file, plain and scrambled.
     {
         const std::string text = MovementFileText(SampleMovements());

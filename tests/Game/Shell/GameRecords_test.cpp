@@ -160,6 +160,7 @@ TEST_F(GameRecords, HUDFilesGoToTheHUDManagerFoundOrNot)
     BigFileWriter w;
     PayloadWriter p;
     p.Name("DB:>HUD>MENU");
+    for (int count = 0; count < 3; ++count) p.S32(0);   // an empty layout: no lights, groups or includes
     ASSERT_TRUE(w.Add("InGameFile", "DB:>HUD>MENU", p));
     LoadRecords(env.cm(), w);
     env.sm->AddHUDFile("MENU");

@@ -1,0 +1,322 @@
+#include "Hud/InGameHUDObject.h"
+#include "Hud/InGameSurface.h"
+#include "Hud/InGameAnimatedObject.h"
+#include "Hud/InGameAgent.h"
+#include "Hud/InGameManager.h"
+#include "Shell/ScriptManager_Z.h"
+#include "Agents/AnimatedAgent_Z.h"
+#include "Agents/Game_Z.h"
+#include "Anim/MaterialAnim_Z.h"
+#include "Anim/PlayAnim_Z.h"
+#include "Core/RVLGlobals.h"
+#include "Geometry/Surface_Z.h"
+#include "Render/Node_Z.h"
+#include "Render/Object_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Render/Viewport_Z.h"
+#include <cfloat>
+
+namespace {
+
+f32 Aspect() { return gData.m_pRenderer ? gData.m_pRenderer->GetAspectRatio() : Renderer_Z::ASPECT_4_3; }
+
+// Row lengths without a square-root call: the bit-level estimate refined twice.
+f32 RowLength(const Mat4x4& m, int row)
+{
+    const f32 n = m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2];
+    return n * InvSqrtFast(n);
+}
+
+InGameOrthoObjects_Z* Placement()
+{
+    InGameManager* mgr = GetInGameManager();
+    return mgr ? (InGameOrthoObjects_Z*)mgr->GetPlacementLayer() : nullptr;
+}
+
+// Stops and restarts each material animation of a surface object.
+void RestartSurface(Object_Z* object, bool restart, f32 dt)
+{
+    Surface_Z* s = dynamic_cast<Surface_Z*>(object);
+    if (!s) return;
+    MaterialAnim_Z* seen[32];
+    int nSeen = 0;
+    for (Patch& p : s->GetPatches()) {
+        MaterialAnim_Z* m = p.m_Material;
+        if (!m) continue;
+        bool dup = false;
+        for (int i = 0; i < nSeen && !dup; ++i) dup = seen[i] == m;
+        if (dup) continue;
+        if (nSeen < 32) seen[nSeen++] = m;
+        if (restart) {
+            m->Stop();
+            m->DoStart();
+        } else {
+            m->Update(dt);
+        }
+    }
+}
+
+} // namespace
+
+InGameHUDObject::~InGameHUDObject() { m_Layer = InGameOrthoObjects_ZHdl(); }
+
+int InGameHUDObject::MarkHandles()
+{
+    if (!InGameElement::MarkHandles()) return 0;
+    if (BaseObject_Z* l = m_Layer.GetPtr()) l->MarkHandles();
+    return 1;
+}
+
+void InGameHUDObject::WorldScaleXY(f32& sx, f32& sy)
+{
+    sx = sy = 1.0f;
+    Node_Z* n = m_Node;
+    if (!n || !n->GetWorldMatrix()) return;
+    sx = RowLength(*n->GetWorldMatrix(), 0);
+    sy = RowLength(*n->GetWorldMatrix(), 1);
+}
+
+void InGameHUDObject::Create(Node_ZHdl root, const HUDObject& record)
+{
+    if (!root.IsValid()) return;
+    InGameManager* mgr = GetInGameManager();
+    Node_ZHdl clone = mgr ? mgr->CloneObjectByName(root, record.m_Object) : Node_ZHdl();
+    if (Node_Z* n = clone) {
+        if (InGameAgent* agent = dynamic_cast<InGameAgent*>(n->GetAgent().GetPtr()))
+            agent->SetOwnerElement(InGameElementHdl(GetHandle()));
+        SetNode(clone);
+        m_BaseRotation = n->GetRotation();
+        if (Object_Z* o = n->GetObject()) {
+            Vec3f lo(0.0f, 0.0f, 0.0f), hi(0.0f, 0.0f, 0.0f);
+            const Vec3f size = o->GetGeometrySize(lo, hi);
+            m_Size = size;
+            m_Min = lo;
+            m_Max = hi;
+            m_Center = size * 0.5f;
+        }
+    }
+    SetAllProperties(record, 1);
+    if (Node_Z* n = m_Node)
+        if (Object_Z* o = n->GetObject(); o && o->GetGeometryType() == OBJECT_SURFACE) RestartSurface(o, true, 0.0f);
+}
+
+void InGameHUDObject::SetAllProperties(const HUDObject& record, char refresh)
+{
+    if (InGameManager* mgr = GetInGameManager()) m_Layer = mgr->FindInGameObject(m_GroupName, m_IncludeName);
+    SetObject(record.m_Object);
+    SetObjectName(record.m_ElementName);
+    SetClassName(record.m_ClassName);
+    SetScale(record.m_Scale, 0);
+    SetTranslation(record.m_Translation, 0);
+    SetRotation(record.m_Rotation, 0);
+    SetHorizontalAlign(record.m_HAlign, 0);
+    SetVerticalAlign(record.m_VAlign, 0);
+    SetHidden(char(record.m_Hidden));
+    if (refresh) Compute2DBBox();
+}
+
+void InGameHUDObject::SetObject(const Name_Z& object)
+{
+    m_Properties.m_Object = object;
+    if (Node_Z* n = m_Node) n->SetName(object, 0);
+}
+
+void InGameHUDObject::SetHidden(char hide)
+{
+    Node_Z* n = m_Node;
+    if (!n) return;
+    m_Properties.m_Hidden = u8(hide ? 1 : 0);
+    RecurseHide(m_Node, hide);
+    n->Changed();
+    n->Update();
+}
+
+void InGameHUDObject::SetTranslation(const Vec3f& t, char refresh)
+{
+    m_Properties.m_Translation = t;
+    Node_Z* n = m_Node;
+    if (!n) return;
+    f32 sx, sy;
+    WorldScaleXY(sx, sy);
+    const f32 a = Aspect();
+    const Vec3f negMid = m_Center - m_Min - m_Size;   // minus the box's midpoint
+    if (InGameOrthoObjects_Z* placement = Placement())
+        placement->SetTranslation(m_Node,
+                                  Vec2f(t.x + m_AlignOffset.x + sx * negMid.x, t.y + m_AlignOffset.y + sy * a * negMid.y),
+                                  t.z + m_AlignOffset.z, 1);
+    n->Changed();
+    n->Update();
+    if (refresh) Compute2DBBox();
+}
+
+void InGameHUDObject::SetHorizontalAlign(HAlign align, char refresh)
+{
+    if (m_Node.IsValid()) {
+        f32 sx, sy;
+        WorldScaleXY(sx, sy);
+        if (align == HALIGN_LEFT) m_AlignOffset.x = m_Center.x * sx;
+        else if (align == HALIGN_CENTER) m_AlignOffset.x = 0.0f;
+        else if (align == HALIGN_RIGHT) m_AlignOffset.x = -m_Center.x * sx;
+        SetTranslation(m_Properties.m_Translation, refresh);
+    }
+    m_Properties.m_HAlign = align;
+}
+
+void InGameHUDObject::SetVerticalAlign(VAlign align, char refresh)
+{
+    if (m_Node.IsValid()) {
+        f32 sx, sy;
+        WorldScaleXY(sx, sy);
+        const f32 a = Aspect();
+        if (align == VALIGN_TOP) m_AlignOffset.y = -m_Center.y * a * sy;
+        else if (align == VALIGN_CENTER) m_AlignOffset.y = 0.0f;
+        else if (align == VALIGN_BOTTOM) m_AlignOffset.y = m_Center.y * a * sy;
+        SetTranslation(m_Properties.m_Translation, refresh);
+    }
+    m_Properties.m_VAlign = align;
+}
+
+void InGameHUDObject::SetRotation(const Quat& q, char refresh)
+{
+    m_Properties.m_Rotation = q;
+    Node_Z* n = m_Node;
+    if (!n) return;
+    if (InGameOrthoObjects_Z* placement = Placement()) placement->SetRotation(m_Node, m_BaseRotation * q);
+    n->Changed();
+    n->Update();
+    if (refresh) Compute2DBBox();
+}
+
+void InGameHUDObject::SetScale(const Vec3f& s, char refresh)
+{
+    m_Properties.m_Scale = s;
+    Node_Z* n = m_Node;
+    if (!n) return;
+    // NOTE: the portable scaling, (4/3)/a on every axis: the console class narrows only x,
+    // and only on a 16:9 television, which would leave HUD objects wide on a 16:9 screen.
+    if (InGameOrthoObjects_Z* placement = Placement())
+        placement->InGameOrthoObjects_Z::SetScale(m_Node, Vec3f(-s.x, s.y, s.z));
+    // The alignments read the world scale: it is brought up to date first.
+    n->Changed();
+    n->Update();
+    SetVerticalAlign(m_Properties.m_VAlign, 0);
+    SetHorizontalAlign(m_Properties.m_HAlign, 0);
+    n->Changed();
+    n->Update();
+    if (refresh) Compute2DBBox();
+}
+
+void InGameHUDObject::Compute2DBBox()
+{
+    Node_Z* n = m_Node;
+    Renderer_Z* r = gData.m_pRenderer;
+    if (!n || !r || !n->GetWorldMatrix()) return;
+    long vx = 0, vy = 0, vw = 0, vh = 0;
+    if (Viewport_Z* vp = r->GetViewport(Renderer_Z::OVERLAY_VIEWPORT)) vp->GetPosAndSize(vx, vy, vw, vh);
+    if (vw <= 0 || vh <= 0) {
+        vx = vy = 0;
+        vw = r->GetScreenWidth();
+        vh = r->GetScreenHeight();
+    }
+    if (vw <= 0 || vh <= 0) return;
+    const long cx = (2 * vx + vw) / 2, cy = (2 * vy + vh) / 2;
+    long x0 = vx, y0 = vy, x1 = vx + vw, y1 = vy + vh;
+    if (InGameOrthoObjects_Z* layer = m_Layer) layer->GetPosAndSize(x0, y0, x1, y1);
+    const long lw = x1 - x0, lh = y1 - y0;
+    const long ox = x0 + lw / 2 - cx, oy = y0 + lh / 2 - cy;
+    const f32 k = f32(lw) / f32(vw);
+
+    const Mat4x4& m = *n->GetWorldMatrix();
+    const Vec3f& own = n->GetScale();
+    const f32 sx = own.x < 0.0f ? -RowLength(m, 0) : RowLength(m, 0);
+    const f32 sy = own.y < 0.0f ? -RowLength(m, 1) : RowLength(m, 1);
+    const f32 sz = own.z < 0.0f ? -RowLength(m, 2) : RowLength(m, 2);
+    const Quat q = m_BaseRotation * GetRotation();
+    f32 bx0 = FLT_MAX, bx1 = -FLT_MAX, by0 = FLT_MAX, by1 = -FLT_MAX;
+    for (int c = 0; c < 8; ++c) {
+        const Vec3f p(sx * (c & 1 ? m_Min.x + m_Size.x : m_Min.x), sy * (c & 2 ? m_Min.y + m_Size.y : m_Min.y),
+                      sz * (c & 4 ? m_Min.z + m_Size.z : m_Min.z));
+        const Vec3f t = q * p;
+        if (t.x < bx0) bx0 = t.x;
+        if (t.x > bx1) bx1 = t.x;
+        if (t.y < by0) by0 = t.y;
+        if (t.y > by1) by1 = t.y;
+    }
+    const f32 a = Aspect();
+    const f32 px = m.m[3][0], py = m.m[3][1];
+    const f32 X = f32(vx) + (px + 0.5f) * f32(vw - vx);
+    const f32 Y = f32(vy) + (0.5f - a * py) * f32(vh - vy);
+    m_BoxLeft = f32(ox) + k * (X - f32(cx) + bx0 * f32(vw));
+    m_BoxRight = f32(ox) + k * (X - f32(cx) + bx1 * f32(vw));
+    m_BoxTop = f32(oy) + k * (Y - f32(cy) - a * by1 * f32(vh));
+    m_BoxBottom = f32(oy) + k * (Y - f32(cy) - a * by0 * f32(vh));
+}
+
+void InGameHUDObject::Destroy()
+{
+    Node_Z* n = m_Node;
+    if (!n) return;
+    Agent_ZHdl agentHdl(n->GetAgent());
+    Agent_Z* agent = agentHdl;
+    if (!agent) return;
+    agent->Deactivate();
+    ScriptManager_Z* sm = static_cast<ScriptManager_Z*>(gData.m_pScriptManager);
+    Game_ZHdl game = sm ? sm->GetMainGame() : Game_ZHdl();
+    if (Game_Z* g = game) g->UnRegisterFromGame(agentHdl);
+    if (AnimatedAgent_Z* animated = dynamic_cast<AnimatedAgent_Z*>(agent))
+        if (PlayAnim_Z* player = animated->GetPlayAnim()) player->Deactivate();
+    // The agent and the node go with their last handles.
+    n->GetAgent() = BaseObject_ZHdl();
+    agentHdl = Agent_ZHdl();
+    n->Remove(1);
+    m_Node = Node_ZHdl();
+    m_Properties = HUDObject();
+}
+
+// ---------------------------------------------------------------- surface
+
+void InGameSurface::Start(float delay)
+{
+    Node_Z* n = m_Node;
+    if (!n) return;
+    m_fDelay = delay;
+    if (delay != 0.0f) return;
+    RestartSurface(n->GetObject(), true, 0.0f);
+    m_bStarted = 1;
+}
+
+void InGameSurface::Update(float dt, char)
+{
+    if (!m_bStarted && m_fDelay != 0.0f) {
+        m_fDelay -= dt;
+        if (m_fDelay < 0.0f) Start(0.0f);
+    }
+    if (Node_Z* n = m_Node; n && m_bStarted) RestartSurface(n->GetObject(), false, dt);
+}
+
+// ---------------------------------------------------------------- animated object
+
+const InGameAnimatedObject::StateHandler InGameAnimatedObject::s_Handlers[3] = {
+    &InGameAnimatedObject::OnHideState, &InGameAnimatedObject::OnShowState, &InGameAnimatedObject::OnDeathState};
+
+InGameAnimatedObject::~InGameAnimatedObject() { m_Agent = Agent_ZHdl(); }
+
+int InGameAnimatedObject::MarkHandles()
+{
+    if (!InGameHUDObject::MarkHandles()) return 0;
+    if (BaseObject_Z* a = m_Agent.GetPtr()) a->MarkHandles();
+    return 1;
+}
+
+void InGameAnimatedObject::SetState(AnimState state, float time)
+{
+    // NOTE: only three handlers exist; another value would index past them.
+    if (s32(state) < 0 || s32(state) > 2) return;
+    m_State = state;
+    if (Node_Z* n = m_Node) {
+        m_Agent = Agent_ZHdl(n->GetAgent());
+        if (Agent_Z* a = m_Agent) a->Activate();
+    }
+    const int index = int(state);
+    (this->*s_Handlers[index])(time);
+}

@@ -1,0 +1,126 @@
+// The hub's HUD: a frame and a button in the object library "SampleHud" ("LoadObjectLib
+// SampleHud"), and the layouts "SampleHub.hud" (the button in the lower left corner) and
+// "SampleHub1.77.hud" (16:9 screens: the lower right corner), registered by "AddHUDFile".
+#include "SampleParts.h"
+#include "AnimWriters.h"
+#include "GameWriters.h"
+#include "HudWriters.h"
+#include "RenderWriters.h"
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t NODE_DEFORMED = 0x800;
+
+// The button's hover animation: the dog stands up on its hind legs and turns, held while
+// the pointer stays on it.
+AnimationRecord HoverAnimation()
+{
+    AnimationRecord a;
+    a.duration = 1.0f;
+    a.flags = 0x1;
+    const SceneVec3 zero;
+    NodeTrackRecord move;
+    move.name = "MOVE";
+    const float half = 0.7853982f;   // pi / 4: a quarter turn's half angle
+    const SceneQuat up{std::cos(half), -std::sin(half), 0.0f, 0.0f};
+    move.rotation.keys = {PackRot(0, up), PackRot(60, up)};
+    ComputeRotOmegas(move.rotation.keys);
+    move.position.keys.push_back(PackCompVec3(0, {0.0f, 0.9f, 0.0f}, zero, zero));
+    move.scale.keys.push_back(PackCompVec3(0, {1.0f, 1.0f, 1.0f}, zero, zero));
+    a.nodes = {move};
+    return a;
+}
+
+// The button's rest: the dog's rest pose held, silent and still (the world dog's idle barks).
+AnimationRecord RestAnimation()
+{
+    AnimationRecord a;
+    a.duration = 1.0f;
+    a.flags = 0x1;
+    const SceneVec3 zero;
+    NodeTrackRecord move;
+    move.name = "MOVE";
+    move.position.keys.push_back(PackCompVec3(0, {0.0f, 0.5f, 0.0f}, zero, zero));
+    a.nodes = {move};
+    return a;
+}
+
+HudFileRecord HubLayout(float buttonX)
+{
+    HudFileRecord f;
+    f.lights.push_back({"HUBLIGHT", {255, 255, 255}, {90, 90, 90}, {1.0f, 0.0f, 0.0f, 0.0f}});
+    HudGroupRecord back;
+    back.name = "HUB_BACK";
+    HudObjectRecord frame;
+    frame.object = "SampleHubFrame";
+    frame.element = "FRAME";
+    frame.position = {buttonX, 0.2f, 0.0f};
+    frame.scale = {0.22f, 0.22f, 0.22f};
+    back.objects.push_back(frame);
+    HudGroupRecord buttons;
+    buttons.name = "HUB_BUTTONS";
+    buttons.light = "HUBLIGHT";
+    HudObjectRecord button;
+    button.object = "SampleHubButton";
+    button.element = "BUTTON";
+    button.position = {buttonX, 0.2f, -0.5f};
+    button.scale = {0.12f, 0.12f, 0.12f};
+    button.className = "InGameInteractiveObject";
+    buttons.objects.push_back(button);
+    f.groups = {back, buttons};
+    return f;
+}
+
+} // namespace
+
+void AddSampleHud(std::vector<SceneRecord>& records)
+{
+    auto record = [&records](const std::string& cls, const std::string& name) -> PayloadWriter& {
+        return AddSampleRecord(records, cls, name);
+    };
+    // The frame: a flat teal plate.
+    MaterialRecord frameMat;
+    frameMat.color = {0.1f, 0.55f, 0.6f};
+    frameMat.tevColor = {0.1f, 0.55f, 0.6f};
+    WriteMaterial(record("Material", "SampleHubFrameMat"), "SampleHubFrameMat", frameMat);
+    const MeshRecord frameMesh = SmallBoxMesh({0.5f, 0.5f, 0.05f}, "SampleHubFrameMat");
+    WriteMesh(record("Mesh", "SampleHubFrameMesh"), "SampleHubFrameMesh", frameMesh);
+    NestedObjectRecord frame{"Node", "SampleHubFrame", {}};
+    NodeRecord frameNode;
+    frameNode.object = "SampleHubFrameMesh";
+    frameNode.flags = 0;
+    frameNode.data.className = "MeshData";
+    frameNode.data.objectName = "SampleHubFrameData";
+    WriteMeshData(frameNode.data.payload, "SampleHubFrameData", {0, frameMesh.head.sphere});
+    WriteNode(frame.payload, "SampleHubFrame", frameNode);
+
+    // The button: the dog, whose animation class has a hover animation (49).
+    WriteAnimation(record("Animation", "SampleHubRest"), "SampleHubRest", RestAnimation());
+    WriteAnimation(record("Animation", "SampleHubHover"), "SampleHubHover", HoverAnimation());
+    LodRecord buttonLod = MakeSampleDogLod();
+    buttonLod.animations = {{0, "SampleHubRest"}, {49, "SampleHubHover"}};
+    buttonLod.speeds = {{0, 1.0f}, {49, 1.0f}};
+    WriteLod(record("Lod", "SampleHubButtonLod"), "SampleHubButtonLod", buttonLod);
+    NestedObjectRecord button{"Node", "SampleHubButton", {}};
+    NodeRecord buttonNode;
+    buttonNode.object = "SampleHubButtonLod";
+    buttonNode.flags = NODE_DEFORMED;
+    buttonNode.data = MakeSampleDogData("SampleHubButtonData");
+    WriteNode(button.payload, "SampleHubButton", buttonNode);
+
+    std::vector<NestedObjectRecord> lib;
+    lib.push_back(std::move(frame));
+    lib.push_back(std::move(button));
+    WriteGameObj(record("GameObj", "DB:>SampleHud.TGAMEOBJ"), "DB:>SampleHud.TGAMEOBJ", lib);
+
+    WriteHudFile(record("InGameFile", "DB:>HUD>SampleHub.hud"), "DB:>HUD>SampleHub.hud", HubLayout(0.15f));
+    WriteHudFile(record("InGameFile", "DB:>HUD>SampleHub1.77.hud"), "DB:>HUD>SampleHub1.77.hud", HubLayout(0.85f));
+}
+
+std::vector<SceneRecord> MakeSampleHud()
+{
+    std::vector<SceneRecord> records;
+    AddSampleHud(records);
+    return records;
+}
