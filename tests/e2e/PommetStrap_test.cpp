@@ -42,7 +42,7 @@ fs::path NoStrapData(const fs::path& dir)
 // The game shows its green ground at (60, 300).
 bool ShowsGame(const PommetPicture& p)
 {
-    const u8* c = p.At(60, 440);   // the slab in front of the hill
+    const u8* c = p.At(320, 440);   // the slab in front of the hill, right of the HUD button
     return c[1] > c[2] && c[1] > 100;
 }
 

@@ -33,8 +33,8 @@ TEST(SampleAnimsE2E, TheLampPulsesInItsEighthSecond)
     const std::filesystem::path dir = testing::TempDir() + "pommet_anims_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const int frames[3] = {30, 400, 470};
-    std::string args = "--headless --virtual-clock --frames 480";
+    const int frames[3] = {30, 400, 480};
+    std::string args = "--headless --virtual-clock --frames 490";
     for (int f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
     ASSERT_EQ(RunPommetQuiet(args), 0);
     int light[3];

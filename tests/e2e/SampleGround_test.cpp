@@ -25,8 +25,8 @@ TEST(SampleGroundE2E, TheFirstViewStandsOnTheHillWhichTheLampLights)
     const fs::path dir = fs::path(testing::TempDir()) / ("pommet_ground_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const int frames[3] = {20, 400, 470};
-    std::string args = "--headless --virtual-clock --frames 480 --exec 'StopMUsic SampleMusic'";
+    const int frames[3] = {20, 400, 480};
+    std::string args = "--headless --virtual-clock --frames 490 --exec 'StopMUsic SampleMusic'";
     for (int f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
     ASSERT_EQ(RunPommetQuiet(args, 300), 0);
     PommetPicture p[3];
@@ -39,7 +39,7 @@ TEST(SampleGroundE2E, TheFirstViewStandsOnTheHillWhichTheLampLights)
     // The hill's rim left of the crate and below it: pale with the fog near the ground, its blue
     // far above the slab's in the front rows, which stays plain green.
     const PommetPicture& first = p[0];
-    const int rimBlue = Mean(first, 60, 180, 280, 330, 2), slabBlue = Mean(first, 200, 440, 420, 470, 2);
+    const int rimBlue = Mean(first, 60, 180, 280, 310, 2), slabBlue = Mean(first, 200, 440, 420, 470, 2);
     const int slabGreen = Mean(first, 200, 440, 420, 470, 1), slabRed = Mean(first, 200, 440, 420, 470, 0);
     EXPECT_GT(rimBlue, slabBlue + 30) << rimBlue << " " << slabBlue;
     EXPECT_GT(slabGreen, slabRed + 40);
@@ -48,9 +48,9 @@ TEST(SampleGroundE2E, TheFirstViewStandsOnTheHillWhichTheLampLights)
     auto warm = [](const PommetPicture& q, u32 x0, u32 x1, u32 y0, u32 y1) {
         return Mean(q, x0, x1, y0, y1, 0) + Mean(q, x0, x1, y0, y1, 1);
     };
-    const int lamp = warm(p[1], 540, 580, 232, 248), away = warm(p[1], 60, 180, 280, 330);
+    const int lamp = warm(p[1], 540, 580, 232, 248), away = warm(p[1], 60, 180, 280, 310);
     EXPECT_GT(lamp, away + 80) << lamp << " " << away;
-    // ... held at frame 20 and 400, clearly dimmer with the lamp at frame 470.
+    // ... held at frame 20 and 400, clearly dimmer with the lamp at frame 480.
     EXPECT_EQ(warm(p[0], 540, 580, 232, 248), lamp);
     EXPECT_LT(warm(p[2], 540, 580, 232, 248) * 10, lamp * 9);
 }

@@ -167,16 +167,16 @@ Changed Compare(const PommetPicture& a, const PommetPicture& b, int xMin = 0, in
 
 // The platform, with the sprites on it, rides the path in 8 seconds, held across the camera's
 // view behind the crate, its material scrolling once every 3 seconds. Frame 20: not yet in
-// view. Frames 180 and 210: above the player dog at the left, half a second apart, moved to
-// the right. Frame 690, one ride after 210: in the same place, its texture moved on by 2/3 of
+// view. Frames 190 and 220: above the player dog at the left, half a second apart, moved to
+// the right. Frame 700, one ride after 220: in the same place, its texture moved on by 2/3 of
 // a turn. (The lamp holds its colour in all four: its pulse comes in the 8th second of each 9.)
 TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_platform_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const int frames[4] = {20, 180, 210, 690};
-    std::string args = "--headless --virtual-clock --frames 700 --exec 'StopMUsic SampleMusic'";
+    const int frames[4] = {20, 190, 220, 700};
+    std::string args = "--headless --virtual-clock --frames 710 --exec 'StopMUsic SampleMusic'";
     for (int f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
     ASSERT_EQ(RunPommetQuiet(args, 300), 0);
     PommetPicture p[4];
@@ -186,7 +186,10 @@ TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
     }
     std::filesystem::remove_all(dir);
     // Where the platform is, against the picture without it.
-    const Changed early = Compare(p[1], p[0]), now = Compare(p[2], p[0]), again = Compare(p[3], p[0]);
+    // Above the hub's HUD button (lower left, from row 313), whose dog plays its own idle.
+    const int aboveHud = 300;
+    const Changed early = Compare(p[1], p[0], 0, 480, 0, aboveHud), now = Compare(p[2], p[0], 0, 480, 0, aboveHud),
+                  again = Compare(p[3], p[0], 0, 480, 0, aboveHud);
     ASSERT_GT(now.count, 2000);
     EXPECT_LT(now.x1, 260);             // left of the crate's middle (behind its left half)
     EXPECT_LT(now.y1, 120);             // above the dog's back, in the sky
@@ -202,7 +205,7 @@ TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
     // ... but its texture moved: many of its pixels changed, and nothing around it.
     const Changed scrolled = Compare(p[3], p[2], now.x0, now.x1 + 1, now.y0, now.y1 + 1);
     EXPECT_GT(scrolled.count, now.count / 10);
-    EXPECT_EQ(Compare(p[3], p[2]).count, scrolled.count);
+    EXPECT_EQ(Compare(p[3], p[2], 0, 480, 0, aboveHud).count, scrolled.count);
 }
 
 namespace {

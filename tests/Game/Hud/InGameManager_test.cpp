@@ -1,6 +1,7 @@
 // The HUD manager building screens from layout files: which file a name loads, the layers'
 // rectangles and draw orders, object placement, hiding, the cursor pass of interactive
 // elements, the HUD agents, and the limits on names.
+#include <algorithm>
 #include "Support/ShellTestEnv.h"
 #include "HudWriters.h"
 #include "Agents/GameObj_Z.h"
@@ -262,7 +263,10 @@ TEST(InGameManager, LayerRectanglesAndDrawOrders)
     Viewport_Z& vp = env.vp(Renderer_Z::OVERLAY_VIEWPORT);
     for (s32 i = 0; i < vp.GetNbManip(); ++i)
         if (vp.GetManip(i).GetPtr()) orders.push_back(vp.GetManip(i)->GetDrawOrder());
-    EXPECT_EQ(orders, std::vector<s32>({50, 52, 54, 100}));
+    // The overlay also holds the shell's fade (the menu manager), drawn before the HUD.
+    EXPECT_TRUE(std::is_sorted(orders.begin(), orders.end()));
+    ASSERT_GE(orders.size(), 4u);
+    EXPECT_EQ(std::vector<s32>(orders.end() - 4, orders.end()), std::vector<s32>({50, 52, 54, 100}));
 }
 
 TEST(InGameManager, ObjectScaleAndAlignmentFollowTheScreen)
