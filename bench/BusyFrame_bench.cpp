@@ -37,25 +37,9 @@
 
 namespace {
 
-double CpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
+double CpuSeconds() { return BenchCpuSeconds(); }
 
-void Frame()
-{
-    if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-        if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
-            if (StreamFile_Z* file = agent->GetStreamFile())
-                if (file->IsActive()) file->Update(0.0f);
-    _CoreMainLoop();
-    if (EndFrame()) {
-        std::fprintf(stderr, "BusyFrame : the program asked to end\n");
-        std::exit(1);
-    }
-}
+void Frame() { BenchMainFrame("BusyFrame"); }
 
 World_Z* SampleWorld()
 {

@@ -3,6 +3,7 @@
 // the handle collection CheckHandles(1) and the start of the town's script. One run; prints
 // "LaunchNextEffectiveLevel: T ms = F frames of 1/60 s" (processor time).
 #include "Agents/ABC_ScriptManager.h"
+#include "BenchBoot.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
@@ -20,25 +21,9 @@
 
 namespace {
 
-double CpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
+double CpuSeconds() { return BenchCpuSeconds(); }
 
-void Frame()
-{
-    if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-        if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
-            if (StreamFile_Z* file = agent->GetStreamFile())
-                if (file->IsActive()) file->Update(0.0f);
-    _CoreMainLoop();
-    if (EndFrame()) {
-        std::fprintf(stderr, "LevelLaunch : the program asked to end\n");
-        std::exit(1);
-    }
-}
+void Frame() { BenchMainFrame("LevelLaunch"); }
 
 bool Boot()
 {

@@ -34,18 +34,7 @@
 
 namespace {
 
-void Frame()
-{
-    if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-        if (StreamAgent_Z* agent = dynamic_cast<StreamAgent_Z*>(runtime->GetStreamAgent().GetPtr()))
-            if (StreamFile_Z* file = agent->GetStreamFile())
-                if (file->IsActive()) file->Update(0.0f);
-    _CoreMainLoop();
-    if (EndFrame()) {
-        std::fprintf(stderr, "ShadowFrame : the program asked to end\n");
-        std::exit(1);
-    }
-}
+void Frame() { BenchMainFrame("ShadowFrame"); }
 
 struct Sample {
     std::vector<Node_Z*> casters;

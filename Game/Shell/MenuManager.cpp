@@ -17,17 +17,6 @@ namespace {
 constexpr const char* SAVE_NAME = "save";
 constexpr long SAVE_ANSWER_FORMAT = 3;
 
-void PutBE32(u8* p, s32 v)
-{
-    const u32 u = u32(v);
-    p[0] = u8(u >> 24);
-    p[1] = u8(u >> 16);
-    p[2] = u8(u >> 8);
-    p[3] = u8(u);
-}
-
-s32 GetBE32(const u8* p) { return s32(u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | u32(p[3])); }
-
 bool HomeMenuShowing()
 {
     const HomeButtonManager_Z* home = gData.m_pHomeButtonManager;
@@ -78,7 +67,7 @@ void MenuManager::Init()
         memcpy(m_SaveBuffer + 4, defaults.GetBytes(), SaveData::SIZE);
     }
     m_nSaveStatus = -1;
-    PutBE32(m_SaveBuffer, m_nSaveStatus);
+    SaveData::WriteBE32(m_SaveBuffer, m_nSaveStatus);
     AutoLoad();
     Activate();
     m_Logo = Bitmap_ZHdl();
@@ -236,7 +225,7 @@ void MenuManager::AutoSave()
 {
     LevelAgent_Z* level = GetGameLevelAgent();
     m_nSaveStatus = 1;
-    PutBE32(m_SaveBuffer, m_nSaveStatus);
+    SaveData::WriteBE32(m_SaveBuffer, m_nSaveStatus);
     if (level) memcpy(m_SaveBuffer + 4, level->GetCurrentSaveState()->GetBytes(), SaveData::SIZE);
     RVLSaveManager_Z* saves = gData.m_pSaveManager;
     if (!saves) {
@@ -271,13 +260,13 @@ void MenuManager::AutoLoad()
             u8 file[SAVE_FILE_SIZE];
             if (saves->LoadFile(SAVE_NAME, file, SAVE_FILE_SIZE) == SAVE_OK) {
                 memcpy(m_SaveBuffer, file, SAVE_FILE_SIZE);
-                m_nSaveStatus = GetBE32(m_SaveBuffer);
-                if (u32(GetBE32(m_SaveBuffer + 8)) != SaveData::VERSION) {
+                m_nSaveStatus = SaveData::ReadBE32(m_SaveBuffer);
+                if (u32(SaveData::ReadBE32(m_SaveBuffer + 8)) != SaveData::VERSION) {
                     ConsoleReport("MenuManager : the save's version %08X is not %08X; defaults kept",
-                                  u32(GetBE32(m_SaveBuffer + 8)), SaveData::VERSION);
+                                  u32(SaveData::ReadBE32(m_SaveBuffer + 8)), SaveData::VERSION);
                     saves->SetBadVersion();
                     m_nSaveStatus = -1;
-                    PutBE32(m_SaveBuffer, m_nSaveStatus);
+                    SaveData::WriteBE32(m_SaveBuffer, m_nSaveStatus);
                 } else if (level) {
                     SaveData record;
                     memcpy(record.GetBytes(), m_SaveBuffer + 4, SaveData::SIZE);

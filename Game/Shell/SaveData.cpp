@@ -4,17 +4,6 @@
 
 namespace {
 
-s32 ReadBE32(const u8* p) { return s32(u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | u32(p[3])); }
-
-void WriteBE32(u8* p, s32 v)
-{
-    const u32 u = u32(v);
-    p[0] = u8(u >> 24);
-    p[1] = u8(u >> 16);
-    p[2] = u8(u >> 8);
-    p[3] = u8(u);
-}
-
 f32 WordToFloat(s32 w)
 {
     f32 f;
@@ -49,11 +38,11 @@ void SaveSlot::Set8(u32 offset, u8 v)
     if (offset < SaveData::SLOT_SIZE) m_pBytes[offset] = v;
 }
 
-s32 SaveSlot::Get32(u32 offset) const { return offset + 4 <= SaveData::SLOT_SIZE ? ReadBE32(m_pBytes + offset) : 0; }
+s32 SaveSlot::Get32(u32 offset) const { return offset + 4 <= SaveData::SLOT_SIZE ? SaveData::ReadBE32(m_pBytes + offset) : 0; }
 
 void SaveSlot::Set32(u32 offset, s32 v)
 {
-    if (offset + 4 <= SaveData::SLOT_SIZE) WriteBE32(m_pBytes + offset, v);
+    if (offset + 4 <= SaveData::SLOT_SIZE) SaveData::WriteBE32(m_pBytes + offset, v);
 }
 
 f32 SaveSlot::GetF(u32 offset) const { return WordToFloat(Get32(offset)); }
@@ -187,11 +176,11 @@ SaveSlot SaveData::GetSlot(long i)
     return SaveSlot(m_Bytes + SLOT_OFFSET + SLOT_SIZE * u32(i));
 }
 
-s32 SaveData::Get32(u32 offset) const { return offset + 4 <= SIZE ? ReadBE32(m_Bytes + offset) : 0; }
+s32 SaveData::Get32(u32 offset) const { return offset + 4 <= SIZE ? SaveData::ReadBE32(m_Bytes + offset) : 0; }
 
 void SaveData::Set32(u32 offset, s32 v)
 {
-    if (offset + 4 <= SIZE) WriteBE32(m_Bytes + offset, v);
+    if (offset + 4 <= SIZE) SaveData::WriteBE32(m_Bytes + offset, v);
 }
 
 f32 SaveData::GetF(u32 offset) const { return WordToFloat(Get32(offset)); }

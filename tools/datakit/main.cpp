@@ -87,6 +87,22 @@ bool BuildBigFile(const fs::path& desc, const fs::path& out)
     return true;
 }
 
+// A sample big file made by code: its records in order, saved under BigFiles.
+bool SaveSampleBigFile(const std::vector<SceneRecord>& records, const fs::path& path, const char* what)
+{
+    BigFileWriter file;
+    for (const SceneRecord& r : records)
+        if (!file.Add(r.className, r.objectName, r.payload)) {
+            fprintf(stderr, "datakit: %s: %s\n", what, file.Error().c_str());
+            return false;
+        }
+    if (!file.Save(path.string())) {
+        fprintf(stderr, "datakit: %s\n", file.Error().c_str());
+        return false;
+    }
+    return true;
+}
+
 int Sample(const fs::path& src, const fs::path& out)
 {
     std::error_code ec;
@@ -119,31 +135,12 @@ int Sample(const fs::path& src, const fs::path& out)
         return 1;
     }
     // The sample world is made by code (its grids are filed the way the engine files them).
-    BigFileWriter world;
-    for (const SceneRecord& r : MakeSampleWorld()) {
-        if (!world.Add(r.className, r.objectName, r.payload)) {
-            fprintf(stderr, "datakit: sample world: %s\n", world.Error().c_str());
-            return 1;
-        }
-    }
     fs::create_directories(out / "BigFiles", ec);
-    if (!world.Save((out / "BigFiles" / "SampleWorld.DBR").string())) {
-        fprintf(stderr, "datakit: %s\n", world.Error().c_str());
-        return 1;
-    }
+    if (!SaveSampleBigFile(MakeSampleWorld(), out / "BigFiles" / "SampleWorld.DBR", "sample world")) return 1;
     // The HUD font's glyphs ("Script\Font\Font%02d.tsc" load them) and the sentence files of
     // English and French, plain and scrambled.
     {
-        BigFileWriter font;
-        for (const SceneRecord& r : MakeSampleFont())
-            if (!font.Add(r.className, r.objectName, r.payload)) {
-                fprintf(stderr, "datakit: sample font: %s\n", font.Error().c_str());
-                return 1;
-            }
-        if (!font.Save((out / "BigFiles" / "SampleFont.DBR").string())) {
-            fprintf(stderr, "datakit: %s\n", font.Error().c_str());
-            return 1;
-        }
+        if (!SaveSampleBigFile(MakeSampleFont(), out / "BigFiles" / "SampleFont.DBR", "sample font")) return 1;
         fs::create_directories(out / "SENTENCE", ec);
         for (int language : {1, 2}) {
             const std::string text = SentenceFileText(SampleSentences(language));
@@ -156,32 +153,9 @@ int Sample(const fs::path& src, const fs::path& out)
         }
     }
     // The town of level 9, a second world.
-    {
-        BigFileWriter town;
-        for (const SceneRecord& r : MakeTownWorld()) {
-            if (!town.Add(r.className, r.objectName, r.payload)) {
-                fprintf(stderr, "datakit: town world: %s\n", town.Error().c_str());
-                return 1;
-            }
-        }
-        if (!town.Save((out / "BigFiles" / "TownWorld.DBR").string())) {
-            fprintf(stderr, "datakit: %s\n", town.Error().c_str());
-            return 1;
-        }
-    }
+    if (!SaveSampleBigFile(MakeTownWorld(), out / "BigFiles" / "TownWorld.DBR", "town world")) return 1;
     // The hub's HUD, a big file of its own (the game's classes: the engine's tests load the world).
-    {
-        BigFileWriter hud;
-        for (const SceneRecord& r : MakeSampleHud())
-            if (!hud.Add(r.className, r.objectName, r.payload)) {
-                fprintf(stderr, "datakit: sample HUD: %s\n", hud.Error().c_str());
-                return 1;
-            }
-        if (!hud.Save((out / "BigFiles" / "SampleHud.DBR").string())) {
-            fprintf(stderr, "datakit: %s\n", hud.Error().c_str());
-            return 1;
-        }
-    }
+    if (!SaveSampleBigFile(MakeSampleHud(), out / "BigFiles" / "SampleHud.DBR", "sample HUD")) return 1;
     // The gesture file, plain and scrambled.
     {
         const std::string text = MovementFileText(SampleMovements());

@@ -80,6 +80,13 @@ private:
 
 class SaveData {
 public:
+    // The file's words: big-endian, at any byte offset.
+    static s32      ReadBE32(const u8* p)           { return s32(u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | u32(p[3])); }
+    static void     WriteBE32(u8* p, s32 v)
+    {
+        const u32 u = u32(v);
+        p[0] = u8(u >> 24), p[1] = u8(u >> 16), p[2] = u8(u >> 8), p[3] = u8(u);
+    }
     static constexpr u32 SIZE = 8244;
     static constexpr u32 VERSION = 0x08101501;
     static constexpr int NB_SLOTS = 4;
