@@ -211,6 +211,8 @@ void LodDataRVL_Z::DrawShadowRequest(DrawInfo_Z& info)
     r->ResetAppliedRenderContext();
     r->SetActiveMaterial(m_ShadowMaterial);
     r->AddRenderContext(0x2001);
+    // Applied now: the receivers record their strips in this vertex layout.
+    r->SetRenderContext();
     Node_Z* self = info.m_pNode;
     for (s32 i = 0; i < m_ReceiverNodes.GetSize(); ++i) {
         Node_Z* receiver = m_ReceiverNodes[i];

@@ -404,6 +404,7 @@ extern "C" void GXEnd(void)
     if (written != beginExpected) {
         ReportOnce("endsize", "GXEnd: %u vertex bytes sent, the formats ask %u: primitive dropped", written,
                    beginExpected);
+        ++stats.primitivesDropped;
         if (inList) listLen = beginAt; else immediate.clear();
         return;
     }

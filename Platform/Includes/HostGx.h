@@ -60,6 +60,7 @@ struct GXHostStats {
     u64 vertices, triangles, culled, clipped, pixelsTested, displayLists, copies;
     u64 pixelsShaded;          // pixels that reached the combiner
     u64 primitivesEarly;       // set up by the rasteriser's threads while the frame was recorded
+    u64 primitivesDropped;     // ended with other vertex bytes than the formats ask (see GXEnd)
     // Seconds, filled while profiling is on: vertex = fetching and recording primitives (calling
     // thread); setup = transform, lighting, clipping, triangle setup and binning; raster = pixels;
     // copy = frame-buffer copies and clears. The last three run on the rasteriser's threads.

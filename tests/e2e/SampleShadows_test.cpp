@@ -15,6 +15,7 @@
 #include "Render/Bitmap_Z.h"
 #include "Render/Node_Z.h"
 #include "Render/World_Z.h"
+#include "HostGx.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
@@ -121,7 +122,12 @@ TEST_F(SampleShadows, InThePlainRunTheCrateFindsTheHillBelowIt)
 {
     ASSERT_TRUE(StartSample());
     RunStartScript();
+    GXHostResetStats();
     for (int i = 0; i < 30; ++i) Frame();
+    // The hill draws the shadow's strips: none of the frames' primitives was refused.
+    GXHostStats stats;
+    GXHostGetStats(&stats);
+    EXPECT_EQ(stats.primitivesDropped, 0u);
     World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
     ASSERT_NE(w, nullptr);
     Node_Z* crate = w->GetNodeByName(Name_Z("SampleCrate"));
