@@ -108,7 +108,8 @@ void ShadeBatch(const DrawState& d, Batch& b);   // GxRasterShade.cpp
 void InitConstTable();
 u8 PixelShape(const DrawState& d);               // GxRasterShade.cpp: d.shape from the rest of d
 extern bool fusedShading;                        // the fused loops in use (GXHostSetFusedShading)
-void SampleTexture(const DrawState& d, Batch& b, u32 use);   // GxRasterSample.cpp: b.tex[use]
+// GxRasterSample.cpp: b.tex[use] as components, or packed texels in b.tex[use][0]
+void SampleTexture(const DrawState& d, Batch& b, u32 use, bool packed = false);
 
 // The depth and alpha compare functions (GX_NEVER .. GX_ALWAYS).
 inline bool Compare(u32 func, u32 a, u32 b)

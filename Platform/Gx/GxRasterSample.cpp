@@ -39,6 +39,13 @@ static inline u32 Lerp2(u32 a, u32 b, u32 f)
     return lo | (hi << 8);
 }
 
+// A lane's texel as four components, or packed (outG null: the fused shading loops unpack it).
+static inline void Put(u32 c, int i, s32* outR, s32* outG, s32* outB, s32* outA)
+{
+    if (!outG) { outR[i] = s32(c); return; }
+    outR[i] = s32(c & 255); outG[i] = s32((c >> 8) & 255); outB[i] = s32((c >> 16) & 255); outA[i] = s32(c >> 24);
+}
+
 __attribute__((always_inline)) static inline u32 SampleLevel(const TexLevel& L, f32 u, f32 v, bool linear, u8 ws, u8 wt)
 {
     if (!linear) {
@@ -62,7 +69,7 @@ static void SampleLevel0(const TexLevel& L, const Batch& b, s32* outR, s32* outG
     const f32 W = f32(L.w), H = f32(L.h);
     for (int i = 0; i < b.n; ++i) {
         const u32 c = SampleLevel(L, b.s[i] * W, b.t[i] * H, Linear, u8(WS), u8(WT));
-        outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
+        Put(c, i, outR, outG, outB, outA);
     }
 }
 
@@ -89,8 +96,18 @@ static void SampleBilinearRepeatPow2(const TexLevel& L, const Batch& b, s32* out
 {
     for (int i = 0; i < b.n; ++i) {
         const u32 px = BilinearRepeatPow2(L, b.s[i], b.t[i]);
-        outR[i] = s32(px & 255); outG[i] = s32((px >> 8) & 255); outB[i] = s32((px >> 16) & 255); outA[i] = s32(px >> 24);
+        Put(px, i, outR, outG, outB, outA);
     }
+}
+
+__attribute__((target("avx2"))) static inline void StoreX8(__m256i px, int i, s32* outR, s32* outG, s32* outB, s32* outA)
+{
+    if (!outG) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), px); return; }
+    const __m256i m255 = _mm256_set1_epi32(255);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), _mm256_and_si256(px, m255));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outG + i), _mm256_and_si256(_mm256_srli_epi32(px, 8), m255));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outB + i), _mm256_and_si256(_mm256_srli_epi32(px, 16), m255));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outA + i), _mm256_srli_epi32(px, 24));
 }
 
 __attribute__((target("avx2"))) static inline __m256i Lerp2x8(__m256i a, __m256i b, __m256i f)
@@ -193,14 +210,11 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
         __m256i a, bb, c, d;
         GatherQuadX8(tx, r0, r1, u0, u1, a, bb, c, d, false);
         const __m256i px = Lerp2x8Frac(Lerp2x8Frac(a, bb, fu), Lerp2x8Frac(c, d, fu), fv);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), _mm256_and_si256(px, m255));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outG + i), _mm256_and_si256(_mm256_srli_epi32(px, 8), m255));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outB + i), _mm256_and_si256(_mm256_srli_epi32(px, 16), m255));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outA + i), _mm256_srli_epi32(px, 24));
+        StoreX8(px, i, outR, outG, outB, outA);
     }
     for (; i < b.n; ++i) {
         const u32 px = BilinearRepeatPow2(L, b.s[i], b.t[i]);
-        outR[i] = s32(px & 255); outG[i] = s32((px >> 8) & 255); outB[i] = s32((px >> 16) & 255); outA[i] = s32(px >> 24);
+        Put(px, i, outR, outG, outB, outA);
     }
 }
 
@@ -248,15 +262,6 @@ __attribute__((target("avx2"))) static inline __m256i FetchX8(const int* base, _
     return Lerp2x8Frac(Lerp2x8Frac(a, bb, fu), Lerp2x8Frac(c, d, fu), fv);
 }
 
-__attribute__((target("avx2"))) static inline void StoreX8(__m256i px, int i, s32* outR, s32* outG, s32* outB, s32* outA)
-{
-    const __m256i m255 = _mm256_set1_epi32(255);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), _mm256_and_si256(px, m255));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outG + i), _mm256_and_si256(_mm256_srli_epi32(px, 8), m255));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outB + i), _mm256_and_si256(_mm256_srli_epi32(px, 16), m255));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(outA + i), _mm256_srli_epi32(px, 24));
-}
-
 // Level 0 in any wrap mode (repeat and mirror on power-of-two sizes), bilinear or nearest.
 template <bool Linear, u32 WS, u32 WT>
 __attribute__((target("avx2"))) static void SampleLevel0Avx2(const TexLevel& L, const Batch& b, s32* outR, s32* outG, s32* outB,
@@ -273,7 +278,7 @@ __attribute__((target("avx2"))) static void SampleLevel0Avx2(const TexLevel& L, 
     }
     for (; i < b.n; ++i) {
         const u32 c = SampleLevel(L, b.s[i] * L.w, b.t[i] * L.h, Linear, u8(WS), u8(WT));
-        outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
+        Put(c, i, outR, outG, outB, outA);
     }
 }
 
@@ -588,7 +593,7 @@ template <int Mip> static SampleLodFn PickSampleLod(u32 ws, u32 wt)
     return table[ws][wt];
 }
 
-void SampleTexture(const DrawState& d, Batch& b, u32 use)
+void SampleTexture(const DrawState& d, Batch& b, u32 use, bool packed)
 {
     const TexUse& u = d.tex[use];
     const Sampler& S = u.s;
@@ -621,9 +626,9 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use)
     }
     const TexImage& img = *S.img;
     s32* outR = b.tex[use][0];
-    s32* outG = b.tex[use][1];
-    s32* outB = b.tex[use][2];
-    s32* outA = b.tex[use][3];
+    s32* outG = packed ? nullptr : b.tex[use][1];
+    s32* outB = packed ? nullptr : b.tex[use][2];
+    s32* outA = packed ? nullptr : b.tex[use][3];
     if (!S.needLod) {
         const TexLevel& L0 = img.level[0];
         const bool pow2 = (L0.w & (L0.w - 1)) == 0 && (L0.h & (L0.h - 1)) == 0;
@@ -667,7 +672,7 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use)
     }
     for (; i < b.n; ++i) {
         const u32 c = SampleAtLod(S, img, b.s[i], b.t[i], lod[i]);
-        outR[i] = c & 255; outG[i] = (c >> 8) & 255; outB[i] = (c >> 16) & 255; outA[i] = c >> 24;
+        Put(c, i, outR, outG, outB, outA);
     }
 }
 

@@ -386,7 +386,8 @@ bool fusedShading = true;
 template <bool Textured>
 struct LitPixels {
     const s32* ras[4];         // stage 0's channel components, swap applied
-    const s32* tex[4];         // stage 1's texture components (Textured)
+    const u32* tex;            // stage 1's packed texels (Textured)
+    __m128i texSh[4];          // each component's place in them, swap applied
     s32 c0[3];                 // register colour 0 as stage 0 reads it (0 .. 255)
     s32 konstA;                // stage 1's constant alpha (kLitPlain)
     int shift;                 // stage 1's colour scale
@@ -401,6 +402,7 @@ struct LitPixels {
     {
         const __m256i m255 = _mm256_set1_epi32(255), k128 = _mm256_set1_epi32(128), zero = _mm256_setzero_si256();
         const __m128i sh = _mm_cvtsi32_si128(shift);
+        const __m256i tx = Textured ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex + i)) : zero;
         __m256i c[3];
         for (int k = 0; k < 3; ++k) {
             // stage 0: (ras << 8) + (c0 << 8), rounded and clamped: ras + c0 (both 0 .. 255)
@@ -408,7 +410,7 @@ struct LitPixels {
                 _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[k] + i)), _mm256_set1_epi32(c0[k])), m255);
             __m256i S;
             if (Textured) {
-                const __m256i t = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex[k] + i)), m255);
+                const __m256i t = _mm256_and_si256(_mm256_srl_epi32(tx, texSh[k]), m255);
                 S = MulX8(t, p);
             } else {
                 S = _mm256_slli_epi32(p, 8);
@@ -417,7 +419,7 @@ struct LitPixels {
             c[k] = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(S, k128), 8), zero), m255);
         }
         const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[3] + i));
-        const __m256i ta = Textured ? _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex[3] + i)), m255)
+        const __m256i ta = Textured ? _mm256_and_si256(_mm256_srl_epi32(tx, texSh[3]), m255)
                                     : _mm256_set1_epi32(konstA);
         alpha = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(MulX8(ta, pa), k128), 8), m255);
         px = Pack8X8(alpha, c[0], c[1], c[2]);
@@ -428,9 +430,10 @@ template <bool Textured>
 __attribute__((target("avx2"))) static void ShadeLitAvx2(const DrawState& d, Batch& b)
 {
     LitPixels<Textured> p;
+    p.tex = Textured ? reinterpret_cast<const u32*>(b.tex[d.stageTex[1]][0]) : nullptr;
     for (int k = 0; k < 4; ++k) {
         p.ras[k] = b.ras[d.stageRas[0]][d.rasSwz[0][k]];
-        p.tex[k] = Textured ? b.tex[d.stageTex[1]][d.texSwz[1][k]] : nullptr;
+        p.texSh[k] = _mm_cvtsi32_si128(8 * d.texSwz[1][k]);
     }
     for (int k = 0; k < 3; ++k) p.c0[k] = ConstArr(d.reg[1][k])[0] & 255;
     p.konstA = ConstArr(d.konstA[1])[0] & 255;
@@ -446,8 +449,11 @@ void ShadeBatch(const DrawState& d, Batch& b)
     b.segStart[b.nseg] = s16(n);
     if (hasAvx2) InterpolateAvx2(d, b, nS);
     else InterpolatePlain(d, b, nS);
-    for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t);
-    if (d.shape && fusedShading && hasAvx2) {
+    const bool fused = d.shape && fusedShading && hasAvx2;
+    // the fused textured loop unpacks its texels itself
+    const int packedUse = fused && d.shape == kShapeLitTextured ? d.stageTex[1] : -1;
+    for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t, int(t) == packedUse);
+    if (fused) {
         if (d.shape == kShapeLitTextured) ShadeLitAvx2<true>(d, b);
         else ShadeLitAvx2<false>(d, b);
         return;
