@@ -51,6 +51,7 @@ int GameMember_Z::MarkHandles()
 {
     if (!LodAgent_Z::MarkHandles()) return 0;
     if (BaseObject_Z* d = m_CharacterDesc) d->MarkHandles();
+    m_Particles.MarkHandles();
     return 1;
 }
 
@@ -86,7 +87,7 @@ f32 GameMember_Z::GetFovSpeedRatio()
 
 void GameMember_Z::OnParticlesMsg()
 {
-    // waits for ParticlesForAgentInterface_Z::ParticlesMsg (the particle list)
+    m_Particles.ParticlesMsg(this);
 }
 
 void GameMember_Z::OnPlayerMenu()

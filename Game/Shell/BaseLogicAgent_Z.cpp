@@ -2,6 +2,8 @@
 #include "Shell/ScriptManager_Z.h"
 #include "Shell/ScriptInputManager_Z.h"
 #include "Hud/SentenceManager.h"
+#include "Hud/InGameInteractive.h"
+#include "Hud/InGameManager.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/Main_Z.h"
@@ -20,6 +22,23 @@ constexpr u32 PRESS_BIT_OTHER = 2;
 constexpr long BUTTON_B = 1;
 // The help line shows sentence 105, whose text is replaced by the chosen help sentence.
 constexpr s32 HELP_SENTENCE = 105;
+
+// The saving notice's HUD file, group and elements.
+const Name_Z& InfoInclude() { static const Name_Z n("INFO"); return n; }
+const Name_Z& InfoGroup() { static const Name_Z n("INFO_GRP"); return n; }
+const Name_Z& InfoText() { static const Name_Z n("INFO_TEXT"); return n; }
+const Name_Z& InfoBackground() { static const Name_Z n("INFO_BG"); return n; }
+
+InGameManager* LogicHud()
+{
+    ScriptManager_Z* sm = GetGameScriptManager();
+    return sm ? (InGameManager*)sm->m_InGameManager : nullptr;
+}
+
+InGameElement* InfoElement(InGameManager* hud, const Name_Z& element)
+{
+    return hud ? (InGameElement*)hud->FindNodeElementByName(InfoGroup(), element, InfoInclude()).GetPtr() : nullptr;
+}
 
 bool GenerationOn()
 {
@@ -285,13 +304,16 @@ void BaseLogicAgent_Z::SetInGameManager() { m_SelectInfos.Flush(); }
 
 void BaseLogicAgent_Z::ResetInGameManager()
 {
-    // waits for InGameManager::ResetInGame.
+    if (InGameManager* hud = LogicHud()) hud->ResetInGame();
     m_SelectInfos.Flush();
 }
 
-void BaseLogicAgent_Z::HideIngameDatas(char)
+void BaseLogicAgent_Z::HideIngameDatas(char hide)
 {
-    // waits for InGameManager::HideInGame and UnHideInGame.
+    InGameManager* hud = LogicHud();
+    if (!hud) return;
+    if (hide) hud->HideInGame();
+    else hud->UnHideInGame();
 }
 
 void BaseLogicAgent_Z::AddSelectInfo(const InGameElementHdl& element, ElementMethod method, long value,
@@ -354,7 +376,29 @@ void BaseLogicAgent_Z::SetHelpSentence(long index, f32)
 
 // ---- actions ----------------------------------------------------------------------------
 
-bool BaseLogicAgent_Z::ElementPressed(const InGameElementHdl&, u32) { return false; }
+namespace {
+
+// Both registered interactive instances answer; anything else never records a press.
+template <class Interactive> bool InteractivePressed(BaseObject_Z* o, u32 bit, bool& known)
+{
+    Interactive* e = dynamic_cast<Interactive*>(o);
+    if (!e) return false;
+    known = true;
+    if (!e->IsActive()) return false;
+    e->Update(0.0f, 0);
+    return (e->GetCursorState(0) & bit) != 0;
+}
+
+} // namespace
+
+bool BaseLogicAgent_Z::ElementPressed(const InGameElementHdl& element, u32 bit)
+{
+    BaseObject_Z* o = element.GetPtr();
+    bool known = false;
+    const bool pressed = InteractivePressed<InGameInteractiveObject>(o, bit, known);
+    if (known) return pressed;
+    return InteractivePressed<InGameInteractiveText>(o, bit, known);
+}
 
 void BaseLogicAgent_Z::ActionButtonDown(long button, long)
 {
@@ -408,22 +452,40 @@ void BaseLogicAgent_Z::BeginSaveMessage()
     if (MenuManager* menu = GetGameMenuManager()) menu->AutoSave();
     if (!m_bSavingNotice) return;      // the save failed and ended the notice
     m_SavedHelpText = m_HelpText;
-    ScriptManager_Z* sm = GetGameScriptManager();
-    // waits for InGameManager::HideInGame.
-    if (InGameManager* hud = sm ? (InGameManager*)sm->m_InGameManager : nullptr) hud->Activate();
-    // waits for InGameManager::FindNodeElementByName("INFO_GRP", "INFO_TEXT", "INFO"): no
-    // element is found, so the notice borrows no help text and shows nothing.
-    m_HelpText = InGameHUDTextHdl();
+    InGameManager* hud = LogicHud();
+    if (hud) {
+        hud->HideInGame();
+        hud->Activate();
+    }
+    // A missing "INFO_TEXT" (or one that is no text) leaves the notice without a text.
+    InGameHUDText* text = dynamic_cast<InGameHUDText*>(InfoElement(hud, InfoText()));
+    m_HelpText = text ? InGameHUDTextHdl(text->GetHandle()) : InGameHUDTextHdl();
     SetHelpSentence(m_HelpSentences.GetSize() - 1, FLT_MAX);
-    // waits for InGameManager::HideIncludeByName and HideGroupByName.
-    // The background "INFO_BG" is missing until then: it is neither shown nor hidden and the
-    // fade flag stays as it is.
+    if (!hud) return;
+    hud->HideIncludeByName(InfoInclude(), 0);
+    hud->HideGroupByName(InfoGroup(), 0, InfoInclude());
+    // The background stands in for the fade that was running: shown only then.
+    if (InGameElement* bg = InfoElement(hud, InfoBackground())) {
+        MenuManager* menu = GetGameMenuManager();
+        if (menu && menu->IsFadeRunning()) {
+            menu->SetFadeRunning(0);
+            bg->SetHidden(0);
+        } else {
+            bg->SetHidden(1);
+        }
+    }
 }
 
 void BaseLogicAgent_Z::EndSaveMessage(char launch)
 {
+    InGameManager* hud = LogicHud();
     // A missing "INFO_BG" counts as hidden: the fade flag is not set again.
-    // waits for InGameManager::HideGroupByName and HideIncludeByName.
+    if (InGameElement* bg = InfoElement(hud, InfoBackground()); bg && !bg->IsHidden())
+        if (MenuManager* menu = GetGameMenuManager()) menu->SetFadeRunning(1);
+    if (hud) {
+        hud->HideGroupByName(InfoGroup(), 1, InfoInclude());
+        hud->HideIncludeByName(InfoInclude(), 1);
+    }
     m_HelpText = m_SavedHelpText;
     m_bSaveOnExit = 0;
     m_bSavingNotice = 0;

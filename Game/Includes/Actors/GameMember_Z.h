@@ -6,6 +6,7 @@
 // (class registry, main heap).
 #pragma once
 #include "Agents/LodAgent_Z.h"
+#include "Actors/ParticlesForAgentInterface_Z.h"
 #include "Shell/CharacterDescription.h"
 
 HANDLE_CLASS_Z(GameMember_Z)
@@ -46,6 +47,7 @@ public:
     u8              GetGameMemberId() const         { return m_nMemberId; }
     s8              GetTeamId() const               { return m_nTeamId; }
     CharacterDescription* GetCharacterDesc() const  { return m_CharacterDesc; }
+    ParticlesForAgentInterface_Z& GetParticlesList() { return m_Particles; }
 
 protected:
     // The particle message just taken (32, 33 or 34) handed to the particle list.
@@ -53,6 +55,7 @@ protected:
     void            OnPlayerMenu();
 
     CharacterDescriptionHdl m_CharacterDesc;
+    ParticlesForAgentInterface_Z m_Particles;
     u8              m_nMemberId = NO_MEMBER;
     s8              m_nTeamId = -1;
 };

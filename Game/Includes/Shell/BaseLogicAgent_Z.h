@@ -150,9 +150,8 @@ public:
 
 protected:
     // Whether an interactive element recorded a press of the button with bit `bit` under
-    // cursor 0, after taking in the pointers' latest state.
-    // waits for InGameInteractive::IsActive, Update and the per-cursor state word: until
-    // then no element reports a press.
+    // cursor 0, after taking in the pointers' latest state; inactive elements and those that
+    // are not interactive never do.
     virtual bool    ElementPressed(const InGameElementHdl& element, u32 bit);
 
     Game_ZHdl       m_Game;

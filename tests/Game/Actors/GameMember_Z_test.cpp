@@ -7,6 +7,10 @@
 #include "GameWriters.h"
 #include "Core/BigFile_Z.h"
 #include "Geometry/Lod_Z.h"
+#include "Agents/GameObj_Z.h"
+#include "Agents/ParticlesAgent_Z.h"
+#include "Anim/AnimationManager_Z.h"
+#include "Anim/RegMessage_Z.h"
 #include "ABC_Message_Game.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -20,7 +24,11 @@ class TestMember : public GameMember_Z {
 public:
     static void InitClass() { GameMember_Z::InitClass(); DeclareClass<TestMember>({}); }
     Vec3f GetCurrentSpeed() override { return speed; }
-    void OnParticlesMsg() override { taken.push_back(GetLastMessageId()); }
+    void OnParticlesMsg() override
+    {
+        taken.push_back(GetLastMessageId());
+        GameMember_Z::OnParticlesMsg();
+    }
     Vec3f speed = Vec3f(0.0f, 0.0f, 0.0f);
     std::vector<int> taken;
 };
@@ -189,6 +197,58 @@ TEST(GameMember_Z, ParticleMessagesAreTakenWithAnIdInRange)
         m->Receive(c.id, BaseObject_ZHdl(), c.param);
         env.sm->Cycle(0.0f);
         EXPECT_EQ(m->taken.size(), c.taken ? 1u : 0u) << c.id << " " << c.param;
+    }
+}
+
+// Message 32 on a member starts a particle agent of the named effect on the message's
+// node; the same effect on the same node is replayed, never created twice.
+TEST(GameMember_Z, AParticleMessageStartsAParticleAgentOnTheNode)
+{
+    MemberEnv env;
+    // The animation manager holds the records the messages point at.
+    struct AnimGuard {
+        AnimGuard() { gData.m_pAnimationManager = new AnimationManager_Z; }
+        ~AnimGuard()
+        {
+            delete gData.m_pAnimationManager;
+            gData.m_pAnimationManager = nullptr;
+        }
+    };
+    ASSERT_EQ(gData.m_pAnimationManager, nullptr);
+    AnimGuard anim;
+    if (!env.sm->GetMainGame().IsValid()) {
+        ASSERT_TRUE(env.gm().AddGame(env.NewWorld("Main"), "Main", 1, 1, Name_Z("CameraAgent_Z")));
+    }
+    GameObj_ZHdl lib = env.New<GameObj_ZHdl>("GameObj", "Fx");
+    gData.m_pSystemDatas->AddObjectLib(lib);
+    Node_ZHdl model = env.New<Node_ZHdl>("Node", "SPARKS");
+    model->SetObject(env.Obj(OBJECT_PARTICLES, "SPARKS"));   // the agent takes its effect's name from it
+    model->InitNode();
+    lib->AddObject(model);
+    Node_ZHdl paw = env.New<Node_ZHdl>("Node", "PAW");
+    paw->InitNode();
+    s32 handle = -1;
+    RegMessage_Z* reg = gData.m_pAnimationManager->NewRegMessage(handle);
+    ASSERT_NE(reg, nullptr);
+    reg->m_Name = Name_Z("SPARKS");
+    reg->m_Node = paw;
+    TestMember* m = env.NewMember("Sparks");
+    ASSERT_NE(m, nullptr);
+    m->ActivateCategory(CATEGORY_PARTICLES);
+    for (int round = 0; round < 2; ++round) {
+        m->Receive(MSG_PARTICLES_START, BaseObject_ZHdl(), f32(handle));
+        env.sm->Cycle(0.0f);
+        ASSERT_EQ(m->GetParticlesList().GetNbParticles(), 1) << round;
+    }
+    ParticlesAgent_Z* p = m->GetParticlesList().GetParticles(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetParticlesName(), Name_Z("SPARKS"));
+    EXPECT_EQ(m->GetParticlesList().Find(Name_Z("SPARKS"), paw), 0);
+    // Pause and reset find the same agent and add none.
+    for (int id : {MSG_PARTICLES_PAUSE, MSG_PARTICLES_STOP}) {
+        m->Receive(id, BaseObject_ZHdl(), f32(handle));
+        env.sm->Cycle(0.0f);
+        EXPECT_EQ(m->GetParticlesList().GetNbParticles(), 1) << id;
     }
 }
 
