@@ -468,6 +468,9 @@ TEST(InGameManager, TextColourReachesTheTextsOfInteractiveOwnersOnly)
         ASSERT_NE(io, nullptr);
         io->SetClassName(Name_Z(c.recordedClass));
         InGameHUDTextHdl text(env.cm().NewObject(Name_Z("InGameHUDText"), Name_Z("LABEL")));
+        // A text keeps a colour only once built.
+        Node_ZHdl root = env.New<Node_ZHdl>("Node", "LabelRoot");
+        text->Create(root, HUDText());
         io->SetAttachedText(text, 1);
         io->SetAttachedText(text, 1);   // once only
         EXPECT_EQ(io->GetAttachedTexts().GetSize(), 1);
