@@ -1,6 +1,7 @@
 #include "Shell/BaseLogicAgent_Z.h"
 #include "Shell/ScriptManager_Z.h"
 #include "Shell/ScriptInputManager_Z.h"
+#include "Hud/InGameHUDText.h"
 #include "Hud/SentenceManager.h"
 #include "Hud/InGameInteractive.h"
 #include "Hud/InGameManager.h"
@@ -351,16 +352,17 @@ void BaseLogicAgent_Z::AddHelpSentence(const char* text)
     m_HelpSentences.Add(s);
 }
 
-void BaseLogicAgent_Z::SetHelpSentence(long index, f32)
+void BaseLogicAgent_Z::SetHelpSentence(long index, f32 time)
 {
     if (!m_HelpText.IsValid()) return;
+    InGameHUDText* help = m_HelpText;
     ScriptManager_Z* sm = GetGameScriptManager();
     SentenceManager* sentences = sm ? (SentenceManager*)sm->GetSentenceManager() : nullptr;
     String_Z<1024> text;
     if (index == -1) {
         if (gData.m_pScriptManager) gData.m_pScriptManager->FlushEveryTimedMessage(MSG_SOUND_END);
         if (m_nDefaultHelpSentence == -1) {
-            // waits for InGameHUDText::ChangeTextID(0).
+            help->ChangeTextID(0);      // the blank text
             return;
         }
         if (sentences) {
@@ -371,7 +373,8 @@ void BaseLogicAgent_Z::SetHelpSentence(long index, f32)
         text = m_HelpSentences[index];
         sentences->ChangeSentence(HELP_SENTENCE, text);
     }
-    // waits for InGameHUDText::ChangeTextID(105) and FitScrollOnScreen.
+    help->ChangeTextID(HELP_SENTENCE);
+    help->FitScrollOnScreen(time);
 }
 
 // ---- actions ----------------------------------------------------------------------------

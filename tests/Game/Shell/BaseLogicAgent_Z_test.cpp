@@ -1,6 +1,7 @@
 // The logic agent base: the button dispatch, callback tables, pause, player set-up and the
 // saving notice with the launch it holds.
 #include "Support/LogicTestEnv.h"
+#include "Hud/InGameHUDText.h"
 #include "Shell/BaseLogicAgent_Z.h"
 #include "Services/CursorManager_Z.h"
 #include "Services/InputPlatForm_Z.h"
@@ -407,6 +408,10 @@ TEST(BaseLogicAgent_Z, TheSavingNoticeShowsTheInfoScreenAndPutsTheHudBack)
         EXPECT_TRUE(env.hud->IsActive());
         EXPECT_TRUE(env.IncludeShown("INFO"));
         EXPECT_FALSE(text->IsHidden());
+        // It shows the help sentence 105, which now holds the last help text (the saving one).
+        InGameHUDText* shown = dynamic_cast<InGameHUDText*>(text);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetTextID(), 105);
         EXPECT_EQ(bg->IsHidden(), fading ? 0 : 1) << fading;
         EXPECT_FALSE(env.menu().IsFadeRunning());   // the background took it over
         env.logic().EndSaveMessage(0);
