@@ -5,7 +5,11 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Render/InGameOrthoObjects_Z.h"
 #include "Render/Node_Z.h"
+#include "Render/Renderer_Z.h"
+#include "Render/Viewport_Z.h"
+#include <cfloat>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -19,6 +23,41 @@ int InGameElement::MarkHandles()
     if (!BaseObject_Z::MarkHandles()) return 0;
     if (BaseObject_Z* n = m_Node.GetPtr()) n->MarkHandles();
     return 1;
+}
+
+void InGameElement::SetScreenBox(InGameOrthoObjects_Z* layer, const Mat4x4& m, const Vec3f* corners, int count)
+{
+    Renderer_Z* r = gData.m_pRenderer;
+    if (!r) return;
+    long vx = 0, vy = 0, vw = 0, vh = 0;
+    if (Viewport_Z* vp = r->GetViewport(Renderer_Z::OVERLAY_VIEWPORT)) vp->GetPosAndSize(vx, vy, vw, vh);
+    if (vw <= 0 || vh <= 0) {
+        vx = vy = 0;
+        vw = r->GetScreenWidth();
+        vh = r->GetScreenHeight();
+    }
+    if (vw <= 0 || vh <= 0) return;
+    const long cx = (2 * vx + vw) / 2, cy = (2 * vy + vh) / 2;
+    long x0 = vx, y0 = vy, x1 = vx + vw, y1 = vy + vh;
+    if (layer) layer->GetPosAndSize(x0, y0, x1, y1);
+    const long lw = x1 - x0, lh = y1 - y0;
+    const long ox = x0 + lw / 2 - cx, oy = y0 + lh / 2 - cy;
+    const f32 k = f32(lw) / f32(vw);
+    f32 bx0 = FLT_MAX, bx1 = -FLT_MAX, by0 = FLT_MAX, by1 = -FLT_MAX;
+    for (int c = 0; c < count; ++c) {
+        const Vec3f& t = corners[c];
+        if (t.x < bx0) bx0 = t.x;
+        if (t.x > bx1) bx1 = t.x;
+        if (t.y < by0) by0 = t.y;
+        if (t.y > by1) by1 = t.y;
+    }
+    const f32 a = r->GetAspectRatio();
+    const f32 X = f32(vx) + (m.m[3][0] + 0.5f) * f32(vw - vx);
+    const f32 Y = f32(vy) + (0.5f - a * m.m[3][1]) * f32(vh - vy);
+    m_BoxLeft = f32(ox) + k * (X - f32(cx) + bx0 * f32(vw));
+    m_BoxRight = f32(ox) + k * (X - f32(cx) + bx1 * f32(vw));
+    m_BoxTop = f32(oy) + k * (Y - f32(cy) - a * by1 * f32(vh));
+    m_BoxBottom = f32(oy) + k * (Y - f32(cy) - a * by0 * f32(vh));
 }
 
 char ClassInheritsFrom(const Name_Z& className, const Name_Z& baseName)

@@ -209,47 +209,18 @@ void InGameHUDObject::SetScale(const Vec3f& s, char refresh)
 void InGameHUDObject::Compute2DBBox()
 {
     Node_Z* n = m_Node;
-    Renderer_Z* r = gData.m_pRenderer;
-    if (!n || !r || !n->GetWorldMatrix()) return;
-    long vx = 0, vy = 0, vw = 0, vh = 0;
-    if (Viewport_Z* vp = r->GetViewport(Renderer_Z::OVERLAY_VIEWPORT)) vp->GetPosAndSize(vx, vy, vw, vh);
-    if (vw <= 0 || vh <= 0) {
-        vx = vy = 0;
-        vw = r->GetScreenWidth();
-        vh = r->GetScreenHeight();
-    }
-    if (vw <= 0 || vh <= 0) return;
-    const long cx = (2 * vx + vw) / 2, cy = (2 * vy + vh) / 2;
-    long x0 = vx, y0 = vy, x1 = vx + vw, y1 = vy + vh;
-    if (InGameOrthoObjects_Z* layer = m_Layer) layer->GetPosAndSize(x0, y0, x1, y1);
-    const long lw = x1 - x0, lh = y1 - y0;
-    const long ox = x0 + lw / 2 - cx, oy = y0 + lh / 2 - cy;
-    const f32 k = f32(lw) / f32(vw);
-
+    if (!n || !gData.m_pRenderer || !n->GetWorldMatrix()) return;
     const Mat4x4& m = *n->GetWorldMatrix();
     const Vec3f& own = n->GetScale();
     const f32 sx = own.x < 0.0f ? -RowLength(m, 0) : RowLength(m, 0);
     const f32 sy = own.y < 0.0f ? -RowLength(m, 1) : RowLength(m, 1);
     const f32 sz = own.z < 0.0f ? -RowLength(m, 2) : RowLength(m, 2);
     const Quat q = m_BaseRotation * GetRotation();
-    f32 bx0 = FLT_MAX, bx1 = -FLT_MAX, by0 = FLT_MAX, by1 = -FLT_MAX;
-    for (int c = 0; c < 8; ++c) {
-        const Vec3f p(sx * (c & 1 ? m_Min.x + m_Size.x : m_Min.x), sy * (c & 2 ? m_Min.y + m_Size.y : m_Min.y),
-                      sz * (c & 4 ? m_Min.z + m_Size.z : m_Min.z));
-        const Vec3f t = q * p;
-        if (t.x < bx0) bx0 = t.x;
-        if (t.x > bx1) bx1 = t.x;
-        if (t.y < by0) by0 = t.y;
-        if (t.y > by1) by1 = t.y;
-    }
-    const f32 a = Aspect();
-    const f32 px = m.m[3][0], py = m.m[3][1];
-    const f32 X = f32(vx) + (px + 0.5f) * f32(vw - vx);
-    const f32 Y = f32(vy) + (0.5f - a * py) * f32(vh - vy);
-    m_BoxLeft = f32(ox) + k * (X - f32(cx) + bx0 * f32(vw));
-    m_BoxRight = f32(ox) + k * (X - f32(cx) + bx1 * f32(vw));
-    m_BoxTop = f32(oy) + k * (Y - f32(cy) - a * by1 * f32(vh));
-    m_BoxBottom = f32(oy) + k * (Y - f32(cy) - a * by0 * f32(vh));
+    Vec3f corners[8];
+    for (int c = 0; c < 8; ++c)
+        corners[c] = q * Vec3f(sx * (c & 1 ? m_Min.x + m_Size.x : m_Min.x), sy * (c & 2 ? m_Min.y + m_Size.y : m_Min.y),
+                               sz * (c & 4 ? m_Min.z + m_Size.z : m_Min.z));
+    SetScreenBox(m_Layer, m, corners, 8);
 }
 
 void InGameHUDObject::Destroy()

@@ -9,6 +9,8 @@
 #include "Render/Node_ZHdl.h"
 #include "Hud/InGameFile.h"
 
+class InGameOrthoObjects_Z;
+
 HANDLE_CLASS_Z(InGameElement)
 
 class InGameElement : public BaseObject_Z {
@@ -55,6 +57,10 @@ public:
     f32             GetBoxBottom() const            { return m_BoxBottom; }
 
 protected:
+    // Sets the screen box from the node's world position and the element's corners (already
+    // scaled and turned), placed in the overlay viewport and scaled into the layer's rectangle.
+    void            SetScreenBox(InGameOrthoObjects_Z* layer, const Mat4x4& world, const Vec3f* corners, int count);
+
     Vec3f           m_Size{0.0f, 0.0f, 0.0f};
     Vec3f           m_Center{0.0f, 0.0f, 0.0f};
     Vec3f           m_Min{0.0f, 0.0f, 0.0f};
