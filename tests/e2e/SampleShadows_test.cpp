@@ -145,8 +145,77 @@ TEST_F(SampleShadows, InThePlainRunTheCrateFindsTheHillBelowIt)
     EXPECT_GE(data->GetReceiverElements().GetSize(), 2);
     Bitmap_Z* b = data->GetShadowBitmap();
     ASSERT_TRUE(b && b->GetPixels());
-    EXPECT_EQ(Alpha(*b, 64, 40), 255);
+    EXPECT_EQ(Alpha(*b, 64, 64), 255);
     EXPECT_EQ(Alpha(*b, 4, 4), 0);
+    // The hill's light, which the crate takes over from the ground under it, comes from
+    // behind the crate on the right: the silhouette leans left (toward smaller x) and toward
+    // the camera (larger z, lower rows), past the crate's own square (about 31 to 97).
+    int x0 = 128, y1 = -1;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (Alpha(*b, x, y) == 255) x0 = std::min(x0, x), y1 = std::max(y1, y);
+    EXPECT_LT(x0, 20);
+    EXPECT_GT(y1, 100);
+}
+
+namespace {
+
+// Pixels of the hill left of the crate's foot in the first view (rows 240 to 279, x 96 to
+// 199) darker by more than 45 over the three channels than the mean of their row's hill
+// further left (x 30 to 89, clear of shadows and of the HUD's button, which starts at row
+// 313); and the box they span.
+struct Darkened {
+    int count = 0, x0 = 640, x1 = -1, y0 = 480, y1 = -1;
+};
+Darkened DarkLeftOfTheCrate(const PommetPicture& p, int yMin = 240, int yMax = 280)
+{
+    Darkened d;
+    for (int y = yMin; y < yMax; ++y) {
+        int sum = 0;
+        for (int x = 30; x < 90; ++x) sum += p.At(u32(x), u32(y))[0] + p.At(u32(x), u32(y))[1] + p.At(u32(x), u32(y))[2];
+        const int around = sum / 60;
+        for (int x = 96; x < 200; ++x) {
+            const u8* q = p.At(u32(x), u32(y));
+            if (q[0] + q[1] + q[2] + 45 >= around) continue;
+            ++d.count;
+            d.x0 = std::min(d.x0, x), d.x1 = std::max(d.x1, x), d.y0 = std::min(d.y0, y), d.y1 = std::max(d.y1, y);
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+// The plain run's first view: the crate's projected shadow darkens the hill at the left of
+// its foot, where the hill's light (from behind the crate, on the right) throws it, on the
+// hill's patches under the crate; the hill around it and in front of the patches' border
+// keeps its shade.
+TEST(SampleShadowsE2E, TheCratesShadowDarkensTheHillLeftOfItsFoot)
+{
+    const std::filesystem::path dir = testing::TempDir() + "pommet_crate_shadow_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path shot = dir / "f20.png";
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --exec 'StopMUsic SampleMusic' --screenshot 20:" + shot.string(), 300), 0);
+    PommetPicture p;
+    ASSERT_TRUE(p.Read(shot));
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(p.w, 640u);
+    ASSERT_EQ(p.h, 480u);
+    const Darkened shadow = DarkLeftOfTheCrate(p);
+    // Some 70 x 20 pixels of ground at the crate's left, up to its foot (x 200, row 275).
+    EXPECT_GT(shadow.count, 700);
+    EXPECT_GT(shadow.x1, 185);
+    EXPECT_LT(shadow.x0, 150);
+    EXPECT_GE(shadow.y0, 245);
+    EXPECT_LE(shadow.y1, 277);
+    // Half as bright as the hill beside it, or darker, and still the hill's colour: not black.
+    const u8* in = p.At(170, 265);
+    const u8* out = p.At(60, 265);
+    EXPECT_LT(2 * (in[0] + in[1] + in[2]), out[0] + out[1] + out[2]);
+    EXPECT_GT(in[0] + in[1] + in[2], 30);
+    // In front of the receiving patches (from row 278 down) nothing is darkened.
+    EXPECT_EQ(DarkLeftOfTheCrate(p, 279, 310).count, 0);
 }
 
 namespace {
@@ -226,6 +295,40 @@ std::vector<u8> Shown()
 }
 
 } // namespace
+
+// The darkening left of the crate's foot is the crate's shadow: with the crate's shadow
+// vetoed (node flag "no shadow") the next frame shows the hill there as bright as beside it,
+// and nothing else in that part of the picture changes but for the darkening.
+TEST_F(SampleShadows, WithoutItsShadowTheHillLeftOfTheCrateKeepsItsShade)
+{
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    for (int i = 0; i < 20; ++i) Frame();
+    World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
+    ASSERT_NE(w, nullptr);
+    Node_Z* crate = w->GetNodeByName(Name_Z("SampleCrate"));
+    ASSERT_NE(crate, nullptr);
+    PommetPicture with, without;
+    with.rgb = Shown();
+    crate->SetFlags(crate->GetFlags() | NODE_NO_SHADOW);
+    Frame();
+    without.rgb = Shown();
+    ASSERT_FALSE(with.rgb.empty() || without.rgb.empty());
+    with.w = without.w = 640;
+    with.h = without.h = 480;
+    EXPECT_GT(DarkLeftOfTheCrate(with).count, 700);
+    EXPECT_EQ(DarkLeftOfTheCrate(without).count, 0);
+    int lighter = 0, darker = 0;
+    for (u32 y = 240; y < 280; ++y)
+        for (u32 x = 30; x < 200; ++x) {
+            const int d = (with.At(x, y)[0] + with.At(x, y)[1] + with.At(x, y)[2]) -
+                          (without.At(x, y)[0] + without.At(x, y)[1] + without.At(x, y)[2]);
+            lighter += d > 6;
+            darker += d < -45;
+        }
+    EXPECT_EQ(lighter, 0);
+    EXPECT_GT(darker, 700);
+}
 
 // The sprite set riding the platform: once the platform is in view at the right (above the
 // placed dog, over the ground the lamp lights), its three yellow sprites face the camera,

@@ -74,13 +74,32 @@ void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, Sample
         MakeHeightSurface(HILL_NX, HILL_NZ, HILL_CELL, HILL_X0, HILL_Z0, "SampleHillAnim", HillHeight, HillColour);
     WriteSurface(record("Surface", "SampleHillSurface"), "SampleHillSurface", hill);
 
+    // The hill's own light, handed to what stands on it by the movers' light takeover: no
+    // colour and no ambient (the hill and those on it look as under the default light), its
+    // direction, from behind the crate on the right and above, tilts their projected shadows
+    // toward the first view's camera, onto the hill in front of the crate.
+    ObjectHeadRecord sunHead;
+    sunHead.kind = 13;
+    sunHead.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
+    sunHead.sphere = {{0.0f, 0.0f, 1.0f}, 1.0f};
+    LightRecord sun;
+    sun.color = {0.0f, 0.0f, 0.0f};
+    sun.rotation = {0.5994653f, -0.5865285f, 0.5446336f, 0.0f};
+    sun.direction = {0.6529778f, 0.7032069f, -0.2812828f};
+    WriteLight(record("Light", "SampleHillSunLight"), "SampleHillSunLight", sunHead, sun);
+
     const SceneVec3 hillAt{0.0f, 0.0f, 0.0f};
     NodeRecord hillNode = NodeAt(hillAt, "SampleHillSurface");
-    // The fog reaches the nodes under its own: the hill hangs under the fog's node.
-    hillNode.father = "SampleHillFogNode";
+    // The fog reaches the nodes under its own, the light those under its own: the hill hangs
+    // under the light's node, which hangs under the fog's.
+    hillNode.father = "SampleHillSun";
+    NodeRecord sunNode = NodeAt(hillAt, "SampleHillSunLight");
+    sunNode.father = "SampleHillFogNode";
+    sunNode.flags = 0;
+    sunNode.headSon = "SampleHill";
     NodeRecord fogNode = NodeAt(hillAt, "SampleHillFog");
     fogNode.flags = 0;
-    fogNode.headSon = "SampleHill";
+    fogNode.headSon = "SampleHillSun";
     hillNode.data.className = "SurfaceDatas";
     hillNode.data.objectName = "SampleHillData";
     SurfaceDatasRecord data;
@@ -140,6 +159,7 @@ void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, Sample
     fogNode.nextBrother = "SampleFountain";
     fountainNode.prevBrother = "SampleHillFogNode";
     nodes.push_back({"SampleHillFogNode", fogNode});
+    nodes.push_back({"SampleHillSun", sunNode});
     nodes.push_back({"SampleHill", hillNode});
     nodes.push_back({"SampleFountain", fountainNode});
 }

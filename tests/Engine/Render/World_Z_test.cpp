@@ -72,7 +72,7 @@ void TreeText(Node_Z* n, int depth, std::string& out)
                                         "SampleMarker",     "SamplePath",   "SampleGraphPoint",
                                         "SampleHidden",     "SampleSlab",   "SampleCrate", "SampleDog",
                                         "SampleSlope",      "SampleWall",   "Plot1",       "Start_Base",
-                                        "SamplePlatform",   "SampleSprites", "SampleHillFogNode", "SampleHill", "SampleFountain",
+                                        "SamplePlatform",   "SampleSprites", "SampleHillFogNode", "SampleHillSun", "SampleHill", "SampleFountain",
                                         "SampleBreakable"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
@@ -427,7 +427,7 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n  SamplePath\n"
                     "  SampleGraphPoint\n  SampleHidden\n  SampleSlab\n  SampleCrate\n  SampleDog\n"
                     "  SampleSlope\n  SampleWall\n  Plot1\n  Start_Base\n  SamplePlatform\n    SampleSprites\n  SampleHillFogNode\n"
-                    "    SampleHill\n  SampleFountain\n  SampleBreakable\n");
+                    "    SampleHillSun\n      SampleHill\n  SampleFountain\n  SampleBreakable\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
     Node_ZHdl lamp = w->GetNodeByName(Name_Z("SampleLamp"));
