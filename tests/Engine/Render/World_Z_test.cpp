@@ -451,10 +451,15 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     for (s32 i = 0; i < 2; ++i) trigged |= w->GetCollisionGrid().GetZoneNode(i) == (Node_Z*)trigger;
     EXPECT_TRUE(trigged);
 
-    // The first update hands the default light down; the sun node lights nothing below it.
+    // The first update hands the default light down; the sun node lights nothing below it,
+    // the hill's light node lights the hill under it.
     w->Update(1.0f / 60.0f);
     Light_Z* def = gData.m_pSystemDatas->GetDefaultLight();
-    for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ((Light_Z*)n->GetLight(), def);
+    Node_ZHdl hillSun = w->GetNodeByName(Name_Z("SampleHillSun"));
+    ASSERT_TRUE(hillSun.IsValid());
+    for (Node_ZHdl& n : w->GetNodeList())
+        EXPECT_EQ((Light_Z*)n->GetLight(),
+                  n->GetName() == Name_Z("SampleHill") ? (Light_Z*)hillSun->GetObject().GetPtr() : def);
 
     // Moving the lamp re-files it from the entries the file gave it.
     lamp->SetTranslation(Vec3f(-6.0f, 1.0f, -6.0f));
