@@ -395,4 +395,54 @@ TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
     EXPECT_EQ(with.triangles, without.triangles + 2);
 }
 
+// Over the hill: when the platform passes left of the crate, the ground under the sprites is
+// the hill's flat rim, in view between the player dog and the crate; handed that ground, the
+// sprites' square darkens the hill there, and only there. (On the mound the probe's hit, on
+// the patches' collision grid, lies about 0.016 below the drawn patches, under the square's
+// lift of 0.001: the hill hides the square.)
+TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
+{
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
+    ASSERT_NE(w, nullptr);
+    Node_Z* sprites = w->GetNodeByName(Name_Z("SampleSprites"));
+    ASSERT_NE(sprites, nullptr);
+    for (int i = 0; i < 900 && !(sprites->GetWorldTranslation().x > -1.2f && sprites->GetWorldTranslation().x < -1.0f); ++i)
+        Frame();
+    const Vec3f from = sprites->GetWorldTranslation();
+    ASSERT_LT(from.x, -1.0f);
+    ColLineResult_Z hit = EmptyLineResult();
+    ASSERT_TRUE(w->GetCollisionLines(Segment_Z(from, Vec3f(0.0f, -1.0f, 0.0f), 10.0f), hit,
+                                     ColFlagHigh(COLFLAG_HI_MESH) | 0x2, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN));
+    ASSERT_EQ(hit.m_pNode, (Node_Z*)w->GetNodeByName(Name_Z("SampleHill")));
+    EXPECT_NEAR(hit.m_Point.y, 0.01f, 1e-4f);
+    Node_Z* camera = gData.m_pRenderer->GetViewport(0)->GetCamera();
+    ASSERT_TRUE(camera && camera->GetInverseWorldMatrix());
+    ScreenRect at;
+    ASSERT_TRUE(SphereOnScreen(*camera->GetInverseWorldMatrix(), Viewport_Z::GetCameraFov(Viewport_Z::GetCameraObject(camera)),
+                               hit.m_Point, 0.0f, at));
+    ASSERT_TRUE(at.x0 > 120 && at.x0 < 195 && at.y0 > 200 && at.y0 < 240) << at.x0 << "," << at.y0;
+    sprites->GetObjectDatas()->SetShadowData(sprites, from, hit, 0.0f);
+    Frame();
+    const std::vector<u8> shaded = Shown();
+    sprites->SetFlags(sprites->GetFlags() & ~NODE_CAST_SHADOW);
+    Frame();
+    const std::vector<u8> lit = Shown();
+    ASSERT_FALSE(shaded.empty() || lit.empty());
+    int darker = 0, lighter = 0, far = 0;
+    for (int y = 150; y < 310; ++y)
+        for (int x = 0; x < 640; ++x) {
+            int d = 0;
+            for (size_t c = 0; c < 3; ++c) d += int(lit[(size_t(y) * 640 + size_t(x)) * 3 + c]) - shaded[(size_t(y) * 640 + size_t(x)) * 3 + c];
+            const bool near = std::abs(x - at.x0) <= 30 && std::abs(y - at.y0) <= 8;
+            darker += near && d > 20;
+            lighter += d < -6;
+            far += !near && d > 6;
+        }
+    EXPECT_GT(darker, 40);
+    EXPECT_EQ(lighter, 0);
+    EXPECT_EQ(far, 0);
+}
+
 } // namespace SampleShadows_testSuite
