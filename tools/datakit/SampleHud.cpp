@@ -77,9 +77,10 @@ HudFileRecord HubLayout(float buttonX)
     HudTextRecord title;
     title.element = "TITLE";
     title.textId = 2;
-    title.position = {0.5f, 0.9f, 0.0f};
-    title.scale = {0.035f, 0.035f, 0.035f};
+    title.position = {0.5f, 0.88f, 0.0f};
+    title.scale = {0.045f, 0.045f, 0.045f};
     title.hAlign = 1;
+    title.vAlign = 5;   // on its baseline: accents above the capitals do not move the line
     title.color = {0.9f, 0.15f, 0.1f};
     HudTextRecord count;
     count.element = "COUNT";
