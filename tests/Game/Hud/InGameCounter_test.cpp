@@ -2,7 +2,10 @@
 // gauges swap borrowed digit meshes between fixed places, blank leading zeros and give every
 // digit back.
 #include "Support/ShellTestEnv.h"
+#include "HudWriters.h"
 #include "Agents/GameObj_Z.h"
+#include "Core/Console_Z.h"
+#include "Core/LoadBounds_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/Mesh_Z.h"
 #include "Hud/DigitNodeSA.h"
@@ -394,6 +397,69 @@ TEST(InGamePercent, ShowsThreeDigitsAndThePercentSignRightAligned)
         if (InGameHUDText* p = t) p->Destroy();
     env.made.clear();
     EXPECT_EQ(env.Lent(), 0);
+}
+
+// ------------------------------------------------------------------ from a layout file
+
+// The HUD manager makes each number element of a layout by its class; the project's test
+// commands set a counter and start a timer found by group and element.
+TEST(InGameCounter, LayoutRecordsMakeNumbersThatTheTestCommandsDrive)
+{
+    CounterEnv env;
+    HudFileRecord f;
+    HudGroupRecord g;
+    g.name = "NUMBERS";
+    for (const char* cls : {"InGameCounter", "InGameTimer", "InGamePercent"}) {
+        HudTextRecord t;
+        t.element = cls;
+        t.className = cls;
+        t.length = 4;
+        t.hAlign = 2;
+        g.texts.push_back(t);
+    }
+    f.groups.push_back(g);
+    InGameFileHdl file = env.New<InGameFileHdl>("InGameFile", "DB:>HUD>Numbers.hud");
+    PayloadWriter w;
+    WriteHudFile(w, "DB:>HUD>Numbers.hud", f);
+    std::vector<uint8_t> bytes = w.Data();
+    void* cursor = bytes.data();
+    {
+        LoadBounds_Z bounds(bytes.data(), bytes.size());
+        file->Load(&cursor);
+    }
+    InGameManager& hud = env.hud();
+    hud.AddHUDFile("Numbers.hud", file);
+    hud.InitInGame("Numbers", 1);
+    auto find = [&](const char* e) { return hud.FindNodeElementByName(Name_Z("NUMBERS"), Name_Z(e), Name_Z()).GetPtr(); };
+    InGameCounter* counter = dynamic_cast<InGameCounter*>(find("InGameCounter"));
+    InGameTimer* timer = dynamic_cast<InGameTimer*>(find("InGameTimer"));
+    InGamePercent* gauge = dynamic_cast<InGamePercent*>(find("InGamePercent"));
+    ASSERT_TRUE(counter && timer && gauge);
+    EXPECT_EQ(counter->GetLength(), 4);
+    EXPECT_EQ(env.Shown(*counter), "   0");
+    EXPECT_EQ(env.Shown(*timer), "    0");
+    EXPECT_EQ(env.Shown(*gauge), "  0%");
+
+    Console_Z& console = *gData.m_pConsole;
+    EXPECT_TRUE(console.InterpCommand("HudSetValue NUMBERS InGameCounter 1234"));
+    EXPECT_TRUE(console.InterpCommand("HudSetValue NUMBERS InGamePercent 42"));
+    EXPECT_TRUE(console.InterpCommand("HudStartTimer NUMBERS InGameTimer 100 1"));
+    hud.Update(0.5f);
+    EXPECT_EQ(env.Shown(*counter), "1234");
+    EXPECT_EQ(env.Shown(*gauge), " 42%");
+    EXPECT_TRUE(timer->IsRunning());
+    EXPECT_EQ(env.Shown(*timer), " 1:39");
+    // Unknown elements and elements of another kind are reported, nothing is changed.
+    EXPECT_TRUE(console.InterpCommand("HudSetValue NUMBERS NOTHERE 5"));
+    EXPECT_TRUE(console.InterpCommand("HudStartTimer NUMBERS InGameCounter 5 0"));
+    console.InterpCommand("HudSetValue NUMBERS");   // too few arguments: its usage
+    hud.Update(0.5f);
+    EXPECT_EQ(env.Shown(*counter), "1234");
+    // A second build frees the cache's nodes again and lends the new places theirs.
+    hud.ResetInGame();
+    hud.InitInGame("Numbers", 1);
+    EXPECT_EQ(env.Lent(), 4 + 4 + 3);
+    hud.ResetInGame();
 }
 
 } // namespace InGameCounter_testSuite
