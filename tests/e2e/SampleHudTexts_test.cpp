@@ -6,6 +6,7 @@
 #include "Support/PommetRun.h"
 #include "Host.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -17,6 +17,8 @@
 #include "Render/Light_Z.h"
 #include "Render/Node_Z.h"
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
