@@ -1,11 +1,15 @@
 // Glyph nodes for a 40-character text: taken from the font manager's warm cache and given
-// back, against cloning each glyph node anew and deleting it (a cold cache).
+// back, against cloning each glyph node anew and deleting it (a cold cache); and a running
+// HUD timer's Update per frame (a digit swap once a second, from the HUD manager's cache).
 #include "BenchRatio.h"
+#include "Support/ShellTestEnv.h"
 #include "Agents/GameObj_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/Mesh_Z.h"
 #include "Hud/FontManager.h"
+#include "Hud/InGameManager.h"
+#include "Hud/InGameTimer.h"
 #include "Render/Node_Z.h"
 #include "Shell/MainGame_Z.h"
 #include "Support/TestEngine.h"
@@ -18,12 +22,13 @@ namespace {
 const char kText[] = "Find the key then go home 0123456789 abc";
 static_assert(sizeof(kText) - 1 == 40, "a 40-character text");
 
-// The font manager with a glyph library of every letter and digit, registered.
-FontManager& Font()
+// The game's shell (script manager, font and HUD managers) with a glyph library of every named
+// code, registered; the HUD manager's digit cache filled. Kept for the whole run.
+ShellTestEnv& Shell()
 {
-    static FontManager* font = [] {
-        StartQuietEngine({.scene = true, .game = GetMainGameHooks()});
-        ClassManager_Z& cm = *gData.m_pClassManager;
+    static ShellTestEnv* env = [] {
+        auto* e = new ShellTestEnv;
+        ClassManager_Z& cm = e->cm();
         GameObj_ZHdl lib(cm.NewObject(Name_Z("GameObj"), Name_Z("DB:>BenchFont.TGAMEOBJ")));
         for (int code = 0; code < FontManager::NB_CHARS; ++code) {
             char name[FontManager::NAME_SIZE];
@@ -36,14 +41,14 @@ FontManager& Font()
             lib->AddObject(node);
         }
         gData.m_pSystemDatas->AddObjectLib(lib);
-        FontManagerHdl h(cm.NewObject(Name_Z("FontManager"), Name_Z("BenchFont")));
-        cm.AddCount(h, 1);   // kept for the whole run
-        FontManager* f = h;
-        f->RegisterFont();
-        return f;
+        ((FontManager*)e->sm->GetFontManager().GetPtr())->RegisterFont();
+        ((InGameManager*)e->sm->m_InGameManager)->GetDigitNodes().InitDigits();
+        return e;
     }();
-    return *font;
+    return *env;
 }
+
+FontManager& Font() { return *(FontManager*)Shell().sm->GetFontManager().GetPtr(); }
 
 void BM_Text40_WarmCache(benchmark::State& state)
 {
@@ -72,10 +77,37 @@ void BM_Text40_ColdClone(benchmark::State& state)
     }
 }
 
+// One frame of a running timer (1/60 s): mostly nothing to show, a digit swap once a second.
+void BM_TimerUpdate_PerFrame(benchmark::State& state)
+{
+    ShellTestEnv& env = Shell();
+    InGameManager* hud = env.sm->m_InGameManager;
+    Node_ZHdl root = env.New<Node_ZHdl>("Node", "BenchHudRoot");
+    root->InitNode();
+    HUDText rec;
+    rec.m_ClassName = Name_Z("InGameTimer");
+    rec.m_ElementName = Name_Z("TIMER");
+    std::strcpy(rec.m_FontPrefix, "FONT_");
+    InGameHUDTextHdl h = hud->CreateText(root, rec, Name_Z("G"), Name_Z(""));
+    InGameTimer* timer = dynamic_cast<InGameTimer*>((InGameHUDText*)h);
+    if (!timer) {
+        state.SkipWithError("no timer");
+        return;
+    }
+    timer->SetTimer(0.0f, TIMER_UP);
+    timer->Start();
+    for (auto _ : state) {
+        timer->Update(1.0f / 60.0f, 0);
+        if (timer->GetValue() >= InGameTimer::MAX_SHOWN) timer->SetTimer(0.0f, TIMER_UP);
+    }
+    timer->Destroy();
+}
+
 } // namespace
 
 BENCHMARK(BM_Text40_WarmCache);
 BENCHMARK(BM_Text40_ColdClone);
+BENCHMARK(BM_TimerUpdate_PerFrame);
 
 int main(int argc, char** argv)
 {

@@ -537,13 +537,13 @@ void InGameHUDText::Compute2DBBox()
 {
     Node_Z* n = m_Node;
     Node_Z* in = GetInnerNode();
-    if (!n || !in || !gData.m_pRenderer || !n->GetWorldMatrix()) return;
+    if (!n || !gData.m_pRenderer || !n->GetWorldMatrix()) return;
     const Mat4x4& m = *n->GetWorldMatrix();
     const Vec3f& own = n->GetScale();
     const f32 sx = own.x < 0.0f ? -RowLength(m, 0) : RowLength(m, 0);
     const f32 sy = own.y < 0.0f ? -RowLength(m, 1) : RowLength(m, 1);
     const f32 sz = own.z < 0.0f ? -RowLength(m, 2) : RowLength(m, 2);
-    const Vec3f p = in->GetTranslation() + m_Min;
+    const Vec3f p = (in ? in->GetTranslation() : Vec3f(0.0f, 0.0f, 0.0f)) + m_Min;
     const Quat q = GetRotation();
     // A flat box: the glyphs' front face.
     Vec3f corners[4];

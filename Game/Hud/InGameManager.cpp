@@ -109,6 +109,7 @@ int InGameManager::MarkHandles()
         MarkHeld(l.m_Node);
         MarkHeld(l.m_Light);
     }
+    m_DigitNodes.MarkHandles();
     return 1;
 }
 
@@ -156,7 +157,7 @@ void InGameManager::InitInGame(const char* name, long players)
     Activate();
     SetGroup(ACTIVABLE_GROUP_PAUSE);
     if (Viewport_Z* vp = Overlay()) vp->RegisterManip(ManipulatorDraw_ZHdl(GetHandle()));
-    // waits for DigitNodeSA::Init (the digit cache)
+    m_DigitNodes.InitDigits();
 
     ClassManager_Z* cm = gData.m_pClassManager;
     if (cm) {

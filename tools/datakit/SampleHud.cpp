@@ -1,6 +1,7 @@
 // The hub's HUD: a frame and a button in the object library "SampleHud" ("LoadObjectLib
 // SampleHud"), and the layouts "SampleHub.hud" (the button in the lower left corner) and
-// "SampleHub1.77.hud" (16:9 screens: the lower right corner), registered by "AddHUDFile".
+// "SampleHub1.77.hud" (16:9 screens: the lower right corner), registered by "AddHUDFile", with
+// a title, a counter and a timer at the top.
 #include "SampleParts.h"
 #include "AnimWriters.h"
 #include "GameWriters.h"
@@ -68,7 +69,34 @@ HudFileRecord HubLayout(float buttonX)
     button.scale = {0.12f, 0.12f, 0.12f};
     button.className = "InGameInteractiveObject";
     buttons.objects.push_back(button);
-    f.groups = {back, buttons};
+    // The title (sentence 2: "Welcome to the station!", French "Bienvenue \xE0 la gare !") at
+    // the top, a counter and a timer in the upper right corner; the hub's logic drives the
+    // numbers ("HudSetValue", "HudStartTimer" meanwhile).
+    HudGroupRecord texts;
+    texts.name = "HUB_TEXTS";
+    HudTextRecord title;
+    title.element = "TITLE";
+    title.textId = 2;
+    title.position = {0.5f, 0.88f, 0.0f};
+    title.scale = {0.045f, 0.045f, 0.045f};
+    title.hAlign = 1;
+    title.vAlign = 5;   // on its baseline: accents above the capitals do not move the line
+    title.color = {0.9f, 0.15f, 0.1f};
+    HudTextRecord count;
+    count.element = "COUNT";
+    count.className = "InGameCounter";
+    count.length = 3;
+    count.hAlign = 2;
+    count.position = {0.82f, 0.8f, 0.0f};
+    count.scale = {0.04f, 0.04f, 0.04f};
+    count.color = {0.1f, 0.1f, 0.6f};
+    HudTextRecord timer = count;
+    timer.element = "TIMER";
+    timer.className = "InGameTimer";
+    timer.length = 5;
+    timer.position = {0.82f, 0.72f, 0.0f};
+    texts.texts = {title, count, timer};
+    f.groups = {back, buttons, texts};
     return f;
 }
 

@@ -67,7 +67,8 @@ public:
     // Scrolls a text wider than the screen so that one pass takes seconds (-1: speed kept).
     void            FitScrollOnScreen(float seconds);
 
-    Node_ZHdl       GetInnerNode() const;
+    // The node the alignment and scrolling move; counters have none (their places stay put).
+    virtual Node_ZHdl GetInnerNode() const;
     const char*     GetShownChars() const           { return m_Shown; }
     s32             GetNbShownChars() const         { return m_nShown; }
     s32             GetNbLines() const              { return m_nLines; }

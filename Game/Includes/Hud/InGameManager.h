@@ -16,6 +16,7 @@
 #include "Hud/InGameInclude.h"
 #include "Hud/InGameHUDObject.h"
 #include "Hud/InGameHUDText.h"
+#include "Hud/DigitNodeSA.h"
 
 HANDLE_CLASS_Z(InGameManager)
 
@@ -95,6 +96,7 @@ public:
     DynArray_Z<LayerEntry, 8>& GetLayers()          { return m_Layers; }
     DynArray_Z<InGameIncludeHdl, 8>& GetIncludes()  { return m_Includes; }
     DynArray_Z<InGameLight, 8>& GetLights()         { return m_Lights; }
+    DigitNodeSA&    GetDigitNodes()                 { return m_DigitNodes; }   // counters' digits
     s32             GetNbHUDFiles() const           { return m_Files.GetSize(); }
     const InGameFileHdl& GetHUDFile(int i) const    { return m_Files[i].m_File; }
     const Name_Z&   GetHUDFileName(int i) const     { return m_Files[i].m_Name; }
@@ -110,6 +112,7 @@ private:
     DynArray_Z<FileEntry, 8> m_Files;
     DynArray_Z<InGameIncludeHdl, 8> m_Includes;
     DynArray_Z<InGameLight, 8> m_Lights;
+    DigitNodeSA     m_DigitNodes;
 };
 
 // The HUD manager of the game's script manager; null without one.
