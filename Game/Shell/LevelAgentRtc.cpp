@@ -508,8 +508,8 @@ void LevelAgent_Z::RtcAtChoice(const Name_Z& rtcName, long count)
         }
     }
     if (m_nChoiceRtc < 0) return;
+    m_nChoiceCount = s32(count);
     // waits for MissionLogicAgent_Z::MissionChoices: the answers are not shown yet.
-    (void)count;
     SetCursorPlayerContext(INPUT_CONTEXT_CURSOR);
     if (CursorManager_Z* cursors = gData.m_pCursorManager) {
         cursors->HideCursor(0, 0);

@@ -129,6 +129,7 @@ public:
     s32             GetCurrentRtc() const           { return m_nCurrentRtc; }
     s32             GetNextRtc() const              { return m_nNextRtc; }
     s32             GetChoiceRtc() const            { return m_nChoiceRtc; }
+    s32             GetChoiceCount() const          { return m_nChoiceCount; }   // answers of the pending choice
     u8              IsRtcLoaded() const             { return m_bRtcLoaded; }
     u8              IsRtcRequestPending() const     { return m_bRtcRequest; }
     u8              IsRtcSequenceMode() const       { return m_bRtcSequenceMode; }
@@ -171,6 +172,7 @@ private:
     s32             m_nCurrentRtc = -1;
     s32             m_nNextRtc = -1;
     s32             m_nChoiceRtc = -1;
+    s32             m_nChoiceCount = 0;
     char            m_szRtcResource[RTC_PATH_SIZE] = {};
     char            m_szRtcBigFile[RTC_PATH_SIZE] = {};
     u8              m_bRtcSequenceMode = 0;
