@@ -66,9 +66,13 @@ public:
         logicAgent = sm->NewAgent(Name_Z("RecLogic"), nullptr);
         sm->SetLogicAgent(BaseLogicAgent_ZHdl(logicAgent));
         world = NewWorld("Town");
-        EXPECT_TRUE(Run("SetGame Town 1"));
-        EXPECT_TRUE(Run("ActivateGame Town"));
-        if (gData.m_pLanguageManager) gData.m_pLanguageManager->SetCurLanguageId(1);
+        EXPECT_TRUE(gm().AddGame(world, "Town", 1, 1, Name_Z("CameraAgent_Z")));
+        EXPECT_TRUE(gm().ActivateGame(0));
+        if (!gData.m_pLanguageManager) {
+            languages = new LanguageManager_Z;
+            gData.m_pLanguageManager = languages;
+        }
+        gData.m_pLanguageManager->SetCurLanguageId(1);
         cm().SetBFPath("BigFiles\\", nullptr);
         cm().SetBFModes(1, 0);
     }
@@ -78,6 +82,10 @@ public:
         if (logicAgent.IsValid()) sm->RemoveAgent(logicAgent);
         logicAgent = ABC_AgentHdl();
         RecLogic::CleanClass();
+        if (languages) {
+            gData.m_pLanguageManager = nullptr;
+            delete languages;
+        }
     }
     RecLogic& logic() { return *static_cast<RecLogic*>(logicAgent.GetPtr()); }
     Game_Z* game() { return gm().GetGame(0); }
@@ -90,10 +98,14 @@ public:
             if (c == '\\') c = '/';
         const std::filesystem::path path = disc.Disc() / rel;
         std::filesystem::create_directories(path.parent_path());
+        // Resources are named with '>' for the path's '\\'.
+        std::string name = resource;
+        for (char& c : name)
+            if (c == '\\') c = '>';
         BigFileWriter file;
         PayloadWriter w;
-        ASSERT_TRUE(WriteRtc(w, resource, r));
-        ASSERT_TRUE(file.Add("Rtc", resource, w));
+        ASSERT_TRUE(WriteRtc(w, name, r));
+        ASSERT_TRUE(file.Add("Rtc", name, w));
         ASSERT_TRUE(file.Save(path.string()));
     }
     // A cut-scene resource made at once, outside any big file.
@@ -121,6 +133,7 @@ public:
                 if (f->IsActive()) f->Update(0.0f);
             }
         Frame();
+        if (World_Z* w = world) w->GetRoot()->Update();
         if (Game_Z* g = game())
             for (s32 i = 0; i < g->GetRtcSlots().GetSize(); ++i)
                 if (RtcAgent_Z* a = g->GetRtcSlots()[i])
@@ -139,6 +152,7 @@ public:
 
     ABC_AgentHdl logicAgent;
     World_ZHdl world;
+    LanguageManager_Z* languages = nullptr;
 };
 
 // ---------------------------------------------------------------- a level's cut-scene
@@ -172,8 +186,7 @@ TEST(LevelAgentRtc, ATalkCutSceneFadesOutLoadsItsLanguageFileHoldsAndEndsBlack)
     level.LoadAndStartRtc(13, 1, Node_ZHdl(), Name_Z("RtcAgent_Z"));
     EXPECT_STREQ(level.GetRtcResourcePath(), "DB:>10_Level\\00-TOWN\\RTC\\Kivox\\RTC_012_RTC.TRTC");
 
-    ASSERT_GE(env.TickUntil([&] { return level.GetCurrentRtc() >= 0; }), 0);
-    EXPECT_FALSE(env.Waiting());
+    ASSERT_GE(env.TickUntil([&] { return level.GetCurrentRtc() >= 0; }), 0) << env.console.Text();
     EXPECT_EQ(menu.GetFadeId(), 0) << "the fade in";
     EXPECT_EQ(menu.GetFadeDirection(), 1);
     EXPECT_TRUE(menu.IsRtcOn());
@@ -188,6 +201,7 @@ TEST(LevelAgentRtc, ATalkCutSceneFadesOutLoadsItsLanguageFileHoldsAndEndsBlack)
     EXPECT_NE(agent->GetPlayer()->GetFlags() & RtcPlayer_Z::PAUSED, 0);
     EXPECT_GE(level.GetCurrentRtc(), 0);
     EXPECT_EQ(env.logic().Count(MSG_RTC_END), 0);
+    EXPECT_FALSE(env.Waiting()) << "the console script went on once the file was in";
 
     ASSERT_GE(env.TickUntil([&] { return level.GetCurrentRtc() < 0; }), 0);
     env.Frames(30);
@@ -275,7 +289,9 @@ TEST(LevelAgentRtc, ASequenceOfThreeFreezesThePictureBetweenEntriesAndRunsItsScr
             ++betweenFrames;
             betweenThawed += (r.GetFlags() & frozen) == 0;
         }
-        EXPECT_EQ(env.TimesSaid("> Source End.tsc"), 0) << "not before the last entry has ended";
+        if (level.IsRtcSequenceRunning() || level.GetCurrentRtc() >= 0 || level.GetNextRtc() >= 0) {
+            EXPECT_EQ(env.TimesSaid("> Source End.tsc"), 0) << "not before the last entry has ended";
+        }
     }
     env.Frames(5);
     ASSERT_EQ(played.size(), 3u);
@@ -308,12 +324,20 @@ TEST(LevelAgentRtc, ChoiceBytesGiveAnswersAndOnlyZeroToThreeAnswer)
         // NOTE: a byte beyond the interned names is no answer (it read outside the table).
         {"the second beyond the table", u32(a) | 0x7Eu << 8 | 0xFFFF0000u, 1, false},
     };
+    env.cm().ReleaseExtFileNameId(a);
+    env.cm().ReleaseExtFileNameId(b);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RtcRecord r = Plain(1.0f);
-        r.global.keys = {At(6, {Msg(MSG_RTC_CHOICE, c.bytes)}), At(30, {Msg(MSG_RTC_LABEL, 0, "AnswerA")}),
+        MessageRecord choice = Msg(MSG_RTC_CHOICE);
+        choice.files = {"AnswerA", "AnswerB", "", ""};
+        r.global.keys = {At(6, {choice}), At(30, {Msg(MSG_RTC_LABEL, 0, "AnswerA")}),
                          At(48, {Msg(MSG_RTC_LABEL, 0, "AnswerB")})};
         Rtc_ZHdl rtc = env.MakeRtc("DB:>Ask_RTC.TRTC", r);
+        // The loader interns the names; the case's bytes replace what it packed.
+        auto& key = const_cast<KeyMessage_Z&>(rtc->GetGlobalTrack().GetKey(0));
+        ASSERT_EQ(key.m_Messages[0].m_Param, u32(a) | u32(b) << 8 | 0xFFFF0000u);
+        key.m_Messages[0].m_Param = c.bytes;
         const long slot = env.gm().AddRtc(0, rtc, Name_Z("BasicRtcAgent_Z"));
         ASSERT_GE(slot, 0);
         level.StartLoadedRtc(slot, 0, Node_ZHdl(), Name_Z("BasicRtcAgent_Z"));
@@ -407,6 +431,7 @@ public:
         lib = New<GameObj_ZHdl>("GameObj", "CapLib");
         gData.m_pSystemDatas->AddObjectLib(lib);
         Node_ZHdl cap = New<Node_ZHdl>("Node", "DetectiveCap");
+        cap->SetObject(Object_ZHdl(New<Object_ZHdl>("Mesh", "CapMesh")));
         cap->InitNode();
         lib->AddObject(cap);
     }
@@ -462,12 +487,13 @@ TEST(BasicRtcPlayer_Z, TheCapGoesOnTheDogWithTwoPresentsAndLeavesAtTheStop)
             // NOTE: without a skeleton the head link stays empty and the cap keeps to the dog's node.
             EXPECT_EQ(player->GetNbBoneLinks(), BasicRtcPlayer_Z::NB_BONE_LINKS);
             EXPECT_FALSE(player->GetBoneLink(BasicRtcPlayer_Z::HEAD_LINK).bone.IsValid());
-            env.Tick();
-            EXPECT_GT(dog->GetWorldTranslation().x, 0.05f);
+            for (int i = 0; i < 10; ++i) env.Tick();
+            EXPECT_GT(dog->GetWorldTranslation().x, 0.3f);
             EXPECT_NEAR(cap->GetWorldMatrix()->m[3][0], dog->GetWorldMatrix()->m[3][0], 1e-5f);
         }
+        Agent_ZHdl cap = player->GetCapAgent();
         ASSERT_GE(env.TickUntil([&] { return env.level().GetCurrentRtc() < 0; }), 0);
-        EXPECT_FALSE(player->GetCapAgent().IsValid()) << "removed at the stop";
+        EXPECT_FALSE(cap.IsValid()) << "removed at the stop";
     }
 }
 
