@@ -103,23 +103,9 @@ void AddSampleCutscene(std::vector<SceneRecord>& records)
 
 RtcRecord MakeHubIntroCutscene()
 {
+    // Bars only: the game's own view goes on under them.
     RtcRecord r;
     r.duration = HUB_CUT_DURATION;
-    r.bindings = {{"", "HubIntroCamera", -1, 0, "SampleCutCamNode", "", ""}};
-    RtcNodeTrackRecord cam;
-    cam.name = "HubIntroCamera";
-    cam.binding = 0;
-    KeyHermiteVec3 from, to;
-    from.time = 0;
-    from.value = {8.0f, 4.0f, 8.0f};
-    to.time = int16_t(std::lround(60.0 * HUB_CUT_DURATION));
-    to.value = {5.0f, 3.0f, 5.0f};
-    cam.position.keys = {from, to};
-    r.nodes.push_back(cam);
-    RtcCameraTrackRecord camera;
-    camera.name = "HubIntroCamera";
-    camera.binding = 0;
-    r.cameras.push_back(camera);
     r.global.keys = {Key(0, Plain(MSG_BARS_IN, (12u << 16) | (HUB_CUT_BAR_PERCENT << 8) | HUB_CUT_BAR_PERCENT))};
     return r;
 }

@@ -86,14 +86,13 @@ constexpr const char* SAMPLE_CUT_MARK = "BarkDone";
 RtcRecord MakeSampleCutscene();
 
 // "HubIntro", the hub's one-entry cut-scene sequence ("RtcSequence 1 BasicRtcAgent_Z
-// DATA\RTC\HUB ..."): 2 s; the camera of "SampleCutCamNode" (a template of SampleWorld,
-// linked by name) cloned under the root moves in on the crate from (8, 4, 8) to (5, 3, 5);
-// bars of 12% of the height slide in over 12 frames at 0 and stay. Its resource is
-// "DB:>HubIntro_RTC.TRTC" in one big file per language, "DATA\RTC\HUB\LANG%02d\RTC_000"
-// (languages 0 to 7), as the level agent's sequence builds the names.
+// DATA\\RTC\\HUB ..."): 1 s of bars of 12% of the height (in over 12 frames at 0) over the
+// game's own view. Its resource is "DB:>HubIntro_RTC.TRTC" in one big file per language,
+// "DATA\\RTC\\HUB\\LANG%02d\\RTC_000" (languages 0 to 7), as the level agent's sequence
+// builds the names.
 constexpr const char* HUB_CUT_NAME = "HubIntro";
 constexpr const char* HUB_CUT_FOLDER = "HUB";
-constexpr float HUB_CUT_DURATION = 2.0f;
+constexpr float HUB_CUT_DURATION = 1.0f;
 constexpr uint32_t HUB_CUT_BAR_PERCENT = 12;
 RtcRecord MakeHubIntroCutscene();
 // The records of one language's big file of the hub's cut-scene.
