@@ -26,6 +26,9 @@ bool BlackRow(const PommetPicture& p, u32 y)
             if (p.At(x, y)[c] > 8) return false;
     return true;
 }
+// Full bars: their inner edge row is smoothed into the picture.
+bool Full(u32 band) { return band + 1 >= kBarRows && band <= kBarRows + 1; }
+
 u32 TopBand(const PommetPicture& p)
 {
     u32 y = 0;
@@ -80,19 +83,19 @@ TEST(HubCutsceneE2E, PommetShowsTheLetterboxThenStartsTheMusicAtTheCutScenesEnd)
         PommetPicture p;
         ASSERT_TRUE(p.Read(dir / ("s" + std::to_string(f) + ".png"))) << f;
         band.push_back(TopBand(p));
-        if (TopBand(p) == kBarRows) {
+        if (Full(TopBand(p))) {
             // The bottom bar too, and the picture between them.
             EXPECT_TRUE(BlackRow(p, p.h - 1)) << f;
             EXPECT_TRUE(BlackRow(p, p.h - kBarRows + 1)) << f;
             EXPECT_FALSE(BlackRow(p, p.h / 2)) << f;
         }
     }
-    // Full bars from early on, for the cut-scene's 2 s, then none.
+    // Full bars from early on, for the cut-scene's length, then none.
     size_t first = 0;
-    while (first < band.size() && band[first] != kBarRows) ++first;
+    while (first < band.size() && !Full(band[first])) ++first;
     ASSERT_LT(first, band.size()) << "the hub's cut-scene never shows its letterbox";
     size_t last = first;
-    while (last + 1 < band.size() && band[last + 1] == kBarRows) ++last;
+    while (last + 1 < band.size() && Full(band[last + 1])) ++last;
     const u32 shown = frames[last] - frames[first];
     EXPECT_GE(shown, u32(60 * HUB_CUT_DURATION) - 20);
     EXPECT_LE(shown, u32(60 * HUB_CUT_DURATION) + 8);
