@@ -107,8 +107,11 @@ TEST(HubCutsceneE2E, PommetShowsTheLetterboxThenStartsTheMusicAtTheCutScenesEnd)
     ASSERT_GT(mix.size(), SampleAfterFrames(400) * 2);
     const long onset = MusicOnset(mix);
     ASSERT_GE(onset, 0) << "no music in the run";
-    EXPECT_GE(onset, long(SampleAfterFrames(frames[last])));
-    EXPECT_LE(onset, long(SampleAfterFrames(frames[last + 1] + 2)));
+    // NOTE: the shots count shown pictures and the sound the loop's frames; they are not tied
+    // to each other here, so the end is placed within 4 frames.
+    EXPECT_GE(onset, long(SampleAfterFrames(frames[last] - 4)));
+    EXPECT_LE(onset, long(SampleAfterFrames(frames[last + 1] + 4)));
+    EXPECT_GT(onset, long(SampleAfterFrames(frames[first] + 30))) << "music under the cut-scene";
     fs::remove_all(dir);
 }
 

@@ -39,8 +39,9 @@ std::vector<s16> Samples(const std::vector<char>& b)
     return s;
 }
 
-// A copy of the sample whose Boot.tsc plays the music, looping, from the first frames (the
-// sample itself starts it at the end of the hub's cut-scene); removed with it.
+// A copy of the sample whose Boot.tsc plays the music, looping, from the first frames, and
+// whose hub cut-scene's end script does not (the sample itself starts the music there);
+// removed with it.
 class BootMusicCopy {
 public:
     BootMusicCopy()
@@ -59,6 +60,10 @@ public:
         boot.insert(eol + 1, "PlayMUsic SampleMusic\r\n");
         std::ofstream(dir_ / "Boot.tsc", std::ios::binary) << boot;
         fs::remove(dir_ / "Boot.csc");
+        // The hub cut-scene's end script plays no music of its own here.
+        const fs::path end = dir_ / "Script" / "Startup" / "HubMusic.tsc";
+        std::ofstream(end, std::ios::binary) << "DontFreezeDisplay\r\n";
+        fs::remove(dir_ / "Script" / "Startup" / "HubMusic.csc");
         ok_ = true;
     }
     ~BootMusicCopy()
