@@ -40,8 +40,7 @@ std::vector<s16> Samples(const std::vector<char>& b)
 }
 
 // A copy of the sample whose Boot.tsc plays the music, looping, from the first frames, and
-// whose hub cut-scene's end script does not (the sample itself starts the music there);
-// removed with it.
+// whose hub plays no cut-scene (the sample itself starts the music at its end); removed with it.
 class BootMusicCopy {
 public:
     BootMusicCopy()
@@ -60,11 +59,8 @@ public:
         boot.insert(eol + 1, "PlayMUsic SampleMusic\r\n");
         std::ofstream(dir_ / "Boot.tsc", std::ios::binary) << boot;
         fs::remove(dir_ / "Boot.csc");
-        // The hub cut-scene's end script plays no music of its own here.
-        const fs::path end = dir_ / "Script" / "Startup" / "HubMusic.tsc";
-        std::ofstream(end, std::ios::binary) << "DontFreezeDisplay\r\n";
-        fs::remove(dir_ / "Script" / "Startup" / "HubMusic.csc");
-        ok_ = true;
+        // Nor does the hub play its cut-scene, whose end script would start the music again.
+        ok_ = RewriteSampleStart(dir_, "\nRtcSequenceStart", "\n// RtcSequenceStart");
     }
     ~BootMusicCopy()
     {
