@@ -85,8 +85,7 @@ void LevelAgent_Z::Init()
 {
     ApplyVolumesAndBrightness();
     ActivateCategory(CATEGORY_DEFAULT);
-    _DeactivateBehavior(Func(&LevelAgent_Z::RtcEnd));
-    _DeactivateBehavior(Func(&LevelAgent_Z::RtcWaitAtEnd));
+    InitRtc();
     if (ClassManager_Z* cm = gData.m_pClassManager) m_MissionManager = cm->NewObject("MissionLogicManager");
     m_nFollowLevel = -1;
     m_bTrainArrived = 0;
@@ -129,28 +128,8 @@ int LevelAgent_Z::NextLevelFadeEnd(behavior_state_type call, ABC_Behavior* b)
                            &LevelAgent_Z::DoNextLevelFadeEnd);
 }
 
-// The cut-scene and music behaviours take their messages; their work comes with the
-// cut-scene control and the music sequence.
-int LevelAgent_Z::RtcDelayStart(behavior_state_type call, ABC_Behavior* b)
-{
-    return Behave(&LevelAgent_Z::RtcDelayStart, call, b, {}, [](int) { return BEHAVIOR_NO_CODE; });
-}
-int LevelAgent_Z::RtcDynLoad(behavior_state_type call, ABC_Behavior* b)
-{
-    return Behave(&LevelAgent_Z::RtcDynLoad, call, b, {}, [](int) { return BEHAVIOR_NO_CODE; });
-}
-int LevelAgent_Z::RtcWaitAtEnd(behavior_state_type call, ABC_Behavior* b)
-{
-    return Behave(&LevelAgent_Z::RtcWaitAtEnd, call, b, {}, [](int) { return BEHAVIOR_NO_CODE; });
-}
-int LevelAgent_Z::RtcStart(behavior_state_type call, ABC_Behavior* b)
-{
-    return Behave(&LevelAgent_Z::RtcStart, call, b, {}, [](int) { return BEHAVIOR_NO_CODE; });
-}
-int LevelAgent_Z::RtcEnd(behavior_state_type call, ABC_Behavior* b)
-{
-    return Behave(&LevelAgent_Z::RtcEnd, call, b, {}, [](int) { return BEHAVIOR_NO_CODE; });
-}
+// The music behaviour takes its message; its work comes with the music sequence. The
+// cut-scene behaviours are in LevelAgentRtc.cpp.
 int LevelAgent_Z::NextMusic(behavior_state_type call, ABC_Behavior* b)
 {
     return Behave(&LevelAgent_Z::NextMusic, call, b, {}, [](int) { return BEHAVIOR_NO_CODE; });

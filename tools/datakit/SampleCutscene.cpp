@@ -100,3 +100,20 @@ void AddSampleCutscene(std::vector<SceneRecord>& records)
     const std::string name = RtcResourceName(SAMPLE_CUT_NAME);
     WriteRtc(AddSampleRecord(records, "Rtc", name), name, MakeSampleCutscene());
 }
+
+RtcRecord MakeHubIntroCutscene()
+{
+    // Bars only: the game's own view goes on under them.
+    RtcRecord r;
+    r.duration = HUB_CUT_DURATION;
+    r.global.keys = {Key(0, Plain(MSG_BARS_IN, (12u << 16) | (HUB_CUT_BAR_PERCENT << 8) | HUB_CUT_BAR_PERCENT))};
+    return r;
+}
+
+std::vector<SceneRecord> MakeHubIntroBigFile()
+{
+    std::vector<SceneRecord> records;
+    const std::string name = RtcResourceName(HUB_CUT_NAME);
+    WriteRtc(AddSampleRecord(records, "Rtc", name), name, MakeHubIntroCutscene());
+    return records;
+}

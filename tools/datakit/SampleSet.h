@@ -85,6 +85,19 @@ constexpr uint32_t SAMPLE_CUT_BAR_PERCENT = 10;
 constexpr const char* SAMPLE_CUT_MARK = "BarkDone";
 RtcRecord MakeSampleCutscene();
 
+// "HubIntro", the hub's one-entry cut-scene sequence ("RtcSequence 1 BasicRtcAgent_Z
+// DATA\\RTC\\HUB ..."): 1 s of bars of 12% of the height (in over 12 frames at 0) over the
+// game's own view. Its resource is "DB:>HubIntro_RTC.TRTC" in one big file per language,
+// "DATA\\RTC\\HUB\\LANG%02d\\RTC_000" (languages 0 to 7), as the level agent's sequence
+// builds the names.
+constexpr const char* HUB_CUT_NAME = "HubIntro";
+constexpr const char* HUB_CUT_FOLDER = "HUB";
+constexpr float HUB_CUT_DURATION = 1.0f;
+constexpr uint32_t HUB_CUT_BAR_PERCENT = 12;
+RtcRecord MakeHubIntroCutscene();
+// The records of one language's big file of the hub's cut-scene.
+std::vector<SceneRecord> MakeHubIntroBigFile();
+
 // ---- Worlds -----------------------------------------------------------------------------
 
 // A small world "SampleWorld": root "SampleRoot" with a light node "SampleSun" (light

@@ -202,6 +202,14 @@ int Sample(const fs::path& src, const fs::path& out)
             return 1;
         }
     }
+    // The hub's cut-scene: one big file per language, where the level agent's sequence looks.
+    for (int language = 0; language <= 7; ++language) {
+        char lang[16];
+        snprintf(lang, sizeof(lang), "LANG%02d", language);
+        const fs::path dir = out / "BigFiles" / "DATA" / "RTC" / HUB_CUT_FOLDER / lang;
+        fs::create_directories(dir, ec);
+        if (!SaveSampleBigFile(MakeHubIntroBigFile(), dir / "RTC_000.DBR", "hub cut-scene")) return 1;
+    }
     // The movie of "PlayMOVie SampleMovie", in every variant the player can pick.
     std::string movieError;
     if (!WriteSampleMovies((out / "Movies").string(), movieError)) {

@@ -51,7 +51,8 @@ public:
 
 protected:
     void            OnStart();
-    void            OnEnd();
+    // What message 36 from the player does: End here; a game agent may hold at the end instead.
+    virtual void    OnEnd();
     void            OnSoundToMark();
 
     Game_ZHdl       m_Game;

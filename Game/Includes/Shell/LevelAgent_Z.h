@@ -6,10 +6,14 @@
 #pragma once
 #include "Agents/Agent_Z.h"
 #include "Core/Name_Z.h"
+#include "Core/DynArray_Z.h"
+#include "Render/Node_ZHdl.h"
 #include "Shell/SaveData.h"
 #include "Missions/MissionLogicManager.h"
 
 HANDLE_CLASS_Z(LevelAgent_Z)
+
+class RtcAgent_Z;
 
 class LevelAgent_Z : public Agent_Z {
     AGENT_CLASS_Z(LevelAgent_Z, Agent_Z)
@@ -87,17 +91,55 @@ public:
     void            UnLoadSounds()                  {}
     const char*     GetMusicName() const            { return m_szMusic; }
 
-    // Cut-scene control. Least form: the sequence commands are taken and do nothing yet.
-    void            SetRtcSequence(long, const Name_Z&, const char*, const char*) {}
-    void            AddRtcInSequence(const char*)   {}
-    void            StartRtcSequence()              {}
-    void            LoadAndStartRtc()               {}
-    void            ShutAtEndRtc()                  {}
+    // Cut-scene control (LevelAgentRtc.cpp): loads a cut-scene's big file for the current
+    // language, plays it in the main game with the letterbox, the HUD hidden and the remote
+    // taken, answers its choices and chains the entries of a sequence.
+    static constexpr int RTC_PATH_SIZE = 128;       // paths, folder and end-script name, with the 0
+    static constexpr u32 RTC_FLAG_FADE_IN = 1;      // fade in at the start
+    static constexpr u32 RTC_FLAG_FADE_FIRST = 2;   // fade out (id 3) first, then load or start
+    static constexpr u32 RTC_FLAG_HOLD = 4;         // hold on the last picture, fade out (id 4), end
+    struct sRtcSequence {
+        char        resourcePath[RTC_PATH_SIZE];
+        char        bigFilePath[RTC_PATH_SIZE];
+    };
+    // NOTE: ignored while a cut-scene is current or a request is still fading or loading
+    // (a second call would overwrite the first one's paths).
+    void            LoadAndStartRtc(long n, long flags, const Node_ZHdl& node, const Name_Z& agentClass);
+    void            LoadAndStartRtc();              // the second half, at the end of fade 3
+    void            StartLoadedRtc(long slot, long flags, const Node_ZHdl& node, const Name_Z& agentClass);
+    // NOTE: a folder or end-script name of 128 characters or more is refused with a message.
+    void            SetRtcSequence(long count, const Name_Z& agentClass, const char* folder, const char* endScript);
+    void            AddRtcInSequence(const char* name);
+    void            StartRtcSequence();
+    long            RtcSequenceNext();
+    void            RtcAtChoice(const Name_Z& rtcName, long count);
+    void            RtcSetChoice(long answer);
+    void            RtcGoto(const Name_Z& label);
+    void            StartRtc(long slot);
+    void            ShutAtEndRtc();
+    void            ShutRtc();
+    void            SnapPlayerOn(const Node_ZHdl& node);
+    BaseObject_ZHdl GetResourceRtc(const char* path);
+    long            OpenRtcLangBF(const char* resourcePath, const char* bigFilePath);
     void            RtcBigFileGenerateSequence()    {}
     void            RtcBigFileGenerateLevel()       {}
     void            RtcBigFileGenerateGame()        {}
     u32             GetRtcFlags() const             { return m_nRtcFlags; }
     void            SetRtcFlags(u32 flags)          { m_nRtcFlags = flags; }
+    s32             GetCurrentRtc() const           { return m_nCurrentRtc; }
+    s32             GetNextRtc() const              { return m_nNextRtc; }
+    s32             GetChoiceRtc() const            { return m_nChoiceRtc; }
+    s32             GetChoiceCount() const          { return m_nChoiceCount; }   // answers of the pending choice
+    u8              IsRtcLoaded() const             { return m_bRtcLoaded; }
+    u8              IsRtcRequestPending() const     { return m_bRtcRequest; }
+    u8              IsRtcSequenceMode() const       { return m_bRtcSequenceMode; }
+    u8              IsRtcSequenceRunning() const    { return m_bSequenceRunning; }
+    s32             GetRtcSequenceIndex() const     { return m_nSequenceIndex; }
+    s32             GetRtcSequenceCount() const     { return m_RtcSequence.GetSize(); }
+    const char*     GetRtcResourcePath() const      { return m_szRtcResource; }
+    const char*     GetRtcBigFilePath() const       { return m_szRtcBigFile; }
+    const char*     GetRtcEndScript() const         { return m_szSequenceEndScript; }
+    const Name_Z&   GetRtcAgentClass() const        { return m_RtcAgentClass; }
 
     const MissionLogicManagerHdl& GetMissionManager() const { return m_MissionManager; }
 
@@ -115,4 +157,34 @@ private:
     MissionLogicManagerHdl m_MissionManager;
     u32             m_nRtcFlags = 0;
     char            m_szCommand[COMMAND_SIZE] = {};
+
+    // Cut-scene control.
+    void            InitRtc();                      // the five cut-scene behaviours asleep
+    void            LoadRtc();                      // opens the big file; 136 ends the load
+    void            DoRtcDynLoad();
+    void            DoRtcStart();
+    void            DoRtcEnd();
+    void            DoRtcWaitAtEnd();
+    void            DoRtcDelayStart();
+    RtcAgent_Z*     RtcAgentOf(long slot) const;
+    void            SetCursorPlayerContext(long context);
+
+    s32             m_nCurrentRtc = -1;
+    s32             m_nNextRtc = -1;
+    s32             m_nChoiceRtc = -1;
+    s32             m_nChoiceCount = 0;
+    char            m_szRtcResource[RTC_PATH_SIZE] = {};
+    char            m_szRtcBigFile[RTC_PATH_SIZE] = {};
+    u8              m_bRtcSequenceMode = 0;
+    u8              m_bRtcLoaded = 0;
+    u8              m_bRtcRequest = 0;          // asked for, fading or loading, not yet current
+    u8              m_bRtcStreamWatch = 0;      // the load waits for the stream of its big file
+    Node_ZHdl       m_RtcNode;
+    Name_Z          m_RtcAgentClass;
+    DynArray_Z<sRtcSequence, 4> m_RtcSequence;
+    u8              m_bSequenceRunning = 0;
+    s32             m_nSequenceIndex = -1;
+    Name_Z          m_SequenceAgentClass;
+    char            m_szSequenceFolder[RTC_PATH_SIZE] = {};
+    char            m_szSequenceEndScript[RTC_PATH_SIZE] = {};
 };
