@@ -13,20 +13,21 @@ HudObjectRecord Plate(const char* model, const char* element, float x, float y, 
     HudObjectRecord o;
     o.object = model;
     o.element = element;
-    o.position = {x, y, -0.5f};
+    o.position = {x, 1.0f - y, -0.5f};     // the layer's y goes up
     o.scale = {scale, scale, scale};
     if (interactive) o.className = "InGameInteractiveObject";
     return o;
 }
 
-// A line of text, left-aligned at x (or centred), its sentence given by id.
+// A line of text, left-aligned at x (or centred), its sentence given by id. Positions below
+// are fractions of the screen from its top left corner.
 HudTextRecord Line(const char* element, int32_t id, float x, float y, float size, bool centred = false)
 {
     HudTextRecord t;
     t.element = element;
     t.textId = id;
     t.length = 64;
-    t.position = {x, y, -0.6f};
+    t.position = {x, 1.0f - y, -0.6f};
     t.scale = {size, size, size};
     t.hAlign = centred ? 1 : 0;
     return t;
@@ -42,7 +43,7 @@ HudGroupRecord Group(const char* name)
 HudGroupRecord HelpLine(const char* group)
 {
     HudGroupRecord g = Group(group);
-    g.objects.push_back(Plate(PANEL, "HELP_BG", 0.5f, 0.88f, 0.5f, false));
+    g.objects.push_back(Plate(PANEL, "HELP_BG", 0.5f, 0.88f, 0.35f, false));
     g.texts.push_back(Line("HELP_TXT", 0, 0.08f, 0.88f, 0.045f));
     return g;
 }
@@ -50,7 +51,7 @@ HudGroupRecord HelpLine(const char* group)
 // A labelled button: the plate and its caption (a sentence).
 void Button(HudGroupRecord& g, const char* element, int32_t caption, float x, float y)
 {
-    g.objects.push_back(Plate(BUTTON, element, x, y, 0.3f, true));
+    g.objects.push_back(Plate(BUTTON, element, x, y, 0.2f, true));
     g.texts.push_back(Line((std::string(element) + "_TXT").c_str(), caption, x, y, 0.035f, true));
 }
 
@@ -118,7 +119,7 @@ HudFileRecord InfoLayout()
 {
     HudFileRecord f;
     HudGroupRecord g = Group("INFO_GRP");
-    HudObjectRecord bg = Plate(PANEL, "INFO_BG", 0.5f, 0.5f, 2.5f, false);
+    HudObjectRecord bg = Plate(PANEL, "INFO_BG", 0.5f, 0.5f, 1.0f, false);
     bg.hidden = 1;
     g.objects.push_back(bg);
     HudTextRecord t = Line("INFO_TEXT", 0, 0.08f, 0.5f, 0.045f);
