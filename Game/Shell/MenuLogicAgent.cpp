@@ -159,7 +159,9 @@ void MenuLogicAgent::MenuSelect(const InGameElementHdl&, long button)
     if (!record || !level) return;
     SaveSlot slot = record->GetCurrentSlot();
     const s32 zone = slot.GetZone();
-    long target = 9 + (zone == -1 ? 0 : zone);
+    // No zone (-1) is the town; so is a zone a damaged save puts out of range, which would
+    // otherwise leave the menu with its input off and no launch.
+    long target = 9 + (zone >= 0 && zone < SaveSlot::NB_ZONES ? zone : 0);
     switch (button) {
     case BUTTON_START:
         if (slot.Get8(OUTRO) == 1) {

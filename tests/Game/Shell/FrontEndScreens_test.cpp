@@ -514,6 +514,7 @@ TEST(MainMenu, StartAndMoviesLaunchTheirLevels)
     const struct { const char* what; int button; u8 started; s32 zone; long help; s32 mode; s32 level; } cases[] = {
         {"started in zone 2", MenuLogicAgent::BUTTON_START, 1, 2, 551, SaveSlot::MODE_STORY, 11},
         {"started, no zone", MenuLogicAgent::BUTTON_START, 1, -1, 551, SaveSlot::MODE_STORY, 9},
+        {"started, a damaged zone", MenuLogicAgent::BUTTON_START, 1, 40, 551, SaveSlot::MODE_STORY, 9},
         {"movies", MenuLogicAgent::BUTTON_MOVIES, 0, 0, 555, SaveSlot::MODE_MOVIE, 5},
     };
     for (const auto& c : cases) {
