@@ -19,6 +19,7 @@
 #include "SampleFont.h"
 #include "SampleSet.h"
 #include "SentenceWriters.h"
+#include "SampleScreens.h"
 #include "TplWriter.h"
 #include <cerrno>
 #include <cstdio>
@@ -156,6 +157,8 @@ int Sample(const fs::path& src, const fs::path& out)
     if (!SaveSampleBigFile(MakeTownWorld(), out / "BigFiles" / "TownWorld.DBR", "town world")) return 1;
     // The hub's HUD, a big file of its own (the game's classes: the engine's tests load the world).
     if (!SaveSampleBigFile(MakeSampleHud(), out / "BigFiles" / "SampleHud.DBR", "sample HUD")) return 1;
+    // The front-end screens' buttons and layouts (profile, save, main menu, CONFIRM, INFO).
+    if (!SaveSampleBigFile(MakeSampleScreens(), out / "BigFiles" / "SampleScreens.DBR", "sample screens")) return 1;
     // The gesture file, plain and scrambled.
     {
         const std::string text = MovementFileText(SampleMovements());

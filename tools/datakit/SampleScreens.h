@@ -1,0 +1,16 @@
+// The sample's front-end screens: the object library "DB:>SampleScreens.TGAMEOBJ" (a flat
+// button plate "ScreenButton" and a darker one "ScreenPanel") and the HUD layouts of the
+// profile, save and main menu screens with their includes "CONFIRM" (the yes/no question)
+// and "INFO" (the saving notice), for the big file "SampleScreens".
+#pragma once
+#include "HudWriters.h"
+#include "RecordWriters.h"
+#include <vector>
+
+HudFileRecord ProfileScreenLayout();   // "Profile": PROFILE_GRP, PROFILE_HELPTEXT_VP; includes CONFIRM, INFO
+HudFileRecord SaveScreenLayout();      // "Save": CREATE_GRP, CORRUPT_GRP, NOSPACE_GRP, INFO_GRP; include CONFIRM
+HudFileRecord MenuScreenLayout();      // "Menu": MENU, MENU_HELPTEXT_VP; include INFO
+HudFileRecord ConfirmLayout();         // "CONFIRM": CONFIRM_GRP (YES, NO), TEXT_GRP (CONFIRM_TXT)
+HudFileRecord InfoLayout();            // "INFO": INFO_GRP (INFO_TEXT, INFO_BG), hidden at first
+
+std::vector<SceneRecord> MakeSampleScreens();
