@@ -1,6 +1,6 @@
 // The sample's background loading: the loading pictures of the system material library
 // ("BACKGROUND" and the hourglass frames "HOURGLASS1" to "HOURGLASS8") and the big file of the
-// level agent's 27 common sounds, one small sound per block so that it streams over frames.
+// level agent's 27 common sounds.
 #include "SampleParts.h"
 #include "SampleSet.h"
 #include "RenderWriters.h"
@@ -113,9 +113,9 @@ BigFileWriter MakeCommonSounds()
     const std::vector<std::string>& paths = CommonSoundPaths();
     for (size_t i = 0; i < paths.size(); ++i) {
         std::vector<int16_t> pcm;
-        if (i == 4) pcm = Tune({523.25f, 659.25f, 783.99f, 1046.5f}, 0.12f, 9000.0f);      // the win jingle
-        else if (i == 5) pcm = Tune({392.0f, 329.63f, 261.63f}, 0.16f, 9000.0f);        // the lose jingle
-        else pcm = Tune({300.0f + 40.0f * float(i)}, 0.12f, 6000.0f);
+        if (i == 4) pcm = Tune({523.25f, 659.25f, 783.99f, 1046.5f}, 0.08f, 9000.0f);      // the win jingle
+        else if (i == 5) pcm = Tune({392.0f, 329.63f, 261.63f}, 0.1f, 9000.0f);         // the lose jingle
+        else pcm = Tune({300.0f + 40.0f * float(i)}, 0.04f, 6000.0f);
         SoundRecord s;
         s.flags = SOUND_FLAG_NO_RANGE;
         s.adpcm = EncodeAdpcm(pcm);
@@ -124,7 +124,6 @@ BigFileWriter MakeCommonSounds()
         PayloadWriter p;
         WriteSound(p, paths[i], s);
         if (!file.Add("Sound", paths[i], p)) break;     // Save reports the error
-        file.EndBlock();
     }
     return file;
 }

@@ -122,9 +122,9 @@ std::vector<SceneRecord> MakeTownWorld();
 constexpr int HOURGLASS_FRAMES = 8;
 void AddSampleLoadingPictures(std::vector<SceneRecord>& records, std::vector<std::string>& names);
 // The level agent's 27 common sounds by their data paths, in its table's order (4 the win
-// jingle, 5 the lose jingle), one per block of the big file "CommonSound", so that it streams
-// over many frames.
+// jingle, 5 the lose jingle), short beeps and two jingles in one block of the big file
+// "CommonSound": the hub's start streams it in a few frames.
 constexpr uint32_t COMMON_SOUND_RATE = 32000;
-constexpr uint32_t COMMON_SOUND_BLOCK_SIZE = 0x4000;
+constexpr uint32_t COMMON_SOUND_BLOCK_SIZE = 0x10000;
 const std::vector<std::string>& CommonSoundPaths();
 BigFileWriter MakeCommonSounds();
