@@ -56,7 +56,9 @@ TEST(PommetE2E, TheHourglassShowsWhileTheHubsCommonSoundsLoad)
     EXPECT_GT(CountIn(loading, IsSand, 33, 353, 128, 448), 300);
     EXPECT_EQ(CountIn(loading, IsSand, 140, 0, 640, 480), 0);
     EXPECT_GT(CountIn(loading, IsBackground, 140, 0, 640, 340), 140000);
-    EXPECT_EQ(CountIn(hub, IsSand, 33, 353, 128, 448), 0);
+    // Afterwards the hub (its HUD button, orange too, lies in that corner).
+    EXPECT_GT(CountIn(loading, IsBackground, 33, 353, 128, 448), 2000);
+    EXPECT_LT(CountIn(hub, IsBackground, 33, 353, 128, 448), 500);
     EXPECT_LT(CountIn(hub, IsBackground, 140, 0, 640, 340), 20000);
     fs::remove_all(dir);
 }
