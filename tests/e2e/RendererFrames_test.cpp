@@ -47,14 +47,14 @@ TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
 
 namespace {
 
-// Frame 26 of the sample run (after the hourglass of the common sounds' load) as RGB (640 x 480); the run's own file is removed.
-std::vector<u8> SampleFrame(const char* name)
+// Frame 20 of the sample run as RGB (640 x 480); the run's own file is removed.
+std::vector<u8> SampleFrame20(const char* name)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_" + name + "_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "shot.png").string();
-    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --screenshot 26:" + shot, 60), 0);
+    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --screenshot 20:" + shot, 60), 0);
     std::vector<u8> rgb;
     u32 w = 0, h = 0;
     EXPECT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));
@@ -66,10 +66,10 @@ std::vector<u8> SampleFrame(const char* name)
 
 } // namespace
 
-// The sample world's sky: the top of frame 26 shows its texture instead of the cleared picture.
+// The sample world's sky: the top of frame 20 shows its texture instead of the cleared picture.
 TEST(PommetE2E, SampleSkyShowsItsTexture)
 {
-    const std::vector<u8> rgb = SampleFrame("sky");
+    const std::vector<u8> rgb = SampleFrame20("sky");
     ASSERT_EQ(rgb.size(), size_t(640) * 480 * 3);
     // Sky colours along the top: blue dominates or the pixel is a white cloud; nothing is black.
     const size_t rows = 24;   // above the crate the camera frames
@@ -92,7 +92,7 @@ TEST_F(SampleScene, PommetShowsTheCrateOnTheGroundAndTheDog)
     Frame();
     ScreenRect dog;
     ASSERT_TRUE(DogScreenRect(dog));
-    const std::vector<u8> rgb = SampleFrame("scene");
+    const std::vector<u8> rgb = SampleFrame20("scene");
     ASSERT_EQ(rgb.size(), size_t(640) * 480 * 3);
     auto at = [&rgb](int x, int y) { return &rgb[(size_t(y) * 640 + size_t(x)) * 3]; };
     // The crate fills the middle of the picture: stone, neither sky-blue nor black.

@@ -1,5 +1,5 @@
-// Background loading in the program: the hub's start script streams the common sounds' big
-// file with "OpenBF CommonSound StreamGameAgent_Z"; while it loads the hourglass covers the
+// Background loading in the program: the hub's start script, given the lines of BLOCK, streams
+// the common sounds' big file with "OpenBF CommonSound StreamGameAgent_Z"; while it loads the hourglass covers the
 // screen (the system data's "BACKGROUND" and a "HOURGLASS%d" frame in the lower left corner),
 // and afterwards the hub shows again. Without background-read mode nothing is drawn.
 #include "Support/PommetRun.h"
@@ -13,6 +13,8 @@
 namespace SampleLoading_testSuite {
 
 namespace fs = std::filesystem;
+
+const char* const BLOCK = "OpenBF CommonSound StreamGameAgent_Z\nLoadCommonSound\nDontFreezeDisplay";
 
 fs::path DataCopy(const std::string& tag)
 {
@@ -41,6 +43,7 @@ constexpr int HUB_FRAME = 90;       // loaded: the hub again
 TEST(PommetE2E, TheHourglassShowsWhileTheHubsCommonSoundsLoad)
 {
     const fs::path dir = DataCopy("on");
+    ASSERT_TRUE(AppendToSampleStart(dir, BLOCK));
     const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames " + std::to_string(HUB_FRAME + 2) +
                                                 " --console --data " + dir.string() + " --screenshot " +
                                                 std::to_string(LOADING_FRAME) + ":" + (dir / "loading.png").string() +
@@ -80,7 +83,7 @@ TEST(PommetE2E, OutsideBackgroundReadModeNoHourglassIsDrawn)
         std::ofstream(dir / "Boot.tsc", std::ios::binary | std::ios::trunc) << s;
         fs::remove(dir / "Boot.csc");
         std::ofstream(dir / "Script" / "Startup" / "Start.tsc", std::ios::binary | std::ios::trunc)
-            << "OpenBF CommonSound StreamGameAgent_Z\nLoadCommonSound\nDontFreezeDisplay\n";
+            << BLOCK << "\n";
         fs::remove(dir / "Script" / "Startup" / "Start.csc");
     }
     std::ofstream(dir / "input.txt") << "1 0 connect\n53 0 buttons 0x800\n54 0 buttons 0\n";

@@ -249,7 +249,7 @@ TEST(PommetE2E, ThePictureShowsThePlayerDogOnPlot1)
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string shot = (dir / "player.png").string();
-    EXPECT_EQ(RunPommetQuiet("--headless --frames 50 --screenshot 40:" + shot), 0);
+    EXPECT_EQ(RunPommetQuiet("--headless --frames 30 --screenshot 20:" + shot), 0);
     std::vector<u8> rgb;
     u32 w = 0, h = 0;
     ASSERT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));

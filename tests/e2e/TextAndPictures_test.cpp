@@ -40,9 +40,9 @@ TEST(PommetE2E, DisplayFpsWritesTheFrameRateInTheTopLeftCorner)
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path with = dir / "fps.png", without = dir / "plain.png";
-    PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 30 --exec DisplayFps --screenshot 26:" + with.string());
+    PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 30 --exec DisplayFps --screenshot 20:" + with.string());
     ASSERT_EQ(r.code, 0) << r.out;
-    r = RunPommetIn(dir, "--headless --virtual-clock --frames 30 --screenshot 26:" + without.string());
+    r = RunPommetIn(dir, "--headless --virtual-clock --frames 30 --screenshot 20:" + without.string());
     ASSERT_EQ(r.code, 0) << r.out;
     PommetPicture a, b;
     ASSERT_TRUE(a.Read(with));
