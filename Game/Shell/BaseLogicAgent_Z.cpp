@@ -7,11 +7,13 @@
 #include "Hud/InGameManager.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/LanguageManager_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Services/CursorManager_Z.h"
 #include "Services/InputPlatForm_Z.h"
 #include "Services/RVLSaveManager_Z.h"
+#include "Services/SoundManager_Z.h"
 #include "ABC_Message_Game.h"
 #include <cfloat>
 
@@ -87,6 +89,8 @@ int BaseLogicAgent_Z::MarkHandles()
     if (!Agent_Z::MarkHandles()) return 0;
     for (Sound_ZHdl& s : m_Sounds)
         if (BaseObject_Z* o = s) o->MarkHandles();
+    for (SoundSeq& e : m_SoundSequence)
+        if (BaseObject_Z* o = e.node) o->MarkHandles();
     return 1;
 }
 
@@ -163,13 +167,12 @@ int BaseLogicAgent_Z::OnEndSaveMessage(behavior_state_type call, ABC_Behavior* b
     });
 }
 
-// The sound sequence comes with the logic agent's sounds.
 int BaseLogicAgent_Z::OnSequenceSoundEnd(behavior_state_type call, ABC_Behavior* b)
 {
     return Behave(&BaseLogicAgent_Z::OnSequenceSoundEnd, call, b, {}, [this](int value) -> int {
         if (value == BEHAVIOR_STEP_CONDITION) return Message(MSG_SEQUENCE_NEXT);
         if (value != BEHAVIOR_STEP_ACTION) return BEHAVIOR_NO_CODE;
-        FlushMessage(MSG_SEQUENCE_NEXT);
+        OnSequenceNext();
         return 1;
     });
 }
@@ -499,4 +502,187 @@ void BaseLogicAgent_Z::EndSaveMessage(char launch)
                                m_nLevelAfterSave == -1 ? 1 : m_bFadeAfterSave);
     m_nLevelAfterSave = -1;
     m_bFadeAfterSave = 0;
+}
+
+// ---- code sounds ------------------------------------------------------------------------
+
+void BaseLogicAgent_Z::LoadSoundsFiles(const char** paths, long n)
+{
+    PrintMemoryStatus("LoadSoundsFiles begin");
+    if (m_Sounds.GetSize() != 0) return;
+    if (!paths || n <= 0) return;
+    ClassManager_Z* cm = gData.m_pClassManager;
+    const LanguageManager_Z* languages = gData.m_pLanguageManager;
+    m_Sounds.SetSize(int(n));
+    for (long i = 0; i < n; ++i) {
+        m_Sounds[int(i)] = Sound_ZHdl();
+        if (!paths[i] || !cm) continue;
+        char localised[LanguageManager_Z::NAME_SIZE];
+        if (languages) languages->LocalizeFileName(paths[i], localised);
+        else snprintf(localised, sizeof(localised), "%s", paths[i]);
+        if (!localised[0]) continue;    // too long: refused with a message
+        m_Sounds[int(i)] = Sound_ZHdl(cm->GetResourceObject(localised));
+    }
+    PrintMemoryStatus("LoadSoundsFiles end");
+}
+
+void BaseLogicAgent_Z::UnLoadSoundsFiles()
+{
+    if (ClassManager_Z* cm = gData.m_pClassManager)
+        for (Sound_ZHdl& s : m_Sounds) cm->RemoveResource(s);
+    m_Sounds.Flush();
+}
+
+Sound_ZHdl BaseLogicAgent_Z::GetCodeSound(long id)
+{
+    if (id >= FIRST_COMMON_SOUND && id <= LAST_COMMON_SOUND) {
+        LevelAgent_Z* level = GetGameLevelAgent();
+        return level ? level->GetCodeSound(id) : Sound_ZHdl();
+    }
+    if (id >= 0 && id < m_Sounds.GetSize() && m_Sounds[int(id)].IsValid()) return m_Sounds[int(id)];
+    return Sound_ZHdl();
+}
+
+void BaseLogicAgent_Z::PlayCodeSound(long id, char loop, Node_ZHdl node, unsigned long flags)
+{
+    Sound_ZHdl sound = GetCodeSound(id);
+    Sound_Z* s = sound;
+    SoundManager_Z* manager = gData.m_pSoundManager;
+    if (!s || !manager) return;
+    s->SetFlags(s->GetFlags() | u32(flags));
+    if (loop) {
+        s->SetFlags(s->GetFlags() | CODE_SOUND_LOOP);
+        if (manager->IsSoundPlaying(sound, node, Node_ZHdl())) return;
+    } else {
+        s->SetFlags(s->GetFlags() & ~CODE_SOUND_LOOP);
+    }
+    // A sound the manager once could not place plays unplaced from then on.
+    if (node.IsValid() && !(s->GetFlags() & CODE_SOUND_UNPLACED)) manager->PlaySound(sound, 15, node, Node_ZHdl());
+    else manager->PlaySound(sound, 0, node, Node_ZHdl());
+}
+
+void BaseLogicAgent_Z::PlayCodeSoundIfNot(long id, char loop, Node_ZHdl node, unsigned long flags)
+{
+    Sound_ZHdl sound = GetCodeSound(id);
+    SoundManager_Z* manager = gData.m_pSoundManager;
+    if (!sound.IsValid() || !manager || manager->IsSoundPlaying(sound, node, Node_ZHdl())) return;
+    PlayCodeSound(id, loop, node, flags);
+}
+
+void BaseLogicAgent_Z::StopCodeSound(long id, Node_ZHdl node, float fadeTime)
+{
+    Sound_ZHdl sound = GetCodeSound(id);
+    Sound_Z* s = sound;
+    SoundManager_Z* manager = gData.m_pSoundManager;
+    if (!s || !manager) return;
+    // The loop flag belongs to the resource: the stop must not lose it.
+    const u32 looped = s->GetFlags() & CODE_SOUND_LOOP;
+    s->SetFlags(s->GetFlags() & ~CODE_SOUND_LOOP);
+    manager->StopSound(sound, node, fadeTime);
+    s->SetFlags(s->GetFlags() | looped);
+}
+
+void BaseLogicAgent_Z::RemoveCodeSoundFlag(long id, unsigned long bits)
+{
+    if (Sound_Z* s = GetCodeSound(id)) s->SetFlags(s->GetFlags() & ~u32(bits));
+}
+
+void BaseLogicAgent_Z::StopAllCodeSounds(long except)
+{
+    for (long i = 0; i < m_Sounds.GetSize(); ++i)
+        if (i != except) StopCodeSound(i, Node_ZHdl(), -1.0f);
+    for (long id = FIRST_COMMON_SOUND; id <= LAST_COMMON_SOUND; ++id)
+        if (id != except) StopCodeSound(id, Node_ZHdl(), -1.0f);
+}
+
+bool BaseLogicAgent_Z::IsPlayingCodeSound(long id, Node_ZHdl node)
+{
+    Sound_ZHdl sound = GetCodeSound(id);
+    SoundManager_Z* manager = gData.m_pSoundManager;
+    return sound.IsValid() && manager && manager->IsSoundPlaying(sound, node, Node_ZHdl());
+}
+
+void BaseLogicAgent_Z::SetVolumeCodeSound(long id, float volume)
+{
+    if (Sound_Z* s = GetCodeSound(id)) s->SetVolume(volume);
+}
+
+f32 BaseLogicAgent_Z::GetSoundDuration(long id)
+{
+    const Sound_Z* s = GetCodeSound(id);
+    return s ? s->GetLength() : -1.0f;
+}
+
+void BaseLogicAgent_Z::ChangeCurrentSound(long id, char timed)
+{
+    StopAllCodeSounds(id);
+    PlayCodeSoundIfNot(id, 0, Node_ZHdl(), 0);
+    if (timed != 1) return;
+    ABC_ScriptManager* runtime = gData.m_pScriptManager;
+    if (!runtime) return;
+    runtime->FlushEveryTimedMessage(MSG_SOUND_END);
+    // Without a sound (length -1.0) the message comes at once.
+    const f32 length = GetSoundDuration(id);
+    runtime->SendTimed(MSG_SOUND_END, this, length > 0.0f ? length : 0.0f, MSG_NO_PARAM);
+}
+
+// ---- sound sequence ---------------------------------------------------------------------
+
+void BaseLogicAgent_Z::AddSoundInSequence(long sound, Node_ZHdl node, long startValue, long endMessage, float gap)
+{
+    SoundSeq e;
+    e.sound = sound;
+    e.node = node;
+    e.startValue = startValue;
+    e.endMessage = endMessage;
+    e.gap = gap;
+    m_SoundSequence.Add(e);
+}
+
+f32 BaseLogicAgent_Z::GetSoundSequenceDuration()
+{
+    f32 total = 0.0f;
+    for (const SoundSeq& e : m_SoundSequence)
+        if (const Sound_Z* s = GetCodeSound(e.sound)) total += s->GetLength() + e.gap;
+    return total;
+}
+
+void BaseLogicAgent_Z::StartSoundSequence()
+{
+    if (m_SoundSequence.GetSize() == 0 || m_bSequenceSoundPlaying) return;
+    ABC_ScriptManager* runtime = gData.m_pScriptManager;
+    const SoundSeq first = m_SoundSequence[0];
+    f32 delay = 0.0f;
+    if (const Sound_Z* s = GetCodeSound(first.sound)) {
+        delay = s->GetLength() + first.gap;
+        PlayCodeSound(first.sound, 0, first.node, 0);
+        m_bSequenceSoundPlaying = 1;
+        Node_Z* node = first.node;
+        ABC_Agent* speaker = node ? dynamic_cast<ABC_Agent*>(node->GetAgent().GetPtr()) : nullptr;
+        if (speaker && first.startValue != -1) Send(MSG_SPEAKER, speaker, f32(first.startValue));
+    }
+    if (runtime) runtime->SendTimed(MSG_SEQUENCE_NEXT, this, delay > 0.0f ? delay : 0.0f, MSG_NO_PARAM);
+}
+
+void BaseLogicAgent_Z::OnSequenceNext()
+{
+    FlushMessage(MSG_SEQUENCE_NEXT);
+    if (m_SoundSequence.GetSize() == 0) return;
+    const long endMessage = m_SoundSequence[0].endMessage;
+    if (endMessage != -1) Send(int(endMessage), this, MSG_NO_PARAM);
+    m_SoundSequence[0].node = Node_ZHdl();     // Remove moves the others down without a release
+    m_SoundSequence.Remove(0);
+    m_bSequenceSoundPlaying = 0;
+    if (m_SoundSequence.GetSize() != 0) StartSoundSequence();
+}
+
+void BaseLogicAgent_Z::StopSoundSequence()
+{
+    for (int i = 0; i < m_SoundSequence.GetSize(); ++i) {
+        const SoundSeq e = m_SoundSequence[i];
+        StopCodeSound(e.sound, e.node, -1.0f);
+    }
+    if (ABC_ScriptManager* runtime = gData.m_pScriptManager) runtime->FlushTimedMessagesTo(this, MSG_SEQUENCE_NEXT);
+    m_SoundSequence.Flush();
+    m_bSequenceSoundPlaying = 0;
 }

@@ -5,12 +5,15 @@
 #include "Agents/GameManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
+#include "Core/File_Z.h"
+#include "Core/LanguageManager_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/Renderer_Z.h"
 #include "Services/CursorManager_Z.h"
 #include "Services/SoundManager_Z.h"
 #include "ABC_Message_Game.h"
+#include "Os.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +21,6 @@
 namespace {
 
 constexpr int NB_PLAYERS = 4;
-constexpr int MUSIC_PATH_SIZE = 256 + 8;
 
 bool InGenerationMode()
 {
@@ -98,6 +100,8 @@ int LevelAgent_Z::MarkHandles()
 {
     if (!Agent_Z::MarkHandles()) return 0;
     if (BaseObject_Z* m = m_MissionManager) m->MarkHandles();
+    for (Sound_ZHdl& s : m_CommonSounds)
+        if (BaseObject_Z* o = s) o->MarkHandles();
     return 1;
 }
 
@@ -128,11 +132,10 @@ int LevelAgent_Z::NextLevelFadeEnd(behavior_state_type call, ABC_Behavior* b)
                            &LevelAgent_Z::DoNextLevelFadeEnd);
 }
 
-// The music behaviour takes its message; its work comes with the music sequence. The
-// cut-scene behaviours are in LevelAgentRtc.cpp.
+// The cut-scene behaviours are in LevelAgentRtc.cpp.
 int LevelAgent_Z::NextMusic(behavior_state_type call, ABC_Behavior* b)
 {
-    return Behave(&LevelAgent_Z::NextMusic, call, b, {}, [](int) { return BEHAVIOR_NO_CODE; });
+    return BehaveOnMessage(&LevelAgent_Z::NextMusic, call, b, {}, MSG_SEQUENCE_NEXT, &LevelAgent_Z::DoNextMusic);
 }
 
 void LevelAgent_Z::DoStartLevel()
@@ -282,29 +285,227 @@ void LevelAgent_Z::SetCurrentSaveState(const SaveData* in)
     ApplyVolumesAndBrightness();
 }
 
-// ---- music (least form) -----------------------------------------------------------------
+// ---- music and common sounds -----------------------------------------------------------
+
+const char* const LevelAgent_Z::psaSoundFiles[NB_COMMON_SOUNDS] = {
+    "DB:>50_Sound>S_games_detectorALT3.wav",
+    "DB:>50_Sound>GetObject.wav",
+    "DB:>50_Sound>S_Teleport_DoorOpen.WAV",
+    "DB:>50_Sound>S_Teleport_DoorClose.WAV",
+    "DB:>50_Sound>S_games_win_ALT.wav",
+    "DB:>50_Sound>S_games_loose_ALT.wav",
+    "DB:>50_Sound>Dialog>Lip_Interface_h4.WAV",
+    "DB:>50_Sound>Dialog>Lip_Interface_h5.WAV",
+    "DB:>50_Sound>Dialog>Lip_Interface_h6.WAV",
+    "DB:>50_Sound>Dialog>Lip_Interface_h11.WAV",
+    "DB:>50_Sound>Dialog>Lip_Interface_h8.WAV",
+    "DB:>50_Sound>Dialog>Lip_Interface_h12.WAV",
+    "DB:>50_Sound>Dialog>Lip_Interface_h15.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S2_t1.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S2_t2.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S2_t3.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S2_t4.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S2_t5.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S2_t6.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S4_t1.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S4_t2.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S4_t3.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S4_t4.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S4_t5.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S4_t6.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S4_t7.WAV",
+    "DB:>50_Sound>Dialog>Lip_Game_S5_t1.WAV",
+};
+
+void LevelAgent_Z::LoadSounds()
+{
+    if (m_CommonSounds.GetSize() != 0) return;
+    ClassManager_Z* cm = gData.m_pClassManager;
+    const LanguageManager_Z* languages = gData.m_pLanguageManager;
+    m_CommonSounds.SetSize(NB_COMMON_SOUNDS);
+    for (int i = 0; i < NB_COMMON_SOUNDS; ++i) {
+        m_CommonSounds[i] = Sound_ZHdl();
+        char localised[LanguageManager_Z::NAME_SIZE];
+        if (languages) languages->LocalizeFileName(psaSoundFiles[i], localised);
+        else snprintf(localised, sizeof(localised), "%s", psaSoundFiles[i]);
+        if (cm && localised[0]) m_CommonSounds[i] = Sound_ZHdl(cm->GetResourceObject(localised));
+    }
+}
+
+void LevelAgent_Z::UnLoadSounds()
+{
+    if (ClassManager_Z* cm = gData.m_pClassManager)
+        for (Sound_ZHdl& s : m_CommonSounds) cm->RemoveResource(s);
+    m_CommonSounds.Flush();
+}
+
+Sound_ZHdl LevelAgent_Z::GetCodeSound(long id) const
+{
+    const long index = id - FIRST_COMMON_SOUND;
+    if (index < 0 || index >= m_CommonSounds.GetSize() || !m_CommonSounds[int(index)].IsValid()) return Sound_ZHdl();
+    return m_CommonSounds[int(index)];
+}
 
 void LevelAgent_Z::StartMusic(const char* name, char loop)
 {
     if (!name || !*name) return;
-    StopMusic();
-    char path[MUSIC_PATH_SIZE];
-    if (strlen(name) >= sizeof(m_szMusic) || !MusicStreamPath(name, path, sizeof(path))) {
+    // The caller's name is cut on a copy: it may be a constant.
+    char cut[sizeof(m_szMusic)];
+    char path[sizeof(m_szMusic)];
+    const size_t length = strcspn(name, ".");
+    if (length + 4 >= sizeof(cut)) {
         ConsoleReport("LevelAgent : music name %.40s... too long; refused", name);
         return;
     }
-    snprintf(m_szMusic, sizeof(m_szMusic), "%s", name);
-    if (SoundManager_Z* sound = gData.m_pSoundManager) sound->PlayStreamSound(path, loop ? 2 : 0, Node_ZHdl(), Node_ZHdl());
+    memcpy(cut, name, length);
+    cut[length] = 0;
+    if (!MusicStreamPath(cut, path, sizeof(path))) {
+        ConsoleReport("LevelAgent : music name %.40s... too long; refused", name);
+        return;
+    }
+    if (m_szMusic[0]) StopMusic();
+    snprintf(m_szMusic, sizeof(m_szMusic), "%s", path);
+    if (SoundManager_Z* sound = gData.m_pSoundManager) sound->PlayStreamSound(path, loop == 1 ? 2 : 0, Node_ZHdl(), Node_ZHdl());
 }
 
 void LevelAgent_Z::StopMusic()
 {
+    if (InGenerationMode()) return;
+    if (ABC_ScriptManager* runtime = Runtime()) runtime->FlushTimedMessagesTo(this, MSG_SEQUENCE_NEXT);
+    SoundManager_Z* sound = gData.m_pSoundManager;
+    if (sound) sound->SetMuteState(12);
     if (!m_szMusic[0]) return;
-    char path[MUSIC_PATH_SIZE];
-    if (MusicStreamPath(m_szMusic, path, sizeof(path)))
-        if (SoundManager_Z* sound = gData.m_pSoundManager) sound->StopStreamSound(path);
+    for (char* c = m_szMusic; *c; ++c) *c = char(toupper((unsigned char)*c));
+    // The streaming thread releases the stream on its own time: poll it, yielding between
+    // polls, and never wait for ever.
+    int polls = 0;
+    while (sound && sound->IsStreamPlaying(m_szMusic)) {
+        if (polls++ == STOP_MUSIC_POLLS) {
+            ConsoleReport("LevelAgent : %s still plays after %d stops; going on", m_szMusic, STOP_MUSIC_POLLS);
+            break;
+        }
+        sound->StopStreamSound(m_szMusic);
+        OSYieldThread();
+    }
     m_szMusic[0] = 0;
 }
 
-void LevelAgent_Z::AddMusic(const char*, long) {}
-void LevelAgent_Z::FlushMusic() {}
+namespace {
+
+u32 Le32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
+u16 Le16(const u8* p) { return u16(p[0] | p[1] << 8); }
+
+} // namespace
+
+// Little-endian RIFF, as the stream player reads the same files.
+bool LevelAgent_Z::ReadWavDuration(const u8* bytes, u32 size, f32& duration, const char*& why)
+{
+    duration = 0.0f;
+    if (!bytes || size < 12 || memcmp(bytes, "RIFF", 4) != 0 || memcmp(bytes + 8, "WAVE", 4) != 0) {
+        why = "is no RIFF WAVE file";
+        return false;
+    }
+    u32 channels = 0, rate = 0, bits = 0, data = 0;
+    bool format = false, found = false;
+    for (u32 at = 12; !found;) {
+        if (size - at < 8) {
+            why = format ? "has no \"data\" chunk" : "has no \"fmt \" chunk";
+            return false;
+        }
+        const u32 chunk = Le32(bytes + at + 4);
+        if (chunk > size - at - 8) {
+            why = "has a chunk running past the end of the file";
+            return false;
+        }
+        const u8* body = bytes + at + 8;
+        if (memcmp(bytes + at, "fmt ", 4) == 0) {
+            if (chunk < 16) {
+                why = "has a \"fmt \" chunk shorter than 16 bytes";
+                return false;
+            }
+            channels = Le16(body + 2);
+            rate = Le32(body + 4);
+            bits = Le16(body + 14);
+            format = true;
+        } else if (memcmp(bytes + at, "data", 4) == 0) {
+            if (!format) {
+                why = "has its \"data\" chunk before its \"fmt \" chunk";
+                return false;
+            }
+            data = chunk;
+            found = true;
+        }
+        // Chunks are padded to an even size.
+        const u32 next = chunk + (chunk & 1);
+        if (!found && next > size - at - 8) {
+            why = "has no \"data\" chunk";
+            return false;
+        }
+        at += 8 + next;
+    }
+    if (channels == 0 || rate == 0) {
+        why = "gives no channel count or sample rate";
+        return false;
+    }
+    duration = f32(data) / (bits == 16 ? 2.0f : 1.0f) / f32(rate) / f32(channels);
+    return true;
+}
+
+void LevelAgent_Z::AddMusic(const char* name, long count)
+{
+    if (InGenerationMode() || !name) return;
+    char path[MUSIC_SEQ_NAME_SIZE];
+    if (!MusicStreamPath(name, path, sizeof(path))) {
+        ConsoleReport("LevelAgent : music name %.40s... too long; not added", name);
+        return;
+    }
+    // NOTE: the current music name is left to the piece playing, so that the sequence's
+    // start stops it.
+    File_Z file;
+    ClassManager_Z* cm = gData.m_pClassManager;
+    if (!cm || !cm->GetFile(path, file)) {
+        ConsoleReport("LevelAgent : %s cannot be read; not added", path);
+        return;
+    }
+    f32 duration = 0.0f;
+    const char* why = "";
+    const bool ok = ReadWavDuration(file.GetBuffer(), file.GetSize(), duration, why);
+    file.Close();
+    if (!ok) {
+        ConsoleReport("LevelAgent : %s %s; not added", path, why);
+        return;
+    }
+    sMusicSeq entry = {};
+    snprintf(entry.name, sizeof(entry.name), "%s", path);
+    entry.duration = duration;
+    entry.count = s32(count);
+    const bool first = m_MusicSeq.GetSize() == 0;
+    m_MusicSeq.Add(entry);
+    // The first piece of an empty sequence starts it.
+    if (first)
+        if (ABC_ScriptManager* runtime = Runtime()) runtime->Send(MSG_SEQUENCE_NEXT, this, MSG_NO_PARAM);
+}
+
+void LevelAgent_Z::FlushMusic()
+{
+    m_MusicSeq.Flush();
+    m_nMusicIndex = 0;
+    m_nMusicRepeat = 0;
+    if (ABC_ScriptManager* runtime = Runtime()) runtime->FlushTimedMessagesTo(this, MSG_SEQUENCE_NEXT);
+}
+
+void LevelAgent_Z::DoNextMusic()
+{
+    FlushMessage(MSG_SEQUENCE_NEXT);
+    if (m_MusicSeq.GetSize() == 0) return;
+    if (m_nMusicIndex < 0 || m_nMusicIndex >= m_MusicSeq.GetSize()) m_nMusicIndex = 0;
+    if (m_MusicSeq[m_nMusicIndex].count <= m_nMusicRepeat) {
+        m_nMusicRepeat = 0;
+        m_nMusicIndex = (m_nMusicIndex + 1) % m_MusicSeq.GetSize();
+    } else {
+        ++m_nMusicRepeat;
+    }
+    const sMusicSeq entry = m_MusicSeq[m_nMusicIndex];
+    StartMusic(entry.name, 0);
+    if (ABC_ScriptManager* runtime = Runtime()) runtime->SendTimed(MSG_SEQUENCE_NEXT, this, entry.duration, MSG_NO_PARAM);
+}

@@ -57,8 +57,10 @@ void AddSampleAnims(std::vector<SceneRecord>& records, SampleGrids& grids, Sampl
     MaterialAnimRecord shadowAnim;
     shadowAnim.material = "SampleShadow";
     WriteMaterialAnim(record("MaterialAnim", "SHADOW"), "SHADOW", shadowAnim);
+    std::vector<std::string> systemMaterials = {"SHADOW", "SampleScrollAnim"};
+    AddSampleLoadingPictures(records, systemMaterials);
     WriteMaterialLib(record("MaterialObj", "DB:>SampleMaterials.KOBALBITMAP"), "DB:>SampleMaterials.KOBALBITMAP",
-                     {"SHADOW", "SampleScrollAnim"});
+                     systemMaterials);
 
     // The platform: a flat box that rides the walking path in 8 seconds, round and round, held
     // 8.5 units nearer the far side so that it passes across the game camera's view behind the

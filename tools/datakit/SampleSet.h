@@ -5,6 +5,7 @@
 // SampleLibraries.cpp). "datakit sample" writes them; tests load them.
 #pragma once
 #include "AnimWriters.h"
+#include "BigFileWriter.h"
 #include "GeometryWriters.h"
 #include "RecordWriters.h"
 #include "SceneWriters.h"
@@ -125,3 +126,18 @@ std::vector<SceneRecord> MakeFatherLoopWorld();
 // its ground, house and light, and the character description "TownDog" and parameter set
 // "TownParams" its script loads.
 std::vector<SceneRecord> MakeTownWorld();
+
+// ---- Background loading -------------------------------------------------------------------
+
+// The system material library's loading pictures: "BACKGROUND" (64 x 64) and the hourglass
+// frames "HOURGLASS1" to "HOURGLASS8" (32 x 32), with their bitmaps and materials; their names
+// are appended to names (the library's entries).
+constexpr int HOURGLASS_FRAMES = 8;
+void AddSampleLoadingPictures(std::vector<SceneRecord>& records, std::vector<std::string>& names);
+// The level agent's 27 common sounds by their data paths, in its table's order (4 the win
+// jingle, 5 the lose jingle), short beeps and two jingles in one block of the big file
+// "CommonSound": the hub's start streams it in a few frames.
+constexpr uint32_t COMMON_SOUND_RATE = 32000;
+constexpr uint32_t COMMON_SOUND_BLOCK_SIZE = 0x10000;
+const std::vector<std::string>& CommonSoundPaths();
+BigFileWriter MakeCommonSounds();

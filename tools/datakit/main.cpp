@@ -185,6 +185,14 @@ int Sample(const fs::path& src, const fs::path& out)
         fprintf(stderr, "datakit: cannot write the banner pictures\n");
         return 1;
     }
+    // The level agent's common sounds ("OpenBF CommonSound StreamGameAgent_Z", "LoadCommonSound").
+    {
+        BigFileWriter sounds = MakeCommonSounds();
+        if (!sounds.Save((out / "BigFiles" / "CommonSound.DBR").string())) {
+            fprintf(stderr, "datakit: common sounds: %s\n", sounds.Error().c_str());
+            return 1;
+        }
+    }
     // The music the boot script plays, looping: longer than one ring and its first refill.
     {
         const std::vector<uint8_t> music = MakeWav(MakeSampleMusic(), SAMPLE_MUSIC_RATE, 2);

@@ -101,8 +101,6 @@ public:
     virtual long    GetRtcIdFromProgress(long p)    { return p; }
     virtual void    LaunchRtcFromProgress(long)     {}
     virtual void    LoadSounds()                    {}
-    // Releases the agent's own sound files. Least form: nothing yet.
-    void            UnLoadSoundsFiles()             {}
     virtual void    ReturnToMainMenu()              {}
     virtual void    NextStage()                     {}
     virtual void    FreezeActions(char)             {}
@@ -128,6 +126,46 @@ public:
     void            AddHelpSentence(const char* text);
     s32             GetNbHelpSentences() const      { return m_HelpSentences.GetSize(); }
     const char*     GetHelpSentence(int i) const    { return m_HelpSentences[i]; }
+
+    // Code sounds: 0 to n-1 the agent's own table, FIRST_COMMON_SOUND to LAST_COMMON_SOUND
+    // the level agent's common sounds, anything else none (every call on it does nothing).
+    static constexpr long FIRST_COMMON_SOUND = 0xfff0000;
+    static constexpr long LAST_COMMON_SOUND = 0xfff001a;
+    static constexpr u32 CODE_SOUND_LOOP = 2;
+    static constexpr u32 CODE_SOUND_UNPLACED = 4;  // set by the sound manager: never placed again
+    // Fills the own table once from n localised paths; a path not loaded leaves a null entry.
+    void            LoadSoundsFiles(const char** paths, long n);
+    void            UnLoadSoundsFiles();
+    s32             GetNbSoundsFiles() const        { return m_Sounds.GetSize(); }
+    Sound_ZHdl      GetCodeSound(long id);
+    // flags are OR-ed into the sound's flags; a looped sound already playing at node is
+    // left as it is.
+    void            PlayCodeSound(long id, char loop, Node_ZHdl node, unsigned long flags);
+    void            PlayCodeSoundIfNot(long id, char loop, Node_ZHdl node, unsigned long flags);
+    // The sound's loop flag survives the stop.
+    void            StopCodeSound(long id, Node_ZHdl node, float fadeTime);
+    void            RemoveCodeSoundFlag(long id, unsigned long bits);
+    void            StopAllCodeSounds(long except);
+    bool            IsPlayingCodeSound(long id, Node_ZHdl node);
+    void            SetVolumeCodeSound(long id, float volume);
+    f32             GetSoundDuration(long id);      // -1.0 without a sound
+    // Only id plays; timed: message 276 to itself once it has played.
+    void            ChangeCurrentSound(long id, char timed);
+
+    // Sound sequence: each entry starts once the previous one's length + gap has passed.
+    struct SoundSeq {
+        long        sound = -1;
+        Node_ZHdl   node;                           // where it plays; its agent gets 334
+        long        startValue = -1;                // 334's parameter; -1: no message
+        long        endMessage = -1;                // to itself at the end; -1: none
+        f32         gap = 0.0f;
+    };
+    void            AddSoundInSequence(long sound, Node_ZHdl node, long startValue, long endMessage, float gap);
+    f32             GetSoundSequenceDuration();
+    void            StartSoundSequence();
+    void            StopSoundSequence();            // no end message
+    s32             GetNbSoundsInSequence() const   { return m_SoundSequence.GetSize(); }
+    char            IsSequenceSoundPlaying() const  { return m_bSequenceSoundPlaying; }
 
     // Saving notice.
     void            SetSaveLevel(long level, char fade) { m_nLevelAfterSave = level; m_bFadeAfterSave = fade; }
@@ -175,4 +213,8 @@ protected:
     long            m_nLevelAfterSave = -1;
     u8              m_bFadeAfterSave = 0;
     u8              m_bSequenceSoundPlaying = 0;
+    DynArray_Z<SoundSeq, 8> m_SoundSequence;
+
+private:
+    void            OnSequenceNext();
 };

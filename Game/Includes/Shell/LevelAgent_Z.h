@@ -5,9 +5,10 @@
 // the script manager's Init as "LevelAgent_Z"; main thread only.
 #pragma once
 #include "Agents/Agent_Z.h"
-#include "Core/Name_Z.h"
 #include "Core/DynArray_Z.h"
+#include "Core/Name_Z.h"
 #include "Render/Node_ZHdl.h"
+#include "Services/Sound_Z.h"
 #include "Shell/SaveData.h"
 #include "Missions/MissionLogicManager.h"
 
@@ -81,15 +82,48 @@ public:
     void            SetFollowLevel(s32 level)       { m_nFollowLevel = level; }
     u8              m_bTrainArrived = 0;
 
-    // Music and common sounds. Least form: the music is one looped stream of its name.
+    // Music and common sounds: the streamed music (one piece, or a repeating sequence
+    // driven by message 285) and the 27 common sounds addressed by code-sound ids.
+    static constexpr int NB_COMMON_SOUNDS = 27;
+    static constexpr long FIRST_COMMON_SOUND = 0xfff0000;
+    static constexpr int MUSIC_SEQ_NAME_SIZE = 128;
+    static constexpr int STOP_MUSIC_POLLS = 2000;  // polls of the stream before StopMusic goes on
+    static const char* const psaSoundFiles[NB_COMMON_SOUNDS];
+    struct sMusicSeq {
+        char        name[MUSIC_SEQ_NAME_SIZE];      // upper case, with ".WAV"
+        f32         duration;                       // seconds, from the WAV header
+        s32         count;                          // plays count + 1 times in a row
+    };
+    // Cuts name at its first '.' (the caller's string is left as it is), stops the current
+    // music and streams "NAME.WAV", looped when loop is 1.
     void            StartMusic(const char* name, char loop);
+    // Cancels the sequence's next step, mutes and stops the stream; waits for the stream
+    // a bounded number of polls, then goes on with a message.
     void            StopMusic();
+    // Appends "NAME.WAV" count + 1 times in a row to the sequence; the first entry of an
+    // empty sequence starts it. NOTE: a file that is no RIFF WAVE with a "fmt " and a
+    // "data" chunk inside the file is refused with a message.
     void            AddMusic(const char* name, long count);
     void            FlushMusic();
     void            PlayOutro()                     {}
-    void            LoadSounds()                    {}
-    void            UnLoadSounds()                  {}
+    void            LoadSounds();
+    void            UnLoadSounds();
+    Sound_ZHdl      GetCodeSound(long id) const;
+    s32             GetNbCommonSounds() const       { return m_CommonSounds.GetSize(); }
     const char*     GetMusicName() const            { return m_szMusic; }
+    s32             GetNbMusicInSequence() const    { return m_MusicSeq.GetSize(); }
+    const sMusicSeq& GetMusicInSequence(int i) const { return m_MusicSeq[i]; }
+    // The duration of a RIFF WAVE file's data in seconds; false (with why) when the header
+    // cannot be read.
+    static bool     ReadWavDuration(const u8* bytes, u32 size, f32& duration, const char*& why);
+
+private:
+    void            DoNextMusic();
+    DynArray_Z<sMusicSeq, 8> m_MusicSeq;
+    s32             m_nMusicIndex = 0;
+    s32             m_nMusicRepeat = 0;
+    DynArray_Z<Sound_ZHdl, 8> m_CommonSounds;
+public:
 
     // Cut-scene control (LevelAgentRtc.cpp): loads a cut-scene's big file for the current
     // language, plays it in the main game with the letterbox, the HUD hidden and the remote
