@@ -44,7 +44,7 @@ int MenuLogicAgent::MarkHandles()
 
 void MenuLogicAgent::LoadSounds()
 {
-    // waits for BaseLogicAgent_Z::LoadSoundsFiles: the three voices of m_SoundFilesNames.
+    LoadSoundsFiles(const_cast<const char**>(m_SoundFilesNames), 3);
 }
 
 void MenuLogicAgent::PrepareGame()
@@ -107,7 +107,7 @@ void MenuLogicAgent::StartGame()
     SaveSlot slot = record->GetCurrentSlot();
     if (slot.Get8(HIDE) == 1 && slot.Get8(HIDE_ANNOUNCED) == 0) {
         slot.Set8(HIDE_ANNOUNCED, 1);
-        // waits for BaseLogicAgent_Z::PlayCodeSound: the party's announcement, 0xfff001a.
+        PlayCodeSound(0xfff001a, 0, Node_ZHdl(), 0);
         SetSaveOnExit(1);
     }
     if (slot.Get8(PARTY_WON) == 1) {
@@ -116,7 +116,7 @@ void MenuLogicAgent::StartGame()
         if (slot.Get8(ARTWORK_13) == 0) {
             slot.Set8(ARTWORK_13, 1);
             slot.Set8(ARTWORK_14, 1);
-            // waits for BaseLogicAgent_Z::PlayCodeSound: the unlock's sound, 0xfff0019.
+            PlayCodeSound(0xfff0019, 0, Node_ZHdl(), 0);
         }
     }
 }
@@ -141,8 +141,12 @@ void MenuLogicAgent::CursorHover(const InGameElementHdl& element)
         if (record && slot.Get8(FREE) == 1) help = 2;
         else if (record && slot.IsStarted() == 1) help = 1;
     }
-    // waits for BaseLogicAgent_Z::StopAllCodeSounds and PlayCodeSoundIfNot: voice 0 for the
-    // help 0 and 1, voice 1 for 3, voice 2 for 2.
+    // Voice 0 for the help 0 and 1, voice 1 for 3, voice 2 for 2; other buttons none.
+    const long voice = help <= 1 ? 0 : help == 3 ? 1 : help == 2 ? 2 : -1;
+    if (voice >= 0) {
+        StopAllCodeSounds(voice);
+        PlayCodeSoundIfNot(voice, 0, Node_ZHdl(), 0);
+    }
     SetHelpSentence(help, -1.0f);
 }
 

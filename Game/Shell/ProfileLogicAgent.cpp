@@ -11,6 +11,7 @@ const char* const CONFIRM_INCLUDE = "CONFIRM";
 const char* const CONFIRM_GROUP = "CONFIRM_GRP";
 constexpr int NB_HELP = 6;
 constexpr int HELP_FIRST_VISIT = 0, HELP_LATER_VISIT = 1, HELP_QUESTION = 2, HELP_YES = 3, HELP_NO = 4;
+constexpr long VOICE_QUESTION = 2, SOUND_YES = 0xfff0006, SOUND_NO = 0xfff0007;
 constexpr s32 VARIANT_EMPTY = 1, VARIANT_STARTED = 2, VARIANT_FREE = 3;
 constexpr s32 TRASH_NORMAL = 1, TRASH_ARMED = 2;
 
@@ -75,9 +76,10 @@ void ProfileLogicAgent::StartGame()
     BaseLogicAgent_Z::StartGame();
     SaveData* record = Record();
     const bool first = !record || record->GetProfileVisits() == 0;
-    // waits for BaseLogicAgent_Z::ChangeCurrentSound: voice 0 (first visit) or 1, whose
-    // length then times the help line's scrolling.
-    SetHelpSentence(first ? HELP_FIRST_VISIT : HELP_LATER_VISIT, -1.0f);
+    // The voice's length times the help line's scrolling.
+    const long voice = first ? 0 : 1;
+    ChangeCurrentSound(voice, 1);
+    SetHelpSentence(first ? HELP_FIRST_VISIT : HELP_LATER_VISIT, GetSoundDuration(voice));
     if (record) record->SetProfileVisits(record->GetProfileVisits() + 1);
 }
 
@@ -122,7 +124,7 @@ void ProfileLogicAgent::SetInGameManager()
 
 void ProfileLogicAgent::LoadSounds()
 {
-    // waits for BaseLogicAgent_Z::LoadSoundsFiles: the three voices of m_SoundFilesNames.
+    LoadSoundsFiles(const_cast<const char**>(m_SoundFilesNames), 3);
 }
 
 int ProfileLogicAgent::ButtonIndex(const InGameElementHdl& element) const
@@ -138,9 +140,12 @@ void ProfileLogicAgent::CursorHover(const InGameElementHdl& element)
     BaseLogicAgent_Z::CursorHover(element);
     const int i = ButtonIndex(element);
     if (i != BUTTON_YES && i != BUTTON_NO) return;
-    // waits for BaseLogicAgent_Z::IsPlayingCodeSound and ChangeCurrentSound: unless voice 2
-    // still plays, the common sound 0xfff0006 (yes) or 0xfff0007 (no) goes with the help.
-    SetHelpSentence(i == BUTTON_YES ? HELP_YES : HELP_NO, -1.0f);
+    // The question's voice is never cut by the yes/no sounds.
+    if (!IsPlayingCodeSound(VOICE_QUESTION, Node_ZHdl())) {
+        const long sound = i == BUTTON_YES ? SOUND_YES : SOUND_NO;
+        ChangeCurrentSound(sound, 0);
+        SetHelpSentence(i == BUTTON_YES ? HELP_YES : HELP_NO, GetSoundDuration(sound));
+    }
     m_nHoveredChoice = i == BUTTON_YES ? HELP_YES : HELP_NO;
 }
 
@@ -150,7 +155,7 @@ void ProfileLogicAgent::CursorLeave(const InGameElementHdl& element)
     const int i = ButtonIndex(element);
     if (i != BUTTON_YES && i != BUTTON_NO) return;
     m_nHoveredChoice = -1;
-    SetHelpSentence(-1, -1.0f);
+    if (!IsPlayingCodeSound(VOICE_QUESTION, Node_ZHdl())) SetHelpSentence(-1, -1.0f);
 }
 
 void ProfileLogicAgent::ProfileSelect(const InGameElementHdl&, long slot)
@@ -172,10 +177,10 @@ void ProfileLogicAgent::ProfileSelect(const InGameElementHdl&, long slot)
     m_nProfileToWipe = slot;
     FrontEndScreen::SetActive(m_Buttons[slot], 0, 0);
     PlayAnim(m_Buttons[slot], ANIM_MARKED);
-    // waits for BaseLogicAgent_Z::ChangeCurrentSound: voice 2, the question, times the help.
+    ChangeCurrentSound(VOICE_QUESTION, 1);
     m_nDefaultHelpSentence = m_nConfirmDefaultSentence;
     m_HelpText = InGameHUDTextHdl(m_SpareElement[1]);
-    SetHelpSentence(HELP_QUESTION, -1.0f);
+    SetHelpSentence(HELP_QUESTION, GetSoundDuration(VOICE_QUESTION));
 }
 
 void ProfileLogicAgent::TrashSelect(const InGameElementHdl&, long)
@@ -205,7 +210,7 @@ void ProfileLogicAgent::ConfirmSelect(const InGameElementHdl&, long yes)
     m_nProfileToWipe = -1;
     SetVariant(m_Buttons[BUTTON_TRASH], TRASH_NORMAL);
     FrontEndScreen::SetActive(m_Buttons[BUTTON_TRASH], 1, 1);
-    // waits for BaseLogicAgent_Z::StopCodeSound: voice 2 stops.
+    StopCodeSound(VOICE_QUESTION, Node_ZHdl(), -1.0f);
     m_nDefaultHelpSentence = m_nNormalDefaultSentence;
     m_HelpText = InGameHUDTextHdl(m_SpareElement[0]);
     SetHelpSentence(-1, -1.0f);

@@ -318,9 +318,10 @@ void SaveLogicAgent::CursorHover(const InGameElementHdl& element)
 {
     const int i = ButtonIndex(element);
     if (i != BUTTON_YES && i != BUTTON_NO) return;
-    // waits for BaseLogicAgent_Z::ChangeCurrentSound: the common sound 0xfff0006 (yes) or
-    // 0xfff0007 (no), whose length times the help line.
-    SetHelpSentence(i == BUTTON_YES ? HELP_YES : HELP_NO, -1.0f);
+    // The common yes/no sound's length times the help line.
+    const long sound = i == BUTTON_YES ? 0xfff0006 : 0xfff0007;
+    ChangeCurrentSound(sound, 0);
+    SetHelpSentence(i == BUTTON_YES ? HELP_YES : HELP_NO, GetSoundDuration(sound));
     m_nHoveredChoice = i == BUTTON_YES ? 0 : 1;
 }
 
