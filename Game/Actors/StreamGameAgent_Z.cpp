@@ -80,9 +80,9 @@ RTCStreamGameAgent_Z::~RTCStreamGameAgent_Z() = default;
 void RTCStreamGameAgent_Z::Start()
 {
     // No hourglass over a cut-scene sequence or a game.
-    // waits for LevelAgent_Z::IsRtcSequenceRunning (a sequence running also shows none)
     const BaseLogicAgent_Z* logic = GetGameLogicAgent();
-    if (logic && (logic->IsRunning() || logic->IsEnded())) {
+    const LevelAgent_Z* level = GetGameLevelAgent();
+    if ((level && level->IsRtcSequenceRunning()) || (logic && (logic->IsRunning() || logic->IsEnded()))) {
         m_bHourglassShown = 0;
         return;
     }

@@ -86,7 +86,7 @@ void LevelAgent_Z::InitRtc()
     _DeactivateBehavior(Func(&LevelAgent_Z::RtcStart));
     _DeactivateBehavior(Func(&LevelAgent_Z::RtcEnd));
     m_nCurrentRtc = m_nNextRtc = m_nChoiceRtc = -1;
-    m_bRtcLoaded = m_bRtcRequest = m_bRtcStreamWatch = m_bRtcSequenceMode = 0;
+    m_bRtcLoaded = m_bRtcRequest = m_bRtcSequenceMode = 0;
     m_szRtcResource[0] = m_szRtcBigFile[0] = 0;
     m_RtcSequence.Flush();
     m_bSequenceRunning = 0;
@@ -205,16 +205,12 @@ void LevelAgent_Z::LoadRtc()
     OpenRtcLangBF(m_szRtcResource, m_szRtcBigFile);
     ClassManager_Z* cm = gData.m_pClassManager;
     const bool background = cm && cm->GetReadMode();
-    m_bRtcStreamWatch = background && cm->IsLoadingBigFile();
     if (background) {
         if (Console_Z* console = gData.m_pConsole) console->EnableFlag(CONSOLE_FLAG_WAIT);
     } else {
         SendToSelf(this, MSG_RTC_DYN_LOAD);
     }
     _ActivateBehavior(Func(&LevelAgent_Z::RtcDynLoad), -1);
-    // waits for RTCStreamGameAgent_Z::End and ::Error (message 136 at the end of the load):
-    // until then RtcDynLoad also watches for the end of the stream itself.
-    if (m_bRtcStreamWatch) Activate();
 }
 
 int LevelAgent_Z::RtcDynLoad(behavior_state_type call, ABC_Behavior* b)
@@ -222,9 +218,6 @@ int LevelAgent_Z::RtcDynLoad(behavior_state_type call, ABC_Behavior* b)
     return Behave(&LevelAgent_Z::RtcDynLoad, call, b, {}, [this](int value) -> int {
         if (value == BEHAVIOR_STEP_CONDITION) {
             if (Message(MSG_RTC_DYN_LOAD)) return 1;
-            ClassManager_Z* cm = gData.m_pClassManager;
-            if (m_bRtcStreamWatch && cm && !cm->IsLoadingBigFile()) return 1;
-            if (m_bRtcStreamWatch) Activate();
             return 0;
         }
         if (value == BEHAVIOR_STEP_ACTION) {
@@ -238,7 +231,6 @@ int LevelAgent_Z::RtcDynLoad(behavior_state_type call, ABC_Behavior* b)
 void LevelAgent_Z::DoRtcDynLoad()
 {
     _DeactivateBehavior(Func(&LevelAgent_Z::RtcDynLoad));
-    m_bRtcStreamWatch = 0;
     while (FlushMessage(MSG_RTC_DYN_LOAD)) {}
     ClassManager_Z* cm = gData.m_pClassManager;
     BaseObject_ZHdl found = GetResourceRtc(m_szRtcResource);

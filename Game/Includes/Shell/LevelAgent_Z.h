@@ -212,7 +212,6 @@ private:
     u8              m_bRtcSequenceMode = 0;
     u8              m_bRtcLoaded = 0;
     u8              m_bRtcRequest = 0;          // asked for, fading or loading, not yet current
-    u8              m_bRtcStreamWatch = 0;      // the load waits for the stream of its big file
     Node_ZHdl       m_RtcNode;
     Name_Z          m_RtcAgentClass;
     DynArray_Z<sRtcSequence, 4> m_RtcSequence;
