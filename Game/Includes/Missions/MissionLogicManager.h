@@ -28,6 +28,7 @@ public:
     // word); a file that does not open leaves the rows as they are, to be tried again.
     void            LoadInteraction();
     u8              IsInteractionLoaded() const     { return m_bInteractionLoaded; }
+    void            AddInteraction(const InteractionInfo& row) { m_Interactions.Add(row); }
     s32             GetNbInteractions() const       { return m_Interactions.GetSize(); }
     const InteractionInfo& GetInteraction(int i) const { return m_Interactions[i]; }
     // One line's row: false for an empty line or a comment.
