@@ -112,3 +112,7 @@ std::vector<SceneRecord> MakeFatherLoopWorld();
 // its ground, house and light, and the character description "TownDog" and parameter set
 // "TownParams" its script loads.
 std::vector<SceneRecord> MakeTownWorld();
+
+// The rows of the game-definition file "GAME>Interactions.tgf" (SampleOthers.cpp).
+struct InteractionRow;
+std::vector<InteractionRow> SampleInteractions();
