@@ -20,8 +20,11 @@ namespace {
 
 constexpr f32 GROUND_ABOVE = 1.0f;          // the ground query starts this far above the feet
 constexpr f32 GROUND_LENGTH = 5.0f;         // and reaches 4 units below them
-constexpr u64 GROUND_INCLUDE = 2;
-constexpr u64 GROUND_EXCLUDE = (u64(0x1E4) << 32) | 8;
+// NOTE: the high word 0x1E4 names the kinds asked (meshes and their volumes, surface edges):
+// as an exclusion, with no kind included, the query would never find any ground. Ground
+// class 2 included, class 8 left out.
+constexpr u64 GROUND_INCLUDE = (u64(0x1E4) << 32) | 2;
+constexpr u64 GROUND_EXCLUDE = 8;
 // Below this horizontal-and-vertical length the two nodes share one point: no direction.
 constexpr f32 SAME_POINT2 = 1e-12f;
 
@@ -198,8 +201,11 @@ void Other_Z::StuckToGround()
 {
     Node_Z* node = m_Node;
     WorldManager_Z* wm = gData.m_pWorldManager;
-    if (!node || !wm || !wm->IsWorld(0)) return;
-    World_Z* world = wm->GetWorld(0);
+    if (!node || !wm) return;
+    // The character's own world: the level's world need not hold slot 0 of the manager.
+    const long id = wm->IsWorld(node->GetWorldId()) ? node->GetWorldId() : 0;
+    if (!wm->IsWorld(id)) return;
+    World_Z* world = wm->GetWorld(id);
     if (!world) return;
     const Vec3f p = node->GetWorldTranslation();
     const Segment_Z seg(p + Vec3f(0.0f, GROUND_ABOVE, 0.0f), Vec3f(0.0f, -1.0f, 0.0f), GROUND_LENGTH);

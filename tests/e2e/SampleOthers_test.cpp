@@ -94,8 +94,10 @@ TEST_F(SampleOthers, TheFigureStandsOnTheGroundItFindsWithinFourUnits)
     EXPECT_EQ(m->GetPassengerState(), OtherMove_Z::STATE_IDLE);
     EXPECT_GT(m->GetHoldTime(), 0.0f);
     Node_Z* node = other->GetNode();
+    const Vec3f start = node->GetWorldTranslation();
     other->StuckToGround();
     const Vec3f ground = node->GetWorldTranslation();
+    EXPECT_NEAR(ground.y, start.y, 0.02f);      // it stands on the ground already
     for (float above : {3.5f, 4.5f}) {
         SCOPED_TRACE(above);
         node->SetFromWorldTrans(ground + Vec3f(0.0f, above, 0.0f));
