@@ -65,11 +65,13 @@ void AddSampleOthers(std::vector<SceneRecord>& records, SampleGrids& grids, Samp
         return AddSampleRecord(records, cls, name);
     };
 
-    // The figure's animations: a gentle 2 s idle loop; two 3 s long idles, one standing up
-    // with the head high, one crouched with the head turned away.
+    // The figure's animations: a 2 s idle loop, still for its first half second (so that the
+    // first pictures do not hang on the frame the world came in) and then bobbing; two 3 s
+    // long idles, one standing up with the head high, one crouched with the head turned away.
     const int16_t s = KEYS_PER_SECOND;
     WriteAnimation(record("Animation", "SampleOtherIdle"), "SampleOtherIdle",
-                   PoseAnimation(2.0f, {{0, {0.0f, 0.0f, 0.0f, 0.0f}}, {int16_t(s), {0.0f, 0.15f, 0.0f, 0.3f}},
+                   PoseAnimation(2.0f, {{0, {0.0f, 0.0f, 0.0f, 0.0f}}, {int16_t(s / 2), {0.0f, 0.0f, 0.0f, 0.0f}},
+                                        {int16_t(5 * s / 4), {0.12f, 0.0f, 0.0f, 0.0f}},
                                         {int16_t(2 * s), {0.0f, 0.0f, 0.0f, 0.0f}}}));
     WriteAnimation(record("Animation", "SampleOtherStand"), "SampleOtherStand",
                    PoseAnimation(3.0f, {{0, {0.0f, 0.0f, 0.0f, 0.0f}}, {int16_t(s / 2), {0.35f, -0.6f, 0.0f, 1.0f}},
