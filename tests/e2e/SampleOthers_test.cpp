@@ -44,8 +44,9 @@ TEST(PommetE2E, TheFigurePlaysItsIdleLoopAndALongIdle)
     std::string args = "--headless --virtual-clock --frames 1210 --exec 'StopMUsic SampleMusic'";
     for (int i = 0; i <= 20; ++i)
         args += " --screenshot " + std::to_string(60 * i + 1) + ":" + (dir / ("s" + std::to_string(i) + ".png")).string();
-    const PommetRunOut r = RunPommetIn(dir, args);
-    ASSERT_EQ(r.code, 0) << r.out;
+    // 1,210 drawn frames: more time than the runners' usual two minutes on a loaded machine.
+    const PommetRunOutErr r = RunPommetSplit(dir, args, 480);
+    ASSERT_EQ(r.code, 0) << r.err;
     std::vector<PommetPicture> shots(21);
     for (int i = 0; i <= 20; ++i) ASSERT_TRUE(shots[size_t(i)].Read(dir / ("s" + std::to_string(i) + ".png"))) << i;
     std::vector<int> changes;
