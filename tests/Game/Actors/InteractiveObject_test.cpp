@@ -1,6 +1,8 @@
 // The searchable objects: their reactions to the search progress, the no-movement time-out
 // of their "Interactions" rows, the pay-out and the saved state; the interaction camera.
 #include "Support/ShellTestEnv.h"
+#include "Support/TempDisc.h"
+#include "GameWriters.h"
 #include "Actors/INT_Bag.h"
 #include "Actors/InteractionCameraManipulator.h"
 #include "Agents/CameraAgent_Z.h"
@@ -185,6 +187,45 @@ TEST(InteractiveObjectAgent, TheSavedStateGoesToItsZoneAndSlot)
     SaveData after;
     ((LevelAgent_Z*)env.sm->GetLevelAgent())->GetCurrentSaveState(&after);
     EXPECT_EQ(memcmp(before.GetBytes(), after.GetBytes(), SaveData::SIZE), 0);
+}
+
+// The rows the data kit writes are read back: plain and scrambled, comments and empty lines
+// skipped, missing fields at their defaults, a line longer than 311 characters cut.
+TEST(MissionLogicManager, TheInteractionRowsWrittenAreReadBack)
+{
+    for (bool scrambled : {false, true}) {
+        SCOPED_TRACE(scrambled);
+        SearchEnv env;
+        TempDisc disc;
+        const u32 flags = gData.m_nFlags;
+        if (scrambled) gData.m_nFlags |= FLAG_SCRAMBLED_GAMEDEF;
+        else gData.m_nFlags &= ~u32(FLAG_SCRAMBLED_GAMEDEF);
+        std::string text = InteractionsFileText({{"INT_Bag", "Shake", 25.0f, 2, 0.75f}, {"INT_Oven", "Turn", -1.0f, 4, 1.5f}});
+        text += "\n\nINT_Trunk\tLift\n" + std::string("INT_Box\tPush\t3\t1\t") + std::string(400, '7') + "\n";
+        if (scrambled)
+            for (char& c : text) c = char(u8(c) ^ u8(gData.m_pszDataKey));
+        disc.Put(std::string("GAME/Interactions") + (scrambled ? ".cgf" : ".tgf"), text);
+        MissionLogicManager* m = env.Manager();
+        m->LoadInteraction();
+        gData.m_nFlags = flags;
+        ASSERT_EQ(m->GetNbInteractions(), 4);
+        const MissionLogicManager::InteractionInfo& bag = m->GetInteraction(0);
+        EXPECT_EQ(bag.m_ClassName, Name_Z("INT_Bag"));
+        EXPECT_EQ(bag.m_GestureName, Name_Z("Shake"));
+        EXPECT_EQ(bag.m_fTime, 25.0f);
+        EXPECT_EQ(bag.m_nCount, 2);
+        EXPECT_EQ(bag.m_fDistance, 0.75f);
+        EXPECT_EQ(m->GetInteraction(1).m_fTime, -1.0f);
+        EXPECT_EQ(m->GetInteraction(1).m_nCount, 4);
+        const MissionLogicManager::InteractionInfo& trunk = m->GetInteraction(2);
+        EXPECT_EQ(trunk.m_ClassName, Name_Z("INT_Trunk"));
+        EXPECT_EQ(trunk.m_fTime, -1.0f);
+        EXPECT_EQ(trunk.m_nCount, 0);
+        EXPECT_EQ(trunk.m_fDistance, 1.0f);
+        EXPECT_EQ(m->GetInteraction(3).m_nCount, 1);
+        m->LoadInteraction();       // once only
+        EXPECT_EQ(m->GetNbInteractions(), 4);
+    }
 }
 
 // ---- the interaction camera ----------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "Actors/PlayerMove_Z.h"
 #include "Missions/DiscoveryLogicAgent_Z.h"
 #include "Shell/LevelAgent_Z.h"
+#include "Core/SystemObjects_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "ABC_Message_Game.h"
 #include "Anim_Symbol_Game.h"
 #include <gtest/gtest.h>
@@ -352,6 +354,74 @@ TEST(Mr_Tinkel, WithoutLogicOrPlayerTheStoryStillAdvances)
     EXPECT_EQ(slot.GetOldManState(), 2);
     env.Deliver(man, MSG_RTC_END);
     EXPECT_EQ(man->GetChainStep(), -1);
+}
+
+// A cap wearer: the figure of the dog that wears the detective cap.
+class CapFigure : public Other_Z {
+    AGENT_CLASS_Z(CapFigure, Other_Z)
+public:
+    static void InitClass() { Other_Z::InitClass(); DeclareClass<CapFigure>({}); }
+    void Init() override
+    {
+        Other_Z::Init();
+        m_bAttachedCap = 1;
+    }
+};
+HANDLE_CLASS_Z(CapFigure)
+
+// The system objects with the cap's model only.
+class CapObjects : public SystemObjects_Z {
+public:
+    BaseObject_ZHdl GetObjectByName(const Name_Z& name) const override
+    {
+        return name == Name_Z("DetectiveCap") ? BaseObject_ZHdl(model) : BaseObject_ZHdl();
+    }
+    Light_ZHdl& GetDefaultLight() override { return light; }
+    void AddExtGameObj(const GameObj_ZHdl&) override {}
+    void RemoveExtGameObj(const GameObj_ZHdl&) override {}
+    Node_ZHdl model;
+    Light_ZHdl light;
+    static inline CapObjects* current = nullptr;
+};
+
+// A wearer without a head bone: the cap is made, but with no bone matrix to read it is not
+// drawn, whatever the presents; a wearer with fewer than two presents never shows it.
+TEST(OtherMove_Z, ACapWithoutHeadBoneIsNotDrawn)
+{
+    OthersEnv env;
+    CapFigure::InitClass();
+    env.cm().Register<CapFigure>("CapFigure", "Other_Z");
+    CapObjects objects;
+    CapObjects::current = &objects;
+    SystemObjects_Z::SetHook([]() -> SystemObjects_Z* { return CapObjects::current; });
+    World_ZHdl w = env.NewWorld("W");
+    EXPECT_TRUE(env.gm().AddGame(w, "W", 1, 1, Name_Z("CameraAgent_Z")));
+    objects.model = env.New<Node_ZHdl>("Node", "DetectiveCap");
+    objects.model->SetObject(env.New<Object_ZHdl>("Mesh", "CapMesh"));
+    Node_ZHdl node = env.AddNode(w, "Wearer", Object_ZHdl());
+    SaveSlot slot = env.Slot();
+    slot.Set8(9, 3);
+    CapFigure* figure = env.NewAgent<CapFigure>("CapFigure", "Wearer");
+    ASSERT_NE(figure, nullptr);
+    figure->UseNode(node);
+    OtherMove_Z* m = figure->GetOtherMove();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->IsCapWearer(), 1);
+    Agent_Z* cap = m->GetCapAgent();
+    ASSERT_NE(cap, nullptr);
+    Node_Z* capNode = cap->GetNode();
+    ASSERT_NE(capNode, nullptr);
+    EXPECT_FALSE(capNode->GetFlags() & NODE_NOT_DRAWN);     // three presents: shown
+    ASSERT_NE(m->GetHeadLink(), nullptr);
+    EXPECT_FALSE(m->GetHeadLink()->m_Bone.IsValid());
+    m->UpdateAttachedObject();
+    EXPECT_TRUE(capNode->GetFlags() & NODE_NOT_DRAWN);
+    slot.Set8(9, 1);
+    m->HideAttachedObject(0);
+    EXPECT_TRUE(capNode->GetFlags() & NODE_NOT_DRAWN);
+    SystemObjects_Z::SetHook([]() -> SystemObjects_Z* { return gData.m_pSystemDatas; });
+    CapObjects::current = nullptr;
+    CapFigure::CleanClass();
 }
 
 } // namespace Others_testSuite
