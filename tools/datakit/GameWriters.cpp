@@ -1,4 +1,5 @@
 #include "GameWriters.h"
+#include <cstdio>
 #include <cstring>
 
 ObjectHeadRecord CameraHead()
@@ -51,4 +52,16 @@ uint32_t FloatWord(float f)
     uint32_t u;
     memcpy(&u, &f, sizeof(u));
     return u;
+}
+
+std::string InteractionsFileText(const std::vector<InteractionRow>& rows)
+{
+    std::string text = "// class\tgesture\ttime\tcount\tdistance\n";
+    char line[320];
+    for (const InteractionRow& r : rows) {
+        snprintf(line, sizeof(line), "%s\t%s\t%g\t%d\t%g\n", r.className.c_str(), r.gestureName.c_str(), double(r.time),
+                 int(r.count), double(r.distance));
+        text += line;
+    }
+    return text;
 }

@@ -38,3 +38,15 @@ struct GameParametersRecord {
 void WriteGameParameters(PayloadWriter& w, const std::string& objectName, const GameParametersRecord& rec);
 // The word of a float, for GameParametersRecord::words.
 uint32_t FloatWord(float f);
+
+// One row of the game-definition file "Interactions": the searchable object's class, the
+// gesture asked, the time in seconds, the gestures needed and the approach distance.
+struct InteractionRow {
+    std::string className;
+    std::string gestureName;
+    float       time = -1.0f;
+    int32_t     count = 0;
+    float       distance = 1.0f;
+};
+// The text of "Interactions.tgf": a comment line, then one tab-separated line per row.
+std::string InteractionsFileText(const std::vector<InteractionRow>& rows);

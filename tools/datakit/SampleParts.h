@@ -74,3 +74,7 @@ void AddSampleCutscene(std::vector<SceneRecord>& records);
 // The patch-surface hill "SampleHill" (its light map, fog and material) and the fountain
 // "SampleFountain" (a particle system), their nodes after the last of nodes (SampleHill.cpp).
 void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
+// The other character "SampleOther" (class "Other_Z": the dog's skin with an idle loop and two
+// long idles) and the searchable bag "SampleBag" (class "INT_Bag"), their nodes after the last
+// of nodes (SampleOthers.cpp).
+void AddSampleOthers(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);

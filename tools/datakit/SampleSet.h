@@ -141,3 +141,7 @@ constexpr uint32_t COMMON_SOUND_RATE = 32000;
 constexpr uint32_t COMMON_SOUND_BLOCK_SIZE = 0x10000;
 const std::vector<std::string>& CommonSoundPaths();
 BigFileWriter MakeCommonSounds();
+
+// The rows of the game-definition file "GAME>Interactions.tgf" (SampleOthers.cpp).
+struct InteractionRow;
+std::vector<InteractionRow> SampleInteractions();

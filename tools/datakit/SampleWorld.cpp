@@ -25,6 +25,8 @@ std::vector<SceneRecord> MakeSampleWorld()
     AddSampleHill(records, grids, geometry.nodes);
     // The breakable object, after the hill.
     AddSampleBreakable(records, grids, geometry.nodes);
+    // The other character and the searchable bag, after the breakable object.
+    AddSampleOthers(records, grids, geometry.nodes);
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
 
     // The dog's skeleton and its idle animation (its skin comes with the meshes).

@@ -10,6 +10,7 @@
 //                                           "Enum\Engine" and "Enum\Game" folders
 #include "BigFileText.h"
 #include "BigFileWriter.h"
+#include "GameWriters.h"
 #include "MovementWriters.h"
 #include "HomeMenuWriters.h"
 #include "SceneWriters.h"
@@ -151,6 +152,16 @@ int Sample(const fs::path& src, const fs::path& out)
                 fprintf(stderr, "datakit: cannot write the sentence files\n");
                 return 1;
             }
+        }
+    }
+    // The searchable objects' rows, plain and scrambled.
+    {
+        const std::string text = InteractionsFileText(SampleInteractions());
+        fs::create_directories(out / "GAME", ec);
+        if (!WriteAll(out / "GAME" / "Interactions.tgf", text) ||
+            !WriteAll(out / "GAME" / "Interactions.cgf", Scramble(text, HOST_DEFAULT_DATA_KEY))) {
+            fprintf(stderr, "datakit: cannot write the interaction rows\n");
+            return 1;
         }
     }
     // The town of level 9, a second world.

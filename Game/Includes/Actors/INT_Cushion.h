@@ -1,13 +1,7 @@
-// INT_Cushion: an agent of the game's actors.
-// Least form for now: an agent class without behaviours of its own; its fields and
-// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+// INT_Cushion: a cushion the dog can search; its gestures, time-out and approach distance
+// come from the "Interactions" rows of its class name. Created by the runtime's NewAgent
+// (class registry, main heap).
 #pragma once
 #include "Actors/InteractiveObjectAgent.h"
 
-HANDLE_CLASS_Z(INT_Cushion)
-
-class INT_Cushion : public InteractiveObjectAgent {
-    AGENT_CLASS_Z(INT_Cushion, InteractiveObjectAgent)
-public:
-    static void     InitClass()                     { InteractiveObjectAgent::InitClass(); DeclareClass<INT_Cushion>({}); }
-};
+INTERACTIVE_OBJECT_CLASS_Z(INT_Cushion)

@@ -1,13 +1,7 @@
-// INT_Trash: an agent of the game's actors.
-// Least form for now: an agent class without behaviours of its own; its fields and
-// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+// INT_Trash: a bin the dog can search; its gestures, time-out and approach distance
+// come from the "Interactions" rows of its class name. Created by the runtime's NewAgent
+// (class registry, main heap).
 #pragma once
 #include "Actors/InteractiveObjectAgent.h"
 
-HANDLE_CLASS_Z(INT_Trash)
-
-class INT_Trash : public InteractiveObjectAgent {
-    AGENT_CLASS_Z(INT_Trash, InteractiveObjectAgent)
-public:
-    static void     InitClass()                     { InteractiveObjectAgent::InitClass(); DeclareClass<INT_Trash>({}); }
-};
+INTERACTIVE_OBJECT_CLASS_Z(INT_Trash)

@@ -8,4 +8,11 @@ HANDLE_CLASS_Z(PlayerMove_Z)
 
 class PlayerMove_Z : public LodMove_Z {
     REGISTRY_CLASS_Z(PlayerMove_Z, LodMove_Z)
+public:
+    // Least form: the state asked is kept; the states themselves come later.
+    virtual void    SetPlayerState(long state)      { m_nPlayerState = s32(state); }
+    s32             GetPlayerState() const          { return m_nPlayerState; }
+
+protected:
+    s32             m_nPlayerState = -1;
 };

@@ -10,4 +10,7 @@ class DiscoveryLogicAgent_Z : public MissionLogicAgent_Z {
     AGENT_CLASS_Z(DiscoveryLogicAgent_Z, MissionLogicAgent_Z)
 public:
     static void     InitClass()                     { MissionLogicAgent_Z::InitClass(); DeclareClass<DiscoveryLogicAgent_Z>({}); }
+
+    // Least form: the other characters of the current story are left as they are.
+    virtual void    HideCurrentStoryOthers(char)    {}
 };

@@ -73,7 +73,7 @@ void TreeText(Node_Z* n, int depth, std::string& out)
                                         "SampleHidden",     "SampleSlab",   "SampleCrate", "SampleDog",
                                         "SampleSlope",      "SampleWall",   "Plot1",       "Start_Base",
                                         "SamplePlatform",   "SampleSprites", "SampleHillFogNode", "SampleHillSun", "SampleHill", "SampleFountain",
-                                        "SampleBreakable"};
+                                        "SampleBreakable", "SampleOther", "SampleBag"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
         for (const char* name : names)
@@ -427,7 +427,7 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n  SamplePath\n"
                     "  SampleGraphPoint\n  SampleHidden\n  SampleSlab\n  SampleCrate\n  SampleDog\n"
                     "  SampleSlope\n  SampleWall\n  Plot1\n  Start_Base\n  SamplePlatform\n    SampleSprites\n  SampleHillFogNode\n"
-                    "    SampleHillSun\n      SampleHill\n  SampleFountain\n  SampleBreakable\n");
+                    "    SampleHillSun\n      SampleHill\n  SampleFountain\n  SampleBreakable\n  SampleOther\n  SampleBag\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
     Node_ZHdl lamp = w->GetNodeByName(Name_Z("SampleLamp"));
@@ -441,10 +441,11 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     // slope and the wall in display and collision; the sun, the path, the hidden mesh and the
     // dog in the display grid only (the graph point, of radius 0, covers no cell; the plot and
     // the start base have no object); the platform on the path, the sprites riding it and the breakable object in the display grid only; the
-    // hill in both, the fountain in the display grid only (both behind the first camera).
+    // hill in both, the fountain in the display grid only (both behind the first camera); the
+    // other character and the searchable bag in the display grid only.
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
-    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 14);
+    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 16);
     EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 6);
     EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-7.9f, -1.0f), Vec2f(-4.1f, 1.0f)), 2);   // beside the crate's cells
     bool trigged = false;

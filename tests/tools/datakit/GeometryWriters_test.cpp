@@ -141,19 +141,23 @@ TEST(GeometryWriters, SampleGroundCrateAndDogLoadAndTakeTheirOpacities)
 
     Node_ZHdl dog = w->GetNodeByName(Name_Z("SampleDog"));
     ASSERT_TRUE(dog.IsValid());
-    // The skinned nodes alone (the dog and the breakable object) carry the deformed-node bit,
+    // The skinned nodes alone (the dogs, the other character and the breakable object) carry the deformed-node bit,
     // which gives the dog's animated agent a player and the breakable's mover its skeleton;
     // movers read the same bit as "link on contact", and both stay out of the collision grid,
     // where no mover can touch them.
     Node_ZHdl breakable = w->GetNodeByName(Name_Z("SampleBreakable"));
     ASSERT_TRUE(breakable.IsValid());
+    Node_ZHdl other = w->GetNodeByName(Name_Z("SampleOther"));
+    ASSERT_TRUE(other.IsValid());
     for (BaseObject_ZHdl& h : loaded) {
         Node_Z* n = dynamic_cast<Node_Z*>(h.GetPtr());
         if (!n) continue;
-        EXPECT_EQ((n->GetFlags() & 0x800u) != 0, n == dog.GetPtr() || n == breakable.GetPtr()) << std::hex << n->GetFlags();
+        EXPECT_EQ((n->GetFlags() & 0x800u) != 0, n == dog.GetPtr() || n == breakable.GetPtr() || n == other.GetPtr())
+            << std::hex << n->GetFlags();
     }
     EXPECT_EQ(dog->GetCollisionEntry(), -1);
     EXPECT_EQ(breakable->GetCollisionEntry(), -1);
+    EXPECT_EQ(other->GetCollisionEntry(), -1);
     LodRVL_Z* lod = dynamic_cast<LodRVL_Z*>((Object_Z*)dog->GetObject());
     ASSERT_NE(lod, nullptr);
     SkinRVL_Z* skin = dynamic_cast<SkinRVL_Z*>(lod->GetLevelObject(0));
