@@ -194,9 +194,12 @@ void Mr_Tinkel::OnRtcPatch()
     ScriptManager_Z* sm = GameScripts();
     Game_Z* game = sm ? (Game_Z*)sm->GetMainGame() : nullptr;
     if (!game) return;
-    // waits for LevelAgent_Z's current cut-scene slot: the first slot until then.
+    // The cut-scene the level agent plays; the first slot when it plays none.
     DynArray_Z<RtcAgent_ZHdl, 8, 1, 0>& slots = game->GetRtcSlots();
-    if (slots.GetSize() > 0) PatchShadows(slots[0]);
+    const LevelAgent_Z* level = GetGameLevelAgent();
+    const s32 current = level ? level->GetCurrentRtc() : -1;
+    const s32 slot = current >= 0 && current < slots.GetSize() ? current : 0;
+    if (slots.GetSize() > slot) PatchShadows(slots[slot]);
 }
 
 int Mr_Tinkel::RtcPatch(behavior_state_type call, ABC_Behavior* b)

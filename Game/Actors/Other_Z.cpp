@@ -136,8 +136,8 @@ int Other_Z::OtherRtcEnd(behavior_state_type call, ABC_Behavior* b)
 void Other_Z::PlayRtc(long n, u32 flags)
 {
     if (n == -1) return;
-    (void)flags;
-    // waits for LevelAgent_Z::LoadAndStartRtc(n, flags, m_PommetNode, Name_Z("BasicRtcAgent_Z"))
+    if (LevelAgent_Z* level = GetGameLevelAgent())
+        level->LoadAndStartRtc(n, long(flags), m_PommetNode, Name_Z("BasicRtcAgent_Z"));
 }
 
 void Other_Z::TalkWithPlayer()

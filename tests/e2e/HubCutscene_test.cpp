@@ -1,4 +1,5 @@
-// The hub's cut-scene: the start script plays a one-entry sequence ("RtcSequence",
+// The hub's cut-scene, on a copy of the sample whose boot script plays no music: the start
+// script plays a one-entry sequence ("RtcSequence",
 // "RtcSequenceAdd HubIntro", "RtcSequenceStart") whose big file the level agent streams from
 // "DATA\RTC\HUB\LANG01"; pommet shows it under bars of 12% of the height, and its end script
 // starts the music: the run's --audio-out holds the music only from the cut-scene's end on.
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -74,7 +76,22 @@ TEST(HubCutsceneE2E, PommetShowsTheLetterboxThenStartsTheMusicAtTheCutScenesEnd)
     const fs::path wav = dir / "hub.wav";
     std::vector<u32> frames;
     for (u32 f = 4; f <= 320; f += 4) frames.push_back(f);
-    std::string args = "--headless --virtual-clock --frames 420 --audio-out '" + wav.string() + "'";
+    // The copy: no music from the boot script, the hub's sequence at the end of the start script.
+    const fs::path data = dir / "data";
+    fs::copy(POMMET_SAMPLE_DATA, data, fs::copy_options::recursive);
+    {
+        std::ifstream in(data / "Boot.tsc", std::ios::binary);
+        std::string boot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t at = boot.find("PlayMUsic SampleMusic");
+        ASSERT_NE(at, std::string::npos);
+        boot.insert(at, "// ");
+        std::ofstream(data / "Boot.tsc", std::ios::binary) << boot;
+        fs::remove(data / "Boot.csc");
+    }
+    ASSERT_TRUE(AppendToSampleStart(data, "RtcSequence 1 BasicRtcAgent_Z DATA\\RTC\\HUB Script\\Startup\\HubMusic.tsc\n"
+                                          "RtcSequenceAdd HubIntro\nRtcSequenceStart"));
+    std::string args = "--data '" + data.string() + "' --headless --virtual-clock --frames 420 --audio-out '" + wav.string() + "'";
     for (u32 f : frames) args += " --screenshot " + std::to_string(f) + ":'" + (dir / ("s" + std::to_string(f) + ".png")).string() + "'";
     ASSERT_EQ(RunPommetQuiet(args, 200), 0);
 

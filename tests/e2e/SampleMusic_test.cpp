@@ -1,6 +1,5 @@
-// The sample's music, played looping by a boot script (a copy of the sample's: the sample
-// itself starts it at the end of the hub's cut-scene, HubCutscene_test). pommet's --audio-out
-// of a run on the virtual clock holds the music from its first frames at the file's own level (the
+// The sample's music: its boot script plays "SampleMusic.WAV" looping. pommet's --audio-out of a
+// run on the virtual clock holds the music from its first frames at the file's own level (the
 // left channel hard left, the right hard right, 0 dB), wraps at the loop with no gap, and two
 // runs write the same file byte for byte; "StopMUsic SampleMusic" from --exec silences it. The
 // dog's bark plays over it: a flat sound, the same on both sides.
@@ -39,42 +38,6 @@ std::vector<s16> Samples(const std::vector<char>& b)
     return s;
 }
 
-// A copy of the sample whose Boot.tsc plays the music, looping, from the first frames, and
-// whose hub plays no cut-scene (the sample itself starts the music at its end); removed with it.
-class BootMusicCopy {
-public:
-    BootMusicCopy()
-    {
-        dir_ = fs::path(testing::TempDir()) / ("pommet_bootmusic_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::copy(POMMET_SAMPLE_DATA, dir_, fs::copy_options::recursive);
-        std::ifstream in(dir_ / "Boot.tsc", std::ios::binary);
-        std::string boot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const std::string after = "EnableBF Read";
-        const size_t at = boot.find(after);
-        if (at == std::string::npos) return;
-        const size_t eol = boot.find('\n', at);
-        if (eol == std::string::npos) return;
-        boot.insert(eol + 1, "PlayMUsic SampleMusic\r\n");
-        std::ofstream(dir_ / "Boot.tsc", std::ios::binary) << boot;
-        fs::remove(dir_ / "Boot.csc");
-        // Nor does the hub play its cut-scene, whose end script would start the music again.
-        ok_ = RewriteSampleStart(dir_, "\nRtcSequenceStart", "\n// RtcSequenceStart");
-    }
-    ~BootMusicCopy()
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    bool Ok() const { return ok_; }
-    std::string DataArg() const { return "--data '" + dir_.string() + "' "; }
-
-private:
-    fs::path dir_;
-    bool ok_ = false;
-};
-
 // The game's kFrames frames; with whole, the sound of the boot's frames (its strap screen) too.
 std::vector<char> RunPommet(const std::string& tag, const std::string& extra, bool whole = false)
 {
@@ -96,10 +59,8 @@ std::vector<char> RunPommet(const std::string& tag, const std::string& extra, bo
 TEST(SampleMusicE2E, TheBootScriptsMusicLoopsWithoutAGapAndRepeats)
 {
     // From the boot on: the music plays on under the strap screen, fed by its frame loop.
-    BootMusicCopy copy;
-    ASSERT_TRUE(copy.Ok());
-    const std::vector<char> first = RunPommet("a", copy.DataArg(), true);
-    const std::vector<char> second = RunPommet("b", copy.DataArg(), true);
+    const std::vector<char> first = RunPommet("a", "", true);
+    const std::vector<char> second = RunPommet("b", "", true);
     ASSERT_GT(first.size(), 44u);
     ASSERT_EQ(first.size(), second.size());
     // The disc's reads end at points of the program's own order (the frame's end, a wait for
@@ -134,9 +95,7 @@ TEST(SampleMusicE2E, TheBootScriptsMusicLoopsWithoutAGapAndRepeats)
 
 TEST(SampleMusicE2E, StopMusicFromExecSilencesIt)
 {
-    BootMusicCopy copy;
-    ASSERT_TRUE(copy.Ok());
-    const std::vector<s16> mix = Samples(RunPommet("stop", copy.DataArg() + "--exec 'StopMUsic SampleMusic'"));
+    const std::vector<s16> mix = Samples(RunPommet("stop", "--exec 'StopMUsic SampleMusic'"));
     ASSERT_EQ(mix.size() / 2, size_t(u64(kFrames) * AX_SAMPLE_RATE / 60 / AX_FRAME_SAMPLES * AX_FRAME_SAMPLES));
     size_t lopsided = 0, sound = 0;
     for (size_t i = 0; i + 1 < mix.size(); i += 2) {
