@@ -8,4 +8,9 @@ HANDLE_CLASS_Z(MissionLogicManager)
 
 class MissionLogicManager : public Manipulator_Z {
     REGISTRY_CLASS_Z(MissionLogicManager, Manipulator_Z)
+public:
+    // Least forms: the mission and interaction tables and the mission states come later.
+    void            LoadMissions(const char*)       {}
+    void            LoadInteraction(const char*)    {}
+    void            InitMissions()                  {}
 };
