@@ -112,3 +112,11 @@ std::vector<SceneRecord> MakeFatherLoopWorld();
 // its ground, house and light, and the character description "TownDog" and parameter set
 // "TownParams" its script loads.
 std::vector<SceneRecord> MakeTownWorld();
+
+// The front end (SampleFrontEnd.cpp): the picture of start-up logo index ("DATA\LOAD\LOGO<index>",
+// record "DB:>DATA>LOAD>VGA_LOGO<index>.TGA"); the empty world "LogoWorld" the logos play over
+// (big file "Logos"); the menu scene "MenuWorld" with its camera stations "POSCAM1..3" and
+// "TARGET1..3", the title's HUD library "TitleHud" and layout "Title" (big file "Menu").
+std::vector<SceneRecord> MakeSampleLogo(int index);
+std::vector<SceneRecord> MakeSampleLogoWorld();
+std::vector<SceneRecord> MakeSampleMenu();
