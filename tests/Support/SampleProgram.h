@@ -111,9 +111,11 @@ protected:
 
     // Runs the boot script to its end: frames are turned while it waits for its strap
     // screen's big file, and the screen is passed (PassStrapScreen).
+    // The sample's start script then goes straight into the hub, as "pommet --define HUB".
     static void RunBootScript()
     {
         PassStrapScreen();
+        gData.m_pConsole->InterpCommand("#set HUB");
         gData.m_pScriptManager->InterpBoot();
         for (int i = 0; i < 2000 && BootScriptRunning(); ++i) Frame();
         EXPECT_FALSE(BootScriptRunning());
@@ -124,8 +126,8 @@ protected:
     static u32 BootFrames() { return sBootFrames; }
     static inline u32 sBootFrames = 0;
 
-    // Boots and starts the scripts, then turns frames until the start script's big files are
-    // in and it has made its game (at most 120 frames). As in the program's loop, the start
+    // Boots and starts the scripts, then turns frames until the hub's launch has run its
+    // script, its big files are in and it has made its game (at most 300 frames). As in the program's loop, the start
     // script begins once the boot script (its strap screen passed) has ended. afterBoot: a
     // console line run right after the boot script (as --exec lines run before the game's
     // first frame).
@@ -135,7 +137,7 @@ protected:
         if (afterBoot) gData.m_pConsole->InterpCommand(afterBoot);
         gData.m_pScriptManager->InterpStart();
         ClassManager_Z& cm = *gData.m_pClassManager;
-        for (int i = 0; i < 120 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
+        for (int i = 0; i < 300 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
     }
 
     static World_Z* FindWorld(const Name_Z& name)
