@@ -116,8 +116,8 @@ inline std::string StrapInputText(const std::string& events, const StrapTiming& 
 // straight into the hub instead: the font and sentences, then "LaunchLevel Town", whose fade
 // out of the empty start (1 s) and the level's teardown put the hub's first frame 81 frames
 // later at 60 Hz (71 at 50 Hz). PommetStrapArgs adds "--define HUB" to every run that names
-// no --define of its own (a run of the front end names one, e.g. "--define FRONTEND") and,
-// on a data set whose Start.tsc has the block, moves the run's frames on by those frames too,
+// no --define of its own (a run of the front end names one, e.g. "--define FRONTEND") on a
+// data set whose Start.tsc has the block, and moves the run's frames on by those frames too,
 // so a test's frame n is still the hub's frame n.
 inline constexpr unsigned kHubLaunchFrames60 = 81, kHubLaunchFrames50 = 71;
 
@@ -160,7 +160,10 @@ inline unsigned PommetStrapFrames(const std::string& args, StrapRun how = StrapR
 // moved on (see above).
 inline std::string PommetStrapArgs(const std::string& given, StrapRun how = StrapRun::Pressed)
 {
-    const std::string args = PommetHubRun(given) ? given + " --define HUB" : given;
+    const std::string data = PommetOption(given, "--data");
+    const bool hub = PommetHubRun(given) &&
+                     StartHasHub(data.empty() ? std::filesystem::path(POMMET_SAMPLE_DATA) : std::filesystem::path(data));
+    const std::string args = hub ? given + " --define HUB" : given;
     const unsigned frames = PommetStrapFrames(given, how);
     if (!frames) return args;
     const StrapTiming t = PommetStrapTiming(PommetOption(args, "--video") == "pal50");

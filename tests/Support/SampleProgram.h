@@ -2,6 +2,7 @@
 // (the stream before each frame, as the program's loop does), or run its main loop for a
 // number of frames until the power-off it was asked for.
 #pragma once
+#include "Core/GameHooks_Z.h"
 #include "Support/PommetRun.h"
 #include "Support/ProgramFixture.h"
 #include "Support/ReferencePicture.h"
@@ -135,7 +136,9 @@ protected:
     {
         RunBootScript();
         if (afterBoot) gData.m_pConsole->InterpCommand(afterBoot);
-        gData.m_pScriptManager->InterpStart();
+        // Without the game there is no level launch: the hub's script runs as it is.
+        if (!GetGameHooks()) gData.m_pConsole->InterpCommand("Source Script\\Scenery\\Town.tsc");
+        else gData.m_pScriptManager->InterpStart();
         ClassManager_Z& cm = *gData.m_pClassManager;
         for (int i = 0; i < 300 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
     }
