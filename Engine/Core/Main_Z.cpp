@@ -169,6 +169,10 @@ bool BootScriptRunning()
 u32 ProgramMain()
 {
     if (!ProgramInit()) return 0;
+    // NOTE: host addition: the --define symbols are set before the boot scripts, so that their
+    // "#if NAME" blocks see them.
+    if (Console_Z* console = gData.m_pConsole)
+        for (const std::string& name : HostConfig().defines) console->InterpCommand(("#set " + name).c_str());
     if (gData.m_pScriptManager) gData.m_pScriptManager->InterpBoot();
     LowLevelBootChecks();
     bool started = false;

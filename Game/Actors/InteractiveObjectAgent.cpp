@@ -70,7 +70,7 @@ void InteractiveObjectAgent::OnRegister()
     MissionLogicManager* manager = level ? (MissionLogicManager*)level->GetMissionManager() : nullptr;
     ClassManager_Z* cm = gData.m_pClassManager;
     if (!manager || !cm) return;
-    // waits for the common start-up logic's LoadInteraction call: read once, here if not yet.
+    // The common level reads the rows at start-up; a run started elsewhere reads them here, once.
     manager->LoadInteraction();
     const Name_Z own = cm->GetClassName(GetHandle());
     for (s32 i = 0; i < manager->GetNbInteractions(); ++i) {

@@ -20,13 +20,13 @@ bool MissionLogicManager::ParseInteraction(const char* line, InteractionInfo& ou
     return true;
 }
 
-void MissionLogicManager::LoadInteraction()
+void MissionLogicManager::LoadInteraction(const char* name)
 {
     if (m_bInteractionLoaded) return;
     const bool scrambled = (gData.m_nFlags & FLAG_SCRAMBLED_GAMEDEF) != 0;
     const char* prefix = (gData.m_nFlags & FLAG_LOCKED_PATHS) ? "GAME>" : "DB:>GAME>";
     char dataPath[128], sysPath[File_Z::PATH_SIZE];
-    snprintf(dataPath, sizeof(dataPath), "%s%s%s", prefix, "Interactions", scrambled ? ".cgf" : ".tgf");
+    snprintf(dataPath, sizeof(dataPath), "%s%s%s", prefix, name, scrambled ? ".cgf" : ".tgf");
     File_Z file;
     if (!PathKDBToSys(dataPath, sysPath) || !file.Open(sysPath, FILE_READ)) return;
     char* bytes = (char*)file.GetBuffer();

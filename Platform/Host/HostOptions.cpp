@@ -12,7 +12,7 @@ namespace {
 const char kUsage[] =
     "usage: pommet [--help] [--data DIR] [--nand DIR] [--headless] [--frames N] [--virtual-clock]\n"
     "              [--input FILE] [--screenshot N:FILE.png]... [--exec \"LINE\"]...\n"
-    "              [--language en|fr|de|es|it|nl|ja] [--aspect 4:3|16:9]\n"
+    "              [--define NAME]... [--language en|fr|de|es|it|nl|ja] [--aspect 4:3|16:9]\n"
     "              [--video ntsc|pal50|pal60|progressive] [--console] [--data-key N]\n"
     "              [--audio-out FILE.wav]\n"
     "  --help                    print this help and exit\n"
@@ -24,6 +24,8 @@ const char kUsage[] =
     "  --input FILE              scripted remote input, frame by frame\n"
     "  --screenshot N:FILE.png   save the picture of frame N (from 1); may be repeated\n"
     "  --exec \"LINE\"             console command line run after the boot scripts; may be repeated\n"
+    "  --define NAME             script symbol set before the boot scripts (\"#set NAME\"); may be\n"
+    "                            repeated\n"
     "  --language LANG           console language: en, fr, de, es, it, nl or ja\n"
     "  --aspect 4:3|16:9         television shape\n"
     "  --video MODE              video mode: ntsc, pal50, pal60 or progressive\n"
@@ -32,7 +34,8 @@ const char kUsage[] =
     "  --audio-out FILE.wav      write the whole run's sound (32 kHz stereo, 16-bit), in step\n"
     "                            with the frames\n"
     "exit codes: 0 power-off or end of --frames, 2 bad options, 3 return to the console menu,\n"
-    "            20 console start failure, 21 out of memory at start-up\n";
+    "            4 to the console's data management, 20 console start failure,\n"
+    "            21 out of memory at start-up\n";
 
 bool ParseU32(const std::string& text, bool allowHex, u32& out)
 {
@@ -129,7 +132,7 @@ HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config
             continue;
         }
 
-        static const char* const kWithValue[] = {"--data", "--nand", "--frames", "--input", "--screenshot", "--exec",
+        static const char* const kWithValue[] = {"--data", "--nand", "--frames", "--input", "--screenshot", "--exec", "--define",
                                                  "--language", "--aspect", "--video", "--data-key",
                                                  "--audio-out"};
         bool known = false;
@@ -151,6 +154,11 @@ HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config
         else if (name == "--nand") { ok = !value.empty(); config.nand = value; }
         else if (name == "--input") { ok = !value.empty(); config.input = value; }
         else if (name == "--exec") { ok = !value.empty(); config.exec.push_back(value); }
+        else if (name == "--define") {
+            // One word: the console's symbols are single tokens.
+            ok = !value.empty() && value.find_first_of(" \t\"'") == std::string::npos;
+            if (ok) config.defines.push_back(value);
+        }
         else if (name == "--audio-out") { ok = !value.empty(); config.audioOut = value; }
         else if (name == "--frames") { ok = ParseU32(value, false, config.frames) && config.frames > 0; }
         else if (name == "--data-key") { ok = ParseU32(value, true, config.dataKey); }

@@ -12,6 +12,7 @@ enum : int {
     HOST_EXIT_POWER_OFF       = 0,    // power-off, or the end of --frames
     HOST_EXIT_USAGE           = 2,    // bad host options (usage on stderr)
     HOST_EXIT_MENU            = 3,    // return to the console's menu
+    HOST_EXIT_DATA_MANAGER    = 4,    // to the console's data management screen
     HOST_EXIT_CONSOLE_FAILURE = 20,   // the console could not start
     HOST_EXIT_OUT_OF_MEMORY   = 21,   // a start-up manager could not be allocated
 };
@@ -38,6 +39,7 @@ struct HostConfig_Z {
     std::string input;                  // scripted input file (--input)
     std::vector<HostScreenshot_Z> screenshots;
     std::vector<std::string> exec;      // console lines run after the boot scripts, in order
+    std::vector<std::string> defines;   // script symbols set ("#set NAME") before the boot scripts
     HostLanguage_Z language = HOST_LANG_EN;
     HostAspect_Z   aspect = HOST_ASPECT_4_3;
     HostVideo_Z    video = HOST_VIDEO_NTSC;

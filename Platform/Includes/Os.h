@@ -50,6 +50,8 @@ void OSRestart(u32 resetCode);
 void OSShutdownSystem(void);
 // Back to the console's menu: the program ends with exit code 3 (same note).
 void OSReturnToMenu(void);
+// To the console's data management screen: the program ends with exit code 4 (same note).
+void OSReturnToDataManager(void);
 
 // --- Interrupts and the scheduler ---------------------------------------------------
 // One global lock stands for "interrupts off". Disable returns the previous state

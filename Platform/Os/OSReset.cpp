@@ -98,6 +98,7 @@ void HostExit(int code)
 
 extern "C" void OSShutdownSystem(void) { HostExit(HOST_EXIT_POWER_OFF); }
 extern "C" void OSReturnToMenu(void) { HostExit(HOST_EXIT_MENU); }
+extern "C" void OSReturnToDataManager(void) { HostExit(HOST_EXIT_DATA_MANAGER); }
 
 extern "C" void OSRestart(u32)
 {

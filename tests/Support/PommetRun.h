@@ -88,8 +88,9 @@ inline std::string PommetOption(const std::string& args, const std::string& name
 }
 
 // Input lines of the strap's press, and a file's events moved on by `shift` frames.
-inline std::string StrapInputText(const std::string& events, const StrapTiming& t, bool virtualClock)
+inline std::string StrapInputText(const std::string& events, const StrapTiming& t, bool virtualClock, unsigned shift = 0)
 {
+    if (!shift) shift = t.Frames();
     std::vector<std::pair<unsigned long, std::string>> lines;
     lines.push_back({1, "1 0 connect"});
     const unsigned press = t.Press(), release = press + 1 + (virtualClock ? 0 : kStrapWindow);
@@ -101,7 +102,7 @@ inline std::string StrapInputText(const std::string& events, const StrapTiming& 
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t digits = line.find_first_not_of("0123456789");
         if (line.empty() || digits == 0) continue;     // comments and blank lines
-        const unsigned long frame = std::stoul(line.substr(0, digits)) + t.Frames();
+        const unsigned long frame = std::stoul(line.substr(0, digits)) + shift;
         lines.push_back({frame, std::to_string(frame) + line.substr(digits)});
     }
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -110,32 +111,73 @@ inline std::string StrapInputText(const std::string& events, const StrapTiming& 
     return out;
 }
 
-// The boot's frames a run's arguments are moved on by (0: the run is left as it is).
+// ---- The hub ----------------------------------------------------------------------------
+// The sample's Start.tsc boots the logos and the front-end screens; under "#if HUB" it goes
+// straight into the hub instead: the font and sentences, then "LaunchLevel Town", whose fade
+// out of the empty start (1 s) and the level's teardown put the hub's first frame 81 frames
+// later at 60 Hz (71 at 50 Hz). PommetStrapArgs adds "--define HUB" to every run that names
+// no --define of its own (a run of the front end names one, e.g. "--define FRONTEND") on a
+// data set whose Start.tsc has the block, and moves the run's frames on by those frames too,
+// so a test's frame n is still the hub's frame n.
+inline constexpr unsigned kHubLaunchFrames60 = 81, kHubLaunchFrames50 = 71;
+
+inline bool PommetHubRun(const std::string& args)
+{
+    return !std::regex_search(args, std::regex("(^|\\s)--define[ =]"));
+}
+
+// Whether the data set's start script has the "#if HUB" block.
+inline bool StartHasHub(const std::filesystem::path& data)
+{
+    std::ifstream in(data / "Script" / "Startup" / "Start.tsc", std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("#if HUB", 0) == 0) return true;
+    return false;
+}
+
+// The hub launch's frames of a run (0 when the run does not go through it).
+inline unsigned PommetHubFrames(const std::string& args)
+{
+    if (!PommetHubRun(args)) return 0;
+    const std::string data = PommetOption(args, "--data");
+    if (!StartHasHub(data.empty() ? std::filesystem::path(POMMET_SAMPLE_DATA) : std::filesystem::path(data))) return 0;
+    return PommetOption(args, "--video") == "pal50" ? kHubLaunchFrames50 : kHubLaunchFrames60;
+}
+
+// The boot's frames a run's arguments are moved on by (0: the run is left as it is): the
+// strap screen's, then the hub launch's.
 inline unsigned PommetStrapFrames(const std::string& args, StrapRun how = StrapRun::Pressed)
 {
     if (how == StrapRun::ByTest) return 0;
     const std::string data = PommetOption(args, "--data");
     if (!BootShowsStrap(data.empty() ? std::filesystem::path(POMMET_SAMPLE_DATA) : std::filesystem::path(data)))
         return 0;
-    return PommetStrapTiming(PommetOption(args, "--video") == "pal50").Frames();
+    return PommetStrapTiming(PommetOption(args, "--video") == "pal50").Frames() + PommetHubFrames(args);
 }
 
-// The run's arguments with the strap's press and its frames moved on (see above).
-inline std::string PommetStrapArgs(const std::string& args, StrapRun how = StrapRun::Pressed)
+// The run's arguments with "--define HUB" (see above), the strap's press and its frames
+// moved on (see above).
+inline std::string PommetStrapArgs(const std::string& given, StrapRun how = StrapRun::Pressed)
 {
-    if (!PommetStrapFrames(args, how)) return args;
+    const std::string data = PommetOption(given, "--data");
+    const bool hub = PommetHubRun(given) &&
+                     StartHasHub(data.empty() ? std::filesystem::path(POMMET_SAMPLE_DATA) : std::filesystem::path(data));
+    const std::string args = hub ? given + " --define HUB" : given;
+    const unsigned frames = PommetStrapFrames(given, how);
+    if (!frames) return args;
     const StrapTiming t = PommetStrapTiming(PommetOption(args, "--video") == "pal50");
     const bool virtualClock = std::regex_search(args, std::regex("(^|\\s)--virtual-clock(\\s|$)"));
     std::string out;
     // --frames N and --screenshot N:... count the game's frames.
-    auto shift = [&t](const std::string& text, const std::regex& re) {
+    auto shift = [frames](const std::string& text, const std::regex& re) {
         std::string r;
         auto it = std::sregex_iterator(text.begin(), text.end(), re);
         size_t last = 0;
         for (; it != std::sregex_iterator(); ++it) {
             const std::smatch& m = *it;
             r += text.substr(last, size_t(m.position(2)) - last);
-            r += std::to_string(std::stoul(m[2].str()) + t.Frames());
+            r += std::to_string(std::stoul(m[2].str()) + frames);
             last = size_t(m.position(2) + m.length(2));
         }
         return r + text.substr(last);
@@ -159,7 +201,7 @@ inline std::string PommetStrapArgs(const std::string& args, StrapRun how = Strap
     }
     // A missing or broken file is the run's to refuse: it is passed on as it is.
     if (!input.empty() && events.empty() && !std::filesystem::exists(input)) return out;
-    std::ofstream(file, std::ios::binary) << StrapInputText(events, t, virtualClock);
+    std::ofstream(file, std::ios::binary) << StrapInputText(events, t, virtualClock, frames);
     if (input.empty()) return out + " --input '" + file + "'";
     const size_t at = out.find(input);
     return out.substr(0, at) + file + out.substr(at + input.size());
@@ -256,12 +298,13 @@ inline PommetRunOutErr RunPommetSplit(const std::filesystem::path& dir, const st
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
 }
 
-// The start script of a sample data copy rewritten: the plain script gets a line more at its end,
-// or one text replaced; the scrambled copy goes, so the plain one is read. False when the script
+// The hub's script of a sample data copy ("Script\\Scenery\\Town.tsc", which the start script
+// launches under "#if HUB") rewritten: the plain script gets a line more at its end, or one
+// text replaced; the scrambled copy goes, so the plain one is read. False when the script
 // cannot be read or the text is not in it.
 inline bool RewriteSampleStart(const std::filesystem::path& data, const std::string& from, const std::string& to)
 {
-    const std::filesystem::path script = data / "Script" / "Startup" / "Start.tsc";
+    const std::filesystem::path script = data / "Script" / "Scenery" / "Town.tsc";
     std::ifstream in(script, std::ios::binary);
     if (!in) return false;
     std::stringstream text;
@@ -277,7 +320,7 @@ inline bool RewriteSampleStart(const std::filesystem::path& data, const std::str
         s.replace(at, from.size(), to);
     }
     std::ofstream(script, std::ios::binary) << s;
-    std::filesystem::remove(data / "Script" / "Startup" / "Start.csc");
+    std::filesystem::remove(data / "Script" / "Scenery" / "Town.csc");
     return true;
 }
 inline bool AppendToSampleStart(const std::filesystem::path& data, const std::string& line)

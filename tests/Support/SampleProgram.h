@@ -2,6 +2,7 @@
 // (the stream before each frame, as the program's loop does), or run its main loop for a
 // number of frames until the power-off it was asked for.
 #pragma once
+#include "Core/GameHooks_Z.h"
 #include "Support/PommetRun.h"
 #include "Support/ProgramFixture.h"
 #include "Support/ReferencePicture.h"
@@ -111,9 +112,11 @@ protected:
 
     // Runs the boot script to its end: frames are turned while it waits for its strap
     // screen's big file, and the screen is passed (PassStrapScreen).
+    // The sample's start script then goes straight into the hub, as "pommet --define HUB".
     static void RunBootScript()
     {
         PassStrapScreen();
+        gData.m_pConsole->InterpCommand("#set HUB");
         gData.m_pScriptManager->InterpBoot();
         for (int i = 0; i < 2000 && BootScriptRunning(); ++i) Frame();
         EXPECT_FALSE(BootScriptRunning());
@@ -124,8 +127,8 @@ protected:
     static u32 BootFrames() { return sBootFrames; }
     static inline u32 sBootFrames = 0;
 
-    // Boots and starts the scripts, then turns frames until the start script's big files are
-    // in and it has made its game (at most 120 frames). As in the program's loop, the start
+    // Boots and starts the scripts, then turns frames until the hub's launch has run its
+    // script, its big files are in and it has made its game (at most 300 frames). As in the program's loop, the start
     // script begins once the boot script (its strap screen passed) has ended. afterBoot: a
     // console line run right after the boot script (as --exec lines run before the game's
     // first frame).
@@ -133,9 +136,11 @@ protected:
     {
         RunBootScript();
         if (afterBoot) gData.m_pConsole->InterpCommand(afterBoot);
-        gData.m_pScriptManager->InterpStart();
+        // Without the game there is no level launch: the hub's script runs as it is.
+        if (!GetGameHooks()) gData.m_pConsole->InterpCommand("Source Script\\Scenery\\Town.tsc");
+        else gData.m_pScriptManager->InterpStart();
         ClassManager_Z& cm = *gData.m_pClassManager;
-        for (int i = 0; i < 120 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
+        for (int i = 0; i < 300 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
     }
 
     static World_Z* FindWorld(const Name_Z& name)

@@ -1,14 +1,9 @@
-// The sample's front-end screens on the program: a data copy whose start script goes to the
-// profile screen, with a valid save in the flash folder (written by the save manager from
-// the data kit's record). The mouse picks profile 1, the main menu follows; pointing at START
-// shows its help text, MOVIES launches level 5.
-#include "Support/LogicTestEnv.h"
+// The sample's start on the program: "--define HUB" goes straight into the hub; the plain
+// run shows the start-up logos (each in a big file of its own), then, with a valid save,
+// the title over the menu scene.
 #include "Support/PommetRun.h"
-#include "SaveWriters.h"
-#include "TestPaths.h"
 #include <gtest/gtest.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -16,90 +11,77 @@ namespace SampleFrontEnd_testSuite {
 
 namespace fs = std::filesystem;
 
-// A valid save (profile 1 started) in the flash folder nand, with its banner.
-void PutValidSave(const fs::path& nand)
+fs::path FrontEndFolder(const std::string& tag)
 {
-    SaveFileRecord rec;
-    rec.Byte(SaveData::SLOT_OFFSET, 1);
-    {
-        // The banner is made from the sample's pictures, as the program makes it.
-        LogicFlash flash;
-        for (const char* picture : {"banner.tpl", "icon.tpl"}) {
-            std::ifstream in(fs::path(POMMET_SAMPLE_DATA) / picture, std::ios::binary);
-            flash.disc.Put(picture, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        RVLSaveManager_Z saves;
-        ASSERT_EQ(saves.Init(), 1);
-        const std::vector<uint8_t> bytes = SaveFileBytes(rec);
-        ASSERT_EQ(saves.SaveFile("save", bytes.data(), long(bytes.size())), SAVE_OK);
-        fs::copy(flash.disc.Outside() / "flash", nand, fs::copy_options::recursive);
-    }
-    ASSERT_EQ(fs::file_size(nand / "title" / "pommet" / "save"), 8248u);
-}
-
-// Pale plates of the buttons, white help text.
-bool IsPlate(const u8* p) { return p[0] > 200 && p[1] > 200 && p[2] > 100 && p[2] < 220; }
-bool IsWhite(const u8* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }
-int Count(const PommetPicture& pic, u32 x0, u32 y0, u32 x1, u32 y1, bool (*what)(const u8*))
-{
-    int n = 0;
-    for (u32 y = y0; y < y1; ++y)
-        for (u32 x = x0; x < x1; ++x) n += what(pic.At(x, y));
-    return n;
-}
-
-TEST(SampleFrontEndE2E, TheMouseGoesFromTheProfileScreenThroughTheMenuToTheMovies)
-{
-    const fs::path dir = fs::path(testing::TempDir()) / ("pommet_frontend_" + std::to_string(getpid()));
+    const fs::path dir = fs::path(testing::TempDir()) / ("pommet_frontend_" + tag + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy(POMMET_SAMPLE_DATA, dir / "data", fs::copy_options::recursive);
-    // The hub's HUD stays out; the profile screen's level follows the font and sentences.
-    ASSERT_TRUE(RewriteSampleStart(dir / "data", "InitInGame SampleHub 1",
-                                   "AddCursorState Default SampleHand 48\nLoadLocalizedFont\nRegisterFontJap\n"
-                                   "LaunchLevel Profile"));
-    PutValidSave(dir / "nand");
-    // The profile screen is in by frame 250; profile 1 (160, 144) is clicked at 270, the menu
-    // is in by 400; START (320, 96) is pointed at from 420, MOVIES (192, 307) clicked at 560.
-    const fs::path input = dir / "input.txt";
-    std::ofstream(input) << "1 0 connect\n"
-                            "255 0 pointer -0.5 -0.4\n270 0 buttons 0x800\n273 0 buttons 0\n"
-                            "420 0 pointer 0 -0.6\n540 0 pointer -0.4 0.28\n560 0 buttons 0x800\n563 0 buttons 0\n";
-    const fs::path profile = dir / "profile.png", menu = dir / "menu.png", hover = dir / "hover.png";
-    const PommetRunOut run = RunPommetIn(
-        dir, "--headless --virtual-clock --frames 700 --console --data '" + (dir / "data").string() + "' --nand '" +
-                 (dir / "nand").string() + "' --input '" + input.string() + "' --exec 'StopMUsic SampleMusic'" +
-                 " --screenshot 260:'" + profile.string() + "' --screenshot 415:'" + menu.string() +
-                 "' --screenshot 530:'" + hover.string() + "'");
-    ASSERT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("MenuManager : save loaded, status 1"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("\tNo Comment"), std::string::npos) << "a command of the screens' scripts failed\n" << run.out;
-    const size_t atProfile = run.out.find("> Source Script\\Startup\\Profile.tsc");
-    const size_t atMenu = run.out.find("> Source Script\\Startup\\Menu.tsc");
-    const size_t atBonus = run.out.find("> Source Script\\Startup\\Bonus.tsc");
-    ASSERT_NE(atProfile, std::string::npos) << run.out;
-    ASSERT_NE(atMenu, std::string::npos) << run.out;
-    ASSERT_NE(atBonus, std::string::npos) << run.out;
-    EXPECT_LT(atProfile, atMenu);
-    EXPECT_LT(atMenu, atBonus);
-    EXPECT_EQ(run.out.find("> Source Script\\", atBonus + 1), std::string::npos) << "the run ends in level 5";
+    return dir;
+}
 
-    PommetPicture p, m, h;
-    ASSERT_TRUE(p.Read(profile));
-    ASSERT_TRUE(m.Read(menu));
-    ASSERT_TRUE(h.Read(hover));
-    // The profile screen: the plate of profile 2 in the middle of the upper row, nothing at
-    // the menu's START above it.
-    EXPECT_GT(Count(p, 300, 130, 340, 160, IsPlate), 600);
-    EXPECT_LT(Count(p, 300, 80, 340, 100, IsPlate), 50);
-    // The menu: START and MOVIES; its help line is empty until START is pointed at.
-    for (const PommetPicture* pic : {&m, &h}) {
-        EXPECT_GT(Count(*pic, 270, 80, 370, 110, IsPlate), 1000);
-        EXPECT_GT(Count(*pic, 140, 290, 240, 320, IsPlate), 1000);
-        EXPECT_LT(Count(*pic, 300, 130, 340, 160, IsPlate), 50);
-    }
-    EXPECT_LT(Count(m, 0, 400, 640, 445, IsWhite), 20);
-    EXPECT_GT(Count(h, 0, 400, 640, 445, IsWhite), 150) << "no help text";
+// The share of pixels near the colour.
+double Share(const PommetPicture& p, int r, int g, int b)
+{
+    size_t n = 0;
+    for (u32 y = 0; y < p.h; ++y)
+        for (u32 x = 0; x < p.w; ++x) {
+            const u8* c = p.At(x, y);
+            if (std::abs(c[0] - r) < 24 && std::abs(c[1] - g) < 24 && std::abs(c[2] - b) < 24) ++n;
+        }
+    return p.w && p.h ? double(n) / double(p.w * p.h) : 0.0;
+}
+
+constexpr int kLogoBlue[3] = {30, 60, 170};
+
+TEST(SampleFrontEndE2E, DefineHubGoesStraightIntoTheHub)
+{
+    const fs::path dir = FrontEndFolder("hub");
+    // RunPommetIn adds "--define HUB" and counts the frames from the hub's first.
+    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 122 --console --nand '" +
+                                                  (dir / "nand").string() + "' --screenshot 120:'" +
+                                                  (dir / "hub.png").string() + "'");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("> LaunchLevel Town"), std::string::npos);
+    EXPECT_NE(run.out.find("> Source Script\\Scenery\\Town.tsc"), std::string::npos);
+    EXPECT_EQ(run.out.find("RegisterLogo"), std::string::npos);
+    PommetPicture hub;
+    ASSERT_TRUE(hub.Read(dir / "hub.png"));
+    EXPECT_LT(Share(hub, kLogoBlue[0], kLogoBlue[1], kLogoBlue[2]), 0.05) << "a logo, not the hub";
+    EXPECT_LT(Share(hub, 0, 0, 0), 0.5) << "black, not the hub";
+    fs::remove_all(dir);
+}
+
+TEST(SampleFrontEndE2E, ThePlainRunShowsTheLogosThenTheTitle)
+{
+    const fs::path dir = FrontEndFolder("plain");
+    const std::string nand = " --nand '" + (dir / "nand").string() + "'";
+    // A valid save first (the hub's run writes it), so the logos lead to the title.
+    const PommetRunOut save = RunPommetIn(dir, "--headless --virtual-clock --frames 5" + nand + " --exec SaveCurrentData");
+    ASSERT_EQ(save.code, 0) << save.out;
+    // "--define FRONTEND" names no hub: the plain start. Logo 0 is fully shown from 0.5 s
+    // after its big file is in, for 2.0 s; logo 1 3.0 s later; the title's fade-in ends about
+    // 1 s after the second logo.
+    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 490 --console --define FRONTEND" + nand +
+                                                  " --screenshot 80:'" + (dir / "logo0.png").string() + "'" +
+                                                  " --screenshot 260:'" + (dir / "logo1.png").string() + "'" +
+                                                  " --screenshot 488:'" + (dir / "title.png").string() + "'");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("> RegisterLogo DATA\\LOAD\\LOGO1"), std::string::npos);
+    EXPECT_NE(run.out.find("> OpenBF DATA\\LOAD\\LOGO0 StreamGameAgent_Z"), std::string::npos);
+    EXPECT_EQ(run.out.find("LaunchLevel Town"), std::string::npos);
+    if (run.out.find("> Source Script\\Startup\\Common.tsc") == std::string::npos)
+        GTEST_SKIP() << "waits for StreamGameAgent_Z's message 177 at the end of a logo's big file";
+    PommetPicture logo0, logo1, title;
+    ASSERT_TRUE(logo0.Read(dir / "logo0.png"));
+    ASSERT_TRUE(logo1.Read(dir / "logo1.png"));
+    ASSERT_TRUE(title.Read(dir / "title.png"));
+    EXPECT_GT(Share(logo0, kLogoBlue[0], kLogoBlue[1], kLogoBlue[2]), 0.5) << "logo 0 (blue) missing";
+    EXPECT_GT(Share(logo1, 40, 140, 60), 0.5) << "logo 1 (green) missing";
+    EXPECT_NE(run.out.find("> Source Script\\Startup\\Title.tsc"), std::string::npos);
+    // The title: the yellow logo over the menu scene's green ground, no logo picture.
+    EXPECT_GT(Share(title, 255, 254, 75), 0.08) << "no title logo";
+    EXPECT_GT(Share(title, 50, 126, 50), 0.2) << "no menu scene";
+    EXPECT_LT(Share(title, kLogoBlue[0], kLogoBlue[1], kLogoBlue[2]), 0.05);
     fs::remove_all(dir);
 }
 

@@ -1,7 +1,7 @@
-// The sample's level 9, the town, and the save file on the program: "LaunchLevel Town" fades
-// the hub to black in a second of the run's frame time (fixed at 1/30 s by "SetFrame 2"),
-// tears it down and runs "Script\Scenery\Town.tsc", whose logic agent's explanation fades
-// the town in; "SaveCurrentData" writes the 8,248-byte "save" that the next run's start
+// The sample's level 10, the town, and the save file on the program: "LaunchLevel Country1"
+// at the end of the hub's script fades the hub to black in a second of the run's frame time
+// (fixed at 1/30 s by "SetFrame 2"), tears it down and runs "Script\Scenery\Country1.tsc",
+// whose logic agent's explanation fades the town in; "SaveCurrentData" writes the 8,248-byte "save" that the next run's start
 // loads; "Mute music" leaves the music out while the bark stays.
 #include "Support/PommetRun.h"
 #include "TestPaths.h"
@@ -45,17 +45,24 @@ std::vector<double> BoxColour(const PommetPicture& p, u32 x0, u32 y0, u32 x1, u3
 TEST(SampleTownE2E, LaunchingTheTownFadesTheHubOutAndTheTownIn)
 {
     const fs::path dir = TempFolder("launch");
-    // Frame 1 runs the launch's first cycle: 0.5 s later is frame 16; the hub is black at
-    // about frame 31, the town's script runs two frames later and its fade-in lasts 1 s.
-    const int half = 16, during = 33 + 12, after = 33 + 45;
+    // The launch at the end of the hub's script starts about frame 13 (its big files are
+    // in): 0.5 s later is frame 28; the hub is black at about frame 43, the town's script runs
+    // two frames later and its fade-in lasts 1 s.
+    const int start = 12, half = start + 16, during = start + 33 + 20, after = start + 33 + 45;
     const std::string shots = " --screenshot " + std::to_string(half) + ":'" + (dir / "half.png").string() + "'" +
                               " --screenshot " + std::to_string(during) + ":'" + (dir / "during.png").string() + "'" +
                               " --screenshot " + std::to_string(after) + ":'" + (dir / "after.png").string() + "'";
+    // The frame time is fixed as the hub's script begins, so the hub's launch keeps its frames.
     const std::string common = "--headless --virtual-clock --frames " + std::to_string(after + 2) + " --nand '" +
-                               (dir / "nand").string() + "' --exec 'SetFrame 2'";
-    const PommetRunOut launched = RunPommetIn(dir, common + " --console --exec 'LaunchLevel Town'" + shots);
+                               (dir / "nand").string() + "'";
+    const fs::path data = dir / "data", hubData = dir / "hubdata";
+    fs::copy(POMMET_SAMPLE_DATA, hubData, fs::copy_options::recursive);
+    ASSERT_TRUE(RewriteSampleStart(hubData, "OpenBF Sample\n", "SetFrame 2\nOpenBF Sample\n"));
+    fs::copy(hubData, data, fs::copy_options::recursive);
+    ASSERT_TRUE(AppendToSampleStart(data, "LaunchLevel Country1"));
+    const PommetRunOut launched = RunPommetIn(dir, common + " --data '" + data.string() + "' --console" + shots);
     ASSERT_EQ(launched.code, 0) << launched.out;
-    EXPECT_NE(launched.out.find("> Source Script\\Scenery\\Town.tsc"), std::string::npos);
+    EXPECT_NE(launched.out.find("> Source Script\\Scenery\\Country1.tsc"), std::string::npos);
     EXPECT_NE(launched.out.find("> ExplainTheGame"), std::string::npos);
     EXPECT_EQ(launched.out.find("\tNo Comment"), std::string::npos) << "a command of the town's script failed";
     PommetPicture half_, during_, after_;
@@ -64,7 +71,7 @@ TEST(SampleTownE2E, LaunchingTheTownFadesTheHubOutAndTheTownIn)
     ASSERT_TRUE(after_.Read(dir / "after.png"));
 
     const fs::path hubDir = TempFolder("hub");
-    const PommetRunOut hub = RunPommetIn(hubDir, common + " --screenshot " + std::to_string(half) + ":'" +
+    const PommetRunOut hub = RunPommetIn(hubDir, common + " --data '" + hubData.string() + "' --screenshot " + std::to_string(half) + ":'" +
                                                      (hubDir / "hub.png").string() + "'");
     ASSERT_EQ(hub.code, 0) << hub.out;
     PommetPicture hub_;

@@ -145,3 +145,11 @@ BigFileWriter MakeCommonSounds();
 // The rows of the game-definition file "GAME>Interactions.tgf" (SampleOthers.cpp).
 struct InteractionRow;
 std::vector<InteractionRow> SampleInteractions();
+
+// The front end (SampleFrontEnd.cpp): the picture of start-up logo index ("DATA\LOAD\LOGO<index>",
+// record "DB:>DATA>LOAD>VGA_LOGO<index>.TGA"); the empty world "LogoWorld" the logos play over
+// (big file "Logos"); the menu scene "MenuWorld" with its camera stations "POSCAM1..3" and
+// "TARGET1..3", the title's HUD library "TitleHud" and layout "Title" (big file "Menu").
+std::vector<SceneRecord> MakeSampleLogo(int index);
+std::vector<SceneRecord> MakeSampleLogoWorld();
+std::vector<SceneRecord> MakeSampleMenu();

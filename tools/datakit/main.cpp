@@ -164,8 +164,17 @@ int Sample(const fs::path& src, const fs::path& out)
             return 1;
         }
     }
-    // The town of level 9, a second world.
+    // The town of level 10, a second world.
     if (!SaveSampleBigFile(MakeTownWorld(), out / "BigFiles" / "TownWorld.DBR", "town world")) return 1;
+    // The front end: the start-up logos, each in a big file of its own, their empty scene and
+    // the title's menu scene with its HUD.
+    fs::create_directories(out / "BigFiles" / "DATA" / "LOAD", ec);
+    for (int logo = 0; logo < 2; ++logo)
+        if (!SaveSampleBigFile(MakeSampleLogo(logo), out / "BigFiles" / "DATA" / "LOAD" / ("LOGO" + std::to_string(logo) + ".DBR"),
+                               "logo"))
+            return 1;
+    if (!SaveSampleBigFile(MakeSampleLogoWorld(), out / "BigFiles" / "Logos.DBR", "logo scene")) return 1;
+    if (!SaveSampleBigFile(MakeSampleMenu(), out / "BigFiles" / "Menu.DBR", "menu scene")) return 1;
     // The hub's HUD, a big file of its own (the game's classes: the engine's tests load the world).
     if (!SaveSampleBigFile(MakeSampleHud(), out / "BigFiles" / "SampleHud.DBR", "sample HUD")) return 1;
     // The front-end screens' buttons and layouts (profile, save, main menu, CONFIRM, INFO).

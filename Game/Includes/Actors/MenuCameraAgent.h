@@ -1,13 +1,34 @@
-// MenuCameraAgent: an agent of the game's actors.
-// Least form for now: an agent class without behaviours of its own; its fields and
-// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+// MenuCameraAgent: the camera agent of the front-end screens. Message 162 cuts its
+// manipulator to the station numbered by the message's parameter ("POSCAM<n>" and
+// "TARGET<n>" of the world); message 175 marks the end of a move. It has no default zone
+// camera (flag 0x400 cleared) and keeps its players' restore alone (flag 0x40000). Created by
+// the runtime's NewAgent (class registry, main heap).
 #pragma once
 #include "Agents/CameraAgent_Z.h"
+#include "Actors/MenuManipulatorCamera.h"
 
 HANDLE_CLASS_Z(MenuCameraAgent)
 
 class MenuCameraAgent : public CameraAgent_Z {
     AGENT_CLASS_Z(MenuCameraAgent, CameraAgent_Z)
 public:
-    static void     InitClass()                     { CameraAgent_Z::InitClass(); DeclareClass<MenuCameraAgent>({}); }
+                    MenuCameraAgent();              // clears 0x400, sets 0x40000
+    static void     InitClass();                    // the base's, then ChangeCameraPos, EndChangeCameraPos
+    // The base's, then its "MenuManipulatorCamera", activated: its first update cuts to the
+    // station of the last move.
+    void            Init() override;
+
+    // Message 162: every one in the current list cuts to station trunc(parameter).
+    virtual int     ChangeCameraPos(behavior_state_type call, ABC_Behavior* b);
+    // Message 175: the end of a move, taken note of.
+    virtual int     EndChangeCameraPos(behavior_state_type call, ABC_Behavior* b);
+
+    MenuManipulatorCamera* GetMenuManipulator() const;
+    s32             GetStation() const              { return m_nStation; }
+
+private:
+    void            OnChangeCameraPos();
+    void            OnEndChangeCameraPos()          {}
+
+    s32             m_nStation = 0;
 };

@@ -26,13 +26,17 @@ public:
 
     // Least form: reads "Interactions" once (plain ".tgf" or scrambled ".cgf" by the option
     // word); a file that does not open leaves the rows as they are, to be tried again.
-    void            LoadInteraction();
+    void            LoadInteraction(const char* name = "Interactions");
     u8              IsInteractionLoaded() const     { return m_bInteractionLoaded; }
     void            AddInteraction(const InteractionInfo& row) { m_Interactions.Add(row); }
     s32             GetNbInteractions() const       { return m_Interactions.GetSize(); }
     const InteractionInfo& GetInteraction(int i) const { return m_Interactions[i]; }
     // One line's row: false for an empty line or a comment.
     static bool     ParseInteraction(const char* line, InteractionInfo& out);
+
+    // Least forms: the mission table and the mission states come later.
+    void            LoadMissions(const char*)       {}
+    void            InitMissions()                  {}
 
 private:
     DynArray_Z<InteractionInfo, 10, 1, 0> m_Interactions;

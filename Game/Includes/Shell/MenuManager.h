@@ -35,6 +35,8 @@ public:
     void            StartFade(char in, long handOn, long fadeId);
     void            DrawFadeIn(const Viewport_Z* viewport);
     void            SetLogoToDraw(const Bitmap_ZHdl& logo, f32 dim) { m_Logo = logo; m_fLogoDim = dim; }
+    const Bitmap_ZHdl& GetLogoToDraw() const        { return m_Logo; }
+    f32             GetLogoDim() const              { return m_fLogoDim; }
     void            DrawLogo(const Viewport_Z* viewport);
     void            StartRtc(char on);
 

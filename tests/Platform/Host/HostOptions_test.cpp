@@ -29,7 +29,8 @@ TEST(HostOptions, ReadsEveryOption)
     Parsed p = Parse({"--data", "/disc", "--nand=/flash", "--headless", "--frames", "300", "--virtual-clock",
                       "--input", "in.txt", "--screenshot", "299:shot.png", "--screenshot", "1:first.png",
                       "--exec", "SetFrame 1", "--exec", "Exit", "--language", "nl", "--aspect", "16:9",
-                      "--video", "pal50", "--console", "--data-key", "0xA5", "--audio-out", "run.wav"});
+                      "--video", "pal50", "--console", "--data-key", "0xA5", "--audio-out", "run.wav",
+                      "--define", "HUB", "--define=FAST"});
     ASSERT_EQ(p.result, HOST_OPTIONS_RUN) << p.error;
     const HostConfig_Z& c = p.config;
     EXPECT_EQ(c.data, "/disc");
@@ -49,6 +50,7 @@ TEST(HostOptions, ReadsEveryOption)
     EXPECT_TRUE(c.console);
     EXPECT_EQ(c.dataKey, 0xA5u);
     EXPECT_EQ(c.audioOut, "run.wav");
+    EXPECT_EQ(c.defines, (std::vector<std::string>{"HUB", "FAST"}));
 }
 
 TEST(HostOptions, DefaultsWithoutOptions)
@@ -94,6 +96,8 @@ TEST(HostOptions, RefusesUnknownAndMalformedOptions)
         {{"--screenshot", "3:"}, "--screenshot"},
         {{"--screenshot", "0:a.png"}, "bad value '0:a.png' for --screenshot"},   // pictures count from 1
         {{"--audio-out", ""}, "--audio-out"},
+        {{"--define", ""}, "--define"},
+        {{"--define", "TWO WORDS"}, "--define"},
         {{"--audio-out"}, "--audio-out needs a value"},
         {{"--frames", "5", "--screenshot", "7:a.png"}, "--screenshot 7:a.png lies beyond --frames 5"},
         {{"--screenshot", "10:a.png", "--frames=8"}, "--screenshot 10:a.png lies beyond --frames 8"},
@@ -120,7 +124,7 @@ TEST(HostOptions, HelpListsEveryOptionOnItsOwnLine)
     EXPECT_EQ(Parse({"--headless", "--help", "--bogus"}).result, HOST_OPTIONS_HELP);
     std::string usage = HostUsage();
     const char* options[] = {"--help", "--data", "--nand", "--headless", "--frames", "--virtual-clock", "--input",
-                             "--screenshot", "--exec", "--language", "--aspect", "--video", "--console", "--data-key",
+                             "--screenshot", "--exec", "--define", "--language", "--aspect", "--video", "--console", "--data-key",
                              "--audio-out"};
     for (const char* o : options) {
         SCOPED_TRACE(o);

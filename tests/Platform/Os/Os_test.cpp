@@ -142,6 +142,7 @@ TEST_F(Os, EveryExitGoesThroughTheHook)
     const Case cases[] = {
         {"OSShutdownSystem", OSShutdownSystem, HOST_EXIT_KIND_EXIT, 0},
         {"OSReturnToMenu", OSReturnToMenu, HOST_EXIT_KIND_EXIT, 3},
+        {"OSReturnToDataManager", OSReturnToDataManager, HOST_EXIT_KIND_EXIT, 4},
         {"OSRestart", [] { OSRestart(0); }, HOST_EXIT_KIND_RESTART, 0},
         {"HostExit(21)", [] { HostExit(HOST_EXIT_OUT_OF_MEMORY); }, HOST_EXIT_KIND_EXIT, 21},
     };
