@@ -78,7 +78,10 @@ protected:
     static bool RunSample(int frames = 30)
     {
         HostConfig().virtualClock = true;
-        HostConfig().frames = frames + PommetStrapTiming(HostConfig().video == HOST_VIDEO_PAL50).Frames();
+        // As "pommet --define HUB": the hub's launch comes after the strap screen.
+        const bool pal = HostConfig().video == HOST_VIDEO_PAL50;
+        HostConfig().defines = {"HUB"};
+        HostConfig().frames = frames + PommetStrapTiming(pal).Frames() + (pal ? kHubLaunchFrames50 : kHubLaunchFrames60);
         PassStrapScreen();
         HostSetExitHook(ThrowExit);
         SetGameHooks(GetMainGameHooks());

@@ -129,7 +129,8 @@ TEST_F(PommetStrap, ThePlainRunShowsTheStrapWithItsMusicUntilA)
 {
     EXPECT_TRUE(BootShowsStrap(POMMET_SAMPLE_DATA));
     const StrapTiming t = PommetStrapTiming(false);
-    const unsigned end = t.Frames() + 40;
+    // The game after the hub's launch (the run has "--define HUB").
+    const unsigned end = t.Frames() + kHubLaunchFrames60 + 40;
     const fs::path wav = dir / "strap.wav";
     ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(end) + Press(t.Press()) +
                                  " --audio-out " + wav.string() + Shot(t.loadFrames + 30, "strap.png") +
@@ -142,11 +143,12 @@ TEST_F(PommetStrap, ThePlainRunShowsTheStrapWithItsMusicUntilA)
     EXPECT_TRUE(IsBlack(Read("after.png"))) << "the screen's fade-out has ended, the game not yet begun";
     EXPECT_TRUE(ShowsGame(Read("game.png")));
     // The music (its swell goes from about 850 to 4,200) in every tenth of a second of the
-    // screen, and on in the game.
+    // screen, and on in the game (the hub's launch between them is not this test's).
     const std::vector<s16> mix = ReadWavSamples(wav);
     ASSERT_GE(mix.size(), size_t(end - 1) * 32000 / 60 * 2);
     for (unsigned f = 1; f + 6 <= end - 1; f += 6)
-        EXPECT_GT(Loudness(mix, f, f + 6), 400.0) << "silence at frame " << f;
+        if (f + 6 <= t.Frames() || f >= t.Frames() + kHubLaunchFrames60)
+            EXPECT_GT(Loudness(mix, f, f + 6), 400.0) << "silence at frame " << f;
 }
 
 // Through the helper a run's frame 30 is the game's 30th: the same picture as on the copy
@@ -159,7 +161,10 @@ TEST_F(PommetStrap, RunsGetPastTheScreenAndCountTheGamesFrames)
     const std::string args = "--headless --frames 40";
     ASSERT_EQ(RunPommetQuiet(args + " --virtual-clock" + Shot(30, "virtual.png")), 0);
     ASSERT_EQ(RunPommetQuiet(args + Shot(30, "wall.png")), 0);
-    ASSERT_EQ(RunPommetQuiet(args + " --virtual-clock --data " + plain.string() + Shot(30, "plain.png")), 0);
+    // The copy has no screen to pass but the hub's launch still comes first.
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(40 + kHubLaunchFrames60) +
+                             " --data " + plain.string() + Shot(30 + kHubLaunchFrames60, "plain.png")),
+              0);
     const PommetPicture shown = Read("virtual.png"), wall = Read("wall.png"), game = Read("plain.png");
     EXPECT_TRUE(ShowsGame(shown));
     EXPECT_TRUE(ShowsGame(wall));
@@ -167,7 +172,8 @@ TEST_F(PommetStrap, RunsGetPastTheScreenAndCountTheGamesFrames)
     EXPECT_TRUE(shown.rgb == game.rgb) << "the game's frame 30 is not what the run's frame 30 shows";
     // The same at 50 Hz.
     ASSERT_EQ(RunPommetQuiet(args + " --virtual-clock --video pal50" + Shot(20, "virtual50.png")), 0);
-    ASSERT_EQ(RunPommetQuiet(args + " --virtual-clock --video pal50 --data " + plain.string() + Shot(20, "plain50.png")),
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --video pal50 --frames " + std::to_string(40 + kHubLaunchFrames50) +
+                                 " --data " + plain.string() + Shot(20 + kHubLaunchFrames50, "plain50.png")),
               0);
     EXPECT_TRUE(Read("virtual50.png").rgb == Read("plain50.png").rgb);
 
@@ -181,11 +187,11 @@ TEST_F(PommetStrap, RunsGetPastTheScreenAndCountTheGamesFrames)
     text << in.rdbuf();
     const StrapTiming t = PommetStrapTiming(false);
     const std::string expected = "1 0 connect\n" + std::to_string(t.Press()) + " 0 buttons 0x800\n" +
-                                 std::to_string(t.Press() + 1) + " 0 buttons 0\n" + std::to_string(5 + t.Frames()) +
+                                 std::to_string(t.Press() + 1) + " 0 buttons 0\n" + std::to_string(5 + t.Frames() + kHubLaunchFrames60) +
                                  " 0 pointer 0.5 0.5\n";
     EXPECT_NE(text.str().find(expected), std::string::npos) << text.str();
-    // A data set whose boot shows no screen is run as it is.
-    EXPECT_EQ(PommetStrapArgs("--frames 9 --data " + plain.string()), "--frames 9 --data " + plain.string());
+    // A data set whose boot shows no screen is run as it is, into the hub.
+    EXPECT_EQ(PommetStrapArgs("--frames 9 --data " + plain.string()), "--frames 9 --data " + plain.string() + " --define HUB");
 }
 
 // The press comes on the first frame the screen takes A: a frame earlier leaves it up. When this
@@ -197,7 +203,7 @@ TEST_F(PommetStrap, ThePressIsTheFirstFrameTheScreenTakes)
         const StrapTiming t = PommetStrapTiming(pal50);
         const std::string video = pal50 ? " --video pal50" : "";
         for (unsigned press : {t.First() - 1, t.First()}) {
-            const unsigned after = t.Frames() + 30;
+            const unsigned after = t.Frames() + (pal50 ? kHubLaunchFrames50 : kHubLaunchFrames60) + 30;
             ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock" + video + " --frames " + std::to_string(after + 1) +
                                          Press(press) + Shot(t.loadFrames, "load.png") +
                                          Shot(t.loadFrames + 20, "up.png") + Shot(after, "after.png"),
@@ -222,8 +228,9 @@ TEST_F(PommetStrap, WithoutAPressTheScreenHoldsItsTimeThenTheGameGoesOn)
     // between its holds and the fade-out (16), from the first frame that would take A.
     const unsigned end = t.First() - 45 + 16 + 20 * 30 + 3 + 16;
     const fs::path wav = dir / "held.wav";
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(end + 50) + Press(0) +
-                                 " --audio-out " + wav.string() + Shot(end - 20, "held.png") + Shot(end + 45, "game.png"),
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(end + kHubLaunchFrames60 + 50) +
+                                 Press(0) + " --audio-out " + wav.string() + Shot(end - 20, "held.png") +
+                                 Shot(end + kHubLaunchFrames60 + 45, "game.png"),
                              240, StrapRun::ByTest),
               0);
     EXPECT_TRUE(ShowsStrap(Read("held.png")));

@@ -69,8 +69,8 @@ TEST(SampleFrontEndE2E, ThePlainRunShowsTheLogosThenTheTitle)
     EXPECT_NE(run.out.find("> RegisterLogo DATA\\LOAD\\LOGO1"), std::string::npos);
     EXPECT_NE(run.out.find("> OpenBF DATA\\LOAD\\LOGO0 StreamGameAgent_Z"), std::string::npos);
     EXPECT_EQ(run.out.find("LaunchLevel Town"), std::string::npos);
-    if (run.out.find("> Source Script\\Startup\\Common.tsc") == std::string::npos)
-        GTEST_SKIP() << "waits for StreamGameAgent_Z's message 177 at the end of a logo's big file";
+    EXPECT_NE(run.out.find("> Source Script\\Startup\\Common.tsc"), std::string::npos)
+        << "the logos' big files end with the stream agent's message 177";
     PommetPicture logo0, logo1, title;
     ASSERT_TRUE(logo0.Read(dir / "logo0.png"));
     ASSERT_TRUE(logo1.Read(dir / "logo1.png"));
