@@ -143,12 +143,13 @@ TEST_F(PommetStrap, ThePlainRunShowsTheStrapWithItsMusicUntilA)
     EXPECT_TRUE(IsBlack(Read("after.png"))) << "the screen's fade-out has ended, the game not yet begun";
     EXPECT_TRUE(ShowsGame(Read("game.png")));
     // The music (its swell goes from about 850 to 4,200) in every tenth of a second of the
-    // screen, and on in the game (the hub's launch between them is not this test's).
+    // screen (the hub's level launch stops it; the hub's cut-scene starts its own).
     const std::vector<s16> mix = ReadWavSamples(wav);
     ASSERT_GE(mix.size(), size_t(end - 1) * 32000 / 60 * 2);
     for (unsigned f = 1; f + 6 <= end - 1; f += 6)
-        if (f + 6 <= t.Frames() || f >= t.Frames() + kHubLaunchFrames60)
+        if (f + 6 <= t.Frames()) {
             EXPECT_GT(Loudness(mix, f, f + 6), 400.0) << "silence at frame " << f;
+        }
 }
 
 // Through the helper a run's frame 30 is the game's 30th: the same picture as on the copy

@@ -49,12 +49,14 @@ public:
         static int counter = 0;
         dir_ = fs::path(testing::TempDir()) / ("pommet_player_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
         fs::remove_all(dir_);
-        fs::create_directories(dir_ / "Script" / "Startup");
-        fs::copy(fs::path(POMMET_SAMPLE_DATA) / "BigFiles", dir_ / "BigFiles", fs::copy_options::recursive);
-        fs::copy_file(fs::path(POMMET_SAMPLE_DATA) / "Boot.tsc", dir_ / "Boot.tsc");
-        std::string start = SlurpFile(fs::path(POMMET_SAMPLE_DATA) / "Script" / "Startup" / "Start.tsc");
+        // The whole sample, the lines at the end of the hub's script (the start script launches
+        // it under "#if HUB").
+        fs::copy(fs::path(POMMET_SAMPLE_DATA), dir_, fs::copy_options::recursive);
+        const fs::path hub = dir_ / "Script" / "Scenery" / "Town.tsc";
+        std::string start = SlurpFile(hub);
         if (!start.empty() && start.back() != '\n') start += "\r\n";
-        ok_ = !start.empty() && WriteScript(dir_ / "Script" / "Startup" / "Start.tsc", start + ScriptText(extra));
+        fs::remove(dir_ / "Script" / "Scenery" / "Town.csc");
+        ok_ = !start.empty() && WriteScript(hub, start + ScriptText(extra));
     }
     ~SampleCopy()
     {
