@@ -80,7 +80,9 @@ void Measure(const std::vector<s16>& s, double from, double to, int& peak, doubl
 TEST(SampleMovie, PlayMovieShowsTheBarsCentredAndPlaysTheTone)
 {
     const fs::path dir = Scratch("play");
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 200 --video pal60 --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie'"
+    // "--define FRONTEND": the plain start, no hub launch, so the run's frames count from the
+    // movie's start (it plays before the start script).
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 200 --video pal60 --define FRONTEND --exec 'StopMUsic SampleMusic' --exec 'PlayMOVie SampleMovie'"
                         " --screenshot 30:" + (dir / "a.png").string() + " --screenshot 150:" + (dir / "b.png").string() +
                         " --audio-out " + (dir / "o.wav").string()), 0);
     for (const char* shot : {"a.png", "b.png"}) {
