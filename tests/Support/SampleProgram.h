@@ -125,8 +125,9 @@ protected:
         EXPECT_FALSE(BootScriptRunning());
         sBootFrames = HostGetFrameCount();
     }
-    // The frames the last RunBootScript took (the strap screen's): the game's frame n is the
-    // host's frame BootFrames() + n, and its sound begins after them.
+    // The frames the last RunBootScript took (the strap screen's), and after RunStartScript the
+    // hub launch's too: the game's frame n is the host's frame BootFrames() + n, and its sound
+    // begins after them.
     static u32 BootFrames() { return sBootFrames; }
     static inline u32 sBootFrames = 0;
 
@@ -141,7 +142,11 @@ protected:
         if (afterBoot) gData.m_pConsole->InterpCommand(afterBoot);
         // Without the game there is no level launch: the hub's script runs as it is.
         if (!GetGameHooks()) gData.m_pConsole->InterpCommand("Source Script\\Scenery\\Town.tsc");
-        else gData.m_pScriptManager->InterpStart();
+        else {
+            gData.m_pScriptManager->InterpStart();
+            // The game's frame n comes after the launch's frames too (as PommetStrapArgs counts them).
+            sBootFrames += HostConfig().video == HOST_VIDEO_PAL50 ? kHubLaunchFrames50 : kHubLaunchFrames60;
+        }
         ClassManager_Z& cm = *gData.m_pClassManager;
         for (int i = 0; i < 300 && (cm.IsLoadingBigFile() || !gData.m_pGameManager->GetNbGames()); ++i) Frame();
     }

@@ -38,7 +38,7 @@ std::string Slurp(const fs::path& p)
     return s.str();
 }
 
-// A copy of the built sample whose start script ends with the extra lines (the scrambled
+// A copy of the built sample whose hub script ends with the extra lines (the scrambled
 // script goes, so the plain one is read); removed with it.
 class CutCopy {
 public:
@@ -47,11 +47,12 @@ public:
         dir_ = fs::path(testing::TempDir()) / ("pommet_cut_" + std::to_string(getpid()) + "_" + std::to_string(counter_++));
         fs::remove_all(dir_);
         fs::copy(POMMET_SAMPLE_DATA, dir_, fs::copy_options::recursive);
-        const fs::path script = dir_ / "Script" / "Startup" / "Start.tsc";
+        // The hub's script (the start script launches it under "#if HUB").
+        const fs::path script = dir_ / "Script" / "Scenery" / "Town.tsc";
         std::string start = Slurp(script);
         if (!start.empty() && start.back() != '\n') start += "\r\n";
         ok_ = !start.empty() && WriteScript(script, start + ScriptText(extra));
-        fs::remove(dir_ / "Script" / "Startup" / "Start.csc");
+        fs::remove(dir_ / "Script" / "Scenery" / "Town.csc");
     }
     ~CutCopy()
     {
