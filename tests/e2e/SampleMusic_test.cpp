@@ -54,13 +54,48 @@ std::vector<char> RunPommet(const std::string& tag, const std::string& extra, bo
     return bytes;
 }
 
+// A copy of the sample whose hub is sourced in place of its level launch (which stops the
+// boot's music): the same world, the boot's music going on; removed with it.
+class NoLaunchCopy {
+public:
+    NoLaunchCopy()
+    {
+        dir_ = fs::path(testing::TempDir()) / ("pommet_music_copy_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::copy(POMMET_SAMPLE_DATA, dir_, fs::copy_options::recursive);
+        const fs::path hub = dir_ / "Script" / "Startup" / "Hub.tsc";
+        std::ifstream in(hub, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("LaunchLevel Town");
+        if (at == std::string::npos) return;
+        text.replace(at, 16, "Source Script\\Scenery\\Town.tsc");
+        std::ofstream(hub, std::ios::binary) << text;
+        fs::remove(dir_ / "Script" / "Startup" / "Hub.csc");
+        ok_ = true;
+    }
+    ~NoLaunchCopy()
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    bool Ok() const { return ok_; }
+    std::string Data() const { return "--data '" + dir_.string() + "'"; }
+
+private:
+    fs::path dir_;
+    bool ok_ = false;
+};
+
 } // namespace
 
 TEST(SampleMusicE2E, TheBootScriptsMusicLoopsWithoutAGapAndRepeats)
 {
-    // From the boot on: the music plays on under the strap screen, fed by its frame loop.
-    const std::vector<char> first = RunPommet("a", "", true);
-    const std::vector<char> second = RunPommet("b", "", true);
+    // From the boot on: the music plays on under the strap screen, fed by its frame loop,
+    // and in the hub (sourced here: its level launch would stop the music).
+    NoLaunchCopy copy;
+    ASSERT_TRUE(copy.Ok());
+    const std::vector<char> first = RunPommet("a", copy.Data(), true);
+    const std::vector<char> second = RunPommet("b", copy.Data(), true);
     ASSERT_GT(first.size(), 44u);
     ASSERT_EQ(first.size(), second.size());
     // The disc's reads end at points of the program's own order (the frame's end, a wait for
