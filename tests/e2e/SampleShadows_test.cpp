@@ -430,9 +430,13 @@ TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
     Frame();
     const std::vector<u8> lit = Shown();
     ASSERT_FALSE(shaded.empty() || lit.empty());
+    // The placed dog goes on with its idle animation between the two frames: its box is left out.
+    ScreenRect dogBox;
+    ASSERT_TRUE(DogScreenRect(dogBox));
     int darker = 0, lighter = 0, far = 0;
     for (int y = 150; y < 310; ++y)
         for (int x = 0; x < 640; ++x) {
+            if (x >= dogBox.x0 && x < dogBox.x1 && y >= dogBox.y0 && y < dogBox.y1) continue;
             int d = 0;
             for (size_t c = 0; c < 3; ++c) d += int(lit[(size_t(y) * 640 + size_t(x)) * 3 + c]) - shaded[(size_t(y) * 640 + size_t(x)) * 3 + c];
             const bool near = std::abs(x - at.x0) <= 30 && std::abs(y - at.y0) <= 8;
