@@ -431,8 +431,9 @@ TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
     const std::vector<u8> lit = Shown();
     ASSERT_FALSE(shaded.empty() || lit.empty());
     int darker = 0, lighter = 0, far = 0;
+    // The figure at the right plays its idle meanwhile: only the left of the picture is compared.
     for (int y = 150; y < 310; ++y)
-        for (int x = 0; x < 640; ++x) {
+        for (int x = 0; x < 460; ++x) {
             int d = 0;
             for (size_t c = 0; c < 3; ++c) d += int(lit[(size_t(y) * 640 + size_t(x)) * 3 + c]) - shaded[(size_t(y) * 640 + size_t(x)) * 3 + c];
             const bool near = std::abs(x - at.x0) <= 30 && std::abs(y - at.y0) <= 8;
