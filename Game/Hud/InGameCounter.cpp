@@ -19,17 +19,6 @@ FontManager* CounterFonts()
     return sm ? (FontManager*)sm->GetFontManager().GetPtr() : nullptr;
 }
 
-// The root node of the layer the HUD manager lists for (group, include).
-Node_ZHdl CounterLayerRoot(const Name_Z& group, const Name_Z& include)
-{
-    InGameManager* mgr = GetInGameManager();
-    if (!mgr) return Node_ZHdl();
-    for (InGameManager::LayerEntry& e : mgr->GetLayers())
-        if (e.m_Group == group && e.m_Include == include)
-            if (InGameOrthoObjects_Z* l = e.m_Layer) return l->GetRoot();
-    return Node_ZHdl();
-}
-
 // Entry i: the i-th decimal digit of v (v >= 0) from the right.
 void FillDigits(s32* out, int n, s32 v)
 {
@@ -246,7 +235,7 @@ void InGameCounter::SetLength(long n)
         if (!father.IsValid()) return;   // nowhere to build again: the counter stays as it is
         Destroy();
     } else {
-        father = CounterLayerRoot(m_GroupName, m_IncludeName);
+        father = InGameManager::LayerRoot(m_GroupName, m_IncludeName);
         if (!father.IsValid()) return;
     }
     Create(father, copy);

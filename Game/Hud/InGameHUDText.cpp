@@ -39,16 +39,6 @@ InGameOrthoObjects_Z* Placement()
     return mgr ? (InGameOrthoObjects_Z*)mgr->GetPlacementLayer() : nullptr;
 }
 
-// The root node of the layer the HUD manager lists for (group, include).
-Node_ZHdl LayerRoot(const Name_Z& group, const Name_Z& include)
-{
-    InGameManager* mgr = GetInGameManager();
-    if (!mgr) return Node_ZHdl();
-    for (InGameManager::LayerEntry& e : mgr->GetLayers())
-        if (e.m_Group == group && e.m_Include == include)
-            if (InGameOrthoObjects_Z* l = e.m_Layer) return l->GetRoot();
-    return Node_ZHdl();
-}
 
 Light_ZHdl NewLight()
 {
@@ -497,7 +487,7 @@ void InGameHUDText::ChangeTextID(long id)
 {
     Node_ZHdl father;
     if (Node_Z* n = m_Node) father = n->GetFather();
-    else father = LayerRoot(m_GroupName, m_IncludeName);
+    else father = InGameManager::LayerRoot(m_GroupName, m_IncludeName);
     if (!father.IsValid()) return;
     HUDText copy = m_Properties;
     copy.m_TextId = s32(id);
@@ -515,7 +505,7 @@ void InGameHUDText::RebuildText(char refresh)
 void InGameHUDText::ChangeGroup(const Name_Z& group, const Name_Z& include)
 {
     if (group == m_GroupName && include == m_IncludeName) return;
-    Node_ZHdl root = LayerRoot(group, include);
+    Node_ZHdl root = InGameManager::LayerRoot(group, include);
     if (Node_Z* r = root)
         if (Node_Z* n = m_Node) {
             n->Remove(1);

@@ -411,6 +411,16 @@ char InGameManager::CheckObjectValidity(const Name_Z& object)
     }
 }
 
+Node_ZHdl InGameManager::LayerRoot(const Name_Z& group, const Name_Z& include)
+{
+    InGameManager* mgr = GetInGameManager();
+    if (!mgr) return Node_ZHdl();
+    for (LayerEntry& e : mgr->GetLayers())
+        if (e.m_Group == group && e.m_Include == include)
+            if (InGameOrthoObjects_Z* l = e.m_Layer) return l->GetRoot();
+    return Node_ZHdl();
+}
+
 Node_ZHdl InGameManager::CloneObjectByName(Node_ZHdl father, const Name_Z& object)
 {
     if (!father.IsValid()) return Node_ZHdl();

@@ -441,18 +441,21 @@ void LevelAgent_Z::StartRtcSequence()
     m_bRtcSequenceMode = 1;
     m_bSequenceRunning = 1;
     m_nSequenceIndex = 0;
-    if (m_nCurrentRtc < 0 && !m_bRtcRequest) {
-        const sRtcSequence& e = m_RtcSequence[0];
-        memcpy(m_szRtcResource, e.resourcePath, sizeof m_szRtcResource);
-        memcpy(m_szRtcBigFile, e.bigFilePath, sizeof m_szRtcBigFile);
-        m_nRtcFlags = 0;
-        m_bRtcLoaded = 0;
-        m_RtcNode = Node_ZHdl();
-        m_RtcAgentClass = m_SequenceAgentClass;
-        m_bRtcRequest = 1;
-        LoadRtc();
-    }
+    if (m_nCurrentRtc < 0 && !m_bRtcRequest) LoadSequenceEntry(0);
     CmdDisplayOff();
+}
+
+void LevelAgent_Z::LoadSequenceEntry(s32 index)
+{
+    const sRtcSequence& e = m_RtcSequence[index];
+    memcpy(m_szRtcResource, e.resourcePath, sizeof m_szRtcResource);
+    memcpy(m_szRtcBigFile, e.bigFilePath, sizeof m_szRtcBigFile);
+    m_nRtcFlags = 0;
+    m_bRtcLoaded = 0;
+    m_RtcNode = Node_ZHdl();
+    m_RtcAgentClass = m_SequenceAgentClass;
+    m_bRtcRequest = 1;
+    LoadRtc();
 }
 
 long LevelAgent_Z::RtcSequenceNext()
@@ -463,15 +466,7 @@ long LevelAgent_Z::RtcSequenceNext()
         m_nNextRtc = m_nCurrentRtc;
         m_nCurrentRtc = -1;
         m_bRtcSequenceMode = 1;
-        const sRtcSequence& e = m_RtcSequence[m_nSequenceIndex];
-        memcpy(m_szRtcResource, e.resourcePath, sizeof m_szRtcResource);
-        memcpy(m_szRtcBigFile, e.bigFilePath, sizeof m_szRtcBigFile);
-        m_nRtcFlags = 0;
-        m_bRtcLoaded = 0;
-        m_RtcNode = Node_ZHdl();
-        m_RtcAgentClass = m_SequenceAgentClass;
-        m_bRtcRequest = 1;
-        LoadRtc();
+        LoadSequenceEntry(m_nSequenceIndex);
         return 1;
     }
     m_bRtcSequenceMode = 0;

@@ -434,8 +434,9 @@ TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
     ScreenRect dogBox;
     ASSERT_TRUE(DogScreenRect(dogBox));
     int darker = 0, lighter = 0, far = 0;
+    // The figure at the right plays its idle meanwhile: only the left of the picture is compared.
     for (int y = 150; y < 310; ++y)
-        for (int x = 0; x < 640; ++x) {
+        for (int x = 0; x < 460; ++x) {
             if (x >= dogBox.x0 && x < dogBox.x1 && y >= dogBox.y0 && y < dogBox.y1) continue;
             int d = 0;
             for (size_t c = 0; c < 3; ++c) d += int(lit[(size_t(y) * 640 + size_t(x)) * 3 + c]) - shaded[(size_t(y) * 640 + size_t(x)) * 3 + c];

@@ -94,6 +94,8 @@ public:
     InGameOrthoObjects_ZHdl& GetPlacementLayer()    { return m_Placement; }
     DynArray_Z<InGameElementHdl, 8>& GetElements()  { return m_Elements; }
     DynArray_Z<LayerEntry, 8>& GetLayers()          { return m_Layers; }
+    // The root node of the current manager's layer for (group, include); null when none.
+    static Node_ZHdl LayerRoot(const Name_Z& group, const Name_Z& include);
     DynArray_Z<InGameIncludeHdl, 8>& GetIncludes()  { return m_Includes; }
     DynArray_Z<InGameLight, 8>& GetLights()         { return m_Lights; }
     DigitNodeSA&    GetDigitNodes()                 { return m_DigitNodes; }   // counters' digits

@@ -195,6 +195,7 @@ private:
     // Cut-scene control.
     void            InitRtc();                      // the five cut-scene behaviours asleep
     void            LoadRtc();                      // opens the big file; 136 ends the load
+    void            LoadSequenceEntry(s32 index);   // the entry's paths and agent, then LoadRtc
     void            DoRtcDynLoad();
     void            DoRtcStart();
     void            DoRtcEnd();
