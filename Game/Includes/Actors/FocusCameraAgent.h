@@ -3,26 +3,20 @@
 // and its manipulator stays inactive until a request (flag 0x40000). Created by the
 // runtime's NewAgent (class registry, main heap).
 #pragma once
-#include "Agents/CameraAgent_Z.h"
+#include "Actors/StationCameraAgent.h"
 #include "Actors/FocusCameraManipulator.h"
 
 HANDLE_CLASS_Z(FocusCameraAgent)
 
-class FocusCameraAgent : public CameraAgent_Z {
+class FocusCameraAgent : public StationCameraAgent {
     AGENT_CLASS_Z(FocusCameraAgent, CameraAgent_Z)
 public:
-                    FocusCameraAgent();             // clears 0x400, sets 0x40000
     static void     InitClass();                   // the base's, then ChangeCameraPos, EndChangeCameraPos
     void            Init() override;               // the base's, then its "FocusCameraManipulator"
-
-    // Message 162: every one in the current list restarts the move (ChangePos(0)).
-    virtual int     ChangeCameraPos(behavior_state_type call, ABC_Behavior* b);
-    // Message 175: the arrival, taken note of.
-    virtual int     EndChangeCameraPos(behavior_state_type call, ABC_Behavior* b);
 
     FocusCameraManipulator* GetFocusManipulator() const;
 
 private:
-    void            OnChangeCameraPos();
-    void            OnEndChangeCameraPos()          {}
+    // Message 162: every one in the current list restarts the move (ChangePos(0)).
+    void            OnChangeCameraPos() override;
 };

@@ -4,31 +4,25 @@
 // camera (flag 0x400 cleared) and keeps its players' restore alone (flag 0x40000). Created by
 // the runtime's NewAgent (class registry, main heap).
 #pragma once
-#include "Agents/CameraAgent_Z.h"
+#include "Actors/StationCameraAgent.h"
 #include "Actors/MenuManipulatorCamera.h"
 
 HANDLE_CLASS_Z(MenuCameraAgent)
 
-class MenuCameraAgent : public CameraAgent_Z {
+class MenuCameraAgent : public StationCameraAgent {
     AGENT_CLASS_Z(MenuCameraAgent, CameraAgent_Z)
 public:
-                    MenuCameraAgent();              // clears 0x400, sets 0x40000
     static void     InitClass();                    // the base's, then ChangeCameraPos, EndChangeCameraPos
     // The base's, then its "MenuManipulatorCamera", activated: its first update cuts to the
     // station of the last move.
     void            Init() override;
 
-    // Message 162: every one in the current list cuts to station trunc(parameter).
-    virtual int     ChangeCameraPos(behavior_state_type call, ABC_Behavior* b);
-    // Message 175: the end of a move, taken note of.
-    virtual int     EndChangeCameraPos(behavior_state_type call, ABC_Behavior* b);
-
     MenuManipulatorCamera* GetMenuManipulator() const;
     s32             GetStation() const              { return m_nStation; }
 
 private:
-    void            OnChangeCameraPos();
-    void            OnEndChangeCameraPos()          {}
+    // Message 162: every one in the current list cuts to station trunc(parameter).
+    void            OnChangeCameraPos() override;
 
     s32             m_nStation = 0;
 };
