@@ -25,6 +25,52 @@ int InGameElement::MarkHandles()
     return 1;
 }
 
+void InGameElement::HideNode(u8& hidden, char hide)
+{
+    Node_Z* n = m_Node;
+    if (!n) return;
+    hidden = u8(hide ? 1 : 0);
+    RecurseHide(m_Node, hide);
+    n->Changed();
+    n->Update();
+}
+
+void InGameElement::PlaceNode(f32 x, f32 y, f32 depth, char refresh)
+{
+    Node_Z* n = m_Node;
+    if (!n) return;
+    if (InGameOrthoObjects_Z* placement = Placement()) placement->SetTranslation(m_Node, Vec2f(x, y), depth, 1);
+    n->Changed();
+    n->Update();
+    if (refresh) Compute2DBBox();
+}
+
+void InGameElement::TurnNode(const Quat& q, char refresh)
+{
+    Node_Z* n = m_Node;
+    if (!n) return;
+    if (InGameOrthoObjects_Z* placement = Placement()) placement->SetRotation(m_Node, q);
+    n->Changed();
+    n->Update();
+    if (refresh) Compute2DBBox();
+}
+
+void InGameElement::FindLayer(InGameOrthoObjects_ZHdl& layer) const
+{
+    if (InGameManager* mgr = GetInGameManager()) layer = mgr->FindInGameObject(m_GroupName, m_IncludeName);
+}
+
+f32 InGameElement::Aspect()
+{
+    return gData.m_pRenderer ? gData.m_pRenderer->GetAspectRatio() : Renderer_Z::ASPECT_4_3;
+}
+
+InGameOrthoObjects_Z* InGameElement::Placement()
+{
+    InGameManager* mgr = GetInGameManager();
+    return mgr ? (InGameOrthoObjects_Z*)mgr->GetPlacementLayer() : nullptr;
+}
+
 void InGameElement::SetScreenBox(InGameOrthoObjects_Z* layer, const Mat4x4& m, const Vec3f* corners, int count)
 {
     Renderer_Z* r = gData.m_pRenderer;

@@ -18,19 +18,11 @@
 
 namespace {
 
-f32 Aspect() { return gData.m_pRenderer ? gData.m_pRenderer->GetAspectRatio() : Renderer_Z::ASPECT_4_3; }
-
 // Row lengths without a square-root call: the bit-level estimate refined twice.
 f32 RowLength(const Mat4x4& m, int row)
 {
     const f32 n = m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2];
     return n * InvSqrtFast(n);
-}
-
-InGameOrthoObjects_Z* Placement()
-{
-    InGameManager* mgr = GetInGameManager();
-    return mgr ? (InGameOrthoObjects_Z*)mgr->GetPlacementLayer() : nullptr;
 }
 
 // Stops and restarts each material animation of a surface object.
@@ -102,16 +94,9 @@ void InGameHUDObject::Create(Node_ZHdl root, const HUDObject& record)
 
 void InGameHUDObject::SetAllProperties(const HUDObject& record, char refresh)
 {
-    if (InGameManager* mgr = GetInGameManager()) m_Layer = mgr->FindInGameObject(m_GroupName, m_IncludeName);
+    FindLayer(m_Layer);
     SetObject(record.m_Object);
-    SetObjectName(record.m_ElementName);
-    SetClassName(record.m_ClassName);
-    SetScale(record.m_Scale, 0);
-    SetTranslation(record.m_Translation, 0);
-    SetRotation(record.m_Rotation, 0);
-    SetHorizontalAlign(record.m_HAlign, 0);
-    SetVerticalAlign(record.m_VAlign, 0);
-    SetHidden(char(record.m_Hidden));
+    ApplyPlacement(record);
     if (refresh) Compute2DBBox();
 }
 
@@ -121,32 +106,18 @@ void InGameHUDObject::SetObject(const Name_Z& object)
     if (Node_Z* n = m_Node) n->SetName(object, 0);
 }
 
-void InGameHUDObject::SetHidden(char hide)
-{
-    Node_Z* n = m_Node;
-    if (!n) return;
-    m_Properties.m_Hidden = u8(hide ? 1 : 0);
-    RecurseHide(m_Node, hide);
-    n->Changed();
-    n->Update();
-}
+void InGameHUDObject::SetHidden(char hide) { HideNode(m_Properties.m_Hidden, hide); }
 
 void InGameHUDObject::SetTranslation(const Vec3f& t, char refresh)
 {
     m_Properties.m_Translation = t;
-    Node_Z* n = m_Node;
-    if (!n) return;
+    if (!m_Node.IsValid()) return;
     f32 sx, sy;
     WorldScaleXY(sx, sy);
     const f32 a = Aspect();
     const Vec3f negMid = m_Center - m_Min - m_Size;   // minus the box's midpoint
-    if (InGameOrthoObjects_Z* placement = Placement())
-        placement->SetTranslation(m_Node,
-                                  Vec2f(t.x + m_AlignOffset.x + sx * negMid.x, t.y + m_AlignOffset.y + sy * a * negMid.y),
-                                  t.z + m_AlignOffset.z, 1);
-    n->Changed();
-    n->Update();
-    if (refresh) Compute2DBBox();
+    PlaceNode(t.x + m_AlignOffset.x + sx * negMid.x, t.y + m_AlignOffset.y + sy * a * negMid.y,
+              t.z + m_AlignOffset.z, refresh);
 }
 
 void InGameHUDObject::SetHorizontalAlign(HAlign align, char refresh)
@@ -179,12 +150,7 @@ void InGameHUDObject::SetVerticalAlign(VAlign align, char refresh)
 void InGameHUDObject::SetRotation(const Quat& q, char refresh)
 {
     m_Properties.m_Rotation = q;
-    Node_Z* n = m_Node;
-    if (!n) return;
-    if (InGameOrthoObjects_Z* placement = Placement()) placement->SetRotation(m_Node, m_BaseRotation * q);
-    n->Changed();
-    n->Update();
-    if (refresh) Compute2DBBox();
+    TurnNode(m_BaseRotation * q, refresh);
 }
 
 void InGameHUDObject::SetScale(const Vec3f& s, char refresh)

@@ -18,8 +18,6 @@
 
 namespace {
 
-f32 Aspect() { return gData.m_pRenderer ? gData.m_pRenderer->GetAspectRatio() : Renderer_Z::ASPECT_4_3; }
-
 f32 RowLength(const Mat4x4& m, int row)
 {
     return std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2]);
@@ -31,12 +29,6 @@ FontManager* Fonts()
 {
     ScriptManager_Z* sm = Scripts();
     return sm ? (FontManager*)sm->GetFontManager().GetPtr() : nullptr;
-}
-
-InGameOrthoObjects_Z* Placement()
-{
-    InGameManager* mgr = GetInGameManager();
-    return mgr ? (InGameOrthoObjects_Z*)mgr->GetPlacementLayer() : nullptr;
 }
 
 
@@ -250,16 +242,9 @@ void InGameHUDText::Layout(Node_Z* inner, const char* sentence)
 
 void InGameHUDText::SetAllProperties(const HUDText& record, char refresh)
 {
-    if (InGameManager* mgr = GetInGameManager()) m_Layer = mgr->FindInGameObject(m_GroupName, m_IncludeName);
+    FindLayer(m_Layer);
     SetTextID(record.m_TextId);
-    SetObjectName(record.m_ElementName);
-    SetClassName(record.m_ClassName);
-    SetScale(record.m_Scale, 0);
-    SetTranslation(record.m_Translation, 0);
-    SetRotation(record.m_Rotation, 0);
-    SetHorizontalAlign(record.m_HAlign, 0);
-    SetVerticalAlign(record.m_VAlign, 0);
-    SetHidden(char(record.m_Hidden));
+    ApplyPlacement(record);
     if (m_Node.IsValid()) {
         m_Properties.m_FixedPitch = record.m_FixedPitch;
         m_Properties.m_PitchChar = record.m_PitchChar;
@@ -281,15 +266,7 @@ void InGameHUDText::SetObjectName(const Name_Z& name)
     if (Node_Z* n = m_Node) n->SetName(name, 0);
 }
 
-void InGameHUDText::SetHidden(char hide)
-{
-    Node_Z* n = m_Node;
-    if (!n) return;
-    m_Properties.m_Hidden = u8(hide ? 1 : 0);
-    RecurseHide(m_Node, hide);
-    n->Changed();
-    n->Update();
-}
+void InGameHUDText::SetHidden(char hide) { HideNode(m_Properties.m_Hidden, hide); }
 
 void InGameHUDText::SetRotationAlign()
 {
@@ -346,27 +323,19 @@ void InGameHUDText::SetVerticalAlign(VAlign v, char refresh)
 void InGameHUDText::SetTranslation(const Vec3f& p, char refresh)
 {
     m_Properties.m_Translation = p;
-    Node_Z* n = m_Node;
-    if (!n) return;
+    if (!m_Node.IsValid()) return;
     f32 sx, sy;
     WorldScale(sx, sy);
     const f32 a = Aspect();
     const f32 x = p.x + m_AlignOffset.x + sx * (m_Center.x - m_Min.x - m_Size.x);
     const f32 y = p.y + m_AlignOffset.y + a * sy * (m_Center.y - m_Min.y - m_Size.y);
-    if (InGameOrthoObjects_Z* placement = Placement()) placement->SetTranslation(m_Node, Vec2f(x, y), p.z + m_AlignOffset.z, 1);
-    n->Update();
-    if (refresh) Compute2DBBox();
+    PlaceNode(x, y, p.z + m_AlignOffset.z, refresh);
 }
 
 void InGameHUDText::SetRotation(const Quat& q, char refresh)
 {
     m_Properties.m_Rotation = q;
-    Node_Z* n = m_Node;
-    if (!n) return;
-    if (InGameOrthoObjects_Z* placement = Placement()) placement->SetRotation(m_Node, q);
-    n->Changed();
-    n->Update();
-    if (refresh) Compute2DBBox();
+    TurnNode(q, refresh);
 }
 
 void InGameHUDText::SetScale(const Vec3f& s, char refresh)

@@ -8,8 +8,7 @@
 #include "Core/Name_Z.h"
 #include "Render/Node_ZHdl.h"
 #include "Hud/InGameFile.h"
-
-class InGameOrthoObjects_Z;
+#include "Render/InGameOrthoObjects_Z.h"
 
 HANDLE_CLASS_Z(InGameElement)
 
@@ -57,6 +56,23 @@ public:
     f32             GetBoxBottom() const            { return m_BoxBottom; }
 
 protected:
+    // The steps objects and texts share, on their own property record.
+    // A record's name, class, scale, translation, rotation, alignments and hidden flag, in
+    // this order (each alignment reads the scale and moves the translation).
+    template <class Record>
+    void            ApplyPlacement(const Record& record);
+    // The hidden flag and the not-drawn flag down the node's tree; nothing without a node.
+    void            HideNode(u8& hidden, char hide);
+    // The node at layer position x, y and depth, brought up to date, then the screen box when
+    // refresh; nothing without a node.
+    void            PlaceNode(f32 x, f32 y, f32 depth, char refresh);
+    // The node turned by q in the layer, likewise.
+    void            TurnNode(const Quat& q, char refresh);
+    // layer := the layer of the element's group and include; kept without a HUD manager.
+    void            FindLayer(InGameOrthoObjects_ZHdl& layer) const;
+    static f32      Aspect();                       // the screen's, 4:3 without a renderer
+    static InGameOrthoObjects_Z* Placement();       // the HUD manager's placement layer
+
     // Sets the screen box from the node's world position and the element's corners (already
     // scaled and turned), placed in the overlay viewport and scaled into the layer's rectangle.
     void            SetScreenBox(InGameOrthoObjects_Z* layer, const Mat4x4& world, const Vec3f* corners, int count);
@@ -70,6 +86,19 @@ protected:
     Node_ZHdl       m_Node;
     f32             m_BoxLeft = 0.0f, m_BoxTop = 0.0f, m_BoxRight = 0.0f, m_BoxBottom = 0.0f;
 };
+
+template <class Record>
+void InGameElement::ApplyPlacement(const Record& record)
+{
+    SetObjectName(record.m_ElementName);
+    SetClassName(record.m_ClassName);
+    SetScale(record.m_Scale, 0);
+    SetTranslation(record.m_Translation, 0);
+    SetRotation(record.m_Rotation, 0);
+    SetHorizontalAlign(record.m_HAlign, 0);
+    SetVerticalAlign(record.m_VAlign, 0);
+    SetHidden(char(record.m_Hidden));
+}
 
 // Equal names, or className descends from baseName in the class registry.
 char ClassInheritsFrom(const Name_Z& className, const Name_Z& baseName);
