@@ -7,24 +7,6 @@
 #include "OsFont.h"
 #include <string>
 
-namespace {
-
-// A world of the nodes given (the first the root), its grids over [-8, 8] x [-8, 8].
-void WriteSimpleWorld(std::vector<SceneRecord>& records, const std::string& name, const std::vector<std::string>& nodes,
-                      GridBuilder& display)
-{
-    GridBuilder empty(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
-    WorldRecord world;
-    world.nodes = nodes;
-    world.root = nodes.front();
-    world.displayGrid = display.Record();
-    world.omniGrid = empty.Record();
-    world.collisionGrid = empty.Record();
-    WriteWorld(AddSampleRecord(records, "World", name), name, world);
-}
-
-} // namespace
-
 std::vector<SceneRecord> MakeSampleLogo(int index)
 {
     // An 854 x 480 picture's proportions in the corner of a 128 x 64 texture, as the menu
@@ -56,7 +38,7 @@ std::vector<SceneRecord> MakeSampleLogoWorld()
     GridBuilder display(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
     NodeRecord root;
     WriteNode(AddSampleRecord(records, "Node", "LogoRoot"), "LogoRoot", root);
-    WriteSimpleWorld(records, "LogoWorld", {"LogoRoot"}, display);
+    WriteSampleWorld(records, "LogoWorld", {"LogoRoot"}, display);
     return records;
 }
 
@@ -67,92 +49,28 @@ std::vector<SceneRecord> MakeSampleMenu()
         return AddSampleRecord(records, cls, name);
     };
     GridBuilder display(-8.0f, -8.0f, 16.0f, 16.0f, 4, 4);
-    ObjectHeadRecord sunHead;
-    sunHead.kind = 13;
-    sunHead.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
-    sunHead.sphere = {{0.0f, 0.0f, 1.0f}, 1.0f};
-    LightRecord sun;
-    sun.color = {1.0f, 1.0f, 0.9f};
-    sun.ambient = {0.4f, 0.4f, 0.45f};
-    WriteLight(record("Light", "MenuSunLight"), "MenuSunLight", sunHead, sun);
-    MaterialRecord groundMat;
-    groundMat.color = {0.3f, 0.6f, 0.3f};
-    groundMat.tevColor = {0.1f, 0.25f, 0.1f};
-    WriteMaterial(record("Material", "MenuGroundMat"), "MenuGroundMat", groundMat);
-    MaterialRecord kennelMat;
-    kennelMat.color = {0.8f, 0.5f, 0.2f};
-    kennelMat.tevColor = {0.3f, 0.2f, 0.05f};
-    WriteMaterial(record("Material", "MenuKennelMat"), "MenuKennelMat", kennelMat);
-    MeshRecord ground;
-    ground.head.kind = SAMPLE_KIND_MESH;
-    ground.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
-    AddMeshGrid(ground, 16.0f, 8, 0.0f, 0, 4.0f);
-    ground.materials = {"MenuGroundMat"};
-    FitMeshSphere(ground);
-    WriteMesh(record("Mesh", "MenuGroundMesh"), "MenuGroundMesh", ground);
-    MeshRecord kennel;
-    kennel.head.kind = SAMPLE_KIND_MESH;
-    kennel.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
-    AddMeshBox(kennel, {0.0f, 0.75f, 0.0f}, {1.0f, 0.75f, 0.8f}, 0);
-    kennel.materials = {"MenuKennelMat"};
-    FitMeshSphere(kennel);
-    WriteMesh(record("Mesh", "MenuKennelMesh"), "MenuKennelMesh", kennel);
+    WriteSampleSun(records, "MenuSunLight", {1.0f, 1.0f, 0.9f}, {0.4f, 0.4f, 0.45f});
+    WriteSampleMaterial(records, "MenuGroundMat", {0.3f, 0.6f, 0.3f}, {0.1f, 0.25f, 0.1f});
+    WriteSampleMaterial(records, "MenuKennelMat", {0.8f, 0.5f, 0.2f}, {0.3f, 0.2f, 0.05f});
+    const MeshRecord ground = WriteSampleGround(records, "MenuGroundMesh", "MenuGroundMat");
+    const MeshRecord kennel = WriteSampleBox(records, "MenuKennelMesh", {0.0f, 0.75f, 0.0f}, {1.0f, 0.75f, 0.8f}, "MenuKennelMat");
 
     // The root, the sun, the ground, the kennel, then the stations: station n stands at
     // (2n - 4, 2, 6) and looks at the kennel's door.
-    std::vector<std::pair<std::string, NodeRecord>> nodes;
-    NodeRecord root;
-    root.headSon = "MenuSun";
-    root.flags |= SAMPLE_NODE_LIGHTING_CHANGED;
-    nodes.push_back({"MenuRoot", root});
-    auto add = [&nodes, &display](const std::string& name, const SceneVec3& at, const std::string& object,
-                                  const MeshRecord* mesh) {
-        NodeRecord n = NodeAt(at, object);
-        n.father = "MenuRoot";
-        if (mesh) {
-            n.data.className = "MeshData";
-            n.data.objectName = name + "Data";
-            WriteMeshData(n.data.payload, name + "Data", {0, mesh->head.sphere});
-            n.displayEntry = display.Add(name, {SampleAdd(at, mesh->head.sphere.center), mesh->head.sphere.radius}, n.displayCells);
-        } else if (!object.empty()) {
-            n.displayEntry = display.Add(name, {SampleAdd(at, {0.0f, 0.0f, 1.0f}), 1.0f}, n.displayCells);
-        }
-        if (nodes.size() > 1) {
-            nodes.back().second.nextBrother = name;
-            n.prevBrother = nodes.back().first;
-        }
-        nodes.push_back({name, n});
-    };
-    add("MenuSun", {0.0f, 5.0f, 0.0f}, "MenuSunLight", nullptr);
-    add("MenuGround", {0.0f, 0.0f, 0.0f}, "MenuGroundMesh", &ground);
-    add("MenuKennel", {0.0f, 0.0f, -2.0f}, "MenuKennelMesh", &kennel);
+    SampleNodes nodes = SampleSceneRoot("MenuRoot", "MenuSun");
+    AddSampleNode(nodes, display, "MenuSun", {0.0f, 5.0f, 0.0f}, "MenuSunLight", nullptr);
+    AddSampleNode(nodes, display, "MenuGround", {0.0f, 0.0f, 0.0f}, "MenuGroundMesh", &ground);
+    AddSampleNode(nodes, display, "MenuKennel", {0.0f, 0.0f, -2.0f}, "MenuKennelMesh", &kennel);
     for (int n = 1; n <= 3; ++n) {
-        add("POSCAM" + std::to_string(n), {2.0f * float(n) - 4.0f, 2.0f, 6.0f}, "", nullptr);
-        add("TARGET" + std::to_string(n), {0.0f, 0.75f, -1.0f}, "", nullptr);
+        AddSampleNode(nodes, display, "POSCAM" + std::to_string(n), {2.0f * float(n) - 4.0f, 2.0f, 6.0f}, "", nullptr);
+        AddSampleNode(nodes, display, "TARGET" + std::to_string(n), {0.0f, 0.75f, -1.0f}, "", nullptr);
     }
-    std::vector<std::string> names;
-    for (auto& [name, node] : nodes) {
-        WriteNode(record("Node", name), name, node);
-        names.push_back(name);
-    }
-    WriteSimpleWorld(records, "MenuWorld", names, display);
+    const std::vector<std::string> names = WriteSampleNodes(records, nodes);
+    WriteSampleWorld(records, "MenuWorld", names, display);
 
     // The title's HUD: the logo (a yellow plate) in the library "TitleHud", one element per
     // language in the group "TITLE" of the layout "Title".
-    MaterialRecord logoMat;
-    logoMat.color = {0.95f, 0.8f, 0.1f};
-    logoMat.tevColor = {0.95f, 0.8f, 0.1f};
-    WriteMaterial(record("Material", "TitleLogoMat"), "TitleLogoMat", logoMat);
-    const MeshRecord logoMesh = SmallBoxMesh({0.5f, 0.2f, 0.05f}, "TitleLogoMat");
-    WriteMesh(record("Mesh", "TitleLogoMesh"), "TitleLogoMesh", logoMesh);
-    NestedObjectRecord logo{"Node", "TitleLogo", {}};
-    NodeRecord logoNode;
-    logoNode.object = "TitleLogoMesh";
-    logoNode.flags = 0;
-    logoNode.data.className = "MeshData";
-    logoNode.data.objectName = "TitleLogoData";
-    WriteMeshData(logoNode.data.payload, "TitleLogoData", {0, logoMesh.head.sphere});
-    WriteNode(logo.payload, "TitleLogo", logoNode);
+    NestedObjectRecord logo = WriteSamplePlate(records, "TitleLogo", {0.5f, 0.2f, 0.05f}, {0.95f, 0.8f, 0.1f});
     std::vector<NestedObjectRecord> lib;
     lib.push_back(std::move(logo));
     WriteGameObj(record("GameObj", "DB:>TitleHud.TGAMEOBJ"), "DB:>TitleHud.TGAMEOBJ", lib);

@@ -108,20 +108,7 @@ void AddSampleHud(std::vector<SceneRecord>& records)
         return AddSampleRecord(records, cls, name);
     };
     // The frame: a flat teal plate.
-    MaterialRecord frameMat;
-    frameMat.color = {0.1f, 0.55f, 0.6f};
-    frameMat.tevColor = {0.1f, 0.55f, 0.6f};
-    WriteMaterial(record("Material", "SampleHubFrameMat"), "SampleHubFrameMat", frameMat);
-    const MeshRecord frameMesh = SmallBoxMesh({0.5f, 0.5f, 0.05f}, "SampleHubFrameMat");
-    WriteMesh(record("Mesh", "SampleHubFrameMesh"), "SampleHubFrameMesh", frameMesh);
-    NestedObjectRecord frame{"Node", "SampleHubFrame", {}};
-    NodeRecord frameNode;
-    frameNode.object = "SampleHubFrameMesh";
-    frameNode.flags = 0;
-    frameNode.data.className = "MeshData";
-    frameNode.data.objectName = "SampleHubFrameData";
-    WriteMeshData(frameNode.data.payload, "SampleHubFrameData", {0, frameMesh.head.sphere});
-    WriteNode(frame.payload, "SampleHubFrame", frameNode);
+    NestedObjectRecord frame = WriteSamplePlate(records, "SampleHubFrame", {0.5f, 0.5f, 0.05f}, {0.1f, 0.55f, 0.6f});
 
     // The button: the dog, whose animation class has a hover animation (49).
     WriteAnimation(record("Animation", "SampleHubRest"), "SampleHubRest", RestAnimation());

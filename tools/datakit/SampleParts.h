@@ -44,6 +44,35 @@ inline SceneVec3 SampleAdd(const SceneVec3& a, const SceneVec3& b) { return {a.x
 // A small box mesh around its origin in one material, kept out of the collision grid.
 MeshRecord SmallBoxMesh(const SceneVec3& half, const std::string& material);
 
+// The little scenes of their own worlds (the town, the menu) and the HUD plates share these.
+// The sun light name, kind 13, kept out of the collision grid.
+void WriteSampleSun(std::vector<SceneRecord>& records, const std::string& name, const SceneVec3& color,
+                    const SceneVec3& ambient);
+// A plain material of colour and TEV colour.
+void WriteSampleMaterial(std::vector<SceneRecord>& records, const std::string& name, const SceneVec3& color,
+                         const SceneVec3& tevColor);
+// The mesh name: a flat 16 x 16 ground of 8 x 8 quads in material, kept out of the collision grid.
+MeshRecord WriteSampleGround(std::vector<SceneRecord>& records, const std::string& name, const std::string& material);
+// The mesh name: a box around centre in material, kept out of the collision grid.
+MeshRecord WriteSampleBox(std::vector<SceneRecord>& records, const std::string& name, const SceneVec3& center,
+                          const SceneVec3& half, const std::string& material);
+// The root node of a little scene alone: lighting changed, its first son headSon.
+SampleNodes SampleSceneRoot(const std::string& root, const std::string& headSon);
+// The node name at `at` under the first of nodes (the root), after the last of its sons: a
+// mesh's node has the data "<name>Data" and is filed in display by the mesh's sphere; another
+// node with an object is filed by a unit sphere one unit above it.
+void AddSampleNode(SampleNodes& nodes, GridBuilder& display, const std::string& name, const SceneVec3& at,
+                   const std::string& object, const MeshRecord* mesh);
+// Every node of nodes written, in order; their names.
+std::vector<std::string> WriteSampleNodes(std::vector<SceneRecord>& records, const SampleNodes& nodes);
+// The world name of nodes (the first the root), its display grid that given, the others empty.
+void WriteSampleWorld(std::vector<SceneRecord>& records, const std::string& name,
+                      const std::vector<std::string>& nodes, GridBuilder& display);
+// A flat plate of a HUD library: the material "<name>Mat" (TEV colour the colour), the box
+// mesh "<name>Mesh" of half size half and the node name with the data "<name>Data".
+NestedObjectRecord WriteSamplePlate(std::vector<SceneRecord>& records, const std::string& name,
+                                    const SceneVec3& half, const SceneVec3& color);
+
 // The light "SampleSunLight", the omni "SampleLampOmni", the volume "SampleTriggerVol", the
 // path, the graph, the cull mask and the hidden mesh, then the nodes "SampleRoot" to
 // "SampleHidden" (filed in the grids); gives those nodes' names in list order.
