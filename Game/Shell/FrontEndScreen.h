@@ -1,11 +1,12 @@
 // Small steps the front-end screens (profile, save, main menu) share: finding their HUD
 // elements with a type check, the look of a button's agent, sentence texts and the
-// single-player screen set-up. Main thread only.
+// single-player screen set-up and preparation. Main thread only.
 #pragma once
 #include "Shell/BaseLogicAgent_Z.h"
 #include "Shell/ScriptManager_Z.h"
 #include "Shell/LevelAgent_Z.h"
 #include "Shell/SaveData.h"
+#include "Shell/MenuManager.h"
 #include "Hud/InGameInteractive.h"
 #include "Hud/InGameHUDText.h"
 #include "Hud/InGameManager.h"
@@ -129,6 +130,18 @@ inline void CameraToFirstStation()
     if (CameraAgent_Z* camera = g ? (CameraAgent_Z*)g->GetCameraAgent(0) : nullptr)
         sm->Send(MSG_CAMERA_CHANGE_POS, camera, 1.0f);
     sm->Cycle(0.0f);
+}
+
+// A menu screen's PrepareGame: its game alone on the screen, the default cursor, its HUD,
+// the base's preparation, a fade in and the camera at station 1.
+inline void PrepareMenuScreen(BaseLogicAgent_Z& agent, const Game_ZHdl& game)
+{
+    MonoScreen(game);
+    DefaultCursor();
+    agent.SetInGameManager();
+    agent.BaseLogicAgent_Z::PrepareGame();
+    if (MenuManager* menu = GetGameMenuManager()) menu->StartFade(1, 0, 6);
+    CameraToFirstStation();
 }
 
 } // namespace FrontEndScreen

@@ -49,12 +49,7 @@ void MenuLogicAgent::LoadSounds()
 
 void MenuLogicAgent::PrepareGame()
 {
-    MonoScreen(m_Game);
-    DefaultCursor();
-    SetInGameManager();
-    BaseLogicAgent_Z::PrepareGame();
-    if (MenuManager* menu = GetGameMenuManager()) menu->StartFade(1, 0, 6);
-    CameraToFirstStation();
+    PrepareMenuScreen(*this, m_Game);
 }
 
 void MenuLogicAgent::SetInGameManager()

@@ -63,12 +63,7 @@ int ProfileLogicAgent::MarkHandles()
 
 void ProfileLogicAgent::PrepareGame()
 {
-    MonoScreen(m_Game);
-    DefaultCursor();
-    SetInGameManager();
-    BaseLogicAgent_Z::PrepareGame();
-    if (MenuManager* menu = GetGameMenuManager()) menu->StartFade(1, 0, 6);
-    CameraToFirstStation();
+    PrepareMenuScreen(*this, m_Game);
 }
 
 void ProfileLogicAgent::StartGame()
