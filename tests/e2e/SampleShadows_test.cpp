@@ -10,6 +10,7 @@
 #include "Collision/ColLineResult_Z.h"
 #include "Collision/ObjectCollisionTools_Z.h"
 #include "Geometry/LodDataRVL_Z.h"
+#include "Geometry/RotShapeData_Z.h"
 #include "Geometry/Lod_Z.h"
 #include "Move/ObjectMove_Z.h"
 #include "Render/Bitmap_Z.h"
@@ -448,6 +449,43 @@ TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
     EXPECT_GT(darker, 40);
     EXPECT_EQ(lighter, 0);
     EXPECT_EQ(far, 0);
+}
+
+// A mover of their own hands the sprites their ground: given the thrown-object mover (the
+// crate's agent class) while the platform carries them over the hill's rim, the set's node is
+// probed in the next frame like any moved object; its data takes the hill below as sprite 0's
+// ground record, the node casts, and the frame draws the square, nothing handed by hand.
+TEST_F(SampleShadows, AMoverOfTheirOwnHandsTheSpritesTheirGround)
+{
+    ASSERT_TRUE(StartSample());
+    RunStartScript();
+    Game_Z* g = gData.m_pGameManager->GetGame(0);
+    World_Z* w = g->GetWorld();
+    ASSERT_NE(w, nullptr);
+    Node_Z* sprites = w->GetNodeByName(Name_Z("SampleSprites"));
+    ASSERT_NE(sprites, nullptr);
+    for (int i = 0; i < 900 && !(sprites->GetWorldTranslation().x > -1.2f && sprites->GetWorldTranslation().x < -1.0f); ++i)
+        Frame();
+    ASSERT_LT(sprites->GetWorldTranslation().x, -1.0f);
+    auto* data = dynamic_cast<RotShapeData_Z*>(sprites->GetObjectDatas().GetPtr());
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(sprites->GetFlags() & NODE_CAST_SHADOW);
+    const int others = SquaresDrawnInAFrame();
+
+    Agent_ZHdl agent = g->SetAgentToNode(Node_ZHdl(sprites->GetHandle()), Name_Z("Throwable_Z"));
+    auto* moving = dynamic_cast<MovingAgent_Z*>(agent.GetPtr());
+    ObjectMove_Z* mover = moving ? (ObjectMove_Z*)moving->GetObjectMove() : nullptr;
+    ASSERT_NE(mover, nullptr);
+    EXPECT_TRUE(mover->IsFlagEnable(MOVE_SHADOW, 0));
+    Frame();
+    EXPECT_TRUE(sprites->GetFlags() & NODE_CAST_SHADOW);
+    EXPECT_TRUE(data->GetSpriteFlags(0) & RotShapeData_Z::SPRITE_SHADOW);
+    // Sprite 0's ground record, back in the world: on the hill's rim below the set.
+    const Vec3f ground = *sprites->GetWorldMatrix() * data->GetRecords()[0].m_Position;
+    EXPECT_NEAR(ground.y, 0.01f, 0.02f);
+    EXPECT_NEAR(ground.x, sprites->GetWorldTranslation().x, 0.05f);
+    EXPECT_GT(data->GetRecords()[0].m_Size, 0.0f);
+    EXPECT_EQ(SquaresDrawnInAFrame(), others + 1);
 }
 
 } // namespace SampleShadows_testSuite
