@@ -466,7 +466,9 @@ TEST(BasicRtcAgent_Z, SpeakPosesQueueTheCharactersPassengerState)
         m.m_Node = c.node;
         agent->NodeMessage(m, 0);
         EXPECT_EQ(move->IsStatePending(), c.queued);
-        if (c.queued) EXPECT_EQ(s32(move->GetNextState()), c.state);
+        if (c.queued) {
+            EXPECT_EQ(s32(move->GetNextState()), c.state);
+        }
     }
     env.sm->RemoveAgent(figure);
 }
