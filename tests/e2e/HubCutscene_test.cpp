@@ -170,7 +170,7 @@ TEST(HubCutsceneE2E, NoIntroLeavesTheOpeningOut)
     for (u32 f : {30u, 60u}) {
         PommetPicture p;
         ASSERT_TRUE(p.Read(dir / ("s" + std::to_string(f) + ".png"))) << f;
-        EXPECT_EQ(CountIn(p, IsSand, 33, 353, 128, 448), 0) << f;
+        EXPECT_LT(CountIn(p, IsBackground, 140, 0, 640, 340), 20000) << f;
         EXPECT_EQ(TopBand(p), 0u) << f;
     }
     EXPECT_LT(MusicOnset(ReadWav(wav)), 0) << "music in the hub without its opening";

@@ -176,8 +176,8 @@ TEST(SampleFrontEndE2E, WithoutASaveThePlainRunGoesThroughTheCreatePrompt)
     const size_t atTitle = run.out.find("> Source Script\\Startup\\Title.tsc");
     ASSERT_NE(atTitle, std::string::npos) << "no title after the save\n" << run.out;
     EXPECT_GT(atTitle, atSave) << "the title before the save screen";
-    EXPECT_TRUE(fs::exists(save));
-    if (fs::exists(save)) EXPECT_EQ(fs::file_size(save), 8248u);
+    ASSERT_TRUE(fs::exists(save)) << "no save written";
+    EXPECT_EQ(fs::file_size(save), 8248u);
     PommetPicture p, q;
     ASSERT_TRUE(p.Read(prompt));
     ASSERT_TRUE(q.Read(question));
