@@ -1,5 +1,7 @@
 #include "Actors/BasicRtcAgent_Z.h"
 #include "Actors/GameMember_Z.h"
+#include "Actors/OtherMove_Z.h"
+#include "Actors/Other_Z.h"
 #include "Shell/LevelAgent_Z.h"
 #include "Shell/MenuManager.h"
 #include "Shell/ScriptManager_Z.h"
@@ -298,8 +300,15 @@ void BasicRtcAgent_Z::SpeakPose(const RegMessage_Z& message)
         return;
     }
     if (ClassIs(son->GetAgent(), "Other_Z")) {
-        // waits for OtherMove_Z::SetNextState: the character keeps its state (4 "PRE_WAIT_SPEAK",
-        // 5 "WAIT_SPEAK").
+        auto* other = dynamic_cast<Other_Z*>(son->GetAgent().GetPtr());
+        OtherMove_Z* move = other ? other->GetOtherMove() : nullptr;
+        if (!move) return;
+        const Name_Z& pose = message.m_Name;
+        // Passenger state 4 before the talk, 5 while it is spoken; any other pose: none.
+        s32 state = -1;
+        if (pose == Name_Z("PRE_WAIT_SPEAK")) state = 4;
+        else if (pose == Name_Z("WAIT_SPEAK")) state = 5;
+        move->SetNextState(OtherMove_Z::EnumPassengerState(state));
         return;
     }
 }

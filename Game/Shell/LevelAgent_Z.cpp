@@ -365,7 +365,15 @@ void LevelAgent_Z::StartMusic(const char* name, char loop)
     }
     if (m_szMusic[0]) StopMusic();
     snprintf(m_szMusic, sizeof(m_szMusic), "%s", path);
-    if (SoundManager_Z* sound = gData.m_pSoundManager) sound->PlayStreamSound(path, loop == 1 ? 2 : 0, Node_ZHdl(), Node_ZHdl());
+    SoundManager_Z* sound = gData.m_pSoundManager;
+    if (!sound) return;
+    // A stream of the same name still held (the boot's music, silenced by a level launch's
+    // mute, keeps its slot) would refuse the new one: it is stopped first.
+    for (int polls = 0; sound->IsStreamPlaying(path) && polls < STOP_MUSIC_POLLS; ++polls) {
+        sound->StopStreamSound(path);
+        OSYieldThread();
+    }
+    sound->PlayStreamSound(path, loop == 1 ? 2 : 0, Node_ZHdl(), Node_ZHdl());
 }
 
 void LevelAgent_Z::StopMusic()

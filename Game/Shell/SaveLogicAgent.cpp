@@ -4,6 +4,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
 #include "Services/RVLSaveManager_Z.h"
+#include "Os.h"
 
 using namespace FrontEndScreen;
 
@@ -97,6 +98,7 @@ void SaveLogicAgent::Init()
     m_nPreviousState = STATE_CHECK;
     m_nLastButton = -1;
     m_fCheckTimer = -1.0f;
+    m_bDataManagerAsked = 0;
     m_bHudBuilt = 0;
     m_HelpSentences.Flush();
     for (int i = 0; i < 3; ++i) AddHelpSentence("");
@@ -250,7 +252,12 @@ void SaveLogicAgent::Update(float dt)
         m_nState = STATE_WAIT;
         break;
     case STATE_DATA_MANAGER:
-        // waits for OSReturnToDataManager: the program leaves for the data management.
+        // The program leaves for the console's data management; a host that keeps the process
+        // (a test's exit hook) sees the request once and the screen stays still.
+        if (!m_bDataManagerAsked) {
+            m_bDataManagerAsked = 1;
+            OSReturnToDataManager();
+        }
         return;
     default:
         break;

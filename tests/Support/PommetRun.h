@@ -115,13 +115,23 @@ inline std::string StrapInputText(const std::string& events, const StrapTiming& 
 // The sample's Start.tsc boots the logos and the front-end screens; under "#if HUB" it goes
 // straight into the hub instead: the font and sentences, then "LaunchLevel Town", whose fade
 // out of the empty start (1 s) and the level's teardown put the hub's first frame 81 frames
-// later at 60 Hz (71 at 50 Hz). PommetStrapArgs adds "--define HUB" to every run that names
-// no --define of its own (a run of the front end names one, e.g. "--define FRONTEND") on a
-// data set whose Start.tsc has the block, and moves the run's frames on by those frames too,
+// later at 60 Hz (71 at 50 Hz). PommetStrapArgs adds "--define HUB --define NOINTRO" to every
+// run that names no --define of its own (a run of the front end names one, e.g. "--define
+// FRONTEND") on a data set whose Start.tsc has the block: the hub without its opening (the
+// common sounds' load under the hourglass, the opening cut-scene and the music after it), so
+// the hub's frames are those of its own start. A run that names "--define HUB" itself gets
+// the whole hub, opening included. Both kinds of hub run are moved on by the launch's frames,
 // so a test's frame n is still the hub's frame n.
 inline constexpr unsigned kHubLaunchFrames60 = 81, kHubLaunchFrames50 = 71;
 
+// True for a run that names no --define (the hub without its opening is added) or names
+// "--define HUB".
 inline bool PommetHubRun(const std::string& args)
+{
+    return !std::regex_search(args, std::regex("(^|\\s)--define[ =]")) ||
+           std::regex_search(args, std::regex("(^|\\s)--define[ =]'?HUB'?(\\s|$)"));
+}
+inline bool PommetDefaultHubRun(const std::string& args)
 {
     return !std::regex_search(args, std::regex("(^|\\s)--define[ =]"));
 }
@@ -156,14 +166,14 @@ inline unsigned PommetStrapFrames(const std::string& args, StrapRun how = StrapR
     return PommetStrapTiming(PommetOption(args, "--video") == "pal50").Frames() + PommetHubFrames(args);
 }
 
-// The run's arguments with "--define HUB" (see above), the strap's press and its frames
-// moved on (see above).
+// The run's arguments with "--define HUB --define NOINTRO" (see above), the strap's press and
+// its frames moved on (see above).
 inline std::string PommetStrapArgs(const std::string& given, StrapRun how = StrapRun::Pressed)
 {
     const std::string data = PommetOption(given, "--data");
-    const bool hub = PommetHubRun(given) &&
+    const bool hub = PommetDefaultHubRun(given) &&
                      StartHasHub(data.empty() ? std::filesystem::path(POMMET_SAMPLE_DATA) : std::filesystem::path(data));
-    const std::string args = hub ? given + " --define HUB" : given;
+    const std::string args = hub ? given + " --define HUB --define NOINTRO" : given;
     const unsigned frames = PommetStrapFrames(given, how);
     if (!frames) return args;
     const StrapTiming t = PommetStrapTiming(PommetOption(args, "--video") == "pal50");

@@ -78,9 +78,10 @@ protected:
     static bool RunSample(int frames = 30)
     {
         HostConfig().virtualClock = true;
-        // As "pommet --define HUB": the hub's launch comes after the strap screen.
+        // As "pommet --define HUB --define NOINTRO": the hub's launch comes after the strap
+        // screen, and the hub leaves out its opening.
         const bool pal = HostConfig().video == HOST_VIDEO_PAL50;
-        HostConfig().defines = {"HUB"};
+        HostConfig().defines = {"HUB", "NOINTRO"};
         HostConfig().frames = frames + PommetStrapTiming(pal).Frames() + (pal ? kHubLaunchFrames50 : kHubLaunchFrames60);
         PassStrapScreen();
         HostSetExitHook(ThrowExit);
@@ -115,11 +116,13 @@ protected:
 
     // Runs the boot script to its end: frames are turned while it waits for its strap
     // screen's big file, and the screen is passed (PassStrapScreen).
-    // The sample's start script then goes straight into the hub, as "pommet --define HUB".
+    // The sample's start script then goes straight into the hub without its opening, as
+    // "pommet --define HUB --define NOINTRO".
     static void RunBootScript()
     {
         PassStrapScreen();
         gData.m_pConsole->InterpCommand("#set HUB");
+        gData.m_pConsole->InterpCommand("#set NOINTRO");
         gData.m_pScriptManager->InterpBoot();
         for (int i = 0; i < 2000 && BootScriptRunning(); ++i) Frame();
         EXPECT_FALSE(BootScriptRunning());

@@ -1,8 +1,9 @@
-// The hub's cut-scene, on a copy of the sample whose boot script plays no music: the start
-// script plays a one-entry sequence ("RtcSequence",
-// "RtcSequenceAdd HubIntro", "RtcSequenceStart") whose big file the level agent streams from
-// "DATA\RTC\HUB\LANG01"; pommet shows it under bars of 12% of the height, and its end script
-// starts the music: the run's --audio-out holds the music only from the cut-scene's end on.
+// The hub's opening on the plain sample ("pommet --define HUB"): its level script streams the
+// common sounds under the loading hourglass, then plays a one-entry cut-scene sequence
+// ("RtcSequence", "RtcSequenceAdd HubIntro", "RtcSequenceStart") whose big file the level
+// agent streams from "DATA\RTC\HUB\LANG01"; pommet shows it under bars of 12% of the height,
+// and its end script starts the music: the run's --audio-out holds the music only from the
+// cut-scene's end on. "--define NOINTRO" leaves the opening out.
 #include "Ax.h"
 #include "SampleSet.h"
 #include "SoundWriters.h"
@@ -68,32 +69,50 @@ long MusicOnset(const std::vector<s16>& mix)
 
 size_t SampleAfterFrames(u32 frames) { return size_t(u64(frames) * AX_SAMPLE_RATE / 60); }
 
-TEST(HubCutsceneE2E, PommetShowsTheLetterboxThenStartsTheMusicAtTheCutScenesEnd)
+// The hourglass's sand, and the loading background (dark blue).
+bool IsSand(const u8* p) { return p[0] > 150 && p[1] > 120 && p[2] < 110 && p[0] > p[2] + 80; }
+bool IsBackground(const u8* p) { return p[0] < 50 && p[1] < 70 && p[2] > 40 && p[2] < 140 && p[2] > p[0] + 20; }
+int CountIn(const PommetPicture& pic, bool (*is)(const u8*), u32 x0, u32 y0, u32 x1, u32 y1)
 {
-    const fs::path dir = fs::path(testing::TempDir()) / ("pommet_hubcut_" + std::to_string(getpid()));
+    int n = 0;
+    for (u32 y = y0; y < y1 && y < pic.h; ++y)
+        for (u32 x = x0; x < x1 && x < pic.w; ++x) n += is(pic.At(x, y));
+    return n;
+}
+
+fs::path RunFolder(const std::string& tag)
+{
+    const fs::path dir = fs::path(testing::TempDir()) / ("pommet_hubcut_" + tag + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    return dir;
+}
+
+TEST(HubCutsceneE2E, ThePlainHubShowsTheHourglassThenTheLetterboxThenStartsTheMusic)
+{
+    const fs::path dir = RunFolder("plain");
     const fs::path wav = dir / "hub.wav";
     std::vector<u32> frames;
     for (u32 f = 4; f <= 320; f += 4) frames.push_back(f);
-    // The copy: no music from the boot script, the hub's sequence at the end of the start script.
-    const fs::path data = dir / "data";
-    fs::copy(POMMET_SAMPLE_DATA, data, fs::copy_options::recursive);
-    {
-        std::ifstream in(data / "Boot.tsc", std::ios::binary);
-        std::string boot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const size_t at = boot.find("PlayMUsic SampleMusic");
-        ASSERT_NE(at, std::string::npos);
-        boot.insert(at, "// ");
-        std::ofstream(data / "Boot.tsc", std::ios::binary) << boot;
-        fs::remove(data / "Boot.csc");
-    }
-    ASSERT_TRUE(AppendToSampleStart(data, "RtcSequence 1 BasicRtcAgent_Z DATA\\RTC\\HUB Script\\Startup\\HubMusic.tsc\n"
-                                          "RtcSequenceAdd HubIntro\nRtcSequenceStart"));
-    std::string args = "--data '" + data.string() + "' --headless --virtual-clock --frames 420 --audio-out '" + wav.string() + "'";
+    constexpr u32 kLoading = 20;   // the common sounds stream in (about frames 19 to 22)
+    // "--define HUB" named by the run: the whole hub, its opening included.
+    std::string args = "--headless --virtual-clock --frames 420 --console --define HUB --audio-out '" + wav.string() +
+                       "' --screenshot " + std::to_string(kLoading) + ":'" + (dir / "loading.png").string() + "'";
     for (u32 f : frames) args += " --screenshot " + std::to_string(f) + ":'" + (dir / ("s" + std::to_string(f) + ".png")).string() + "'";
-    ASSERT_EQ(RunPommetQuiet(args, 200), 0);
+    const PommetRunOut run = RunPommetIn(dir, args);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("OpenBF : \\BigFiles\\CommonSound.DBR loaded, 27 objects"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("> LoadCommonSound"), std::string::npos);
+    const size_t music = run.out.find("> PlayTheMusic SampleMusic");
+    ASSERT_NE(music, std::string::npos) << run.out;
+    EXPECT_LT(run.out.find("> Source Script\\Startup\\HubMusic.tsc"), music);
+
+    // The hourglass over the loading background while the common sounds stream in.
+    PommetPicture loading;
+    ASSERT_TRUE(loading.Read(dir / "loading.png"));
+    EXPECT_GT(CountIn(loading, IsSand, 33, 353, 128, 448), 300);
+    EXPECT_EQ(CountIn(loading, IsSand, 140, 0, 640, 480), 0);
+    EXPECT_GT(CountIn(loading, IsBackground, 140, 0, 640, 340), 140000);
 
     std::vector<u32> band;
     for (u32 f : frames) {
@@ -107,10 +126,11 @@ TEST(HubCutsceneE2E, PommetShowsTheLetterboxThenStartsTheMusicAtTheCutScenesEnd)
             EXPECT_FALSE(BlackRow(p, p.h / 2)) << f;
         }
     }
-    // Full bars from early on, for the cut-scene's length, then none.
+    // Full bars after the load, for the cut-scene's length, then none.
     size_t first = 0;
     while (first < band.size() && !Full(band[first])) ++first;
     ASSERT_LT(first, band.size()) << "the hub's cut-scene never shows its letterbox";
+    EXPECT_GT(frames[first], kLoading);
     size_t last = first;
     while (last + 1 < band.size() && Full(band[last + 1])) ++last;
     const u32 shown = frames[last] - frames[first];
@@ -129,6 +149,31 @@ TEST(HubCutsceneE2E, PommetShowsTheLetterboxThenStartsTheMusicAtTheCutScenesEnd)
     EXPECT_GE(onset, long(SampleAfterFrames(frames[last] - 4)));
     EXPECT_LE(onset, long(SampleAfterFrames(frames[last + 1] + 4)));
     EXPECT_GT(onset, long(SampleAfterFrames(frames[first] + 30))) << "music under the cut-scene";
+    fs::remove_all(dir);
+}
+
+// The tests' hub ("--define HUB --define NOINTRO", as the runners add it): no hourglass, no
+// letterbox, no music, the hub from its start.
+TEST(HubCutsceneE2E, NoIntroLeavesTheOpeningOut)
+{
+    const fs::path dir = RunFolder("nointro");
+    const fs::path wav = dir / "hub.wav";
+    std::string args = "--headless --virtual-clock --frames 200 --console --audio-out '" + wav.string() + "'";
+    for (u32 f : {30u, 60u})
+        args += " --screenshot " + std::to_string(f) + ":'" + (dir / ("s" + std::to_string(f) + ".png")).string() + "'";
+    const PommetRunOut run = RunPommetIn(dir, args);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("> Source Script\\Scenery\\Town.tsc"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("> OpenBF CommonSound"), std::string::npos);
+    EXPECT_EQ(run.out.find("> RtcSequence"), std::string::npos);
+    EXPECT_EQ(run.out.find("> PlayTheMusic"), std::string::npos);
+    for (u32 f : {30u, 60u}) {
+        PommetPicture p;
+        ASSERT_TRUE(p.Read(dir / ("s" + std::to_string(f) + ".png"))) << f;
+        EXPECT_LT(CountIn(p, IsBackground, 140, 0, 640, 340), 20000) << f;
+        EXPECT_EQ(TopBand(p), 0u) << f;
+    }
+    EXPECT_LT(MusicOnset(ReadWav(wav)), 0) << "music in the hub without its opening";
     fs::remove_all(dir);
 }
 

@@ -191,8 +191,14 @@ TEST_F(PommetStrap, RunsGetPastTheScreenAndCountTheGamesFrames)
                                  std::to_string(t.Press() + 1) + " 0 buttons 0\n" + std::to_string(5 + t.Frames() + kHubLaunchFrames60) +
                                  " 0 pointer 0.5 0.5\n";
     EXPECT_NE(text.str().find(expected), std::string::npos) << text.str();
-    // A data set whose boot shows no screen is run as it is, into the hub.
-    EXPECT_EQ(PommetStrapArgs("--frames 9 --data " + plain.string()), "--frames 9 --data " + plain.string() + " --define HUB");
+    // A data set whose boot shows no screen is run as it is, into the hub without its opening.
+    EXPECT_EQ(PommetStrapArgs("--frames 9 --data " + plain.string()),
+              "--frames 9 --data " + plain.string() + " --define HUB --define NOINTRO");
+    // A run naming the hub itself keeps its defines and is moved on by the hub's launch too.
+    EXPECT_EQ(PommetStrapFrames("--frames 9 --define HUB"), t.Frames() + kHubLaunchFrames60);
+    EXPECT_EQ(PommetStrapFrames("--frames 9 --define FRONTEND"), t.Frames());
+    EXPECT_EQ(PommetStrapArgs("--frames 9 --data " + plain.string() + " --define HUB"),
+              "--frames 9 --data " + plain.string() + " --define HUB");
 }
 
 // The press comes on the first frame the screen takes A: a frame earlier leaves it up. When this

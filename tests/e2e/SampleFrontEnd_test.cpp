@@ -4,6 +4,7 @@
 #include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -82,6 +83,111 @@ TEST(SampleFrontEndE2E, ThePlainRunShowsTheLogosThenTheTitle)
     EXPECT_GT(Share(title, 255, 254, 75), 0.08) << "no title logo";
     EXPECT_GT(Share(title, 50, 126, 50), 0.2) << "no menu scene";
     EXPECT_LT(Share(title, kLogoBlue[0], kLogoBlue[1], kLogoBlue[2]), 0.05);
+    fs::remove_all(dir);
+}
+
+// Pale plates of the buttons, white texts.
+bool IsPlate(const u8* p) { return p[0] > 200 && p[1] > 200 && p[2] > 100 && p[2] < 220; }
+bool IsWhite(const u8* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }
+int Count(const PommetPicture& pic, u32 x0, u32 y0, u32 x1, u32 y1, bool (*what)(const u8*))
+{
+    int n = 0;
+    for (u32 y = y0; y < y1 && y < pic.h; ++y)
+        for (u32 x = x0; x < x1 && x < pic.w; ++x) n += what(pic.At(x, y));
+    return n;
+}
+
+// The plain start with a valid save, driven by the remote alone: A and B held together on
+// the title, profile 1 clicked, START pointed at, MOVIES clicked; the run ends in level 5.
+TEST(SampleFrontEndE2E, FromTheTitleThroughTheProfileAndTheMenuToTheMovies)
+{
+    const fs::path dir = FrontEndFolder("chain");
+    const std::string nand = " --nand '" + (dir / "nand").string() + "'";
+    const PommetRunOut save = RunPommetIn(dir, "--headless --virtual-clock --frames 5" + nand + " --exec SaveCurrentData");
+    ASSERT_EQ(save.code, 0) << save.out;
+    // The title is in by 488; A and B from 510 to 520; the profile screen is in by 650,
+    // profile 1 (160, 144) clicked at 675; the menu is in by 830; START (320, 96) pointed at
+    // from 850, MOVIES (192, 307) clicked at 990.
+    const fs::path input = dir / "input.txt";
+    std::ofstream(input) << "510 0 buttons 0xC00\n520 0 buttons 0\n"
+                            "660 0 pointer -0.5 -0.4\n675 0 buttons 0x800\n678 0 buttons 0\n"
+                            "850 0 pointer 0 -0.6\n970 0 pointer -0.4 0.28\n990 0 buttons 0x800\n993 0 buttons 0\n";
+    const fs::path title = dir / "title.png", profile = dir / "profile.png", menu = dir / "menu.png",
+                   hover = dir / "hover.png";
+    const PommetRunOut run = RunPommetIn(
+        dir, "--headless --virtual-clock --frames 1110 --console --define FRONTEND" + nand + " --input '" +
+                 input.string() + "' --screenshot 500:'" + title.string() + "' --screenshot 655:'" + profile.string() +
+                 "' --screenshot 845:'" + menu.string() + "' --screenshot 960:'" + hover.string() + "'");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("MenuManager : save loaded, status 1"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\tNo Comment"), std::string::npos) << "a command of the screens' scripts failed\n" << run.out;
+    EXPECT_EQ(run.out.find("LaunchLevel Town"), std::string::npos);
+    size_t at = 0;
+    for (const char* level : {"Common", "Title", "Profile", "Menu", "Bonus"}) {
+        SCOPED_TRACE(level);
+        const size_t next = run.out.find(std::string("> Source Script\\Startup\\") + level + ".tsc", at);
+        ASSERT_NE(next, std::string::npos) << run.out;
+        at = next + 1;
+    }
+    EXPECT_EQ(run.out.find("> Source Script\\", at), std::string::npos) << "the run ends in level 5";
+
+    PommetPicture t, p, m, h;
+    ASSERT_TRUE(t.Read(title));
+    ASSERT_TRUE(p.Read(profile));
+    ASSERT_TRUE(m.Read(menu));
+    ASSERT_TRUE(h.Read(hover));
+    // The title: its yellow logo over the menu scene's green ground.
+    EXPECT_GT(Share(t, 255, 254, 75), 0.08) << "no title logo";
+    EXPECT_GT(Share(t, 50, 126, 50), 0.2) << "no menu scene";
+    // The profile screen: the plate of profile 2 in the middle of the upper row, nothing at
+    // the menu's START above it.
+    EXPECT_GT(Count(p, 300, 130, 340, 160, IsPlate), 600);
+    EXPECT_LT(Count(p, 300, 80, 340, 100, IsPlate), 50);
+    // The menu: START and MOVIES; the help line shows START's help once it is pointed at.
+    for (const PommetPicture* pic : {&m, &h}) {
+        EXPECT_GT(Count(*pic, 270, 80, 370, 110, IsPlate), 1000);
+        EXPECT_GT(Count(*pic, 140, 290, 240, 320, IsPlate), 1000);
+        EXPECT_LT(Count(*pic, 300, 130, 340, 160, IsPlate), 50);
+    }
+    EXPECT_LT(Count(m, 0, 400, 640, 445, IsWhite), 20);
+    EXPECT_GT(Count(h, 0, 400, 640, 445, IsWhite), 100) << "no help text";
+    fs::remove_all(dir);
+}
+
+// The plain start without a save: after the logos the save screen's create prompt ("There is
+// no save file."), CREATE and YES clicked: the save is written, and the title follows.
+TEST(SampleFrontEndE2E, WithoutASaveThePlainRunGoesThroughTheCreatePrompt)
+{
+    const fs::path dir = FrontEndFolder("create");
+    const fs::path save = dir / "nand" / "title" / "pommet" / "save";
+    // The prompt is in by 490; CREATE (192, 264) clicked at 590, YES (224, 336) at 670; the
+    // message holds at least 5 s before the title comes.
+    const fs::path input = dir / "input.txt";
+    std::ofstream(input) << "570 0 pointer -0.4 0.1\n590 0 buttons 0x800\n593 0 buttons 0\n"
+                            "650 0 pointer -0.3 0.4\n670 0 buttons 0x800\n673 0 buttons 0\n";
+    const fs::path prompt = dir / "prompt.png", question = dir / "question.png";
+    const PommetRunOut run = RunPommetIn(
+        dir, "--headless --virtual-clock --frames 1200 --console --define FRONTEND --nand '" + (dir / "nand").string() +
+                 "' --input '" + input.string() + "' --screenshot 560:'" + prompt.string() + "' --screenshot 645:'" +
+                 question.string() + "'");
+    ASSERT_EQ(run.code, 0) << run.out;
+    const size_t atSave = run.out.find("> Source Script\\Startup\\Save.tsc");
+    ASSERT_NE(atSave, std::string::npos) << run.out;
+    const size_t atTitle = run.out.find("> Source Script\\Startup\\Title.tsc");
+    ASSERT_NE(atTitle, std::string::npos) << "no title after the save\n" << run.out;
+    EXPECT_GT(atTitle, atSave) << "the title before the save screen";
+    ASSERT_TRUE(fs::exists(save)) << "no save written";
+    EXPECT_EQ(fs::file_size(save), 8248u);
+    PommetPicture p, q;
+    ASSERT_TRUE(p.Read(prompt));
+    ASSERT_TRUE(q.Read(question));
+    // The create prompt: its line of text and the CREATE and NO SAVE plates.
+    EXPECT_GT(Count(p, 40, 130, 400, 160, IsWhite), 300) << "no prompt text";
+    EXPECT_GT(Count(p, 130, 240, 250, 290, IsPlate), 2000);
+    EXPECT_GT(Count(p, 390, 240, 510, 290, IsPlate), 2000);
+    // The question: YES and NO, its text in the help line.
+    EXPECT_GT(Count(q, 165, 310, 285, 360, IsPlate), 2000);
+    EXPECT_GT(Count(q, 40, 405, 400, 440, IsWhite), 300) << "no question text";
     fs::remove_all(dir);
 }
 

@@ -1,5 +1,5 @@
-// Background loading in the program: the hub's start script, given the lines of BLOCK, streams
-// the common sounds' big file with "OpenBF CommonSound StreamGameAgent_Z"; while it loads the hourglass covers the
+// Background loading in the program: the hub's level script streams the common sounds' big
+// file with "OpenBF CommonSound StreamGameAgent_Z"; while it loads the hourglass covers the
 // screen (the system data's "BACKGROUND" and a "HOURGLASS%d" frame in the lower left corner),
 // and afterwards the hub shows again. Without background-read mode nothing is drawn.
 #include "Support/PommetRun.h"
@@ -38,14 +38,16 @@ int CountIn(const PommetPicture& pic, bool (*is)(const u8*), u32 x0, u32 y0, u32
 }
 
 constexpr int LOADING_FRAME = 21;   // the common sounds stream in (frames 19 to 22)
-constexpr int HUB_FRAME = 90;       // loaded: the hub again
+constexpr int HUB_FRAME = 120;      // loaded, the opening cut-scene over: the hub again
 
+// The plain sample's hub, opening included ("--define HUB" named by the run).
 TEST(PommetE2E, TheHourglassShowsWhileTheHubsCommonSoundsLoad)
 {
-    const fs::path dir = DataCopy("on");
-    ASSERT_TRUE(AppendToSampleStart(dir, BLOCK));
+    const fs::path dir = testing::TempDir() + "pommet_loading_on_" + std::to_string(getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames " + std::to_string(HUB_FRAME + 2) +
-                                                " --console --data " + dir.string() + " --screenshot " +
+                                                " --console --define HUB --screenshot " +
                                                 std::to_string(LOADING_FRAME) + ":" + (dir / "loading.png").string() +
                                                 " --screenshot " + std::to_string(HUB_FRAME) + ":" +
                                                 (dir / "hub.png").string());

@@ -68,4 +68,5 @@ private:
     // The elements are only there once SetInGameManager has built the HUD: the machine
     // waits for it (the updater runs from Init on).
     u8              m_bHudBuilt = 0;
+    u8              m_bDataManagerAsked = 0;
 };

@@ -474,6 +474,29 @@ TEST_F(SaveScreen, NoSpaceThenYesDisablesSavingThenTheTitle)
     EXPECT_EQ(env.SaveBytes().size(), 0u);
 }
 
+// MENU on the no-space prompt, then YES: the program leaves for the console's data management
+// (exit code 4), asked once however many frames the screen still runs.
+std::vector<int> gExits;
+void RecordExit(HostExitKind_Z kind, int code) { gExits.push_back(kind == HOST_EXIT_KIND_EXIT ? code : -code); }
+
+TEST_F(SaveScreen, NoSpaceThenMenuThenYesLeavesForTheDataManagement)
+{
+    gExits.clear();
+    HostSetExitHook(RecordExit);
+    SaveLogicAgent& s = Open(SAVE_ERR_NOSPACE);
+    FadeIn(s);
+    Choose(s, SaveLogicAgent::BUTTON_MENU);
+    EXPECT_EQ(s.GetPendingAction(), SaveLogicAgent::STATE_DATA_MANAGER);
+    EXPECT_EQ(env.Shown(Question()), env.Sentence(9007));
+    EXPECT_TRUE(gExits.empty());
+    env.PressA(s, s.GetButton(SaveLogicAgent::BUTTON_YES));
+    env.ScreenFrames(60);
+    HostSetExitHook(nullptr);
+    EXPECT_EQ(s.GetState(), SaveLogicAgent::STATE_DATA_MANAGER);
+    EXPECT_EQ(gExits, std::vector<int>{HOST_EXIT_DATA_MANAGER});
+    EXPECT_EQ(env.SaveBytes().size(), 0u);
+}
+
 TEST_F(SaveScreen, AnUnknownErrorIsPolledEveryFiveSeconds)
 {
     SaveLogicAgent& s = Open(2);

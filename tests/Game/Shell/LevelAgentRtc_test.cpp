@@ -5,6 +5,8 @@
 #include "Support/AnimTestEnv.h"
 #include "Actors/BasicRtcAgent_Z.h"
 #include "Actors/BasicRtcPlayer_Z.h"
+#include "Actors/OtherMove_Z.h"
+#include "Actors/Other_Z.h"
 #include "Agents/GameObj_Z.h"
 #include "Agents/StreamAgent_Z.h"
 #include "Core/StreamFile_Z.h"
@@ -421,6 +423,54 @@ TEST(BasicRtcAgent_Z, AfterTheEndTheCameraStaysWhereTheCutSceneLeftIt)
     EXPECT_NEAR(after.x, last.x, 1e-4f);
     EXPECT_NEAR(after.z, last.z, 1e-4f);
     EXPECT_FLOAT_EQ(camObject->GetFov(), lastFov);
+}
+
+// Speak poses (node message 45) reach the character under the message's node: 4 before the
+// talk, 5 while it is spoken, none for any other pose; a node without son is ignored.
+TEST(BasicRtcAgent_Z, SpeakPosesQueueTheCharactersPassengerState)
+{
+    RtcEnv env;
+    Rtc_ZHdl rtc = env.MakeRtc("DB:>Talk_RTC.TRTC", Plain(1.0f));
+    const long slot = env.gm().AddRtc(0, rtc, Name_Z("BasicRtcAgent_Z"));
+    auto* agent = dynamic_cast<BasicRtcAgent_Z*>(env.Slot(slot));
+    ASSERT_NE(agent, nullptr);
+    ABC_AgentHdl figure = env.sm->NewAgent(Name_Z("Other_Z"), "Figure");
+    auto* other = dynamic_cast<Other_Z*>(figure.GetPtr());
+    ASSERT_NE(other, nullptr);
+    OtherMove_Z* move = other->GetOtherMove();
+    ASSERT_NE(move, nullptr);
+    Node_ZHdl holder = env.New<Node_ZHdl>("Node", "TalkHolder");
+    Node_ZHdl body = env.New<Node_ZHdl>("Node", "TalkBody");
+    body->GetAgent() = BaseObject_ZHdl(figure);
+    holder->AddSon(body, 0);
+    Node_ZHdl lonely = env.New<Node_ZHdl>("Node", "TalkLonely");
+
+    const struct {
+        const char* pose;
+        Node_ZHdl node;
+        bool queued;
+        s32 state;
+    } cases[] = {
+        {"PRE_WAIT_SPEAK", holder, true, 4},
+        {"WAIT_SPEAK", holder, true, 5},
+        {"LAUGH", holder, true, -1},
+        {"WAIT_SPEAK", lonely, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pose);
+        move->Update(0.0f);   // takes what an earlier case queued
+        ASSERT_FALSE(move->IsStatePending());
+        RegMessage_Z m;
+        m.m_Id = MSG_RTC_SPEAK_POSE;
+        m.m_Name = Name_Z(c.pose);
+        m.m_Node = c.node;
+        agent->NodeMessage(m, 0);
+        EXPECT_EQ(move->IsStatePending(), c.queued);
+        if (c.queued) {
+            EXPECT_EQ(s32(move->GetNextState()), c.state);
+        }
+    }
+    env.sm->RemoveAgent(figure);
 }
 
 // A player whose cut-scene binds a node showing the Lod "Pommet" (without a skeleton) when dog.
