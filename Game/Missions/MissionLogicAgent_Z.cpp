@@ -93,6 +93,11 @@ Node_ZHdl WorldNode(const Game_ZHdl& game, const char* name)
 
 } // namespace
 
+const char* const MissionLogicAgent_Z::m_SoundFilesNames[2] = {
+    "DB:>50_Sound>Dialog>Lip_Explain_s1.WAV",
+    "DB:>50_Sound>Dialog>Lip_Explain_s2.WAV",
+};
+
 MissionLogicAgent_Z::~MissionLogicAgent_Z() = default;
 
 void MissionLogicAgent_Z::InitClass()
@@ -290,6 +295,8 @@ void MissionLogicAgent_Z::PrepareExplain()
     m_ExplainText = text ? InGameHUDTextHdl(text->GetHandle()) : InGameHUDTextHdl();
     if (text) text->SetHidden(1);
 }
+
+void MissionLogicAgent_Z::LoadSounds() { LoadSoundsFiles(const_cast<const char**>(m_SoundFilesNames), 2); }
 
 void MissionLogicAgent_Z::AddExplainSound(long soundIndex)
 {

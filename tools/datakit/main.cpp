@@ -21,6 +21,7 @@
 #include "SampleSet.h"
 #include "SentenceWriters.h"
 #include "SampleScreens.h"
+#include "SampleMission.h"
 #include "TplWriter.h"
 #include <cerrno>
 #include <cstdio>
@@ -179,6 +180,8 @@ int Sample(const fs::path& src, const fs::path& out)
     if (!SaveSampleBigFile(MakeSampleHud(), out / "BigFiles" / "SampleHud.DBR", "sample HUD")) return 1;
     // The front-end screens' buttons and layouts (profile, save, main menu, CONFIRM, INFO).
     if (!SaveSampleBigFile(MakeSampleScreens(), out / "BigFiles" / "SampleScreens.DBR", "sample screens")) return 1;
+    // The mission level's guide, layouts and explanation lines.
+    if (!SaveSampleBigFile(MakeSampleMission(), out / "BigFiles" / "SampleMission.DBR", "sample mission")) return 1;
     // The gesture file, plain and scrambled.
     {
         const std::string text = MovementFileText(SampleMovements());

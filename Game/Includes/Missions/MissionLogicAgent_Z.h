@@ -55,6 +55,9 @@ public:
     void            PlayTheStoredMusic() override;
     void            SetMusicAfterExplain(char* name) override;
     const char*     GetStoredMusic() const          { return m_szMusic; }
+    // The plain agent's sound table: the guide's two explanation lines. Each game loads its own.
+    static const char* const m_SoundFilesNames[2];
+    void            LoadSounds() override;
 
     // Pause and its quit question.
     bool            IsPauseAvailable() override;
