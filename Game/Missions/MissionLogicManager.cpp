@@ -66,12 +66,16 @@ bool FillRtcIds(DynArray_Z<signed char, 1, 1, 0>& ids, int first, int count, con
     return true;
 }
 
+bool FitsName(const char* in, const char*& why)
+{
+    if (strlen(in) < size_t(MissionLogicManager::MISSION_NAME_SIZE)) return true;
+    why = "a name or zone longer than 15 characters";
+    return false;
+}
+
 bool CopyName(char* out, const char* in, const char*& why)
 {
-    if (strlen(in) >= size_t(MissionLogicManager::MISSION_NAME_SIZE)) {
-        why = "a name or zone longer than 15 characters";
-        return false;
-    }
+    if (!FitsName(in, why)) return false;
     strcpy(out, in);
     return true;
 }
@@ -240,7 +244,7 @@ bool MissionLogicManager::AddMissionLine(const char* line, const char* path)
         sscanf(line, "%s\t%s\t%s\t%d(%d)", word, name, zone, &first, &count);
         StoryInfo info;
         if (strlen(word) >= size_t(MISSION_WORD_SIZE)) why = "a first word longer than 127 characters";
-        else if (CopyName(info.m_szName, name, why) && CopyName(zone, zone, why) && FillRtcIds(info.m_RtcIds, first, count, why)) {
+        else if (CopyName(info.m_szName, name, why) && FitsName(zone, why) && FillRtcIds(info.m_RtcIds, first, count, why)) {
             if (zone[0]) info.m_Zone = Name_Z(zone);
             PhaseInfo& phase = m_Phases.Last();
             (StartsWith(line, "Train") ? phase.m_Trains : phase.m_Stories).Add(info);
@@ -258,7 +262,7 @@ bool MissionLogicManager::AddMissionLine(const char* line, const char* path)
             why = "a first word longer than 127 characters";
         } else if (level < FIRST_GAME_LEVEL || level >= FIRST_GAME_LEVEL + NB_GAME_LEVELS) {
             why = "a mission id of no game level";
-        } else if (CopyName(info.m_szName, name, why) && CopyName(zone, zone, why) &&
+        } else if (CopyName(info.m_szName, name, why) && FitsName(zone, why) &&
                    FillRtcIds(info.m_RtcIds, first, count, why)) {
             if (zone[0]) info.m_Zone = Name_Z(zone);
             info.m_nLevel = (signed char)level;
