@@ -165,6 +165,15 @@ int Sample(const fs::path& src, const fs::path& out)
             return 1;
         }
     }
+    // The phases and missions, plain and scrambled.
+    {
+        const std::string text = MissionsFileText(SampleMissions());
+        if (!WriteAll(out / "GAME" / "Missions.tgf", text) ||
+            !WriteAll(out / "GAME" / "Missions.cgf", ScrambleGameDefinition(text, HOST_DEFAULT_DATA_KEY))) {
+            fprintf(stderr, "datakit: cannot write the mission rows\n");
+            return 1;
+        }
+    }
     // The town of level 10, a second world.
     if (!SaveSampleBigFile(MakeTownWorld(), out / "BigFiles" / "TownWorld.DBR", "town world")) return 1;
     // The front end: the start-up logos, each in a big file of its own, their empty scene and
