@@ -124,7 +124,7 @@ void MissionLogicAgent_Z::Init()
     m_MissionManager = level ? level->GetMissionManager() : MissionLogicManagerHdl();
     if (MissionLogicManager* manager = m_MissionManager) {
         manager->Activate();
-        // waits for MissionLogicManager::FlushInfo
+        manager->FlushInfo();
     }
     m_SelectedCharacter = Agent_ZHdl();
     m_LastPickedAgent = Agent_ZHdl();
@@ -362,8 +362,10 @@ void MissionLogicAgent_Z::EndExplain(long)
 
 void MissionLogicAgent_Z::NextView(char start)
 {
-    // The arrival's teleport volume comes with the teleport volumes; until then there is
-    // none (MissionLogicManager::GetTargetVolume, TeleportVolume_Z::TeleportStart/End).
+    MissionLogicManager* manager = m_MissionManager;
+    TeleportVolume_ZHdl volume = manager ? manager->GetTargetVolume() : TeleportVolume_ZHdl();
+    // waits for TeleportVolume_Z::TeleportStart and TeleportEnd: the arrival is not played.
+    (void)volume;
     if (start != 1) return;
     if (m_bCanStart) return;
     m_bCanStart = 1;
@@ -386,9 +388,12 @@ void MissionLogicAgent_Z::PrepareGame()
 void MissionLogicAgent_Z::StartGame()
 {
     BaseLogicAgent_Z::StartGame();
-    // waits for MissionLogicManager::GetTargetVolume (the arrival's TeleportEnd)
-    if (SaveData* record = Record()) record->SetLastResult(-1);
-    // waits for MissionLogicManager::GetMissionFromLevelId (the current mission)
+    // waits for TeleportVolume_Z::TeleportEnd (the arrival's volume).
+    SaveData* record = Record();
+    if (record) record->SetLastResult(-1);
+    if (MissionLogicManager* manager = m_MissionManager)
+        if (const LevelAgent_Z* level = GetGameLevelAgent())
+            manager->SetCurrentMission(manager->GetMissionFromLevelId(level->GetCurrentLevel()));
     HUD_Start();
 }
 
@@ -420,10 +425,14 @@ void MissionLogicAgent_Z::ExitGame()
         result = record->GetLastResult();
         record->SetLastResult(-1);
     }
-    (void)result;   // waits for MissionLogicManager::EndCurrentMission(result > 0)
+    MissionLogicManager* manager = m_MissionManager;
+    // Only a result above 0 is a success (any non-zero result played the win jingle).
+    if (manager) manager->EndCurrentMission(result > 0 ? 1 : 0);
     BaseLogicAgent_Z::ExitGame();
-    if (MissionLogicManager* manager = m_MissionManager) manager->Deactivate();
-    // waits for MissionLogicManager::ReturnToPreviousLevel
+    if (manager) {
+        manager->Deactivate();
+        manager->ReturnToPreviousLevel();
+    }
 }
 
 void MissionLogicAgent_Z::Reset()
@@ -436,7 +445,7 @@ void MissionLogicAgent_Z::Reset()
     m_bSaveOnExit = saveRequested;
     ResetInGameManager();
     FlushInteractiveObjects();
-    // waits for MissionLogicManager::FlushInfo
+    if (MissionLogicManager* manager = m_MissionManager) manager->FlushInfo();
     PrepareExplain();
 }
 
@@ -571,11 +580,14 @@ void MissionLogicAgent_Z::LaunchRtcFromProgress(long result)
 {
     const long id = GetRtcIdFromProgress(result);
     Node_ZHdl playerPlace = WorldNode(m_Game, "Pos_POMMET");
-    char hostPlace[48] = {};
-    // waits for MissionLogicManager::GetAnyMissionFromLevelId: the mission's "Pos_<host>"
-    // (and the race's snap of "Pommet") is not looked up yet.
-    const SaveData* record = Record();
-    if (record && const_cast<SaveData*>(record)->GetCurrentSlot().GetMode() == SaveSlot::MODE_HIDE)
+    char hostPlace[16 + MissionLogicManager::MISSION_NAME_SIZE] = {};
+    MissionLogicManager::MissionInfo mission;
+    MissionLogicManager* manager = m_MissionManager;
+    const LevelAgent_Z* level = GetGameLevelAgent();
+    SaveData* record = Record();
+    const bool found = manager && level && manager->GetAnyMissionFromLevelId(level->GetCurrentLevel(), mission);
+    if (found) snprintf(hostPlace, sizeof(hostPlace), "Pos_%.*s", MissionLogicManager::MISSION_NAME_SIZE, mission.m_szName);
+    else if (record && record->GetCurrentSlot().GetMode() == SaveSlot::MODE_HIDE)
         snprintf(hostPlace, sizeof(hostPlace), "Pos_Sprunel");
     if (hostPlace[0]) {
         Node_ZHdl place = WorldNode(m_Game, hostPlace);
@@ -583,11 +595,18 @@ void MissionLogicAgent_Z::LaunchRtcFromProgress(long result)
         Node_Z* host = hostNode;
         if (place.IsValid() && host)
             if (Other_Z* other = dynamic_cast<Other_Z*>(host->GetAgent().GetPtr())) other->SetSnapNode(place);
+        // In the race the dog's own node, not the player's place, stands in the cut-scene.
+        if (found && mission.m_nLevel == RACE_LEVEL) {
+            Node_ZHdl dog = WorldNode(m_Game, "Pommet");
+            Node_Z* d = dog;
+            if (playerPlace.IsValid() && d)
+                if (Other_Z* other = dynamic_cast<Other_Z*>(d->GetAgent().GetPtr())) other->SetSnapNode(playerPlace);
+            playerPlace = Node_ZHdl();
+        }
     }
-    (void)RACE_LEVEL;
     m_nRtcKind = RTC_RESULT;
-    if (LevelAgent_Z* level = GetGameLevelAgent())
-        level->LoadAndStartRtc(id, RTC_FLAGS, playerPlace, Name_Z("BasicRtcAgent_Z"));
+    if (LevelAgent_Z* launcher = GetGameLevelAgent())
+        launcher->LoadAndStartRtc(id, RTC_FLAGS, playerPlace, Name_Z("BasicRtcAgent_Z"));
 }
 
 void MissionLogicAgent_Z::MissionChoices(long count)

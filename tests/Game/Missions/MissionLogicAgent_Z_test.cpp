@@ -17,6 +17,7 @@
 #include "Services/SoundManager_Z.h"
 #include "System/SystemDatas_Z.h"
 #include "BigFileWriter.h"
+#include "GameWriters.h"
 #include "SampleMission.h"
 #include "SampleScreens.h"
 #include "SentenceWriters.h"
@@ -24,6 +25,7 @@
 #include "ABC_Message_Game.h"
 #include <gtest/gtest.h>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -463,6 +465,36 @@ TEST(MissionLogicAgent_Z, NoAnswerLeavesTheGame)
     l.EndMissionRTC();      // a cut-scene without a question: the choice is still -1
     EXPECT_EQ(l.GetMissionChoice(), -1);
     EXPECT_FALSE(l.GetMissionManager()->IsActive());
+    EXPECT_EQ(env.record().GetLastResult(), -1);
+}
+
+TEST(MissionLogicAgent_Z, LeavingAWonMissionRewardsItAndReturns)
+{
+    MissionEnv env;
+    MissionLogicManager& manager = *static_cast<MissionLogicManager*>(env.level().GetMissionManager().GetPtr());
+    const std::vector<MissionsRow> rows = {{"Phase", 0, 0.0f, "", "", -1, -1},
+                                           {"Phase", 1, 0.0f, "", "", -1, -1},
+                                           {"Mission", 0, 1.1f, "Mirabine", "Mirabine", 1, 2},
+                                           {"Phase", 2, 0.0f, "", "", -1, -1},
+                                           {"Phase", 3, 0.0f, "", "", -1, -1}};
+    std::istringstream lines(MissionsFileText(rows));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line.rfind("//", 0) == 0) continue;
+        ASSERT_TRUE(manager.AddMissionLine(line.c_str(), "test")) << line;
+    }
+    manager.InitMissions();
+    env.level().SetCurrentLevel(17);
+    manager.SetReturnLevel(9);
+    env.Running();
+    EXPECT_EQ(manager.GetCurrentMission(), 0);
+    env.logic().EndGame(1);
+    env.logic().ExitGame();
+    EXPECT_EQ(manager.IsStarPending(), 1);
+    EXPECT_EQ(manager.GetPhase(1).m_Missions[0].m_nState, MissionLogicManager::STATE_DONE);
+    EXPECT_FALSE(manager.IsActive());
+    // The win asked for a save: the return level waits for the saving notice's end.
+    EXPECT_EQ(env.logic().IsSavingNotice(), 1);
+    EXPECT_EQ(env.logic().GetSaveLevel(), 9);
     EXPECT_EQ(env.record().GetLastResult(), -1);
 }
 
