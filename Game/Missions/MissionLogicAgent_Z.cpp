@@ -21,6 +21,7 @@
 #include "Services/CursorManager_Z.h"
 #include "Services/InputPlatForm_Z.h"
 #include "ABC_Message_Game.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -410,7 +411,8 @@ void MissionLogicAgent_Z::EndGame(long result)
     if (GetCodeSound(jingle).IsValid()) {
         PlayCodeSound(jingle, 0, Node_ZHdl(), 0);
         if (ABC_ScriptManager* runtime = gData.m_pScriptManager)
-            runtime->SendTimed(MSG_JINGLE_END, this, GetSoundDuration(jingle), MSG_NO_PARAM);
+            // A sound of unknown length (-1.0) ends the jingle at once.
+            runtime->SendTimed(MSG_JINGLE_END, this, std::max(0.0f, GetSoundDuration(jingle)), MSG_NO_PARAM);
         return;
     }
     if (CursorManager_Z* cursors = Cursors()) cursors->ChangeState(Name_Z("Default"), 0);
