@@ -6,6 +6,7 @@
 #include "Hud/SentenceManager.h"
 #include "Shell/LogoLogicAgent.h"
 #include "Actors/BasicRtcAgent_Z.h"
+#include "Missions/MissionLogicAgent_Z.h"
 #include "Agents/GameManager_Z.h"
 #include "Core/ClassManager_Z.h"
 #include "Core/Console_Z.h"
@@ -134,6 +135,23 @@ char CmdExplainTheGame()
     if (Generation()) return 1;
     logic->PrepareExplain();
     CmdDisplayOn();
+    return 1;
+}
+
+// The explanation's lines and text, for a level run by a plain mission agent.
+char CmdAddExplainSound()
+{
+    auto* logic = dynamic_cast<MissionLogicAgent_Z*>(GetGameLogicAgent());
+    if (!logic || NbArg() != 2 || !Cons()->IsArgNumber(1)) return 0;
+    logic->AddExplainSound(Cons()->GetArgInt(1));
+    return 1;
+}
+
+char CmdSetExplainSentence()
+{
+    auto* logic = dynamic_cast<MissionLogicAgent_Z*>(GetGameLogicAgent());
+    if (!logic || NbArg() != 2 || !Cons()->IsArgNumber(1)) return 0;
+    logic->SetExplainSentence(Cons()->GetArgInt(1));
     return 1;
 }
 
@@ -586,6 +604,8 @@ struct CommandRow {
 const CommandRow kScriptCommands[] = {
     {"SetGameLogicAgent", CmdSetGameLogicAgent, NO_COMMENT},
     {"ExplainTheGame", CmdExplainTheGame, NO_COMMENT},
+    {"AddExplainSound", CmdAddExplainSound, "AddExplainSound <SoundIndex>"},
+    {"SetExplainSentence", CmdSetExplainSentence, "SetExplainSentence <SentenceId>"},
     {"StartTheGame", CmdStartTheGame, NO_COMMENT},
     {"SetCurrentPlayer", CmdSetCurrentPlayer, NO_COMMENT},
     {"PlayTheMusic", CmdPlayTheMusic, NO_COMMENT},

@@ -6,6 +6,7 @@
 #include "Shell/ScriptInputManager_Z.h"
 #include "Shell/MenuManager.h"
 #include "Actors/BasicRtcAgent_Z.h"
+#include "Missions/MissionLogicAgent_Z.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/Game_Z.h"
 #include "Core/ClassManager_Z.h"
@@ -496,7 +497,7 @@ void LevelAgent_Z::RtcAtChoice(const Name_Z& rtcName, long count)
     }
     if (m_nChoiceRtc < 0) return;
     m_nChoiceCount = s32(count);
-    // waits for MissionLogicAgent_Z::MissionChoices: the answers are not shown yet.
+    if (auto* logic = dynamic_cast<MissionLogicAgent_Z*>(GetGameLogicAgent())) logic->MissionChoices(count);
     SetCursorPlayerContext(INPUT_CONTEXT_CURSOR);
     if (CursorManager_Z* cursors = gData.m_pCursorManager) {
         cursors->HideCursor(0, 0);

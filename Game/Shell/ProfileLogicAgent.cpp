@@ -158,10 +158,14 @@ void ProfileLogicAgent::ProfileSelect(const InGameElementHdl&, long slot)
     SaveData* record = Record();
     if (record) record->SetCurrentSlotIndex(s32(slot));
     if (m_nDeletionMode == MODE_NORMAL) {
-        // waits for MissionLogicManager::UpdateFromSave and InitMissions: a started profile
-        // gets its progress back, an empty one a new story.
+        // A started profile gets its progress back, an empty one a new story.
+        LevelAgent_Z* level = GetGameLevelAgent();
+        if (MissionLogicManager* missions = level ? (MissionLogicManager*)level->GetMissionManager() : nullptr) {
+            if (record && record->GetCurrentSlot().IsStarted()) missions->UpdateFromSave();
+            else missions->InitMissions();
+        }
         ExitGame();
-        if (LevelAgent_Z* level = GetGameLevelAgent()) level->LaunchLevel(LevelAgent_Z::MENU_LEVEL, 1);
+        if (level) level->LaunchLevel(LevelAgent_Z::MENU_LEVEL, 1);
         return;
     }
     if (m_nDeletionMode != MODE_ARMED || slot < 0 || slot > 2) return;

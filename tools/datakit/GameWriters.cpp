@@ -54,14 +54,63 @@ uint32_t FloatWord(float f)
     return u;
 }
 
-std::string InteractionsFileText(const std::vector<InteractionRow>& rows)
+std::string GameDefinitionText(const std::string& comment, const std::vector<std::vector<std::string>>& rows)
 {
-    std::string text = "// class\tgesture\ttime\tcount\tdistance\n";
-    char line[320];
-    for (const InteractionRow& r : rows) {
-        snprintf(line, sizeof(line), "%s\t%s\t%g\t%d\t%g\n", r.className.c_str(), r.gestureName.c_str(), double(r.time),
-                 int(r.count), double(r.distance));
-        text += line;
+    std::string text = comment.empty() ? std::string() : "// " + comment + "\n";
+    for (const std::vector<std::string>& row : rows) {
+        for (size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
+        text += "\n";
     }
     return text;
+}
+
+std::string ScrambleGameDefinition(std::string text, uint32_t key)
+{
+    for (char& c : text) c = char(uint8_t(c) ^ uint8_t(key));
+    return text;
+}
+
+namespace {
+
+std::string Number(const char* format, double v)
+{
+    char s[64];
+    snprintf(s, sizeof(s), format, v);
+    return s;
+}
+
+std::string RtcField(int32_t first, int32_t count)
+{
+    if (count != -1) return std::to_string(first) + "(" + std::to_string(count) + ")";
+    return first != -1 ? std::to_string(first) : std::string();
+}
+
+} // namespace
+
+std::string InteractionsFileText(const std::vector<InteractionRow>& rows)
+{
+    std::vector<std::vector<std::string>> lines;
+    for (const InteractionRow& r : rows)
+        lines.push_back({r.className, r.gestureName, Number("%g", double(r.time)), std::to_string(r.count),
+                         Number("%g", double(r.distance))});
+    return GameDefinitionText("class\tgesture\ttime\tcount\tdistance", lines);
+}
+
+std::string MissionsFileText(const std::vector<MissionsRow>& rows)
+{
+    std::vector<std::vector<std::string>> lines;
+    for (const MissionsRow& r : rows) {
+        std::vector<std::string> line{r.keyword};
+        if (r.keyword == "Phase") {
+            line.push_back(std::to_string(r.phase));
+        } else {
+            if (r.keyword != "Story" && r.keyword != "Free" && r.keyword != "Train") line.push_back(Number("%.1f", double(r.id)));
+            line.push_back(r.name);
+            line.push_back(r.zone);
+            const std::string rtc = RtcField(r.first, r.count);
+            if (!rtc.empty()) line.push_back(rtc);
+        }
+        lines.push_back(line);
+    }
+    return GameDefinitionText("phase, story, free-talk, train and mission rows", lines);
 }

@@ -50,3 +50,24 @@ struct InteractionRow {
 };
 // The text of "Interactions.tgf": a comment line, then one tab-separated line per row.
 std::string InteractionsFileText(const std::vector<InteractionRow>& rows);
+
+// A game-definition file's text: an optional comment line, then one line per row, its
+// fields joined by tabs; the scrambled form (".cgf") XORs every byte, line ends included,
+// with the key word's low byte.
+std::string GameDefinitionText(const std::string& comment, const std::vector<std::vector<std::string>>& rows);
+std::string ScrambleGameDefinition(std::string text, uint32_t key);
+
+// One row of the game-definition file "Missions". A phase row opens a phase; "Story",
+// "Free" and "Train" rows give a character, a zone (the world's name) and cut-scene ids;
+// any other keyword is a mission row with its id (1.1 to 4.3), host and zone. The cut-scene
+// field is written "first(count)", "first" alone with count -1, nothing with both -1.
+struct MissionsRow {
+    std::string keyword;                    // "Phase", "Story", "Free", "Train", else a label
+    int32_t     phase = 0;                  // "Phase" rows
+    float       id = 0.0f;                  // mission rows
+    std::string name;
+    std::string zone;
+    int32_t     first = -1;
+    int32_t     count = -1;
+};
+std::string MissionsFileText(const std::vector<MissionsRow>& rows);

@@ -145,6 +145,10 @@ BigFileWriter MakeCommonSounds();
 // The rows of the game-definition file "GAME>Interactions.tgf" (SampleOthers.cpp).
 struct InteractionRow;
 std::vector<InteractionRow> SampleInteractions();
+// The rows of "GAME>Missions.tgf": the train's rows, the four hosts' missions, the ending
+// (SampleMissions.cpp).
+struct MissionsRow;
+std::vector<MissionsRow> SampleMissions();
 
 // The front end (SampleFrontEnd.cpp): the picture of start-up logo index ("DATA\LOAD\LOGO<index>",
 // record "DB:>DATA>LOAD>VGA_LOGO<index>.TGA"); the empty world "LogoWorld" the logos play over

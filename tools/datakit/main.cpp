@@ -21,6 +21,7 @@
 #include "SampleSet.h"
 #include "SentenceWriters.h"
 #include "SampleScreens.h"
+#include "SampleMission.h"
 #include "TplWriter.h"
 #include <cerrno>
 #include <cstdio>
@@ -164,6 +165,15 @@ int Sample(const fs::path& src, const fs::path& out)
             return 1;
         }
     }
+    // The phases and missions, plain and scrambled.
+    {
+        const std::string text = MissionsFileText(SampleMissions());
+        if (!WriteAll(out / "GAME" / "Missions.tgf", text) ||
+            !WriteAll(out / "GAME" / "Missions.cgf", ScrambleGameDefinition(text, HOST_DEFAULT_DATA_KEY))) {
+            fprintf(stderr, "datakit: cannot write the mission rows\n");
+            return 1;
+        }
+    }
     // The town of level 10, a second world.
     if (!SaveSampleBigFile(MakeTownWorld(), out / "BigFiles" / "TownWorld.DBR", "town world")) return 1;
     // The front end: the start-up logos, each in a big file of its own, their empty scene and
@@ -179,6 +189,8 @@ int Sample(const fs::path& src, const fs::path& out)
     if (!SaveSampleBigFile(MakeSampleHud(), out / "BigFiles" / "SampleHud.DBR", "sample HUD")) return 1;
     // The front-end screens' buttons and layouts (profile, save, main menu, CONFIRM, INFO).
     if (!SaveSampleBigFile(MakeSampleScreens(), out / "BigFiles" / "SampleScreens.DBR", "sample screens")) return 1;
+    // The mission level's guide, layouts and explanation lines.
+    if (!SaveSampleBigFile(MakeSampleMission(), out / "BigFiles" / "SampleMission.DBR", "sample mission")) return 1;
     // The gesture file, plain and scrambled.
     {
         const std::string text = MovementFileText(SampleMovements());

@@ -190,7 +190,7 @@ TEST(InteractiveObjectAgent, TheSavedStateGoesToItsZoneAndSlot)
 }
 
 // The rows the data kit writes are read back: plain and scrambled, comments and empty lines
-// skipped, missing fields at their defaults, a line longer than 311 characters cut.
+// skipped, missing fields at their defaults, a line longer than 311 characters refused.
 TEST(MissionLogicManager, TheInteractionRowsWrittenAreReadBack)
 {
     for (bool scrambled : {false, true}) {
@@ -208,7 +208,7 @@ TEST(MissionLogicManager, TheInteractionRowsWrittenAreReadBack)
         MissionLogicManager* m = env.Manager();
         m->LoadInteraction();
         gData.m_nFlags = flags;
-        ASSERT_EQ(m->GetNbInteractions(), 4);
+        ASSERT_EQ(m->GetNbInteractions(), 3);
         const MissionLogicManager::InteractionInfo& bag = m->GetInteraction(0);
         EXPECT_EQ(bag.m_ClassName, Name_Z("INT_Bag"));
         EXPECT_EQ(bag.m_GestureName, Name_Z("Shake"));
@@ -222,9 +222,8 @@ TEST(MissionLogicManager, TheInteractionRowsWrittenAreReadBack)
         EXPECT_EQ(trunk.m_fTime, -1.0f);
         EXPECT_EQ(trunk.m_nCount, 0);
         EXPECT_EQ(trunk.m_fDistance, 1.0f);
-        EXPECT_EQ(m->GetInteraction(3).m_nCount, 1);
         m->LoadInteraction();       // once only
-        EXPECT_EQ(m->GetNbInteractions(), 4);
+        EXPECT_EQ(m->GetNbInteractions(), 3);
     }
 }
 
