@@ -76,10 +76,14 @@ struct MissionsEnv : ShellTestEnv {
 TEST(MissionLogicManager, TheMissionRowsWrittenAreReadBackPlainAndScrambled)
 {
     ASSERT_EQ(u8(HOST_DEFAULT_DATA_KEY), u8('Z')) << "the fixture's zone must hold the key byte";
+    const std::string text = MissionsFileText(FixtureRows());
+    EXPECT_NE(text.find("\nPhase\t0\nTrain\tDriver\tTown\t20(3)\nMission\t1.2\tMirabine\tTown\t5\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nFree\tColimar\tCountry1\n"), std::string::npos) << text;
     for (bool scrambled : {false, true}) {
         SCOPED_TRACE(scrambled);
         MissionsEnv env;
-        env.Load(MissionsFileText(FixtureRows()), scrambled);
+        env.Load(text, scrambled);
         MissionLogicManager* m = env.M();
         ASSERT_TRUE(m->IsMissionsLoaded());
         ASSERT_EQ(m->GetNbPhases(), 4);

@@ -5,6 +5,7 @@
 #include "Shell/ProfileLogicAgent.h"
 #include "Shell/SaveLogicAgent.h"
 #include "Shell/MenuLogicAgent.h"
+#include "Missions/MissionLogicManager.h"
 #include "Hud/InGameHUDText.h"
 #include "Hud/InGameInclude.h"
 #include "Hud/InGameInteractive.h"
@@ -327,6 +328,27 @@ TEST(ProfileScreen, TrashPressedTwiceThenAPickGoesToTheMenu)
     EXPECT_EQ(env.level().GetCurrentLevel(), 4);
     EXPECT_EQ(env.record().GetCurrentSlotIndex(), 2);
     EXPECT_EQ(env.SaveBytes().size(), 0u);
+}
+
+// Picking a started profile rebuilds its mission progress from the save (its first game won
+// opens phase 2); picking an empty one starts a new story in phase 1.
+TEST(ProfileScreen, APickRebuildsTheMissionProgressOfTheProfile)
+{
+    for (bool started : {true, false}) {
+        SCOPED_TRACE(started);
+        ScreenEnv env;
+        MissionLogicManager* m = env.level().GetMissionManager();
+        for (const char* line : {"Phase\t0", "Phase\t1", "Mission\t1.1\tMirabine\tTown", "Phase\t2",
+                                 "Mission\t2.1\tColimar\tTown", "Phase\t3"})
+            ASSERT_TRUE(m->AddMissionLine(line, "test"));
+        env.record().GetSlot(1).SetStarted(started);
+        env.record().GetSlot(1).SetGameSuccess(0, 1);
+        ProfileLogicAgent& p = env.StartScreen<ProfileLogicAgent>("ProfileLogicAgent");
+        env.PressA(p, p.GetButton(1));
+        EXPECT_EQ(m->GetCurrentPhase(), started ? 2 : 1);
+        EXPECT_EQ(m->GetPhase(1).m_Missions[0].m_nState, started ? 1 : 0);
+        EXPECT_TRUE(env.level().IsLaunchPending());
+    }
 }
 
 // ---- Save screen ------------------------------------------------------------------------
