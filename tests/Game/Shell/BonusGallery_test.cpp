@@ -399,6 +399,7 @@ TEST(BonusGallery, MissingSliderAgentStepsNothing)
     BonusLogicAgent& g = env.StartGallery(SaveSlot::MODE_ARTWORK);
     EXPECT_EQ(g.GetSlider(), nullptr);
     g.BonusSelect(InGameElementHdl(), BonusLogicAgent::BUTTON_NEXT);
+    EXPECT_EQ(g.GetCurrentItem(), 0);
     g.BonusSelect(InGameElementHdl(), BonusLogicAgent::BUTTON_PREV);
     EXPECT_EQ(g.GetCurrentItem(), 0);
     EXPECT_TRUE(g.GetButton(BonusLogicAgent::BUTTON_NEXT)->IsActive());
