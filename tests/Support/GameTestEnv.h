@@ -79,9 +79,19 @@ public:
 HANDLE_CLASS_Z(KindLod_Z)
 
 // The renderer's portable part on a 640 x 480 screen with nothing to draw on; it logs the
-// calls a game removal makes.
+// calls a game removal makes and keeps the 2D texts drawn.
 class GameTestRenderer : public Renderer_Z {
 public:
+    struct Text {
+        Vec2f       at;
+        std::string text;
+        Color       colour;
+    };
+    void DrawString(const Vec2f& at, const char* text, const Color& colour) override
+    {
+        texts.push_back({at, text ? text : "", colour});
+    }
+    std::vector<Text> texts;
     void ClearZBuffer(long, long, long, long) override {}
     void ClearFrameBuffer(long, long, long, long) override {}
     void WaitEndFrame() override { ReceiptLog().push_back("renderer:WaitEndFrame"); }

@@ -35,3 +35,19 @@ std::vector<MovementTemplateIn> SampleMovements()
         {"StrokeRU", {"RU"}, 30, 120, 0.0f, 1.0f, 0, 0, ""},
     };
 }
+
+std::vector<MovementTemplateIn> RecorderMovements()
+{
+    std::vector<MovementTemplateIn> list;
+    for (const char* step : {"LEFT", "RIGHT", "UP", "DOWN", "LU", "LD", "RU", "RD"})
+        list.push_back({step, {step}, 5, 300, 0.0f, 3.0f, 0, 0, ""});
+    return list;
+}
+
+std::vector<MovementTemplateIn> TesterMovements()
+{
+    return {
+        {"StrokeLeft", {"LEFT"}, 5, 300, 0.0f, 3.0f, 0, 0, ""},
+        {"ShakeRL", {"RIGHT", "LEFT"}, 5, 300, 0.0f, 3.0f, 0, 0, ""},
+    };
+}

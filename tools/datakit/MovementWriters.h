@@ -25,3 +25,9 @@ std::string MovementLine(const MovementTemplateIn& m);
 std::string MovementFileText(const std::vector<MovementTemplateIn>& templates, const std::string& lineEnd = "\r\n");
 // The templates of the sample data set ("MOVEMENT/SampleWii.tmf" and ".cmf").
 std::vector<MovementTemplateIn> SampleMovements();
+// The gesture recorder's eight basic movements ("MOVEMENT/MvtRecWii.tmf"): one step each,
+// named after it (LEFT RIGHT UP DOWN LU LD RU RD).
+std::vector<MovementTemplateIn> RecorderMovements();
+// The gesture tester's two movements ("MOVEMENT/MvtTestWiiWii.tmf": the reader adds "Wii" to
+// the name "MvtTestWii"): a left stroke, then a right-left shake.
+std::vector<MovementTemplateIn> TesterMovements();

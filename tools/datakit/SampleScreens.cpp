@@ -129,6 +129,18 @@ HudFileRecord InfoLayout()
     return f;
 }
 
+HudFileRecord BonusScreenLayout()
+{
+    HudFileRecord f;
+    HudGroupRecord g = Group("BONUS_GRP");
+    Button(g, "PREV_BUTTON", 565, 0.15f, 0.8f);
+    Button(g, "NEXT_BUTTON", 566, 0.85f, 0.8f);
+    Button(g, "PLAY_BUTTON", 567, 0.5f, 0.8f);
+    Button(g, "QUIT_BUTTON", 568, 0.5f, 0.92f);
+    f.groups = {g};
+    return f;
+}
+
 std::vector<SceneRecord> MakeSampleScreens()
 {
     std::vector<SceneRecord> records;
@@ -160,7 +172,8 @@ std::vector<SceneRecord> MakeSampleScreens()
     WriteGameObj(record("GameObj", "DB:>SampleScreens.TGAMEOBJ"), "DB:>SampleScreens.TGAMEOBJ", lib);
     const std::pair<const char*, HudFileRecord> files[] = {{"Profile", ProfileScreenLayout()}, {"Save", SaveScreenLayout()},
                                                            {"Menu", MenuScreenLayout()}, {"CONFIRM", ConfirmLayout()},
-                                                           {"INFO", InfoLayout()}};
+                                                           {"INFO", InfoLayout()},
+                                                           {"Bonus", BonusScreenLayout()}};
     for (const auto& [name, layout] : files) {
         const std::string object = std::string("DB:>HUD>") + name + ".hud";
         WriteHudFile(record("InGameFile", object), object, layout);

@@ -1,6 +1,6 @@
 // The sample's front-end screens: the object library "DB:>SampleScreens.TGAMEOBJ" (a flat
 // button plate "ScreenButton" and a darker one "ScreenPanel") and the HUD layouts of the
-// profile, save and main menu screens with their includes "CONFIRM" (the yes/no question)
+// profile, save, main menu and bonus gallery screens with their includes "CONFIRM" (the yes/no question)
 // and "INFO" (the saving notice), for the big file "SampleScreens".
 #pragma once
 #include "HudWriters.h"
@@ -11,6 +11,9 @@ HudFileRecord ProfileScreenLayout();   // "Profile": PROFILE_GRP, PROFILE_HELPTE
 HudFileRecord SaveScreenLayout();      // "Save": CREATE_GRP, CORRUPT_GRP, NOSPACE_GRP, INFO_GRP; include CONFIRM
 HudFileRecord MenuScreenLayout();      // "Menu": MENU, MENU_HELPTEXT_VP; include INFO
 HudFileRecord ConfirmLayout();         // "CONFIRM": CONFIRM_GRP (YES, NO), TEXT_GRP (CONFIRM_TXT)
-HudFileRecord InfoLayout();            // "INFO": INFO_GRP (INFO_TEXT, INFO_BG), hidden at first
+HudFileRecord InfoLayout();
+// "Bonus": BONUS_GRP (PREV_BUTTON, NEXT_BUTTON, PLAY_BUTTON, QUIT_BUTTON); names fold to upper
+// case, so the gallery finds its buttons in the include "BONUS", this file itself.
+HudFileRecord BonusScreenLayout();            // "INFO": INFO_GRP (INFO_TEXT, INFO_BG), hidden at first
 
 std::vector<SceneRecord> MakeSampleScreens();

@@ -200,6 +200,17 @@ int Sample(const fs::path& src, const fs::path& out)
             fprintf(stderr, "datakit: cannot write the movement files\n");
             return 1;
         }
+        // The gesture recorder's and tester's movements.
+        const std::pair<const char*, std::vector<MovementTemplateIn>> developer[] = {
+            {"MvtRecWii", RecorderMovements()}, {"MvtTestWiiWii", TesterMovements()}};
+        for (const auto& [file, movements] : developer) {
+            const std::string t = MovementFileText(movements);
+            if (!WriteAll(out / "MOVEMENT" / (std::string(file) + ".tmf"), t) ||
+                !WriteAll(out / "MOVEMENT" / (std::string(file) + ".cmf"), Scramble(t, HOST_DEFAULT_DATA_KEY))) {
+                fprintf(stderr, "datakit: cannot write the movement file %s\n", file);
+                return 1;
+            }
+        }
     }
     // The HOME-button menu's icon (the host's menu needs none of the library's other files).
     {
