@@ -123,7 +123,9 @@ void PlayerMove_Z::UpdatePickInfo(u64 includeMask)
         if (m_PickResult.m_pNode) picked = m_PickResult.m_pNode->GetAgent();
         ClassManager_Z* cm = gData.m_pClassManager;
         const bool known = picked.IsValid() && cm;
-        m_bPickedInteractive = known && cm->IsObjectInherit(cm->GetClassName(picked), Name_Z("InteractiveObjectAgent"));
+        const Name_Z interactive("InteractiveObjectAgent");
+        m_bPickedInteractive =
+            known && (cm->GetClassName(picked) == interactive || cm->IsObjectInherit(cm->GetClassName(picked), interactive));
         m_bPickedPlayer = known && cm->GetClassName(picked) == Name_Z("Player_Z");
     }
     TellPickedAgent(picked, char(m_bCanWalk));
