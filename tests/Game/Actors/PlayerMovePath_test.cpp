@@ -88,12 +88,20 @@ public:
     {
         LodAgent_Z::Init();
         SetObjectMove(gData.m_pClassManager->NewObject(Name_Z("TestPlayerMove")));
+        // A player without animations: only its first channel's rate is read.
+        if (!m_PlayAnim.IsValid()) m_PlayAnim = PlayAnim_ZHdl(gData.m_pClassManager->NewObject(Name_Z("PlayAnim")));
     }
     s32 GetInputId() const override { return inputId; }
     void SetAnim(long a, long c) override { anims.push_back(a); LodAgent_Z::SetAnim(a, c); }
     void AddAnim(long a, long c) override { added.push_back(a); LodAgent_Z::AddAnim(a, c); }
+    void SetAnimAndMsg(long a, int msg, long c) override
+    {
+        withMsg.push_back({a, msg});
+        LodAgent_Z::SetAnimAndMsg(a, msg, c);
+    }
     s32 inputId = 0;
     std::vector<long> anims, added;
+    std::vector<std::pair<long, int>> withMsg;
 };
 
 // Flat ground at y 0 (half side 8), the dog at the origin facing +z, description w0 = 6,
@@ -433,6 +441,97 @@ TEST(PlayerMovePath, WithoutAMissionLogicAgentNothingIsAskedAndNoPathIsBuilt)
     // The plain mover's own answers: the level runs no mission logic agent.
     EXPECT_EQ(r.m->BaseTargetType(), -1);
     EXPECT_EQ(r.m->BaseTarget(), nullptr);
+}
+
+TEST(PlayerMoveAnim, TheWalkBlendRatesFollowTheDescriptionAndNeverDivideByZero)
+{
+    struct Case { std::vector<std::pair<int, float>> changes; PlayerMove_Z::PM_AnimWalkState state; f32 s; f32 rate; bool holds; };
+    const Case cases[] = {
+        {{}, PlayerMove_Z::PM_AnimStart, 0.15f, 0.5f, false},
+        {{}, PlayerMove_Z::PM_AnimWalk, 2.0f, 0.6f + 0.5f * 0.4f, true},    // w52 + s / w49 x (w53 - w52)
+        {{}, PlayerMove_Z::PM_AnimRun, 5.0f, 0.8f + 0.5f * 0.4f, true},     // w50 + (s - w49) / (w0 - w49) x (w51 - w50)
+        {{{49, 0.0f}}, PlayerMove_Z::PM_AnimWalk, 2.0f, 1.0f, false},      // no blend speed: the walk's end rate
+        {{{49, 6.0f}}, PlayerMove_Z::PM_AnimRun, 6.0f, 1.2f, true},        // blend speed = run speed: the run's end rate
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.SetParams(c.changes);
+        PlayAnim_Z* play = r.dog->GetPlayAnim();
+        ASSERT_NE(play, nullptr);
+        r.m->SetTransToAnimState(c.state, DT, c.s);
+        EXPECT_EQ(r.m->GetWalkBlendState(), c.state);
+        EXPECT_NEAR(play->GetChannel(0).m_Speed, c.rate, 1e-5f) << c.state << " " << c.s;
+        EXPECT_TRUE(std::isfinite(play->GetChannel(0).m_Speed));
+        // The per-frame blend holding its state at that speed gives the same rate.
+        play->GetChannel(0).m_Speed = -1.0f;
+        r.m->SetEffective(c.s);
+        r.m->UpdateWalkAnim(DT);
+        if (c.holds) {
+            EXPECT_EQ(r.m->GetWalkBlendState(), c.state);
+            EXPECT_NEAR(play->GetChannel(0).m_Speed, c.rate, 1e-5f) << "frame " << c.state << " " << c.s;
+        }
+    }
+}
+
+TEST(PlayerMoveAnim, StandingWaitsThenPlaysALongWaitAfterItsDelay)
+{
+    Rig r;
+    r.m->SetState(0);
+    r.Frame();
+    EXPECT_EQ(r.m->GetCurrentSubStates(), u64(PlayerMove_Z::PM_StateWait));
+    ASSERT_FALSE(r.dog->anims.empty());
+    EXPECT_EQ(r.dog->anims.back(), 1);
+    const f32 delay = r.m->GetLongWaitTimer();
+    EXPECT_GE(delay, 5.0f);   // w47 x (1 + a random number in (0, 1))
+    EXPECT_LE(delay, 10.0f);
+    int frames = 0;
+    while (r.dog->withMsg.empty() && frames < 1000) {
+        r.Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * DT, delay, 2 * DT);
+    ASSERT_EQ(r.dog->withMsg.size(), 1u);
+    EXPECT_TRUE(r.dog->withMsg[0].first == 27 || r.dog->withMsg[0].first == 28);
+    EXPECT_EQ(r.dog->withMsg[0].second, 149);
+    EXPECT_EQ(r.dog->added.back(), 1);
+    EXPECT_EQ(r.m->GetCurrentSubStates(), u64(PlayerMove_Z::PM_StateLongWait));
+    EXPECT_EQ(r.m->GetPreviousSubStates(), 0u);   // the wait ended first
+    r.m->EndWaitLong();                            // message 149 at its end
+    r.Frame();
+    EXPECT_EQ(r.m->GetCurrentSubStates(), u64(PlayerMove_Z::PM_StateWait));
+    EXPECT_GE(r.m->GetLongWaitTimer(), 5.0f);
+}
+
+TEST(PlayerMoveTrack, AFrameOfNoTimeKeepsTheLastEffectiveVelocity)
+{
+    Rig r;
+    r.m->SetState(0);
+    r.Click(Vec3f(0, 0, 5));
+    r.Frame();
+    r.Frame();
+    const Vec3f v = r.m->GetEffectiveVelocity();
+    EXPECT_GT(v.z, 1.0f);
+    const Vec3f pos = r.m->GetPos(0);
+    r.m->Update(pos, pos, pos, 0.0f, 0);
+    EXPECT_TRUE(std::isfinite(r.m->GetEffectiveVelocity().z));
+    EXPECT_EQ(r.m->GetEffectiveVelocity().z, v.z);
+    EXPECT_NEAR(r.m->GetEffectiveSpeed(), v.z, 1e-3f);
+}
+
+TEST(PlayerMoveTrack, HeadingsSnapAboveAQuarterTurnAndEaseInBelow)
+{
+    struct Case { f32 angle; f32 after; };
+    // 60 degrees is taken at once; 30 degrees keeps half of its difference after 0.033 s.
+    for (const Case c : {Case{1.0471976f, 1.0471976f}, Case{0.5235988f, 0.5235988f / 2.0f}}) {
+        Rig r;
+        r.m->SetDir(Vec3f(0, 0, 1));
+        r.m->SetCurrentDir(Vec3f(std::sin(c.angle), 0, std::cos(c.angle)));
+        r.m->SetYaw(0.033f);
+        EXPECT_NEAR(r.m->GetYaw(), c.after, 1e-4f) << c.angle;
+    }
+    f32 to = 3.0f;
+    EXPECT_NEAR(PlayerMove_Z::GetAngleMove(-3.0f, to), 6.0f - 6.2831853f, 1e-5f);
+    EXPECT_NEAR(to, -3.0f + 6.0f - 6.2831853f, 1e-5f);
 }
 
 // ---- The pick ------------------------------------------------------------------------------
