@@ -49,6 +49,8 @@ void Player_Z::Init()
 {
     GameMember_Z::Init();
     if (ClassManager_Z* cm = gData.m_pClassManager) SetObjectMove(cm->NewObject(Name_Z("PlayerMove")));
+    // A description taken before the mover existed reaches it too.
+    if (PlayerMove_Z* move = GetPlayerMove()) move->SetCharacterDescription(m_CharacterDesc);
     Start();
 }
 
