@@ -14,6 +14,8 @@
 #include "Core/Name_Z.h"
 
 class CharacterDescription;
+class FxBank_Z;
+class MissionLogicAgent_Z;
 
 HANDLE_CLASS_Z(PlayerMove_Z)
 
@@ -176,6 +178,12 @@ public:
     void            SetCurrentDir(Vec3f dir)        { m_CurrentDir = dir; m_ReferenceDir = dir; }
     // The ground under the node (0.5 above it, 10.0 down); false when nothing is there.
     bool            ProbeGround(Vec3f& point);
+    // The facing step toward a point: target direction and turn angle; a point at the dog's
+    // own place gives no turn (0, the target direction left as the current one).
+    f32             FaceToward(const Vec3f& target);
+    // 1 / sqrt(x) by the bit trick and two Newton steps; the normals and lengths use it.
+    static f32      FastInvSqrt(f32 x);
+    static f32      YawOf(const Vec3f& v);
 
     // Animation sub-states.
     virtual void    UpdateStates();
@@ -242,8 +250,17 @@ public:
     u8              IsHoldPosition() const          { return m_bHoldPosition; }
 
 protected:
-    // The mission logic agent of the level; null when the level runs none.
-    static BaseObject_Z* CurrentLogicAgent();
+    // The mission logic agent of the level; null when the level runs none (then no target
+    // is asked and no pick is told).
+    static MissionLogicAgent_Z* CurrentLogicAgent();
+    // What the mover tells and asks the logic agent; each does nothing (or answers none)
+    // without a current mission logic agent.
+    virtual void    TellPickedAgent(const BaseObject_ZHdl& picked, char canWalk);
+    virtual void    AskSelectAgent();
+    virtual s32     AskSelectedTargetType();
+    virtual BaseObject_Z* AskSelectedTarget();
+    virtual BaseObject_Z* AskLastPickedAgent();
+    virtual FxBank_Z* AskFxBank();
     // The stop distance in front of an agent: 1.0 at a character, its size at a clickable object.
     static f32      StopDistanceOf(BaseObject_Z* agent);
     void            SetSubStates(u64 mask)          { m_PrevSubStates = m_CurSubStates; m_CurSubStates = mask; }
