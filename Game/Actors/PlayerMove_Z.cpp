@@ -1,5 +1,6 @@
 // The dog's mover: set-up and resets, node and cap, the state machine and the positional step.
 #include "Actors/PlayerMove_Z.h"
+#include "Actors/FxBank_Z.h"
 #include "Actors/Player_Z.h"
 #include "Agents/AnimatedAgent_Z.h"
 #include "Agents/Game_Z.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int FOCUS_WORD = 6;                   // byte 24 of the first game parameters' block
 constexpr f32 LONG_WAIT_FIRST = 5.0f;           // seconds, then times (1 + Random)
 constexpr f32 PATH_LIFT = 0.25f;
-constexpr f32 SAME_POINT2 = 1e-12f;
 
 const char* const kBones[4] = {"POM_Root", "POM_Abdomen", "POM_Shoulders", "POM_Head"};
 
@@ -37,9 +37,6 @@ Game_Z* MainGame()
     return sm ? (Game_Z*)sm->GetMainGame() : nullptr;
 }
 
-// The current logic agent when it is a mission one (every level that lets the dog walk).
-MissionLogicAgent_Z* MissionLogic() { return dynamic_cast<MissionLogicAgent_Z*>(GetGameLogicAgent()); }
-
 void Status(int channel, const char* text)
 {
     if (Console_Z* console = gData.m_pConsole) console->MessageStatus(u32(channel), "%s", text);
@@ -50,8 +47,6 @@ bool ClassNamed(const BaseObject_ZHdl& h, const char* name)
     ClassManager_Z* cm = gData.m_pClassManager;
     return cm && h.IsValid() && cm->GetClassName(h) == Name_Z(name);
 }
-
-f32 YawOf(const Vec3f& v) { return Atan2(v.x, v.z); }
 
 
 void PlaceUnder(Node_Z* n)
@@ -153,9 +148,8 @@ void PlayerMove_Z::Reset()
     SetCameraFocusFromParameters();
     m_nWaitVariant = WAIT_NORMAL;
     m_bPickedPlayer = m_bPickedInteractive = 0;
-    if (MissionLogic() && m_nClickAccount != -1) {
-        // waits for MissionLogicAgent_Z::GetFxBank: the click effect's account is not reset yet.
-    }
+    if (m_nClickAccount != -1)
+        if (FxBank_Z* bank = AskFxBank()) bank->ResetAccount(m_nClickAccount, 0, 1, 1);
     PutCapBack();
 }
 
@@ -314,24 +308,11 @@ void PlayerMove_Z::WaitBecomesDefeat()
     m_nWaitVariant = WAIT_DEFEAT;
 }
 
-bool PlayerMove_Z::FaceNode(Node_Z* target)
-{
-    Node_Z* dog = m_Node;
-    if (!target || !dog) return false;
-    const Vec3f d = target->GetWorldTranslation() - dog->GetWorldTranslation();
-    // NOTE: the target on the dog's own point gives no direction (1/|0|): no turn.
-    if (d.x * d.x + d.y * d.y + d.z * d.z <= SAME_POINT2) return false;
-    const f32 inv = 1.0f / std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    m_TargetDir = Vec3f(d.x * inv, 0.0f, d.z * inv);
-    f32 to = YawOf(m_TargetDir);
-    m_fTurnAngle = GetAngleMove(YawOf(m_CurrentDir), to);
-    return true;
-}
-
 void PlayerMove_Z::FaceThen(Node_Z* target, s32 after)
 {
     // A turn of 45 degrees or more first (the test is made in degrees).
-    if (FaceNode(target) && std::fabs(m_fTurnAngle) * 57.2957763671875f >= 45.0f) {
+    const f32 turn = target ? FaceToward(target->GetWorldTranslation()) : 0.0f;
+    if (std::fabs(turn) * 57.2957763671875f >= 45.0f) {
         m_nPlayerState = PS_ROTATE;
         m_nNextPlayerState = after;
     } else {
@@ -375,7 +356,7 @@ void PlayerMove_Z::Update(f32 dt)
     }
     // NOTE: input, and every question to the logic agent, needs a mission logic agent whose
     // game runs; without one (the hub of the sample) the dog only stands.
-    MissionLogicAgent_Z* mission = MissionLogic();
+    MissionLogicAgent_Z* mission = CurrentLogicAgent();
     char readInput = (mission && mission->IsRunning()) ? 1 : 0;
     const bool retarget = m_bButtonHeld && m_bCanWalk && !m_bPickedPlayer && !m_bPickedInteractive;
     switch (m_nPlayerState) {
@@ -429,10 +410,12 @@ void PlayerMove_Z::Update(f32 dt)
             }
         }
         break;
-    case PS_FACE_OBJECT:
+    case PS_FACE_OBJECT: {
         readInput = 0;
-        // waits for MissionLogicAgent_Z::GetSelectedTarget: no target, the state waits.
+        Agent_Z* target = dynamic_cast<Agent_Z*>(AskSelectedTarget());
+        if (target) FaceThen(target->GetNode(), PS_INTERACT);
         break;
+    }
     case PS_INTERACT:
         readInput = 0;
         if (m_pUpdateStateAnim) InitWaitAnim();

@@ -313,10 +313,8 @@ protected:
 protected:
     // Back on the dog's node when the cap sits elsewhere.
     void            PutCapBack();
-    // The facing step toward a node (target direction and turn angle); false when the node
-    // and the dog share one point.
-    bool            FaceNode(Node_Z* target);
-    // The facing step, then state 1 (next after) for a turn of 45 degrees or more, else after.
+    // The facing step toward a node, then state 1 (next after) for a turn of 45 degrees or
+    // more, else after.
     void            FaceThen(Node_Z* target, s32 after);
     // -1's clearing of the path, the destination and the button.
     void            ClearPath();
