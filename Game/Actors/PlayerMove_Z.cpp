@@ -140,7 +140,10 @@ void PlayerMove_Z::PutCapBack()
 
 void PlayerMove_Z::Reset()
 {
+    // The base's reset runs the teleport reset, which would drop the state and the track.
+    m_bInBaseReset = 1;
     LodMove_Z::Reset();
+    m_bInBaseReset = 0;
     m_PrevSubStates = m_CurSubStates = 0;
     m_MoveFlags |= MOVE_LOW_FLAGS;
     ResetMoveParameters();
@@ -156,6 +159,7 @@ void PlayerMove_Z::Reset()
 void PlayerMove_Z::ResetForTeleport()
 {
     LodMove_Z::ResetForTeleport();
+    if (m_bInBaseReset) return;
     m_bCutScene = 0;
     m_bSubStatesEnabled = 1;
     RestState();
@@ -285,8 +289,9 @@ void PlayerMove_Z::RtcIsRunning(char running)
     } else {
         m_nPlayerState = m_nNextPlayerState;
         if (m_nPlayerState == PS_UNKNOWN) ClearPath();
+        m_nNextPlayerState = PS_UNKNOWN;
     }
-    m_nNextPlayerState = PS_UNKNOWN;
+    // NOTE: the state kept at the start stays the next state until the end gives it back.
     m_bSubStatesEnabled = 1;
 }
 

@@ -58,6 +58,9 @@ void Player_Z::Start()
 {
     DeactivateAllBehaviors();
     for (int id : kStartCategories) ActivateCategory(id);
+    // Every behaviour sits in "cat_default" too: the cut-scene's end listens only once a
+    // start has switched it on.
+    CallBehavior(&Player_Z::PlayerRtcEnd, BEHAVIOR_DEACTIVATE);
 }
 
 void Player_Z::Reset()
@@ -226,9 +229,15 @@ void Player_Z::OnCheckObject()
     CallBehavior(&Player_Z::PlayerCheckObject, BEHAVIOR_DEACTIVATE);
     if (PlayerMove_Z* move = GetPlayerMove()) move->SetPlayerState(PS_INTERACT);
     SetAnim(ANIM_CHECK_OBJECT, 0);
-    f32 delay = 0.0f;
-    if (Animation_Z* anim = GetAnimation(ANIM_CHECK_OBJECT)) delay = anim->GetDuration() / anim->GetSpeed();
-    if (ABC_ScriptManager* sm = gData.m_pScriptManager) sm->SendTimed(MSG_CHECK_OBJECT_END, this, delay, MSG_NO_PARAM);
+    // NOTE: without the animation the end comes at once, so that the check is not shut for good.
+    if (ABC_ScriptManager* sm = gData.m_pScriptManager)
+        sm->SendTimed(MSG_CHECK_OBJECT_END, this, GetAnimTime(ANIM_CHECK_OBJECT), MSG_NO_PARAM);
+}
+
+f32 Player_Z::GetAnimTime(long animation)
+{
+    Animation_Z* anim = GetAnimation(animation);
+    return anim && anim->GetSpeed() != 0.0f ? anim->GetDuration() / anim->GetSpeed() : 0.0f;
 }
 
 int Player_Z::PlayerCheckObjectEnd(behavior_state_type call, ABC_Behavior* b)

@@ -333,4 +333,5 @@ protected:
     StaticArray_Z<DynamicNodeInfo, 4> m_Bones;
     // Set once the arrival steps ran for the current track (they run once per arrival).
     u8              m_bArrivalDone = 0;
+    u8              m_bInBaseReset = 0;             // inside LodMove_Z::Reset
 };

@@ -60,6 +60,10 @@ public:
     virtual int     PlayerCheckObject(behavior_state_type call, ABC_Behavior* b);
     virtual int     PlayerCheckObjectEnd(behavior_state_type call, ABC_Behavior* b);
 
+protected:
+    // The length of an animation of the agent's set (duration / speed); 0.0 without it.
+    virtual f32     GetAnimTime(long animation);
+
 private:
     void            OnEndLongWait();
     void            OnEndClick();

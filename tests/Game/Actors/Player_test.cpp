@@ -59,6 +59,8 @@ public:
     static void InitClass() { Player_Z::InitClass(); DeclareClass<TestPlayer>({}); }
     void SetAnim(long a, long) override { anims.push_back(a); }
     std::vector<long> anims;
+protected:
+    f32 GetAnimTime(long anim) override { return anim == ANIM_CHECK_OBJECT ? 1.5f : 0.0f; }
 };
 HANDLE_CLASS_Z(TestPlayer)
 
@@ -101,9 +103,7 @@ struct PlayerEnv : ShellTestEnv {
     ProbeMove* NewMove()
     {
         moves.push_back(cm().NewObject(Name_Z("ProbeMove")));
-        ProbeMove* m = dynamic_cast<ProbeMove*>(moves.back().GetPtr());
-        m->Init();
-        return m;
+        return dynamic_cast<ProbeMove*>(moves.back().GetPtr());   // Init-ed by the registry
     }
     template <class A> A* SetLogic(const char* cls)
     {
@@ -143,6 +143,8 @@ TEST(PlayerMove_Z, InitLeavesTheRestValues)
     EXPECT_EQ(m->GetPathLift().y, 0.0f);
     EXPECT_EQ(m->GetNbCollectableNames(), 1);
     EXPECT_EQ(m->GetCameraFocusOffset().y, 0.0f);   // no game parameters
+    m->Init();   // once per creation: a second one appends "UNKNOWN" again
+    EXPECT_EQ(m->GetNbCollectableNames(), 2);
 }
 
 // Reset keeps the state and the track; only sub-states, parameters, picks and the wait
@@ -279,7 +281,8 @@ TEST(PlayerMove_Z, UnderTheHubTheArrivalActsByDestinationType)
         m->SetButton(0);
         m->Update(0.016f);
         EXPECT_EQ(m->GetPlayerState(), c.state) << c.dest;
-        EXPECT_EQ(m->GetSplineState(), PlayerMove_Z::SS_Over);
+        EXPECT_EQ(m->GetSplineState() == PlayerMove_Z::SS_Over, c.dest == TARGET_GROUND || c.dest == TARGET_OBJECT)
+            << c.dest;
     }
 }
 
@@ -312,6 +315,7 @@ TEST(PlayerMove_Z, StateMinusOneAndACutSceneFromItClearThePath)
     m->SetStateRaw(PS_UNKNOWN);
     m->RtcIsRunning(1);
     EXPECT_EQ(m->GetPlayerState(), PS_SPEAK_POSE);
+    EXPECT_EQ(m->GetNextPlayerState(), PS_UNKNOWN);
     EXPECT_TRUE(m->IsRtcRunning());
     EXPECT_TRUE(m->IsWalking());
     m->RtcIsRunning(0);
@@ -322,6 +326,7 @@ TEST(PlayerMove_Z, StateMinusOneAndACutSceneFromItClearThePath)
     // One that began walking gives the walk back.
     m->Walk(5.0f, TARGET_GROUND);
     m->RtcIsRunning(1);
+    EXPECT_EQ(m->GetNextPlayerState(), PS_WALK);
     m->RtcIsRunning(0);
     EXPECT_EQ(m->GetPlayerState(), PS_WALK);
     EXPECT_TRUE(m->IsWalking());
@@ -434,8 +439,8 @@ TEST(Player_Z, TheCutScenePairAnswersOneStartAndOneEnd)
     EXPECT_EQ(m->GetPlayerState(), PS_WAIT);
 }
 
-// 352 twice within the check plays 263 once and sets state 4; 353 plays the idle and lets
-// the next check in.
+// 352 twice within the check plays 263 once and sets state 4; 353 comes after the check
+// animation's length, plays the idle and lets the next check in.
 TEST(Player_Z, ASecondObjectCheckDuringTheCheckIsIgnored)
 {
     PlayerEnv env;
@@ -447,10 +452,12 @@ TEST(Player_Z, ASecondObjectCheckDuringTheCheckIsIgnored)
     env.sm->Cycle(0.0f);
     EXPECT_EQ(p->anims, (std::vector<long>{ANIM_CHECK_OBJECT}));
     EXPECT_EQ(m->GetPlayerState(), PS_INTERACT);
+    env.sm->Cycle(1.0f);
     env.Deliver(p, MSG_CHECK_OBJECT);
     EXPECT_EQ(p->anims.size(), 1u);
-    env.Deliver(p, MSG_CHECK_OBJECT_END);
-    EXPECT_EQ(p->anims.back(), long(ANIM_IDLE));
+    env.sm->Cycle(0.6f);
+    env.sm->Cycle(0.0f);
+    EXPECT_EQ(p->anims, (std::vector<long>{ANIM_CHECK_OBJECT, ANIM_IDLE}));
     env.Deliver(p, MSG_CHECK_OBJECT);
     EXPECT_EQ(p->anims, (std::vector<long>{ANIM_CHECK_OBJECT, ANIM_IDLE, ANIM_CHECK_OBJECT}));
 }
