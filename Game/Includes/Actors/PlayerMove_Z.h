@@ -1,11 +1,17 @@
-// PlayerMove_Z: the player character's mover (click-to-walk, states).
-// Least form for now: constructs and loads only its base; the class's own fields come later.
-// Created by the class registry, allocated in the main heap.
+// PlayerMove_Z: the mover of the dog a player guides with the pointer. A click makes the
+// dog build a path, turn on the spot if needed, walk or run a track spline and then
+// interact or talk. Its frame operation is a small state machine (wait, rotate, walk, face
+// and interact, face and talk, cut-scene pose, click on itself); the animation sub-states
+// (wait, long wait, walk, rotate) run beside it from the positional update. Every mini-game
+// mover derives from it. Created by the class registry ("PlayerMove" on "LodMove"), by the
+// player agent; allocated in the main heap. Main thread only.
 #pragma once
 #include "Move/LodMove_Z.h"
 #include "Agents/GraphDummyAgent_Z.h"
 #include "Collision/ColLineResult_Z.h"
 #include "Move/Spline_Z.h"
+#include "Core/StaticArray_Z.h"
+#include "Core/Name_Z.h"
 
 class CharacterDescription;
 class FxBank_Z;
@@ -13,12 +19,116 @@ class MissionLogicAgent_Z;
 
 HANDLE_CLASS_Z(PlayerMove_Z)
 
+// PlayerState: what the dog does as a whole.
+enum : s32 {
+    PS_UNKNOWN = -1,        // not on the ground, or just reset
+    PS_WAIT = 0,
+    PS_ROTATE = 1,          // turn on the spot, then the next state
+    PS_WALK = 2,
+    PS_FACE_OBJECT = 3,     // then 4
+    PS_INTERACT = 4,
+    PS_FACE_OTHER = 5,      // then 6
+    PS_TALK = 6,
+    PS_SPEAK_POSE = 7,      // enter the cut-scene pose
+    PS_SPEAK_HOLD = 8,
+    PS_CLICK_SELF = 9,      // the click-on-itself animation plays
+};
+
+// SelectedTargetType: the kind of the destination.
+enum : s32 {
+    TARGET_NONE = -1,
+    TARGET_GROUND = 0,
+    TARGET_SELF = 1,
+    TARGET_OBJECT = 2,
+    TARGET_OTHER = 3,
+};
+
 class PlayerMove_Z : public LodMove_Z {
     REGISTRY_CLASS_Z(PlayerMove_Z, LodMove_Z)
 public:
-    // Least form: the state asked is kept; the states themselves come later.
-    virtual void    SetPlayerState(long state)      { m_nPlayerState = s32(state); }
+    enum { WAIT_NORMAL = 0, WAIT_VICTORY = 1, WAIT_DEFEAT = 2 };
+    static constexpr int STATUS_PLAYER = 17;        // "PState:*"
+    static constexpr u64 MOVE_LOW_FLAGS = 0x81600;  // set at every Init and Reset
+
+    // A code-animated bone.
+    struct DynamicNodeInfo {
+        Node_ZHdl   m_Node;
+        f32         m_fOffset = 0.0f;
+        Quat        m_Rot{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+                    PlayerMove_Z();
+                    ~PlayerMove_Z() override;
+    int             MarkHandles() override;
+
+    // ---- The mover: set-up, resets, node, camera (PlayerMove_Z.cpp) --------------------------
+    void            Init() override;
+    void            ActionOnActivate() override     {}
+    // Keeps the player state and the track.
+    void            Reset() override;
+    // The state machine, then UpdatePlayerMove's steps.
+    void            Update(f32 dt) override;
+    void            UpdateShadow(World_Z* world, f32 dt, s32 obj) override;
+    char            UpdateCollisionLineFlag(const ColLineResult_Z& hit, const Vec3f& pos, s32 obj) override;
+    char            UpdateCollisionSphereFlag(const ColSphereResult_Z& hit, const Vec3f& pos, s32 obj) override;
+    // Path lift, the four code-animated bones, the cap.
+    void            SetNodeObject(Node_ZHdl& node) override;
+    void            ResetForTeleport() override;
+    void            SetNodeObjectInWorld(Node_ZHdl& plot, Node_ZHdl& lookAt, World_ZHdl& world) override;
+    void            SetCameraAgent(Agent_ZHdl& agent) override { m_CameraAgent = agent; }
+    void            ResetNode(Vec3f& pos) override;
+    void            SetCameraDirFromZone(Vec3f&) override {}
+    void            SetCameraPos(Vec3f&) override   {}
+    Vec3f           GetCameraDirFromZone() override { return Vec3f(0.0f, 0.0f, 0.0f); }
+    Vec3f           GetCameraPos() override         { return Vec3f(0.0f, 0.0f, 0.0f); }
+    void            UpdateSphereCollisionCollectable(World_Z* world, Sphere_Z& sphere, Vec3f& pos, f32 dt) override;
+    // The cap out of the main game.
+    virtual void    UnRegisterFromGame(const Game_ZHdl& game);
+    virtual void    ResetMoveParameters();
+
+    // ---- State machine (PlayerMove_Z.cpp) ---------------------------------------------------
+    // Arrival at the end of the track: acts only under the hub's logic agent.
+    virtual void    AtWalkEnd();
+    // -1 also clears the path, the destination and the button.
+    virtual void    SetPlayerState(long state);
     s32             GetPlayerState() const          { return m_nPlayerState; }
+    void            SetNextPlayerState(long state)  { m_nNextPlayerState = s32(state); }
+    void            RtcIsRunning(char running);
+    void            WaitBecomesVictory();
+    void            WaitBecomesDefeat();
+    void            UpdatePlayerMove(f32 dt, char readInput);
+    // The heading of the node, radians (the level agent sets it with SetCurrentDir).
+    void            SetYawAngle(f32 yaw)            { m_fYaw = yaw; }
+    BaseObject_ZHdl GetPlayerAgent() const          { return m_Agent; }
+    BaseObject_ZHdl GetAnimatedAgent() const        { return m_Agent; }
+
+    u8              IsRtcRunning() const            { return m_bCutScene; }
+    u8              IsIdleLook() const              { return m_bIdleLook; }
+    u8              AreSubStatesEnabled() const     { return m_bSubStatesEnabled; }
+    s32             GetWaitVariant() const          { return m_nWaitVariant; }
+    const Vec3f&    GetReferenceDir() const         { return m_ReferenceDir; }
+    const Vec3f&    GetPathLift() const             { return m_PathLift; }
+    const Vec3f&    GetCameraFocusOffset() const    { return m_CameraFocus; }
+    const Agent_ZHdl& GetCapAgent() const           { return m_CapAgent; }
+    s32             GetNbBones() const              { return m_Bones.GetSize(); }
+    const DynamicNodeInfo& GetBone(int i) const     { return m_Bones[i]; }
+    s32             GetNbCollectableNames() const   { return m_CollectableNames.GetSize(); }
+    // The velocity that drives the walk animation (the player agent's current speed).
+    const Vec3f&    GetCurrentVelocity() const      { return m_EffectiveVelocity; }
+
+    // ---- Code-animated bones, the cap and the collectables: least forms ---------------------
+    void            UpdateCodeAnimatedNode(const Vec3f&, f32) {}
+    void            TopologyNodeOffset(f32)         {}
+    void            UpdateAttachedObject()          {}
+    void            HideAttachedObject(char)        {}
+    // Appends "UNKNOWN" to the collectable names.
+    void            PreprocessCollectableNames()    { m_CollectableNames.Add(Name_Z("UNKNOWN")); }
+
+    // ---- Hooks of the positional step -------------------------------------------------------
+    void            ResetAdditiveUpdate()           { for (FrameMethod& m : m_pAdditiveUpdate) m = nullptr; }
+    void            AdditiveUpdate(f32 dt);
+    void            ResetWalk()                     {}
+    void            CheckTextures()                 {}
 
     // ---- Pick, path, track and animation sub-states (PlayerMovePick.cpp, PlayerMovePath.cpp,
     // PlayerMoveTrack.cpp, PlayerMoveAnim.cpp). The fields these read and write are declared
@@ -201,5 +311,27 @@ protected:
     // ---- end of the pick, path, track and sub-state block
 
 protected:
+    // Back on the dog's node when the cap sits elsewhere.
+    void            PutCapBack();
+    // The facing step toward a node, then state 1 (next after) for a turn of 45 degrees or
+    // more, else after.
+    void            FaceThen(Node_Z* target, s32 after);
+    // -1's clearing of the path, the destination and the button.
+    void            ClearPath();
+    // The rest values of the path and the states (Init, ResetForTeleport).
+    void            RestState();
+    void            SetCameraFocusFromParameters();
+
     s32             m_nPlayerState = -1;
+    f32             m_fLookYaw = 0.0f;
+    u8              m_bIdleLook = 1;
+    Agent_ZHdl      m_CameraAgent;
+    Vec3f           m_SpeedVector{0.0f, 0.0f, 0.0f};
+    FrameMethod     m_pAdditiveUpdate[3] = {nullptr, nullptr, nullptr};
+    Agent_ZHdl      m_CapAgent;
+    DynArray_Z<Name_Z, 3, 1, 0> m_CollectableNames;
+    StaticArray_Z<DynamicNodeInfo, 4> m_Bones;
+    // Set once the arrival steps ran for the current track (they run once per arrival).
+    u8              m_bArrivalDone = 0;
+    u8              m_bInBaseReset = 0;             // inside LodMove_Z::Reset
 };
