@@ -176,7 +176,7 @@ void PlayerMove_Z::InitWaitAnim()
 void PlayerMove_Z::UpdateStateAnim(f32 dt)
 {
     if (m_pUpdateStateAnim) (this->*m_pUpdateStateAnim)(dt);
-    // waits for PlayerMove_Z::TopologyNodeOffset (the bones)
+    TopologyNodeOffset(dt);
 }
 
 void PlayerMove_Z::ResetUpdateSpeedMethod()

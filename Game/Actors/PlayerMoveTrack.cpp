@@ -138,7 +138,7 @@ void PlayerMove_Z::Update(const Vec3f& pos, const Vec3f& newPos, const Vec3f&, f
     Vec3f n = m_LastNormal;
     if (n.x * n.x + n.y * n.y + n.z * n.z < 1e-12f) n = Vec3f(0.0f, 1.0f, 0.0f);
     m_SmoothedUp = n - (n - m_SmoothedUp) / std::pow(1.5f, dt / SMOOTH_STEP);
-    // waits for PlayerMove_Z::UpdateCodeAnimatedNode (the bones)
+    UpdateCodeAnimatedNode(p, dt);
     SetYaw(dt);
     SetPosAndRot(p, Quat(m_fYaw, Vec3f(0.0f, 1.0f, 0.0f)), obj);
     if (dt != 0.0f) {
@@ -149,6 +149,7 @@ void PlayerMove_Z::Update(const Vec3f& pos, const Vec3f& newPos, const Vec3f&, f
         m_fEffectiveSpeed = v2 > 0.0f ? v2 * FastInvSqrt(v2) : 0.0f;
     }
     UpdateStates();
-    // The additive updates are empty: no mover of the game sets one.
+    CheckTextures();
+    AdditiveUpdate(dt);
     UpdateStateAnim(dt);
 }

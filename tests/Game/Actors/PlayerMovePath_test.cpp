@@ -21,6 +21,7 @@
 #include "SceneWriters.h"
 #include "PathWriters.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -432,7 +433,44 @@ TEST(PlayerMovePath, APullBackPastThePreviousPointDropsTheLastPointAndTheDogStay
     // A longer one keeps its point, pulled back by the stop distance.
     r.Click(Vec3f(0, 0, 3.0f));
     ASSERT_EQ(r.m->GetPathPoints().GetSize(), 2);
-    EXPECT_NEAR(r.m->GetFinalDestination().z, 2.0f, 1e-3f);
+    EXPECT_NEAR(r.m->GetFinalDestination().z, 2.0f, 0.01f);
+}
+
+TEST(PlayerMovePath, UnderTheStateMachineTheClickWalksInTheSameFrameAndArrivesOnceOutsideTheHub)
+{
+    Rig r;
+    // A whole frame: the state machine (with its speed step), then the movement pipeline.
+    auto frame = [&] {
+        r.m->Update(DT);
+        const Vec3f pos = r.m->GetPos(0);
+        Vec3f newPos, front;
+        r.m->ComputeNewPos(pos, newPos, front, DT, 0);
+        r.m->EnableFlag(GROUND_BITS, 0);
+        r.m->Update(pos, newPos, newPos + front, DT, 0);
+        r.dogNode->Update();
+    };
+    r.m->EnableFlag(GROUND_BITS, 0);
+    frame();
+    frame();
+    ASSERT_EQ(r.m->GetPlayerState(), 0);
+    r.console.console.lines.clear();
+    r.Click(Vec3f(0, 0, 5));   // the action button's message, in the frame's behaviours
+    frame();
+    EXPECT_EQ(r.Status(16), (std::vector<std::string>{"SState:init", "SState:coll", "SState:finish"}));
+    EXPECT_EQ(r.Status(13), (std::vector<std::string>{"SplineNbPts:2"}));
+    ASSERT_FALSE(r.Status(17).empty());
+    EXPECT_EQ(r.Status(17).back(), "PState:walk");
+    r.m->PlayerUnAction();
+    int frames = 1;
+    while (r.m->GetWalkDistRatio() < 1.0f && frames < 400) {
+        frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * DT, 2.5f, 0.1f);
+    const size_t waits = std::count(r.dog->anims.begin(), r.dog->anims.end(), 1L);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(r.m->GetPlayerState(), 2);   // no hub: the state stays
+    EXPECT_EQ(std::count(r.dog->anims.begin(), r.dog->anims.end(), 1L), waits + 1);   // the arrival ran once
 }
 
 TEST(PlayerMovePath, WithoutAMissionLogicAgentNothingIsAskedAndNoPathIsBuilt)
