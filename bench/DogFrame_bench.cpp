@@ -2,7 +2,7 @@
 // and track step, the ground probe and the positional step with the animation sub-states.
 // Walking a track against standing still, and a walking frame that also takes one step of the
 // route search on the sample's graph against one that does not; the ratios come from one run.
-// The sample's dog is handed a mover of this program's own class (the game's, with its fields
+// The sample hub's dog is handed a mover of this program's own class (the game's, with its fields
 // reachable) bound to its node and its description.
 #include "BenchRatio.h"
 #include "BenchBoot.h"
@@ -12,6 +12,7 @@
 #include "Agents/GraphDummyAgent_Z.h"
 #include "Agents/MovingAgent_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
 #include "Core/GameHooks_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
@@ -90,6 +91,7 @@ struct Sample {
         if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) Fail("the program does not start");
         RegisterMainCommands();
         if (!ProgramInit()) Fail("the program does not start");
+        gData.m_pConsole->InterpCommand("#set HUB");   // straight into the hub, where the dog is
         if (!BenchRunBootScript(Frame)) Fail("the boot script does not end");
         gData.m_pScriptManager->InterpStart();
         ClassManager_Z& cm = *gData.m_pClassManager;
@@ -97,9 +99,9 @@ struct Sample {
         for (int i = 0; i < 30; ++i) Frame();
         Game_Z* game = gData.m_pGameManager->GetNbGames() ? (Game_Z*)gData.m_pGameManager->GetGame(0) : nullptr;
         World_Z* world = game ? (World_Z*)game->GetWorld() : nullptr;
-        Node_Z* node = world ? (Node_Z*)world->GetNodeByName(Name_Z("SampleDog")) : nullptr;
-        MovingAgent_Z* agent = node ? dynamic_cast<MovingAgent_Z*>(node->GetAgent().GetPtr()) : nullptr;
-        if (!agent) Fail("no sample dog");
+        MovingAgent_Z* agent = game ? dynamic_cast<MovingAgent_Z*>(game->GetPlayerAgent(0).GetPtr()) : nullptr;
+        Node_Z* node = agent ? (Node_Z*)agent->GetNode() : nullptr;
+        if (!world || !node) Fail("no sample dog");
         PlayerMove_Z* own = dynamic_cast<PlayerMove_Z*>(agent->GetObjectMove().GetPtr());
         cm.Register<BenchDogMove>("BenchDogMove", "PlayerMove");
         BaseObject_ZHdl mover = cm.NewObject(Name_Z("BenchDogMove"));
