@@ -2,6 +2,7 @@
 #include "Actors/GameMember_Z.h"
 #include "Actors/OtherMove_Z.h"
 #include "Actors/Other_Z.h"
+#include "Actors/Player_Z.h"
 #include "Shell/LevelAgent_Z.h"
 #include "Shell/MenuManager.h"
 #include "Shell/ScriptManager_Z.h"
@@ -296,7 +297,9 @@ void BasicRtcAgent_Z::SpeakPose(const RegMessage_Z& message)
     Node_Z* son = node ? (Node_Z*)node->GetHeadSon() : nullptr;
     if (!son || !son->GetAgent().IsValid()) return;
     if (ClassIs(son->GetAgent(), "Player_Z")) {
-        // waits for PlayerMove_Z::SetPlayerState: the dog keeps its state (7 for "WAIT_SPEAK").
+        Player_Z* player = dynamic_cast<Player_Z*>(son->GetAgent().GetPtr());
+        if (PlayerMove_Z* move = player ? player->GetPlayerMove() : nullptr)
+            move->SetPlayerState(message.m_Name == Name_Z("WAIT_SPEAK") ? PS_SPEAK_POSE : PS_UNKNOWN);
         return;
     }
     if (ClassIs(son->GetAgent(), "Other_Z")) {

@@ -7,6 +7,9 @@
 #include "Shell/MenuManager.h"
 #include "Actors/BasicRtcAgent_Z.h"
 #include "Missions/MissionLogicAgent_Z.h"
+#include "Actors/PlayerMove_Z.h"
+#include "Agents/MovingAgent_Z.h"
+#include "Core/MathTools_Z.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/Game_Z.h"
 #include "Core/ClassManager_Z.h"
@@ -308,7 +311,14 @@ void LevelAgent_Z::SnapPlayerOn(const Node_ZHdl& nodeHdl)
     playerNode->SetFlags(playerNode->GetFlags() & ~u32(NODE_NOT_DRAWN));
     playerNode->Changed();
     playerNode->Update();
-    // waits for PlayerMove_Z::SetCurrentDir (and its heading): the mover is not turned yet.
+    // The dog's mover faces the node's way.
+    MovingAgent_Z* moving = dynamic_cast<MovingAgent_Z*>(player);
+    if (PlayerMove_Z* move = moving ? dynamic_cast<PlayerMove_Z*>(moving->GetObjectMove().GetPtr()) : nullptr) {
+        const Mat3x3& rot = node->GetRotInWorld();
+        const Vec3f d(rot.m[2][0], rot.m[2][1], rot.m[2][2]);
+        move->SetYawAngle(Atan2(d.x, d.z));
+        move->SetCurrentDir(d);
+    }
 }
 
 int LevelAgent_Z::RtcStart(behavior_state_type call, ABC_Behavior* b)

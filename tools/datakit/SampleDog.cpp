@@ -150,6 +150,32 @@ AnimationRecord MakeSampleDogIdle()
     return a;
 }
 
+AnimationRecord MakeSampleDogLongWait()
+{
+    AnimationRecord a;
+    a.duration = 1.5f;
+    const int16_t times[] = {0, 22, 45, 67, 90};
+    const float turn[] = {0.0f, 0.7f, 0.0f, -0.7f, 0.0f};
+    const float wag[] = {0.0f, 0.9f, -0.9f, 0.9f, 0.0f};
+    const SceneVec3 zero;
+
+    NodeTrackRecord head;
+    head.name = "TETE";
+    NodeTrackRecord tail;
+    tail.name = "QUEUE";
+    for (int i = 0; i < 5; ++i) {
+        head.rotation.keys.push_back(PackRot(times[i], AngleAxis(turn[i], 0.0f, 1.0f, 0.0f)));
+        tail.rotation.keys.push_back(PackRot(times[i], AngleAxis(wag[i], 0.0f, 1.0f, 0.0f)));
+    }
+    ComputeRotOmegas(head.rotation.keys);
+    ComputeRotOmegas(tail.rotation.keys);
+    head.position.keys.push_back(PackCompVec3(0, {0.0f, 0.3f, 0.6f}, zero, zero));
+    head.scale.keys.push_back(PackCompVec3(0, {1.0f, 1.0f, 1.0f}, zero, zero));
+    tail.position.keys.push_back(PackCompVec3(0, {0.0f, 0.2f, -0.5f}, zero, zero));
+    a.nodes = {head, tail};
+    return a;
+}
+
 SoundRecord MakeSampleBark()
 {
     SoundRecord r;

@@ -36,12 +36,37 @@ void AddSampleLibraries(std::vector<SceneRecord>& records)
     // scenery; the placed dog keeps its own object, without one.
     LodRecord playerLod = MakeSampleDogLod();
     playerLod.volumes[0] = {0.0f, 0.5f, 0.0f, 0.45f};
+    // The player mover's wait (1) is the idle; its long waits (27, 28) look around.
+    playerLod.animations.push_back({1, "SampleDogIdle"});
+    playerLod.animations.push_back({27, "SampleDogLongWait"});
+    playerLod.animations.push_back({28, "SampleDogLongWait"});
+    playerLod.speeds.push_back({1, 1.0f});
+    playerLod.speeds.push_back({27, 1.0f});
+    playerLod.speeds.push_back({28, 1.0f});
     WriteLod(record("Lod", "SamplePlayerLod"), "SamplePlayerLod", playerLod);
     NestedObjectRecord player{"Node", "Player_Z", {}};
     NodeRecord playerNode;
     playerNode.object = "SamplePlayerLod";
     playerNode.data = MakeSampleDogData("SamplePlayerData");
     WriteNode(player.payload, "Player_Z", playerNode);
+    // The player's description ("SetDFPath DB:>DF", "AddCharacter SampleDog"): walk 2, run 6
+    // units a second, a long wait after 3 to 6 s, tracks above 8 units run.
+    CharacterDescriptionRecord dog;
+    dog.name = "SampleDog";
+    dog.modelName = "SamplePlayerLod";
+    dog.agentClassName = "Player_Z";
+    dog.params.assign(54, 0.0f);
+    dog.params[0] = 6.0f;
+    dog.params[1] = 2.0f;
+    dog.params[47] = 3.0f;
+    dog.params[48] = 8.0f;
+    dog.params[49] = 4.0f;
+    dog.params[50] = 1.0f;
+    dog.params[51] = 1.5f;
+    dog.params[52] = 0.5f;
+    dog.params[53] = 1.0f;
+    WriteCharacterDescription(record("CharacterDescription", "DB:>DF>Characters>SampleDog"),
+                              "DB:>DF>Characters>SampleDog", dog);
     std::vector<NestedObjectRecord> players;
     players.push_back(std::move(player));
     WriteGameObj(record("GameObj", "DB:>SamplePlayer.TGAMEOBJ"), "DB:>SamplePlayer.TGAMEOBJ", players);

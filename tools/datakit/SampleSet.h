@@ -40,6 +40,8 @@ SkelRecord MakeSampleDogSkel();
 // "SampleDogIdle": 2 s, looping; TETE bobs and nods (keys every 0.5 s) and carries one
 // message 22 at 1 s; QUEUE wags.
 AnimationRecord MakeSampleDogIdle();
+// "SampleDogLongWait": 1.5 s, played once; TETE looks left and right, QUEUE wags fast.
+AnimationRecord MakeSampleDogLongWait();
 // "SampleBark": a flat quarter second at 32 kHz, a falling tone of amplitude 12000.
 SoundRecord MakeSampleBark();
 // "SampleMusic.WAV", the music the boot script plays looping ("PlayMUsic SampleMusic"): 16-bit

@@ -1,7 +1,9 @@
-// ParticlesForAgentInterface_Z: the particle agents an agent's animation messages made: 32
-// starts (gets or creates, then replays) the effect named by the message on its node, 34
-// resets it, 33 pauses it unless the same call started or reset it. Effects on HUD nodes get
-// an "InGameParticlesAgent". Holds counted handles, released by its destructor. Main thread.
+// ParticlesForAgentInterface_Z: the particle agents an agent's animation messages made, each
+// known by its effect name and its two nodes (followed, reference). Per call the messages of
+// the cycle are read 32 (0..511), then 34, then 33, and acted on in that order: reset, start
+// (replay), pause; a start in the same call wins over a pause. Effects on HUD nodes get an
+// "InGameParticlesAgent". Holds counted handles, released by its destructor. Main thread;
+// ParticlesMsg is not reentrant (one static work table).
 #pragma once
 #include "Core/DynArray_Z.h"
 #include "Core/Name_Z.h"
@@ -27,10 +29,12 @@ public:
     ParticlesAgent_ZHdl& GetParticles(int i)        { return m_Particles[i]; }
     // The entry of the effect on node; -1 when none.
     int             Find(const Name_Z& particles, Node_Z* node) const;
-    // A new particle agent of the system object particles following node (null when none).
-    ParticlesAgent_ZHdl Create(const Name_Z& particles, const Node_ZHdl& node);
+    // The list's agent of this name and both nodes; else a new one when create is set (made in
+    // the main game, following first through second); else, or when none can be made, null.
+    ParticlesAgent_ZHdl GetParticlesAgent(const Name_Z& particles, Node_Z* first, Node_Z* second, char create);
 
 private:
-    DynArray_Z<ParticlesAgent_ZHdl, 4> m_Particles;
-    DynArray_Z<Node_ZHdl, 4> m_Nodes;               // the node each effect follows
+    DynArray_Z<ParticlesAgent_ZHdl, 8> m_Particles;
+    DynArray_Z<Node_ZHdl, 8> m_Nodes;               // the node each effect follows
+    DynArray_Z<Node_ZHdl, 8> m_References;          // and its reference node
 };
