@@ -1,7 +1,7 @@
 // The sample's player: the start script loads the object library "SamplePlayer" and adds its
 // dog as player 1 of SampleWorld's game, standing on "Plot1" and facing "Start_Base"; the
 // picture shows it there. "PlayerGotoCoord" at the end of a copy of the start script reaches
-// the player's character mover, whose ResetNode only resets it: the player stays on its plot.
+// the player's mover, whose ResetNode resets it and places the dog at the coordinates.
 #include "Support/SampleProgram.h"
 #include "Actors/Player_Z.h"
 #include "Agents/Game_Z.h"
@@ -202,9 +202,8 @@ TEST_F(SamplePlayer, RemovedAndAddedAgainThePlayerStandsOnItsPlotOnceMore)
 }
 
 // "PlayerGotoCoord 2 0 3" at the end of the start script: the player of viewport 0 is found
-// and its mover's ResetNode runs, which resets the mover and ignores the coordinates: the
-// player stays on its plot (only the game's own player mover will move it there).
-TEST_F(SamplePlayer, PlayerGotoCoordInTheStartScriptResetsThePlayerOnItsPlot)
+// and its player mover's ResetNode resets it and places the dog at the coordinates.
+TEST_F(SamplePlayer, PlayerGotoCoordInTheStartScriptPlacesThePlayerThere)
 {
     SampleCopy copy({"PlayerGotoCoord 2 0 3"});
     ASSERT_TRUE(copy.Ok());
@@ -212,17 +211,22 @@ TEST_F(SamplePlayer, PlayerGotoCoordInTheStartScriptResetsThePlayerOnItsPlot)
     for (int i = 0; i < 5; ++i) Frame();
     Node_Z* player = ThePlayerNode();
     ASSERT_NE(player, nullptr);
-    ExpectOnPlot1(player);
+    auto expectAt = [player](f32 x, f32 z) {
+        const Vec3f at = player->GetWorldTranslation();
+        EXPECT_NEAR(at.x, x, 1e-3f);
+        EXPECT_NEAR(at.z, z, 1e-3f);
+    };
+    expectAt(2.0f, 3.0f);
 
-    // Moved away, the same command brings it back where it was placed: a reset, not a move.
-    player->SetTranslation(Vec3f(2.0f, 0.0f, 3.0f));
+    // Moved elsewhere, the same command puts it there again.
+    player->SetTranslation(Vec3f(kPlot1.x, kPlot1.y, kPlot1.z));
     player->Changed();
     player->Update();
     EXPECT_TRUE(gData.m_pConsole->InterpCommand("PlayerGotoCoord 2 0 3"));
     player->Update();
-    ExpectOnPlot1(player);
+    expectAt(2.0f, 3.0f);
     Frame();
-    ExpectOnPlot1(player);
+    expectAt(2.0f, 3.0f);
 }
 
 // The same copy run by pommet: the line is read and runs without its usage text.

@@ -47,6 +47,8 @@ void AddSampleLibraries(std::vector<SceneRecord>& records)
     NestedObjectRecord player{"Node", "Player_Z", {}};
     NodeRecord playerNode;
     playerNode.object = "SamplePlayerLod";
+    // Deformed, as the placed dog: its agent makes the animation player for the mover's waits.
+    playerNode.flags |= 0x800;
     playerNode.data = MakeSampleDogData("SamplePlayerData");
     WriteNode(player.payload, "Player_Z", playerNode);
     // The player's description ("SetDFPath DB:>DF", "AddCharacter SampleDog"): walk 2, run 6
