@@ -49,42 +49,39 @@ MissionLogicAgent_Z* PlayerMove_Z::CurrentLogicAgent()
     return sm ? dynamic_cast<MissionLogicAgent_Z*>(sm->GetLogicAgent().GetPtr()) : nullptr;
 }
 
-// The logic agent's side of the pick comes with the mission logic agent; until then the
-// mover asks nothing of a level that runs no mission logic agent, and gets no answer from one.
-void PlayerMove_Z::TellPickedAgent(const BaseObject_ZHdl&, char)
+// A level that runs no mission logic agent is asked nothing and answers nothing.
+void PlayerMove_Z::TellPickedAgent(const BaseObject_ZHdl& picked, char canWalk)
 {
-    if (!CurrentLogicAgent()) return;
-    // waits for MissionLogicAgent_Z::SetPickedAgent
+    if (MissionLogicAgent_Z* logic = CurrentLogicAgent()) logic->SetPickedAgent(Agent_ZHdl(picked), canWalk);
 }
 
 void PlayerMove_Z::AskSelectAgent()
 {
-    if (!CurrentLogicAgent()) return;
-    // waits for MissionLogicAgent_Z::SetSelectedAgent
+    if (MissionLogicAgent_Z* logic = CurrentLogicAgent()) logic->SetSelectedAgent();
 }
 
 s32 PlayerMove_Z::AskSelectedTargetType()
 {
-    if (!CurrentLogicAgent()) return -1;
-    return -1;   // waits for MissionLogicAgent_Z::GetSelectedTargetType
+    MissionLogicAgent_Z* logic = CurrentLogicAgent();
+    return logic ? s32(logic->GetSelectedTargetType()) : -1;
 }
 
 BaseObject_Z* PlayerMove_Z::AskSelectedTarget()
 {
-    if (!CurrentLogicAgent()) return nullptr;
-    return nullptr;   // waits for MissionLogicAgent_Z::GetSelectedTarget
+    MissionLogicAgent_Z* logic = CurrentLogicAgent();
+    return logic ? logic->GetSelectedTarget().GetPtr() : nullptr;
 }
 
 BaseObject_Z* PlayerMove_Z::AskLastPickedAgent()
 {
-    if (!CurrentLogicAgent()) return nullptr;
-    return nullptr;   // waits for MissionLogicAgent_Z::GetLastPickedAgent
+    MissionLogicAgent_Z* logic = CurrentLogicAgent();
+    return logic ? logic->GetLastPickedAgent().GetPtr() : nullptr;
 }
 
 FxBank_Z* PlayerMove_Z::AskFxBank()
 {
-    if (!CurrentLogicAgent()) return nullptr;
-    return nullptr;   // waits for MissionLogicAgent_Z::GetFxBank
+    MissionLogicAgent_Z* logic = CurrentLogicAgent();
+    return logic ? dynamic_cast<FxBank_Z*>(logic->GetFxBank().GetPtr()) : nullptr;
 }
 
 void PlayerMove_Z::GetInput(f32) { UpdatePickInfo(WALK_PICK_MASK); }

@@ -12,6 +12,7 @@
 #include "Core/RVLGlobals.h"
 #include "Geometry/Skel_Z.h"
 #include "Missions/MissionLogicAgent_Z.h"
+#include "Missions/MissionLogicManager.h"
 #include "Render/Node_Z.h"
 #include "Render/World_Z.h"
 #include "Render/WorldManager_Z.h"
@@ -211,7 +212,16 @@ void PlayerMove_Z::SetNodeObject(Node_ZHdl& node)
 void PlayerMove_Z::SetNodeObjectInWorld(Node_ZHdl& plot, Node_ZHdl& lookAt, World_ZHdl& world)
 {
     LodMove_Z::SetNodeObjectInWorld(plot, lookAt, world);
-    // waits for MissionLogicManager::UseSavedPos: the dog stays on its plot node.
+    // Back from a mission: the dog stands where it left the level, facing as it did.
+    MissionLogicAgent_Z* logic = CurrentLogicAgent();
+    MissionLogicManager* manager = logic ? (MissionLogicManager*)logic->GetMissionManager() : nullptr;
+    Node_Z* node = m_Node;
+    if (!manager || !node || !manager->UseSavedPos()) return;
+    node->SetFromWorldTrans(manager->GetReturnPos());
+    node->Update();
+    node->Changed();
+    StoreStartingPos(0);
+    SetYawAngle(manager->GetReturnHeading());
 }
 
 void PlayerMove_Z::ResetNode(Vec3f& pos)
@@ -428,10 +438,17 @@ void PlayerMove_Z::Update(f32 dt)
         m_bIdleLook = 0;
         Status(STATUS_PLAYER, "PState:interact");
         break;
-    case PS_FACE_OTHER:
+    case PS_FACE_OTHER: {
         readInput = 0;
-        // waits for MissionLogicAgent_Z::GetSelectedOther: no character, the state waits.
+        MissionLogicAgent_Z* logic = CurrentLogicAgent();
+        Agent_ZHdl otherHdl = logic ? logic->GetSelectedOther() : Agent_ZHdl();
+        Agent_Z* other = otherHdl;
+        if (!other) break;
+        if (Player_Z* owner = dynamic_cast<Player_Z*>(GetAgentPtr())) owner->SuspendInput();
+        if (CursorManager_Z* cursors = gData.m_pCursorManager) cursors->HideCursor(1, 0);
+        FaceThen(other->GetNode(), PS_TALK);
         break;
+    }
     case PS_TALK:
         readInput = 0;
         m_nNextPlayerState = PS_UNKNOWN;

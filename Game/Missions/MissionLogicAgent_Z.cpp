@@ -8,6 +8,7 @@
 #include "Shell/MenuManager.h"
 #include "Actors/GameMember_Z.h"
 #include "Actors/Other_Z.h"
+#include "Actors/Player_Z.h"
 #include "Agents/AnimatedAgent_Z.h"
 #include "Agents/GameManager_Z.h"
 #include "Anim/Animation_Z.h"
@@ -421,7 +422,10 @@ void MissionLogicAgent_Z::EndGame(long result)
 
 void MissionLogicAgent_Z::ExitGame()
 {
-    // waits for Player_Z::SuspendInput (the game's first player keeps its input)
+    if (Game_Z* game = m_Game) {
+        Agent_ZHdl first = game->GetPlayerAgent(0);
+        if (Player_Z* player = dynamic_cast<Player_Z*>(first.GetPtr())) player->SuspendInput();
+    }
     s32 result = -1;
     if (SaveData* record = Record()) {
         result = record->GetLastResult();
@@ -467,14 +471,28 @@ void MissionLogicAgent_Z::PlayTheStoredMusic()
     if (LevelAgent_Z* level = GetGameLevelAgent()) level->StartMusic(m_szMusic, 1);
 }
 
+namespace {
+// Every player agent of the main game that resolves to a Player_Z.
+template <class F> void ForEachMainPlayer(ScriptManager_Z* sm, F f)
+{
+    const Game_ZHdl main = sm ? sm->GetMainGame() : Game_ZHdl();
+    Game_Z* game = main;
+    if (!game) return;
+    for (long i = 0; i < game->GetNbPlayers(); ++i) {
+        Agent_ZHdl agent = game->GetPlayerAgent(i);
+        if (Player_Z* player = dynamic_cast<Player_Z*>(agent.GetPtr())) f(*player);
+    }
+}
+} // namespace
+
 void MissionLogicAgent_Z::SuspendPlayersInput()
 {
-    // waits for Player_Z::SuspendInput: the players keep their input.
+    ForEachMainPlayer(GetGameScriptManager(), [](Player_Z& p) { p.SuspendInput(); });
 }
 
 void MissionLogicAgent_Z::RestorePlayersInput()
 {
-    // waits for Player_Z::RestoreInput.
+    ForEachMainPlayer(GetGameScriptManager(), [](Player_Z& p) { p.RestoreInput(); });
 }
 
 // ---- pause ------------------------------------------------------------------------------

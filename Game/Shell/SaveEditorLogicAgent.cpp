@@ -1,5 +1,7 @@
 // The save editor: nine properties of the current profile drawn as text lines every frame.
 #include "Shell/SaveEditorLogicAgent.h"
+#include "Missions/MissionLogicManager.h"
+#include "Shell/LevelAgent_Z.h"
 #include "FrontEndScreen.h"
 #include "Shell/MenuManager.h"
 #include "Core/ClassManager_Z.h"
@@ -85,7 +87,9 @@ void SaveEditorLogicAgent::ResetInGameManager()
 {
     BaseLogicAgent_Z::ResetInGameManager();
     if (MenuManager* menu = GetGameMenuManager()) menu->AutoSave();
-    // waits for MissionLogicManager::UpdateFromSave
+    LevelAgent_Z* level = GetGameLevelAgent();
+    if (MissionLogicManager* missions = level ? (MissionLogicManager*)level->GetMissionManager() : nullptr)
+        missions->UpdateFromSave();
 }
 
 const char* SaveEditorLogicAgent::EnumToString(long what, long value)
