@@ -12,6 +12,7 @@
 #include "Os.h"
 #include "../Host/HostInternal.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cctype>
@@ -514,6 +515,13 @@ extern "C" s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block)
         return held;
     return block->state;
 }
+
+namespace {
+std::atomic<BOOL> sAutoFatalMessaging{1};
+}
+
+extern "C" void DVDSetAutoFatalMessaging(BOOL on) { sAutoFatalMessaging = on ? 1 : 0; }
+extern "C" BOOL DVDGetAutoFatalMessaging(void) { return sAutoFatalMessaging; }
 
 // ---- Drive conditions (HostDisc.h) ----------------------------------------------------
 
