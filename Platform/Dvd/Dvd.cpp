@@ -554,6 +554,12 @@ void HostDiscSetCondition(s32 state, f32 seconds)
     QueueConditionLocked(d, state, seconds);
 }
 
+void HostQueueDiscConditions(u32 frame)
+{
+    for (const HostDiscCondition_Z& c : HostConfig().discConditions)
+        if (c.frame == frame) HostDiscQueueCondition(c.state, c.seconds);
+}
+
 void HostDiscClearConditions(void)
 {
     Drive& d = TheDrive();
