@@ -157,7 +157,7 @@ inline unsigned PommetStrapFrames(const std::string& args, StrapRun how = StrapR
 }
 
 // The run's arguments with "--define HUB" (see above), the strap's press and its frames
-// moved on (see above).
+// moved on (see above; --disc-condition's frame too).
 inline std::string PommetStrapArgs(const std::string& given, StrapRun how = StrapRun::Pressed)
 {
     const std::string data = PommetOption(given, "--data");
@@ -184,6 +184,7 @@ inline std::string PommetStrapArgs(const std::string& given, StrapRun how = Stra
     };
     out = shift(args, std::regex("(--frames[ =])(\\d+)"));
     out = shift(out, std::regex("(--screenshot[ =]'?)(\\d+)(?=:)"));
+    out = shift(out, std::regex("(--disc-condition[ =]'?[a-z-]+:)(\\d+)(?=:)"));
     // The input: the run's own file moved on, or one of its own.
     const std::string input = PommetOption(out, "--input");
     std::string events;
