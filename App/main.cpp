@@ -49,6 +49,8 @@ static bool ApplyHostConfig(HostConfig_Z& config)
         fprintf(stderr, "pommet: --data %s: no readable folder\n", config.data.c_str());
         return false;
     }
+    // The drive conditions of the first frame hold from the start; later ones at their frames.
+    HostQueueDiscConditions(1);
     static const u8 kScLanguage[] = {SC_LANG_ENGLISH, SC_LANG_FRENCH, SC_LANG_GERMAN, SC_LANG_SPANISH,
                                      SC_LANG_ITALIAN, SC_LANG_DUTCH, SC_LANG_JAPANESE};
     SCHostSetLanguage(kScLanguage[config.language]);

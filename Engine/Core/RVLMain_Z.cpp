@@ -166,6 +166,9 @@ bool EndFrame()
     HostEndFrame();
 
     u32 request = sResetRequest;
+    // NOTE: the host's own ways out (SIGINT, the window's close, --frames) end the program
+    // even while the fatal disc-error screen has the power button do nothing.
+    if (HostQuitRequested()) request = RESET_REQUEST_POWER_OFF;
     if (request == RESET_REQUEST_RESET && HomeMenuOpen()) {
         // The open menu takes the reset.
         HBMStartBlackOut();

@@ -35,7 +35,18 @@ bool GenerationMode()
 const s32 MenuManager::aidLevels[NB_GEN_LEVELS] = {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 15,
                                                    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
 
-MenuManager::~MenuManager() = default;
+MenuManager::~MenuManager()
+{
+    // The callbacks must not reach a deleted menu manager.
+    MenuManager* self = this;
+    if (m_pSelfPointer.compare_exchange_strong(self, nullptr)) {
+        DVDHandler::m_errReportCb = nullptr;
+        DVDHandler::m_errResolutionCb = nullptr;
+        DVDHandler::m_bErrorCbReady = 0;
+        PaddleManager::m_errReportCb = nullptr;
+        PaddleManager::m_errResolutionCb = nullptr;
+    }
+}
 
 void MenuManager::Init()
 {
@@ -55,7 +66,8 @@ void MenuManager::Init()
     m_fClear = FADE_CLEAR;
     m_nGenLevel = -1;
     m_nGenFrame = 0;
-    // waits for the disc and remote error screens (DVDErrorInit, PADErrorInit).
+    DVDErrorInit();
+    PADErrorInit();
     if (ClassManager_Z* cm = gData.m_pClassManager) {
         m_PaddleManager = cm->NewObject("PaddleManager");
         if (PaddleManager* p = m_PaddleManager) p->Activate();
@@ -104,7 +116,7 @@ void MenuManager::Draw(const Viewport_Z* viewport)
 {
     DrawFadeIn(viewport);
     DrawLogo(viewport);
-    // waits for the error screens' ROM-font text (DrawMenuROMFont).
+    DrawMenuROMFont();
 }
 
 void MenuManager::ResizeScreen(long w, long h)

@@ -12,6 +12,7 @@
 #include "Os.h"
 #include "../Host/HostInternal.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cctype>
@@ -515,6 +516,13 @@ extern "C" s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block)
     return block->state;
 }
 
+namespace {
+std::atomic<BOOL> sAutoFatalMessaging{1};
+}
+
+extern "C" void DVDSetAutoFatalMessaging(BOOL on) { sAutoFatalMessaging = on ? 1 : 0; }
+extern "C" BOOL DVDGetAutoFatalMessaging(void) { return sAutoFatalMessaging; }
+
 // ---- Drive conditions (HostDisc.h) ----------------------------------------------------
 
 namespace {
@@ -544,6 +552,12 @@ void HostDiscSetCondition(s32 state, f32 seconds)
     std::lock_guard<std::mutex> g(d.lock);
     d.conditions.clear();
     QueueConditionLocked(d, state, seconds);
+}
+
+void HostQueueDiscConditions(u32 frame)
+{
+    for (const HostDiscCondition_Z& c : HostConfig().discConditions)
+        if (c.frame == frame) HostDiscQueueCondition(c.state, c.seconds);
 }
 
 void HostDiscClearConditions(void)

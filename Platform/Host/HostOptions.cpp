@@ -1,7 +1,9 @@
 // pommet's command line. Every option is checked here; the stand-ins read the result
 // from HostConfig().
 #include "Host.h"
+#include "Dvd.h"
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,7 @@ const char kUsage[] =
     "              [--input FILE] [--screenshot N:FILE.png]... [--exec \"LINE\"]...\n"
     "              [--define NAME]... [--language en|fr|de|es|it|nl|ja] [--aspect 4:3|16:9]\n"
     "              [--video ntsc|pal50|pal60|progressive] [--console] [--data-key N]\n"
-    "              [--audio-out FILE.wav]\n"
+    "              [--audio-out FILE.wav] [--disc-condition STATE:N:SECONDS]...\n"
     "  --help                    print this help and exit\n"
     "  --data DIR                disc root (default: the sample data beside the binary)\n"
     "  --nand DIR                flash root (default: $XDG_DATA_HOME/pommet/nand)\n"
@@ -33,6 +35,9 @@ const char kUsage[] =
     "  --data-key N              key word of the scrambled text files (decimal or 0x...)\n"
     "  --audio-out FILE.wav      write the whole run's sound (32 kHz stereo, 16-bit), in step\n"
     "                            with the frames\n"
+    "  --disc-condition STATE:N:SECONDS\n"
+    "                            hold the drive from frame N for SECONDS (-1: for good) in\n"
+    "                            STATE: no-disc, wrong-disc, retry, fatal or busy; may be repeated\n"
     "exit codes: 0 power-off or end of --frames, 2 bad options, 3 return to the console menu,\n"
     "            4 to the console's data management, 20 console start failure,\n"
     "            21 out of memory at start-up\n";
@@ -51,6 +56,34 @@ bool ParseU32(const std::string& text, bool allowHex, u32& out)
     unsigned long long v = strtoull(digits, &end, base);
     if (errno != 0 || end == digits || *end != 0 || v > 0xFFFFFFFFull) return false;
     out = (u32)v;
+    return true;
+}
+
+// STATE:N:SECONDS, N from 1, SECONDS a number (negative: for good).
+bool ParseDiscCondition(const std::string& text, HostDiscCondition_Z& out)
+{
+    static const struct { const char* word; s32 state; } kStates[] = {
+        {"no-disc", DVD_STATE_NO_DISK}, {"wrong-disc", DVD_STATE_WRONG_DISK}, {"retry", DVD_STATE_RETRY},
+        {"fatal", DVD_STATE_FATAL_ERROR}, {"busy", DVD_STATE_BUSY},
+    };
+    const size_t a = text.find(':');
+    const size_t b = a == std::string::npos ? a : text.find(':', a + 1);
+    if (b == std::string::npos) return false;
+    const std::string word = text.substr(0, a);
+    bool known = false;
+    for (const auto& k : kStates)
+        if (word == k.word) {
+            out.state = k.state;
+            known = true;
+        }
+    if (!known || !ParseU32(text.substr(a + 1, b - a - 1), false, out.frame) || out.frame == 0) return false;
+    const std::string secs = text.substr(b + 1);
+    if (secs.empty() || isspace((unsigned char)secs[0])) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = strtod(secs.c_str(), &end);
+    if (errno != 0 || *end != 0 || !std::isfinite(v) || v > 1.0e6) return false;
+    out.seconds = f32(v);
     return true;
 }
 
@@ -134,7 +167,7 @@ HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config
 
         static const char* const kWithValue[] = {"--data", "--nand", "--frames", "--input", "--screenshot", "--exec", "--define",
                                                  "--language", "--aspect", "--video", "--data-key",
-                                                 "--audio-out"};
+                                                 "--audio-out", "--disc-condition"};
         bool known = false;
         for (const char* k : kWithValue) known = known || name == k;
         if (!known) {
@@ -175,6 +208,11 @@ HostOptionsResult_Z HostParseOptions(int argc, char** argv, HostConfig_Z& config
                 shot.file = value.substr(colon + 1);
                 config.screenshots.push_back(shot);
             }
+        }
+        else if (name == "--disc-condition") {
+            HostDiscCondition_Z c{};
+            ok = ParseDiscCondition(value, c);
+            if (ok) config.discConditions.push_back(c);
         }
         if (!ok) {
             error = "bad value '" + value + "' for " + name;

@@ -111,6 +111,9 @@ s32     DVDGetDriveStatus(void);
 s32     DVDGetCommandBlockStatus(const DVDCommandBlock* block);
 // Bytes moved by the file's last command, once it has ended.
 u32     DVDGetTransferredSize(const DVDFileInfo* fileInfo);
+// The disc library's own message on a fatal error: the host has none; the setting is kept.
+void    DVDSetAutoFatalMessaging(BOOL on);
+BOOL    DVDGetAutoFatalMessaging(void);
 static inline s32 DVDGetFileInfoStatus(const DVDFileInfo* fileInfo)
 {
     return DVDGetCommandBlockStatus(&fileInfo->cb);

@@ -29,6 +29,14 @@ struct HostScreenshot_Z {
     std::string file;           // PNG path
 };
 
+// A drive condition of --disc-condition: the drive held in a state (a DVD_STATE_* value of
+// Dvd.h) for some seconds (< 0: for good) from the start of a frame on (HostDisc.h).
+struct HostDiscCondition_Z {
+    s32         state;
+    u32         frame;          // the first shown picture being 1
+    f32         seconds;
+};
+
 struct HostConfig_Z {
     std::string data;                   // disc root (--data); default: the sample data beside the binary
     std::string nand;                   // flash root (--nand)
@@ -46,6 +54,7 @@ struct HostConfig_Z {
     bool        console = false;        // console output on
     u32         dataKey = HOST_DEFAULT_DATA_KEY;
     std::string audioOut;               // WAV file of the whole run's mix (--audio-out)
+    std::vector<HostDiscCondition_Z> discConditions;    // --disc-condition, queued at their frames
     u64         mem1Size = 64ull << 20; // arena sizes: read once, at the first arena call
     u64         mem2Size = 256ull << 20;
 };
@@ -63,6 +72,9 @@ const char*         HostUsage();                // the synopsis plus one line pe
 // Installs the SIGINT/SIGTERM handlers (power button). App calls it first thing so that
 // a signal arriving during start-up is kept for the power callback.
 void                HostInstallSignals();
+
+// Queues the drive conditions of --disc-condition that start with frame `frame`.
+void                HostQueueDiscConditions(u32 frame);
 
 // --- Clock and frames ------------------------------------------------------------------
 // Called once by the engine at the end of every frame (main loop and inner loops):
@@ -87,6 +99,12 @@ void                HostClockSleepUntil(s64 ns);
 // --- Buttons and exits ------------------------------------------------------------------
 void                HostPressReset();           // as the console's reset button
 void                HostPressPower();           // as the power button (SIGINT/SIGTERM)
+// The person running the host asks the program to end (SIGINT/SIGTERM, the window's close,
+// the end of --frames): besides pressing the power button, it is kept, so that the next
+// frame's end powers off even while the game has the power button doing nothing (the fatal
+// disc-error screen). Cleared by HostResetForTests.
+void                HostRequestQuit();
+bool                HostQuitRequested();
 
 // Every way out of the program (power-off, menu, restart, start-up failures) ends in
 // HostExit. With a hook set, the hook receives the request instead; when it returns,

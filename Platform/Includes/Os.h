@@ -107,6 +107,9 @@ void  OSInitThreadQueue(OSThreadQueue* queue);
 void  OSSleepThread(OSThreadQueue* queue);
 void  OSWakeupThread(OSThreadQueue* queue);
 BOOL  OSIsThreadTerminated(const OSThread* thread);
+// The calling thread's record: the one given to OSCreateThread for a thread made there, else
+// one record per host thread (the main thread's among them).
+OSThread* OSGetCurrentThread(void);
 
 // --- Alarms ---------------------------------------------------------------------------
 // One host alarm thread fires every alarm when the time base (OSGetTime, so the virtual

@@ -17,6 +17,7 @@ std::atomic<OSPowerCallback> sPowerCallback{nullptr};
 std::atomic<int>             sPowerPending{0};
 std::atomic<int>             sSignals{0};
 std::atomic<HostExitHook_Z>  sExitHook{nullptr};
+std::atomic<bool>            sQuit{false};
 std::vector<std::string>     sArgs;
 
 void DeliverPower()
@@ -35,7 +36,7 @@ void OnSignal(int sig)
         raise(sig);
         return;
     }
-    HostPressPower();
+    HostRequestQuit();
 }
 }
 
@@ -55,6 +56,17 @@ void HostPressPower()
 {
     sPowerPending = 1;
     DeliverPower();
+}
+
+void HostRequestQuit()
+{
+    sQuit = true;
+    HostPressPower();
+}
+
+bool HostQuitRequested()
+{
+    return sQuit;
 }
 
 void HostPressReset()
@@ -128,4 +140,5 @@ void HostButtonsResetForTests()
     sPowerPending = 0;
     sSignals = 0;
     sExitHook = nullptr;
+    sQuit = false;
 }

@@ -24,6 +24,7 @@ struct HostThread {
     const OSThreadQueue* queue = nullptr;    // the queue it sleeps on
     u32                  seen = 0;           // the queue's wake-ups it has answered
     HostThread*          next = nullptr;     // list of live threads
+    OSThread*            owner = nullptr;    // the record given to OSCreateThread
 };
 
 // Thrown by OSSleepThread in a cancelled thread; caught by the thread's entry only.
@@ -37,6 +38,7 @@ bool                    sGateOpen = false;
 std::condition_variable& sChanged = *new std::condition_variable;
 HostThread*             sThreads = nullptr;
 thread_local HostThread* sSelf = nullptr;
+thread_local OSThread    sHostRecord{};      // OSGetCurrentThread of threads made elsewhere
 
 void Entry(HostThread* t)
 {
@@ -77,6 +79,7 @@ extern "C" BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction func, voi
     HostThread* t = new HostThread;
     t->func = func;
     t->param = param;
+    t->owner = thread;
     thread->host = t;
     thread->stack = stack;
     thread->stackSize = stackSize;
@@ -179,4 +182,9 @@ void HostThreadsSettle()
         if (held) break;
     }
     sGateOpen = false;
+}
+
+extern "C" OSThread* OSGetCurrentThread(void)
+{
+    return sSelf && sSelf->owner ? sSelf->owner : &sHostRecord;
 }

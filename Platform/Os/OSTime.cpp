@@ -74,9 +74,10 @@ void HostEndFrame()
         HostDiscSettle();
         sVirtualTicks += HostGetFrameTicks();
     }
+    HostQueueDiscConditions(frames + 1);
     HostAudioEndFrame();
     u32 limit = HostConfig().frames;
-    if (limit != 0 && frames >= limit && !sFramesDone.exchange(true)) HostPressPower();
+    if (limit != 0 && frames >= limit && !sFramesDone.exchange(true)) HostRequestQuit();
 }
 
 u32 HostGetFrameCount()

@@ -2,6 +2,7 @@
 // window lives; the video buffer goes to a YUY2 texture scaled to the window with the
 // picture's aspect.
 #include "ViInternal.h"
+#include "Host.h"
 #include <cstdlib>
 #ifdef POMMET_HAVE_SDL2
 #include <SDL.h>
@@ -62,6 +63,11 @@ public:
         }
         SDL_RenderPresent(renderer);
         SDL_PumpEvents();   // keeps the window alive; events stay queued for the input layer
+        // Closing the window ends the program, whatever the game is doing.
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+            SDL_FlushEvent(SDL_QUIT);
+            HostRequestQuit();
+        }
     }
 
 private:

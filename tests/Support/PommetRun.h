@@ -167,7 +167,7 @@ inline unsigned PommetStrapFrames(const std::string& args, StrapRun how = StrapR
 }
 
 // The run's arguments with "--define HUB --define NOINTRO" (see above), the strap's press and
-// its frames moved on (see above).
+// its frames moved on (see above; --disc-condition's frame too).
 inline std::string PommetStrapArgs(const std::string& given, StrapRun how = StrapRun::Pressed)
 {
     const std::string data = PommetOption(given, "--data");
@@ -194,6 +194,7 @@ inline std::string PommetStrapArgs(const std::string& given, StrapRun how = Stra
     };
     out = shift(args, std::regex("(--frames[ =])(\\d+)"));
     out = shift(out, std::regex("(--screenshot[ =]'?)(\\d+)(?=:)"));
+    out = shift(out, std::regex("(--disc-condition[ =]'?[a-z-]+:)(\\d+)(?=:)"));
     // The input: the run's own file moved on, or one of its own.
     const std::string input = PommetOption(out, "--input");
     std::string events;

@@ -10,4 +10,10 @@ public:
     virtual         ~AsyncManager_Z();
     void            Init();
     void            Update(f32 dt);                // once a frame, after the home-button menu
+    // Off while an error screen shows (the disc may be gone).
+    void            SetEnabled(u8 on)               { m_bEnabled = on; }
+    u8              IsEnabled() const               { return m_bEnabled; }
+
+private:
+    u8              m_bEnabled = 1;
 };

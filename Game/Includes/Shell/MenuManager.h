@@ -3,13 +3,18 @@
 // fades 2 to 8 to the level agent with message 161 and the fade id), the logos of the
 // start-up screens, and keeps the save record: loaded at start-up, written when asked. It
 // owns the remote and disc-error watchers. Created by the script manager's Init through
-// the class registry; drawn on the overlay viewport. Main thread only.
+// the class registry; drawn on the overlay viewport. Main thread only, but for the disc-error
+// report of another thread, which is only recorded (in atomics) for RVLCheckDVDError.
 #pragma once
 #include "Core/ManipulatorDraw_Z.h"
 #include "Render/Bitmap_Z.h"
 #include "Shell/SaveData.h"
 #include "Shell/PaddleManager.h"
 #include "Shell/RVLCheckDVDError.h"
+#include "Core/DVDHandler.h"
+#include <atomic>
+
+struct OSThread;
 
 HANDLE_CLASS_Z(MenuManager)
 
@@ -57,11 +62,59 @@ public:
     const PaddleManagerHdl& GetPaddleManager() const { return m_PaddleManager; }
     const RVLCheckDVDErrorHdl& GetDVDErrorWatcher() const { return m_DVDError; }
     // The error screens (remote, disc); while one shows, neither fade nor logo is drawn.
-    // waits for the error screens: none is shown yet.
-    bool            IsErrorScreenShown() const      { return false; }
+    bool            IsErrorScreenShown() const      { return m_bDVDErrScreen || m_bPADErrScreen; }
     s32             GetGenLevelIndex() const        { return m_nGenLevel; }
 
+    // ---- Disc and remote error screens -----------------------------------------------------
+    static constexpr int NB_LANGUAGE_SLOTS = 10;
+    static constexpr int NB_DVD_ERRORS = 5;
+    static constexpr int NB_PAD_ERRORS = 3;
+    static constexpr int MAX_LINES = 8;
+    static constexpr f32 ERROR_FIRST_STEP = 0.001f;    // the first error frame's step
+    static constexpr long ERROR_LINE_SPACING = 32;
+    static const char* const cpszDVDError[NB_LANGUAGE_SLOTS][NB_DVD_ERRORS][MAX_LINES];
+    static const char* const cpszPADError[NB_LANGUAGE_SLOTS][NB_PAD_ERRORS][MAX_LINES];
+    // The lines of an error in a language slot; null outside the tables.
+    static const char* const* GetDVDErrorLines(long language, long err);
+    static const char* const* GetPADErrorLines(long language, long err);
+
+    static std::atomic<MenuManager*> m_pSelfPointer;    // for the callbacks; null when none
+    static u8       m_bCursorWasHidden;             // player 0's cursor before the first error
+
+    // Disc: the disc handler's callbacks. A report from another thread is only recorded.
+    void            DVDErrorInit();
+    static void     DVDError(DVDHandler::DVDERR err);      // one frame of the screen
+    static void     DVDErrorEnd(DVDHandler::DVDERR err);
+    void            DVDErrorCheckForOtherThread();
+    void            SetDVDErrorMenu(long err, char show);
+    void            DVDErrorGameStateRestore();
+    // Remotes: the remote watcher's callbacks (main thread).
+    void            PADErrorInit();
+    static void     PADError(PaddleManager::PADError err);
+    static void     PADErrorEnd(PaddleManager::PADError err);
+    void            SetPADErrorMenu(long err);
+    void            PADErrorGameStateRestore();
+    // The error text: null clears it; drawn over a black screen while set.
+    void            CreateMenuROMFont(const char* const* lines) { m_ppErrorLines = lines; }
+    void            DrawMenuROMFont();
+    void            DrawMenuSzROMFont(const char* const* lines);
+
+    s32             GetDVDErrorShown() const        { return m_nDVDErrShown; }
+    s32             GetDVDErrorPending() const      { return m_nDVDErrPending; }
+    s32             GetDVDErrorEndPending() const   { return m_nDVDErrEndPending; }
+    s32             GetPADErrorShown() const        { return m_nPADErrShown; }
+    u8              IsDVDErrorScreenShown() const   { return m_bDVDErrScreen; }
+    u8              IsPADErrorScreenShown() const   { return m_bPADErrScreen; }
+    const char* const* GetErrorLines() const        { return m_ppErrorLines; }
+    f32             GetErrorFrameStep() const       { return m_fErrFrameStep; }
+
 private:
+    bool            OnMainThread() const;
+    void            RenderErrorFrame();             // BeginRender ... EndFrame
+    // Records the renderer and pause state before a screen; the open frame ends, the
+    // frozen picture is released.
+    void            EnterErrorState(u8& wasInFrame, u8& wasFrozen, u8& wasPaused);
+    void            RestoreRenderer(u8 wasInFrame, u8 wasFrozen);
     f32             Duration() const                { return m_nFadeId == 7 || m_nFadeId == 8 ? 0.25f : 1.0f; }
     void            FadeEnded();                    // the count-3 table
     void            SendFadeEnd();
@@ -87,5 +140,21 @@ private:
     RVLCheckDVDErrorHdl m_DVDError;
     PaddleManagerHdl m_PaddleManager;
     s32             m_nSaveStatus = -1;
+    // Error screens. The pending words are written by another thread: atomics.
+    std::atomic<OSThread*> m_pMainThread{nullptr};
+    s32             m_nDVDErrShown = -1;
+    std::atomic<s32> m_nDVDErrPending{-1};
+    std::atomic<s32> m_nDVDErrEndPending{-1};
+    u8              m_bDVDWasInFrame = 0;
+    u8              m_bDVDWasFrozen = 0;
+    u8              m_bDVDWasPaused = 0;
+    u8              m_bDVDErrScreen = 0;
+    s32             m_nPADErrShown = -1;
+    u8              m_bPADWasInFrame = 0;
+    u8              m_bPADWasFrozen = 0;
+    u8              m_bPADWasPaused = 0;
+    u8              m_bPADErrScreen = 0;
+    const char* const* m_ppErrorLines = nullptr;
+    f32             m_fErrFrameStep = ERROR_FIRST_STEP;
     u8              m_SaveBuffer[SAVE_FILE_SIZE] = {};
 };
