@@ -415,6 +415,82 @@ void LevelAgent_Z::ShutRtc()
 
 // ---- sequences ----------------------------------------------------------------------------
 
+// ---- data build ---------------------------------------------------------------------------
+
+void LevelAgent_Z::RtcBigFileGenerate(const char* resourcePath, const char* bigFilePath)
+{
+    ClassManager_Z* cm = gData.m_pClassManager;
+    if (!cm || !OpenRtcLangBF(resourcePath, bigFilePath)) return;
+    BaseObject_ZHdl resource = GetResourceRtc(resourcePath);
+    cm->SetBigFileOpen(0);
+    cm->CloseBigFile();
+}
+
+void LevelAgent_Z::RtcBigFileGenerateSequence()
+{
+    for (const char* script : {"Source Script\\RTC\\Intro.tsc", "Source Script\\RTC\\Outro.tsc"}) {
+        if (gData.m_pConsole) gData.m_pConsole->InterpCommand(script);
+        // The script's RtcSequenceAdd lines filled entries 0 to the index.
+        for (int i = 0; i <= m_nSequenceIndex && i < m_RtcSequence.GetSize(); ++i)
+            RtcBigFileGenerate(m_RtcSequence[i].resourcePath, m_RtcSequence[i].bigFilePath);
+        m_RtcSequence.SetSize(0);
+        m_nSequenceIndex = -1;
+    }
+}
+
+namespace {
+// The main world's cut-scene folder ("FAKE" is the town's); false without a main world.
+bool MainWorldFolder(LevelAgent_Z& level, char (&folder)[LevelAgent_Z::RTC_PATH_SIZE], Name_Z& worldName)
+{
+    Game_Z* game = MainGame();
+    World_Z* world = game ? (World_Z*)game->GetWorld() : nullptr;
+    if (!world) return false;
+    worldName = world->GetName() == Name_Z("FAKE") ? Name_Z("TOWN") : world->GetName();
+    char path[LevelAgent_Z::RTC_PATH_SIZE] = {};
+    level.GetLevelPathFromName(worldName, path);
+    int i = 0;
+    for (; path[i] && i < LevelAgent_Z::RTC_PATH_SIZE - 1; ++i) folder[i] = char(toupper((unsigned char)path[i]));
+    folder[i] = 0;
+    return true;
+}
+
+void GenerateNumbered(LevelAgent_Z& level, const char* folder, long n)
+{
+    char bigFile[LevelAgent_Z::RTC_PATH_SIZE], resource[LevelAgent_Z::RTC_PATH_SIZE];
+    if (FitPath(bigFile, "big file", "DATA\\RTC\\%s\\RTC_%03ld", folder, n) &&
+        FitPath(resource, "resource", "DB:>10_Level\\%s\\RTC\\Kivox\\RTC_%03ld_RTC.TRTC", folder, n))
+        level.RtcBigFileGenerate(resource, bigFile);
+}
+} // namespace
+
+void LevelAgent_Z::RtcBigFileGenerateGame()
+{
+    char folder[RTC_PATH_SIZE] = {};
+    Name_Z world;
+    if (!MainWorldFolder(*this, folder, world)) return;
+    GenerateNumbered(*this, folder, 0);
+    GenerateNumbered(*this, folder, 1);
+    if (BaseLogicAgent_Z* logic = GetGameLogicAgent()) logic->GenerateAdditionalRTC();
+}
+
+void LevelAgent_Z::RtcBigFileGenerateLevel()
+{
+    char folder[RTC_PATH_SIZE] = {};
+    Name_Z world;
+    MissionLogicManager* missions = m_MissionManager;
+    if (!missions || !MainWorldFolder(*this, folder, world)) return;
+    bool done[256] = {};   // the world is fixed here: one flag per signed-byte number
+    for (int p = 0; p < missions->GetNbPhases(); ++p)
+        for (const MissionLogicManager::MissionInfo& m : missions->GetPhase(p).m_Missions) {
+            if (!(m.m_Zone == world)) continue;
+            for (const signed char id : m.m_RtcIds) {
+                if (id < 0 || done[u8(id)]) continue;
+                done[u8(id)] = true;
+                GenerateNumbered(*this, folder, id);
+            }
+        }
+}
+
 void LevelAgent_Z::SetRtcSequence(long count, const Name_Z& agentClass, const char* folder, const char* endScript)
 {
     if (count < 0 || count > MAX_SEQUENCE) {

@@ -155,9 +155,12 @@ public:
     void            SnapPlayerOn(const Node_ZHdl& node);
     BaseObject_ZHdl GetResourceRtc(const char* path);
     long            OpenRtcLangBF(const char* resourcePath, const char* bigFilePath);
-    void            RtcBigFileGenerateSequence()    {}
-    void            RtcBigFileGenerateLevel()       {}
-    void            RtcBigFileGenerateGame()        {}
+    // Data build (generation mode): each language's big file of a cut-scene opened, its
+    // resource fetched, the big file closed.
+    void            RtcBigFileGenerate(const char* resourcePath, const char* bigFilePath);
+    void            RtcBigFileGenerateSequence();   // the intro's and the outro's sequences
+    void            RtcBigFileGenerateLevel();      // the main world's mission cut-scenes, once each
+    void            RtcBigFileGenerateGame();       // cut-scenes 000 and 001 of the main world
     u32             GetRtcFlags() const             { return m_nRtcFlags; }
     void            SetRtcFlags(u32 flags)          { m_nRtcFlags = flags; }
     s32             GetCurrentRtc() const           { return m_nCurrentRtc; }

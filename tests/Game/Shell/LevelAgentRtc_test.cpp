@@ -32,8 +32,10 @@ public:
         received.push_back(id);
         BaseLogicAgent_Z::Receive(id, sender, p);
     }
+    void GenerateAdditionalRTC() override { ++additional; }
     int Count(int id) const { return int(std::count(received.begin(), received.end(), id)); }
     std::vector<int> received;
+    int additional = 0;
 };
 
 MessageKeyRecord At(int16_t time, std::vector<MessageRecord> ms)
@@ -232,6 +234,19 @@ TEST(LevelAgentRtc, AMissingBigFileEndsTheRequestWithThirtySixToTheLogicAgent)
     // The next request is taken.
     level.LoadAndStartRtc(8, 0, Node_ZHdl(), Name_Z("BasicRtcAgent_Z"));
     EXPECT_STREQ(level.GetRtcBigFilePath(), "DATA\\RTC\\00-TOWN\\RTC_008");
+}
+
+// The data build visits cut-scenes 000 and 001 of the main world's folder, then the game's own.
+TEST(LevelAgentRtc, TheGameBuildVisitsItsTwoCutScenesThenAsksTheLogicAgent)
+{
+    RtcEnv env;
+    LevelAgent_Z& level = env.level();
+    env.cm().SetBFModes(0, 1);
+    level.RtcBigFileGenerateGame();
+    EXPECT_STREQ(env.cm().GetLoadingPath(), "BigFiles\\DATA\\RTC\\00-TOWN\\LANG01\\RTC_001.DBR");
+    EXPECT_FALSE(env.cm().IsLoadingBigFile()) << "each big file is closed again";
+    EXPECT_EQ(env.logic().additional, 1);
+    env.cm().SetBFModes(1, 0);
 }
 
 TEST(LevelAgentRtc, TooLongNamesAreRefusedWithAMessage)
