@@ -41,11 +41,7 @@ void LogoLogicAgent::InitClass()
 void LogoLogicAgent::Init()
 {
     BaseLogicAgent_Z::Init();
-    if (ClassManager_Z* cm = gData.m_pClassManager) m_Updater = cm->NewObject(Name_Z("AgentUpdaterManipulator"));
-    if (AgentUpdaterManipulator* updater = m_Updater) {
-        updater->SetTarget(this);
-        updater->Activate();
-    }
+    m_Updater = AgentUpdaterManipulator::Start(this);
     SetFlags(AGENT_FLAG_LOGO);
     m_nCurrent = 0;
     m_fElapsed = 0.0f;

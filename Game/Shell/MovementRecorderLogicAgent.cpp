@@ -85,13 +85,7 @@ void MovementRecorderLogicAgent::InitClass()
 void MovementRecorderLogicAgent::Init()
 {
     BaseLogicAgent_Z::Init();
-    if (ClassManager_Z* cm = gData.m_pClassManager) {
-        m_Updater = AgentUpdaterManipulatorHdl(cm->NewObject(Name_Z("AgentUpdaterManipulator")));
-        if (AgentUpdaterManipulator* u = m_Updater) {
-            u->SetTarget(this);
-            u->Activate();
-        }
-    }
+    m_Updater = AgentUpdaterManipulator::Start(this);
 }
 
 int MovementRecorderLogicAgent::MarkHandles()

@@ -26,13 +26,7 @@ void MovementTesterLogicAgent::InitClass()
 void MovementTesterLogicAgent::Init()
 {
     BaseLogicAgent_Z::Init();
-    if (ClassManager_Z* cm = gData.m_pClassManager) {
-        m_Updater = AgentUpdaterManipulatorHdl(cm->NewObject(Name_Z("AgentUpdaterManipulator")));
-        if (AgentUpdaterManipulator* u = m_Updater) {
-            u->SetTarget(this);
-            u->Activate();
-        }
-    }
+    m_Updater = AgentUpdaterManipulator::Start(this);
     m_nMovementToDetect = 0;
     m_fLastDetectionTime = 0.0f;
     m_nLastDetectedMovement = -1;

@@ -41,13 +41,7 @@ SaveEditorLogicAgent::~SaveEditorLogicAgent()
 void SaveEditorLogicAgent::Init()
 {
     BaseLogicAgent_Z::Init();
-    if (ClassManager_Z* cm = gData.m_pClassManager) {
-        m_Updater = AgentUpdaterManipulatorHdl(cm->NewObject(Name_Z("AgentUpdaterManipulator")));
-        if (AgentUpdaterManipulator* u = m_Updater) {
-            u->SetTarget(this);
-            u->Activate();
-        }
-    }
+    m_Updater = AgentUpdaterManipulator::Start(this);
     m_pSlot = nullptr;
     m_pRecord = nullptr;
 }

@@ -86,13 +86,7 @@ SaveLogicAgent::~SaveLogicAgent()
 void SaveLogicAgent::Init()
 {
     BaseLogicAgent_Z::Init();
-    if (ClassManager_Z* cm = gData.m_pClassManager) {
-        m_Updater = AgentUpdaterManipulatorHdl(cm->NewObject(Name_Z("AgentUpdaterManipulator")));
-        if (AgentUpdaterManipulator* u = m_Updater) {
-            u->SetTarget(this);
-            u->Activate();
-        }
-    }
+    m_Updater = AgentUpdaterManipulator::Start(this);
     SetFlags(AGENT_FLAG_RUN_IN_PAUSE);
     m_nState = STATE_CHECK;
     m_nPreviousState = STATE_CHECK;

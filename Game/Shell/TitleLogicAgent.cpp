@@ -25,11 +25,7 @@ TitleLogicAgent::~TitleLogicAgent()
 void TitleLogicAgent::Init()
 {
     BaseLogicAgent_Z::Init();
-    if (ClassManager_Z* cm = gData.m_pClassManager) m_Updater = cm->NewObject(Name_Z("AgentUpdaterManipulator"));
-    if (AgentUpdaterManipulator* updater = m_Updater) {
-        updater->SetTarget(this);
-        updater->Activate();
-    }
+    m_Updater = AgentUpdaterManipulator::Start(this);
     m_HeldButtons.SetSize(NB_PLAYERS * BUTTONS_PER_PLAYER);
     m_HeldButtons.ClearAllBits();
     m_bInputChanged = 0;

@@ -132,24 +132,7 @@ std::vector<SceneRecord> MakeSampleMission()
     struct Model { const char* name; SceneVec3 colour; SceneVec3 half; };
     const Model models[] = {{PLATE, {0.15f, 0.3f, 0.55f}, {0.5f, 0.1f, 0.05f}},
                             {BUTTON, {0.3f, 0.75f, 0.3f}, {0.5f, 0.22f, 0.05f}}};
-    for (const Model& m : models) {
-        const std::string name = m.name;
-        MaterialRecord mat;
-        mat.color = {m.colour.x, m.colour.y, m.colour.z};
-        mat.tevColor = mat.color;
-        WriteMaterial(record("Material", name + "Mat"), name + "Mat", mat);
-        const MeshRecord mesh = SmallBoxMesh(m.half, name + "Mat");
-        WriteMesh(record("Mesh", name + "Mesh"), name + "Mesh", mesh);
-        NestedObjectRecord node{"Node", name, {}};
-        NodeRecord n;
-        n.object = name + "Mesh";
-        n.flags = 0;
-        n.data.className = "MeshData";
-        n.data.objectName = name + "Data";
-        WriteMeshData(n.data.payload, name + "Data", {0, mesh.head.sphere});
-        WriteNode(node.payload, name, n);
-        lib.push_back(std::move(node));
-    }
+    for (const Model& m : models) lib.push_back(WriteSamplePlate(records, m.name, m.half, m.colour));
     // The guide: the world's dog skin with its own animation class.
     WriteAnimation(record("Animation", "SampleGuideTalk"), "SampleGuideTalk",
                    GuideAnimation(SAMPLE_GUIDE_TALK_TIME, false, 0.2f));

@@ -151,24 +151,7 @@ std::vector<SceneRecord> MakeSampleScreens()
     struct Model { const char* name; SceneVec3 colour; SceneVec3 half; };
     const Model models[] = {{BUTTON, {0.95f, 0.6f, 0.15f}, {0.5f, 0.22f, 0.05f}},
                             {PANEL, {0.1f, 0.2f, 0.35f}, {0.8f, 0.1f, 0.05f}}};
-    for (const Model& m : models) {
-        const std::string name = m.name;
-        MaterialRecord mat;
-        mat.color = {m.colour.x, m.colour.y, m.colour.z};
-        mat.tevColor = mat.color;
-        WriteMaterial(record("Material", name + "Mat"), name + "Mat", mat);
-        const MeshRecord mesh = SmallBoxMesh(m.half, name + "Mat");
-        WriteMesh(record("Mesh", name + "Mesh"), name + "Mesh", mesh);
-        NestedObjectRecord node{"Node", name, {}};
-        NodeRecord n;
-        n.object = name + "Mesh";
-        n.flags = 0;
-        n.data.className = "MeshData";
-        n.data.objectName = name + "Data";
-        WriteMeshData(n.data.payload, name + "Data", {0, mesh.head.sphere});
-        WriteNode(node.payload, name, n);
-        lib.push_back(std::move(node));
-    }
+    for (const Model& m : models) lib.push_back(WriteSamplePlate(records, m.name, m.half, m.colour));
     WriteGameObj(record("GameObj", "DB:>SampleScreens.TGAMEOBJ"), "DB:>SampleScreens.TGAMEOBJ", lib);
     const std::pair<const char*, HudFileRecord> files[] = {{"Profile", ProfileScreenLayout()}, {"Save", SaveScreenLayout()},
                                                            {"Menu", MenuScreenLayout()}, {"CONFIRM", ConfirmLayout()},

@@ -23,6 +23,9 @@ public:
     void            SetTarget(AgentUpdateInterface* target) { m_pTarget = target; }
     AgentUpdateInterface* GetTarget() const         { return m_pTarget; }
 
+    // A new updater aimed at target and active; null without a class manager.
+    static AgentUpdaterManipulatorHdl Start(AgentUpdateInterface* target);
+
 private:
     AgentUpdateInterface* m_pTarget = nullptr;
 };
