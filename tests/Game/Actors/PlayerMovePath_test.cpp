@@ -473,6 +473,38 @@ TEST(PlayerMovePath, UnderTheStateMachineTheClickWalksInTheSameFrameAndArrivesOn
     EXPECT_EQ(std::count(r.dog->anims.begin(), r.dog->anims.end(), 1L), waits + 1);   // the arrival ran once
 }
 
+// A click on the dog itself (destination type 1): waiting, it plays its click animation in
+// state 9 and then waits again; walking, only the destination type changes.
+TEST(PlayerMovePath, AClickOnTheDogPlaysItsClickWhileWaitingAndOnlyRetargetsWhileWalking)
+{
+    {
+        Rig r;
+        r.m->EnableFlag(GROUND_BITS, 0);
+        r.m->Update(DT);
+        ASSERT_EQ(r.m->GetPlayerState(), 0);
+        r.m->targetType = 1;
+        r.Click(Vec3f(0, 0, 0));
+        EXPECT_EQ(r.m->GetPlayerState(), 9);
+        EXPECT_EQ(r.m->GetNextPlayerState(), 0);
+        ASSERT_FALSE(r.dog->anims.empty());
+        EXPECT_EQ(r.dog->anims.back(), 264L);   // the click on itself
+        ASSERT_FALSE(r.dog->added.empty());
+        EXPECT_EQ(r.dog->added.back(), 1L);     // then the wait
+    }
+    Rig w;
+    w.m->EnableFlag(GROUND_BITS, 0);
+    w.m->Update(DT);
+    w.Click(Vec3f(0, 0, 5));
+    w.m->Update(DT);
+    ASSERT_EQ(w.m->GetPlayerState(), 2);
+    const auto clicks = std::count(w.dog->anims.begin(), w.dog->anims.end(), 264L);
+    w.m->targetType = 1;
+    w.Click(Vec3f(0, 0, 0));
+    EXPECT_EQ(w.m->GetPlayerState(), 2);
+    EXPECT_EQ(w.m->GetDestinationType(), 1);
+    EXPECT_EQ(std::count(w.dog->anims.begin(), w.dog->anims.end(), 264L), clicks);
+}
+
 TEST(PlayerMovePath, WithoutAMissionLogicAgentNothingIsAskedAndNoPathIsBuilt)
 {
     Rig r;
