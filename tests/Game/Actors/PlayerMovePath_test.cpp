@@ -505,6 +505,30 @@ TEST(PlayerMovePath, AClickOnTheDogPlaysItsClickWhileWaitingAndOnlyRetargetsWhil
     EXPECT_EQ(std::count(w.dog->anims.begin(), w.dog->anims.end(), 264L), clicks);
 }
 
+// Facing the selected object (state 3): a turn of exactly 45 degrees or more comes first
+// (state 1, then 4); a smaller one goes straight to 4.
+TEST(PlayerMovePath, FacingAnObjectRotatesFirstFromExactlyFortyFiveDegrees)
+{
+    struct Case { f32 x, z; s32 state, next; };
+    const Case cases[] = {{1.0f, 1.0f, 1, 4}, {-2.0f, 2.0f, 1, 4}, {0.5f, 2.0f, 4, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        Rig r;
+        Figure f(r, 0.0f);
+        ASSERT_NE(f.other, nullptr);
+        f.node->SetTranslation(Vec3f(c.x, 0.0f, c.z));
+        f.node->Changed();
+        r.world->GetRoot()->Update();
+        ASSERT_NEAR(f.node->GetWorldTranslation().x, c.x, 1e-6f);
+        r.m->target = f.other;
+        r.m->SetState(3);
+        r.m->EnableFlag(GROUND_BITS, 0);
+        r.m->Update(DT);
+        EXPECT_EQ(r.m->GetPlayerState(), c.state);
+        EXPECT_EQ(r.m->GetNextPlayerState(), c.next);
+    }
+}
+
 TEST(PlayerMovePath, WithoutAMissionLogicAgentNothingIsAskedAndNoPathIsBuilt)
 {
     Rig r;
