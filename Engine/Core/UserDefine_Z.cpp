@@ -55,6 +55,21 @@ void UserDefine_Z::Load(void** ppData)
     Sys_Z::Skip(ppData, stored - length);    // the terminator of a measured text
 }
 
+void UserDefine_Z::SetText(const char* text)
+{
+    FreeText();
+    const size_t length = text ? strlen(text) : 0;
+    if (!length) return;
+    m_pText = (char*)AllocL_Z((unsigned long)length, "UserDefine_Z");
+    if (!m_pText) {
+        ConsoleReport("UserDefine : no memory for %u bytes", unsigned(length));
+        return;
+    }
+    memcpy(m_pText, text, length);
+    m_Length = (s32)length;
+    MakeCommandList();
+}
+
 void UserDefine_Z::MakeCommandList()
 {
     if (!m_pText) return;

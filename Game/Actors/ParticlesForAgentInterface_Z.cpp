@@ -5,7 +5,9 @@
 #include "Agents/Game_Z.h"
 #include "Anim/AnimationManager_Z.h"
 #include "Anim/RegMessage_Z.h"
+#include "Core/ClassManager_Z.h"
 #include "Core/RVLGlobals.h"
+#include "Core/UserDefine_Z.h"
 #include "Render/Node_Z.h"
 #include <vector>
 
@@ -112,8 +114,17 @@ ParticlesAgent_ZHdl ParticlesForAgentInterface_Z::GetParticlesAgent(const Name_Z
     ParticlesAgent_Z* pa = p;
     if (!pa) return ParticlesAgent_ZHdl();
     if (first) {
-        if (hudRoot)
+        if (hudRoot) {
+            // The HUD tells the nodes it added from its own by this mark.
+            ClassManager_Z* cm = gData.m_pClassManager;
+            UserDefine_ZHdl mark = cm ? UserDefine_ZHdl(cm->NewObject(Name_Z("UserDefine"))) : UserDefine_ZHdl();
+            Node_Z* node = pa->GetNode();
+            if (UserDefine_Z* u = mark; u && node) {
+                u->SetText("InGameAddedNode");
+                node->SetUserDefine(mark);
+            }
             if (InGameManager* mgr = GetInGameManager()) mgr->RefreshAllInGameNodes();
+        }
         pa->Follow(first, second);
     }
     m_Particles.Add(p);

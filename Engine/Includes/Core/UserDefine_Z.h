@@ -16,6 +16,8 @@ public:
     // zero-terminated text; the cursor then stops after its zero byte).
     void            Load(void** ppData) override;
 
+    // The text made by code (an added node's mark); the command list is rebuilt from it.
+    void            SetText(const char* text);
     void            MakeCommandList();      // drops '[' ']', turns ';' into LF CR; zero-terminated
     // The command at the read position, not zero-terminated (use length); null at the end.
     const char*     GetFirstCommand(u32& length);

@@ -102,3 +102,22 @@ TEST(UserDefine_Z, TextLongerThanItsRecordIsRefused)
         EXPECT_TRUE(env.Said("malformed record"));
     }
 }
+
+// A text given by code replaces the loaded one and is split like it; an empty one clears it.
+TEST(UserDefine_Z, ATextSetByCodeBecomesItsCommandList)
+{
+    TestEngine env;
+    PayloadWriter w;
+    WriteUserDefine(w, "Props", "[Old]");
+    UserDefine_ZHdl u;
+    LoadUserDefine(env.Manager(), w, u);
+    u->SetText("[InGameAddedNode;B]");
+    u32 length = 0;
+    const char* c = u->GetFirstCommand(length);
+    EXPECT_EQ(Command(c, length), "InGameAddedNode");
+    c = u->GetNextCommand(length);
+    EXPECT_EQ(Command(c, length), "B");
+    u->SetText("");
+    EXPECT_EQ(u->GetText(), nullptr);
+    EXPECT_EQ(u->GetLength(), 0);
+}
