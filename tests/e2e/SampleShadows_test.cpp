@@ -222,15 +222,19 @@ TEST(SampleShadowsE2E, TheCratesShadowDarkensTheHillLeftOfItsFoot)
 namespace {
 
 // Pixels of a picture that differ from the same place in another (by more than 30 over the
-// three channels), left of x = 480 (the placed dog, at the right, plays its idle).
+// three channels), left of x = 480 (the placed dog, at the right, plays its idle) and outside
+// the player dog's box: the player dog, at the left under the platform's path, plays its wait
+// and its long waits (its head bobs up to row 75, its tail swings out to x 14).
 struct Changed {
     int count = 0, x0 = 640, x1 = -1, y0 = 480, y1 = -1;
 };
+constexpr int kPlayerDogX1 = 160, kPlayerDogY0 = 74, kPlayerDogY1 = 200;
 Changed Compare(const PommetPicture& a, const PommetPicture& b, int xMin = 0, int xMax = 480, int yMin = 0, int yMax = 480)
 {
     Changed c;
     for (int y = yMin; y < yMax; ++y)
         for (int x = xMin; x < xMax; ++x) {
+            if (x < kPlayerDogX1 && y >= kPlayerDogY0 && y < kPlayerDogY1) continue;
             const u8 *p = a.At(u32(x), u32(y)), *q = b.At(u32(x), u32(y));
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 30) continue;
             ++c.count;
@@ -243,9 +247,10 @@ Changed Compare(const PommetPicture& a, const PommetPicture& b, int xMin = 0, in
 
 // The platform, with the sprites on it, rides the path in 8 seconds, held across the camera's
 // view behind the crate, its material scrolling once every 3 seconds. Frame 20: not yet in
-// view. Frames 190 and 220: above the player dog at the left, half a second apart, moved to
-// the right. Frame 700, one ride after 220: in the same place, its texture moved on by 2/3 of
-// a turn. (The lamp holds its colour in all four: its pulse comes in the 8th second of each 9.)
+// view. Frames 190 and 220: above the player dog at the left (seen around it: its own
+// animations are left out), half a second apart, moved to the right. Frame 700, one ride after
+// 220: in the same place, its texture moved on by 2/3 of a turn. (The lamp holds its colour in
+// all four: its pulse comes in the 8th second of each 9.)
 TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_platform_" + std::to_string(getpid());

@@ -40,6 +40,9 @@ SkelRecord MakeSampleDogSkel();
 // "SampleDogIdle": 2 s, looping; TETE bobs and nods (keys every 0.5 s) and carries one
 // message 22 at 1 s; QUEUE wags.
 AnimationRecord MakeSampleDogIdle();
+// "SampleDogWait": the idle without its message: the player dog's wait, silent, so that the
+// hub's bark stays the placed dog's alone.
+AnimationRecord MakeSampleDogWait();
 // "SampleDogLongWait": 1.5 s, played once; TETE looks left and right, QUEUE wags fast.
 AnimationRecord MakeSampleDogLongWait();
 // "SampleBark": a flat quarter second at 32 kHz, a falling tone of amplitude 12000.
