@@ -150,6 +150,13 @@ AnimationRecord MakeSampleDogIdle()
     return a;
 }
 
+AnimationRecord MakeSampleDogWait()
+{
+    AnimationRecord a = MakeSampleDogIdle();
+    for (NodeTrackRecord& n : a.nodes) n.messages.keys.clear();
+    return a;
+}
+
 AnimationRecord MakeSampleDogLongWait()
 {
     AnimationRecord a;

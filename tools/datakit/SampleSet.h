@@ -41,6 +41,8 @@ SkelRecord MakeSampleDogSkel();
 // message 22 at 1 s; QUEUE wags.
 AnimationRecord MakeSampleDogIdle();
 // "SampleDogLongWait": 1.5 s, played once; TETE looks left and right, QUEUE wags fast.
+// The idle without its bark key: the player dog's wait, so only the placed dog barks.
+AnimationRecord MakeSampleDogWait();
 AnimationRecord MakeSampleDogLongWait();
 // "SampleBark": a flat quarter second at 32 kHz, a falling tone of amplitude 12000.
 SoundRecord MakeSampleBark();

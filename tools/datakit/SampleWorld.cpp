@@ -32,6 +32,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
     WriteSkel(record("Skel", "SampleDogSkel"), "SampleDogSkel", MakeSampleDogSkel());
     WriteAnimation(record("Animation", "SampleDogIdle"), "SampleDogIdle", MakeSampleDogIdle());
+    WriteAnimation(record("Animation", "SampleDogWait"), "SampleDogWait", MakeSampleDogWait());
     WriteAnimation(record("Animation", "SampleDogLongWait"), "SampleDogLongWait", MakeSampleDogLongWait());
     // The bark the idle animation's message 22 plays.
     WriteSound(record("Sound", "SampleBark"), "SampleBark", MakeSampleBark());
