@@ -164,8 +164,8 @@ protected:
 
     // The placed dog's screen rectangle in the plain run: its bounding sphere, grown by 15 % for
     // the head's nod and the tail's swing, seen by the game's camera after the start script, with
-    // two pixels more for the edges' smoothing.
-    static bool DogScreenRect(ScreenRect& out)
+    // two pixels more for the edges' smoothing. The player's dog is the node "PLAYER01".
+    static bool DogScreenRect(ScreenRect& out, const char* node = "SampleDog")
     {
         GameManager_Z* gm = gData.m_pGameManager;
         Renderer_Z* r = gData.m_pRenderer;
@@ -173,7 +173,7 @@ protected:
         Node_Z* camera = r->GetViewport(0)->GetCamera();
         World_Z* w = gm->GetGame(0)->GetWorld();
         Node_Z* dog = nullptr;
-        if (w) dog = w->GetNodeByName(Name_Z("SampleDog"));
+        if (w) dog = w->GetNodeByName(Name_Z(node));
         if (!camera || !dog || !dog->GetObject() || !dog->GetWorldMatrix()) return false;
         const Mat4x4* worldToCamera = camera->GetInverseWorldMatrix();
         if (!worldToCamera) return false;

@@ -410,7 +410,12 @@ TEST(PommetE2E, TheSampleCullMaskSpeaksOnStatusChannel17AndThePathObjectsLoadQui
     const std::string all = r.out + r.err;
     const size_t status = all.find("Status 17 : No CullMask");
     EXPECT_NE(status, std::string::npos) << all;
-    EXPECT_EQ(all.find("Status 17 : No CullMask", status + 1), std::string::npos);   // shown when it changes
+    // Shown when it changes: the channel also carries the dog's "PState:" lines, so the mask's
+    // line may come again after one of those, but never twice running.
+    std::vector<std::string> channel;
+    for (size_t at = all.find("Status 17 : "); at != std::string::npos; at = all.find("Status 17 : ", at + 1))
+        channel.push_back(all.substr(at, all.find('\n', at) - at));
+    for (size_t i = 1; i < channel.size(); ++i) EXPECT_NE(channel[i], channel[i - 1]) << all;
     for (const char* word : {"malformed record", "outline", "GraphDummyAgent_Z", "AStar"}) {
         SCOPED_TRACE(word);
         EXPECT_EQ(all.find(word), std::string::npos) << all;

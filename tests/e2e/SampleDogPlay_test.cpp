@@ -112,8 +112,8 @@ std::vector<u8> ReadShot(const std::string& file)
 
 } // namespace
 
-// The plain run of the binary: between frames 30 and 45 the picture changes where the dog
-// stands (it plays its idle) and nowhere else. (With the hill in the world the idle starts
+// The plain run of the binary: between frames 30 and 45 the picture changes where the dogs
+// stand (the placed one plays its idle, the player's its wait) and nowhere else. (With the hill in the world the idle starts
 // at another frame, and frames 30 and 60 fall on the same pose of its loop.)
 TEST_F(SampleDogPlay, PommetFramesThirtyAndFortyFiveDifferOnlyWhereTheDogStands)
 {
@@ -121,8 +121,10 @@ TEST_F(SampleDogPlay, PommetFramesThirtyAndFortyFiveDifferOnlyWhereTheDogStands)
     ASSERT_TRUE(StartSample());
     RunStartScript();
     Frame();
-    ScreenRect dog;
+    ScreenRect dog, player;
     ASSERT_TRUE(DogScreenRect(dog));
+    // The player's dog waits on the same loop (its mover's wait animation).
+    ASSERT_TRUE(DogScreenRect(player, "PLAYER01"));
     // The dog stands near the camera, yet most of the picture lies outside its rectangle.
     ASSERT_LT((dog.x1 - dog.x0) * (dog.y1 - dog.y0), 640 * 480 / 3) << dog.x0 << "," << dog.y0 << " " << dog.x1 << "," << dog.y1;
 
@@ -143,9 +145,10 @@ TEST_F(SampleDogPlay, PommetFramesThirtyAndFortyFiveDifferOnlyWhereTheDogStands)
             const bool differs = std::abs(int(p30[i]) - int(p60[i])) > 2 || std::abs(int(p30[i + 1]) - int(p60[i + 1])) > 2 ||
                                  std::abs(int(p30[i + 2]) - int(p60[i + 2])) > 2;
             if (!differs) continue;
-            if (dog.Holds(x, y)) ++inside;
+            if (dog.Holds(x, y) || player.Holds(x, y)) ++inside;
             else ++outside;
         }
     EXPECT_GT(inside, 30u) << "the dog does not move";
-    EXPECT_EQ(outside, 0u) << "dog rectangle " << dog.x0 << "," << dog.y0 << " " << dog.x1 << "," << dog.y1;
+    EXPECT_EQ(outside, 0u) << "dog rectangle " << dog.x0 << "," << dog.y0 << " " << dog.x1 << "," << dog.y1
+                           << ", player's " << player.x0 << "," << player.y0 << " " << player.x1 << "," << player.y1;
 }

@@ -5,6 +5,7 @@
 #include "Support/SampleProgram.h"
 #include "Actors/CameraBasicAgent_Z.h"
 #include "Actors/CameraBasic_Z.h"
+#include "Actors/PlayerMove_Z.h"
 #include "Agents/Camera_Z.h"
 #include "Agents/CameraZone_Z.h"
 #include "Agents/Game_Z.h"
@@ -142,9 +143,14 @@ TEST_F(SampleGameCamera, TheBasicCameraFollowsThePlayerBehindItInTheZone)
     const struct { Vec3f at; float yaw; } places[] = {
         {Vec3f(-1.5f, 0.2f, -3.0f), 0.0f}, {Vec3f(-0.5f, 0.2f, -2.6f), 0.0f}, {Vec3f(-2.5f, 0.3f, -3.3f), HALFPI_Z}};
     const Quat facing = dog->GetRotation();
+    // The dog is the player mover's: its heading is the mover's, which sets the node's each frame.
+    PlayerMove_Z* player = dynamic_cast<PlayerMove_Z*>(mover);
+    ASSERT_NE(player, nullptr);
     for (const auto& [at, yaw] : places) {
         SCOPED_TRACE(testing::Message() << at.x << " " << at.z << " " << yaw);
-        dog->SetFromWorldTransRot(at, Quat(yaw, Vec3f(0.0f, 1.0f, 0.0f)) * facing);
+        const Quat turned = Quat(yaw, Vec3f(0.0f, 1.0f, 0.0f)) * facing;
+        dog->SetFromWorldTransRot(at, turned);
+        player->SetCurrentDir(turned * Vec3f(0.0f, 0.0f, 1.0f));
         for (int i = 0; i < 120; ++i) Frame();
         const Vec3f p = mover->GetPos(0);
         World_Z* world = game->GetWorld();

@@ -19,23 +19,23 @@ namespace SampleOthers_testSuite {
 
 namespace fs = std::filesystem;
 
-// Pixels of a rectangle that differ between two pictures.
+// The figure's pixels: brown and yellow, red well above blue. The lamp's pulse relights
+// the picture without changing which pixels these are.
+bool Figure(const u8* p) { return p[0] > p[1] && p[0] > p[2] + 60; }
+
+// Pixels of a rectangle that are the figure's in one picture and not in the other.
 int Differing(const PommetPicture& a, const PommetPicture& b, int x0, int y0, int x1, int y1)
 {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            for (int c = 0; c < 3; ++c)
-                if (a.At(x, y)[c] != b.At(x, y)[c]) {
-                    ++n;
-                    break;
-                }
+        for (int x = x0; x < x1; ++x) n += Figure(a.At(x, y)) != Figure(b.At(x, y));
     return n;
 }
 
-// 20 s of pictures one a second: where the ground beside the figure stays the same (the lamp's
-// pulse relights the whole ground now and then), the figure changes every second or two by a
+// 20 s of pictures one a second: the figure's outline changes every second or two by a
 // little (its idle loop), and once by far more (a long idle standing up or looking away).
+// The outline, not the colours: the long idles' times come from the random numbers every
+// mover draws (the player dog's waits too), and may fall in the lamp's pulses.
 TEST(PommetE2E, TheFigurePlaysItsIdleLoopAndALongIdle)
 {
     const fs::path dir = testing::TempDir() + "pommet_others_" + std::to_string(getpid());
@@ -51,7 +51,6 @@ TEST(PommetE2E, TheFigurePlaysItsIdleLoopAndALongIdle)
     for (int i = 0; i <= 20; ++i) ASSERT_TRUE(shots[size_t(i)].Read(dir / ("s" + std::to_string(i) + ".png"))) << i;
     std::vector<int> changes;
     for (int i = 1; i <= 20; ++i) {
-        if (Differing(shots[size_t(i - 1)], shots[size_t(i)], 300, 300, 440, 400)) continue;   // relit ground
         const int n = Differing(shots[size_t(i - 1)], shots[size_t(i)], 440, 250, 640, 410);
         if (n) changes.push_back(n);
     }

@@ -36,8 +36,10 @@ void AddSampleLibraries(std::vector<SceneRecord>& records)
     // scenery; the placed dog keeps its own object, without one.
     LodRecord playerLod = MakeSampleDogLod();
     playerLod.volumes[0] = {0.0f, 0.5f, 0.0f, 0.45f};
-    // The player mover's wait (1) is the idle without its bark (the placed dog barks); its
-    // long waits (27, 28) look around.
+    // The player mover's wait (1) is the idle without its bark (the placed dog barks); its long
+    // waits (27, 28) look around.
+    for (auto& anim : playerLod.animations)
+        if (anim.second == "SampleDogIdle") anim.second = "SampleDogWait";
     playerLod.animations.push_back({1, "SampleDogWait"});
     playerLod.animations.push_back({27, "SampleDogLongWait"});
     playerLod.animations.push_back({28, "SampleDogLongWait"});

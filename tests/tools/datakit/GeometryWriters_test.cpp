@@ -108,6 +108,7 @@ TEST(GeometryWriters, SampleGroundCrateAndDogLoadAndTakeTheirOpacities)
     gData.m_pScriptManager = runtime;
     std::vector<BaseObject_ZHdl> loaded;
     for (const SceneRecord& r : MakeSampleWorld()) {
+        if (r.className == "CharacterDescription") continue;   // a game class, loaded by the game's tests
         BaseObject_ZHdl h = env.Scene().Manager().NewObject(Name_Z(r.className.c_str()), Name_Z(r.objectName.c_str()));
         ASSERT_TRUE(h.IsValid()) << r.className;
         bool failed = false;
