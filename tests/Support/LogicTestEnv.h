@@ -7,10 +7,15 @@
 #include "Host.h"
 #include "Core/Main_Z.h"
 #include "Render/Viewport_Z.h"
+#include "Render/Object_Z.h"
+#include "Render/Node_Z.h"
+#include "Agents/GameObj_Z.h"
+#include "System/SystemDatas_Z.h"
 #include "Services/RVLSaveManager_Z.h"
 #include "TplWriter.h"
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 
 struct LogicHostReset {
@@ -61,6 +66,20 @@ private:
     }
 };
 
+// A plate of 0.2 x 0.1, the stand-in of the sample's HUD models.
+class PlateModel : public Object_Z {
+    REGISTRY_CLASS_Z(PlateModel, Object_Z)
+public:
+    PlateModel() { m_Type = OBJECT_MESH; }
+    Vec3f GetGeometrySize(Vec3f& lo, Vec3f& hi) override
+    {
+        lo = Vec3f(-0.1f, -0.05f, 0.0f);
+        hi = lo + Vec3f(0.2f, 0.1f, 0.0f);
+        return hi - lo;
+    }
+};
+HANDLE_CLASS_Z(PlateModel)
+
 class LogicTestEnv : public LogicFlash, public ShellTestEnv {
 public:
     static constexpr f32 FRAME = 1.0f / 60.0f;
@@ -95,4 +114,18 @@ public:
         return Said(std::string("\t") + help);
     }
     bool Run(const char* line) { return gData.m_pConsole->InterpCommand(line); }
+    // An object library named name of plate models, one node for each model name.
+    GameObj_ZHdl AddPlateLibrary(const char* name, std::initializer_list<const char*> models)
+    {
+        cm().Register<PlateModel>("PlateModel", "Object");
+        GameObj_ZHdl lib = New<GameObj_ZHdl>("GameObj", name);
+        gData.m_pSystemDatas->AddObjectLib(lib);
+        for (const char* model : models) {
+            Node_ZHdl n = New<Node_ZHdl>("Node", model);
+            n->SetObject(New<PlateModelHdl>("PlateModel", model));
+            n->InitNode();
+            lib->AddObject(n);
+        }
+        return lib;
+    }
 };

@@ -35,20 +35,6 @@ namespace MissionLogicAgent_Z_testSuite {
 constexpr long WIN = 0xfff0004, LOSE = 0xfff0005;
 constexpr f32 LINE_0 = 2.0f, LINE_1 = 1.0f, JINGLE = 0.5f;
 
-// A plate of 0.2 x 0.1, the stand-in of the sample's models.
-class PlateModel : public Object_Z {
-    REGISTRY_CLASS_Z(PlateModel, Object_Z)
-public:
-    PlateModel() { m_Type = OBJECT_MESH; }
-    Vec3f GetGeometrySize(Vec3f& lo, Vec3f& hi) override
-    {
-        lo = Vec3f(-0.1f, -0.05f, 0.0f);
-        hi = lo + Vec3f(0.2f, 0.1f, 0.0f);
-        return hi - lo;
-    }
-};
-HANDLE_CLASS_Z(PlateModel)
-
 // Sounds play from PlaySound to StopSound; every start is logged with its time.
 class SoundLog : public GameTestSound {
 public:
@@ -111,18 +97,10 @@ public:
     {
         kept = gData.m_pSoundManager;
         gData.m_pSoundManager = &sound;
-        cm().Register<PlateModel>("PlateModel", "Object");
         Registrar::InitClass();
         cm().Register<Registrar>("Registrar", "Agent_Z");
         gm().AddGame(NewWorld("Main"), "Main", 1, 1, Name_Z("CameraAgent_Z"));
-        lib = New<GameObj_ZHdl>("GameObj", "Models");
-        gData.m_pSystemDatas->AddObjectLib(lib);
-        for (const char* model : {"ScreenButton", "ScreenPanel", "SampleMissionPlate", "SampleChoiceButton", "HAND"}) {
-            Node_ZHdl n = New<Node_ZHdl>("Node", model);
-            n->SetObject(New<PlateModelHdl>("PlateModel", model));
-            n->InitNode();
-            lib->AddObject(n);
-        }
+        lib = AddPlateLibrary("Models", {"ScreenButton", "ScreenPanel", "SampleMissionPlate", "SampleChoiceButton", "HAND"});
         hud = sm->m_InGameManager;
         const std::pair<const char*, HudFileRecord> layouts[] = {{"Explain", ExplainLayout()},
                                                                  {"ACCESSORIES", AccessoriesLayout()},

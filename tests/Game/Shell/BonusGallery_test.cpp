@@ -29,19 +29,6 @@
 
 namespace BonusGallery_testSuite {
 
-class PlateModel : public Object_Z {
-    REGISTRY_CLASS_Z(PlateModel, Object_Z)
-public:
-    PlateModel() { m_Type = OBJECT_MESH; }
-    Vec3f GetGeometrySize(Vec3f& lo, Vec3f& hi) override
-    {
-        lo = Vec3f(-0.1f, -0.05f, 0.0f);
-        hi = lo + Vec3f(0.2f, 0.1f, 0.0f);
-        return hi - lo;
-    }
-};
-HANDLE_CLASS_Z(PlateModel)
-
 // The slider's agent, bound to the animation class of its model as loading would bind it.
 class TestSlider : public AnimatedAgent_Z {
     AGENT_CLASS_Z(TestSlider, AnimatedAgent_Z)
@@ -77,7 +64,6 @@ class GalleryEnv : public LogicTestEnv {
 public:
     explicit GalleryEnv(const SliderShape& shape = {})
     {
-        cm().Register<PlateModel>("PlateModel", "Object");
         TestSlider::InitClass();
         cm().Register<TestSlider>("TestSlider", "AnimatedAgent_Z");
         if (!gData.m_pAnimationManager) {
@@ -86,14 +72,7 @@ public:
         }
         world = NewWorld("Main");
         gm().AddGame(world, "Main", 1, 1, Name_Z("CameraAgent_Z"));
-        lib = New<GameObj_ZHdl>("GameObj", "Screens");
-        gData.m_pSystemDatas->AddObjectLib(lib);
-        for (const char* model : {"ScreenButton", "ScreenPanel", "HAND"}) {
-            Node_ZHdl n = New<Node_ZHdl>("Node", model);
-            n->SetObject(New<PlateModelHdl>("PlateModel", model));
-            n->InitNode();
-            lib->AddObject(n);
-        }
+        lib = AddPlateLibrary("Screens", {"ScreenButton", "ScreenPanel", "HAND"});
         hud = sm->m_InGameManager;
         Register("Bonus", BonusScreenLayout());
         disc.Put("SENTENCE/1.txt", SentenceFileText(SampleSentences(1)));

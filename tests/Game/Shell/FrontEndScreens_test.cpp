@@ -27,20 +27,6 @@
 
 namespace FrontEndScreens_testSuite {
 
-// A plate of 0.2 x 0.1, the stand-in of the sample's button models.
-class PlateModel : public Object_Z {
-    REGISTRY_CLASS_Z(PlateModel, Object_Z)
-public:
-    PlateModel() { m_Type = OBJECT_MESH; }
-    Vec3f GetGeometrySize(Vec3f& lo, Vec3f& hi) override
-    {
-        lo = Vec3f(-0.1f, -0.05f, 0.0f);
-        hi = lo + Vec3f(0.2f, 0.1f, 0.0f);
-        return hi - lo;
-    }
-};
-HANDLE_CLASS_Z(PlateModel)
-
 // The save manager with a last error the test sets (-1: the real one) and deletes counted.
 class ScriptedSaves : public RVLSaveManager_Z {
 public:
@@ -72,16 +58,8 @@ class ScreenEnv : public LogicTestEnv {
 public:
     ScreenEnv()
     {
-        cm().Register<PlateModel>("PlateModel", "Object");
         gm().AddGame(NewWorld("Main"), "Main", 1, 1, Name_Z("CameraAgent_Z"));
-        lib = New<GameObj_ZHdl>("GameObj", "Screens");
-        gData.m_pSystemDatas->AddObjectLib(lib);
-        for (const char* model : {"ScreenButton", "ScreenPanel", "HAND"}) {
-            Node_ZHdl n = New<Node_ZHdl>("Node", model);
-            n->SetObject(New<PlateModelHdl>("PlateModel", model));
-            n->InitNode();
-            lib->AddObject(n);
-        }
+        lib = AddPlateLibrary("Screens", {"ScreenButton", "ScreenPanel", "HAND"});
         hud = sm->m_InGameManager;
         const std::pair<const char*, HudFileRecord> layouts[] = {{"Profile", ProfileScreenLayout()}, {"Save", SaveScreenLayout()},
                                                                  {"Menu", MenuScreenLayout()}, {"CONFIRM", ConfirmLayout()},
