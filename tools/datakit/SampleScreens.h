@@ -17,3 +17,5 @@ HudFileRecord InfoLayout();
 HudFileRecord BonusScreenLayout();            // "INFO": INFO_GRP (INFO_TEXT, INFO_BG), hidden at first
 
 std::vector<SceneRecord> MakeSampleScreens();
+// The bonus gallery's scene, world "GalleryWorld", for the big file "Gallery" (SampleGallery.cpp).
+std::vector<SceneRecord> MakeSampleGallery();

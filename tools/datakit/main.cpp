@@ -189,6 +189,8 @@ int Sample(const fs::path& src, const fs::path& out)
     if (!SaveSampleBigFile(MakeSampleHud(), out / "BigFiles" / "SampleHud.DBR", "sample HUD")) return 1;
     // The front-end screens' buttons and layouts (profile, save, main menu, CONFIRM, INFO).
     if (!SaveSampleBigFile(MakeSampleScreens(), out / "BigFiles" / "SampleScreens.DBR", "sample screens")) return 1;
+    // The bonus gallery's scene: the backdrops and the sliders of the artworks and the movies.
+    if (!SaveSampleBigFile(MakeSampleGallery(), out / "BigFiles" / "Gallery.DBR", "gallery scene")) return 1;
     // The mission level's guide, layouts and explanation lines.
     if (!SaveSampleBigFile(MakeSampleMission(), out / "BigFiles" / "SampleMission.DBR", "sample mission")) return 1;
     // The gesture file, plain and scrambled.
