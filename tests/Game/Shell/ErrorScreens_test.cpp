@@ -6,6 +6,8 @@
 #include "Shell/PaddleManager.h"
 #include "Shell/RVLCheckDVDError.h"
 #include "Core/AsyncManager_Z.h"
+#include "Services/CursorManager_Z.h"
+#include "Services/HomeButtonManager_Z.h"
 #include "Services/InputPlatForm_Z.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -268,6 +270,77 @@ TEST(ErrorScreens, TheRemoteWatcherRestsWithoutALogicAgentNeedingInput)
     env.Watch(INPUT_STATUS_EXTENSION, 3);
     EXPECT_EQ(PaddleManager::m_lastErr, -1);
     EXPECT_FALSE(env.menu().IsErrorScreenShown());
+}
+
+// The error screens with player 0's cursor shown by the cursor manager and the HOME-button
+// menu in place.
+class CursorHomeEnv : public ErrorEnv {
+public:
+    CursorHomeEnv()
+    {
+        AddPlateLibrary("Cursors", {"HAND"});
+        cursors = new CursorManager_Z;
+        gData.m_pCursorManager = cursors;
+        cursors->Init();
+        cursors->AddState(Name_Z("Default"), Name_Z("HAND"), 48.0f, 0);
+        cursors->ChangeState(Name_Z("Default"), 0);
+        gData.m_pHomeButtonManager = &home;
+        home.SetMenuAvailable(1);
+    }
+    ~CursorHomeEnv()
+    {
+        gData.m_pHomeButtonManager = nullptr;
+        gData.m_pCursorManager = nullptr;
+        delete cursors;
+    }
+    CursorManager_Z* cursors = nullptr;
+    HomeButtonManager_Z home;
+};
+
+TEST(ErrorScreens, TheEndPutsBackTheCursorTheHomeMenuTheMusicAndThePause)
+{
+    enum Kind { DISC, REMOTE };
+    struct Case { Kind kind; long err; bool cursorHidden; bool paused; };
+    const Case cases[] = {
+        {DISC, DVDHandler::DVDERR_NO_DISK, false, false}, {DISC, DVDHandler::DVDERR_RETRY, true, false},
+        {DISC, DVDHandler::DVDERR_WRONG_DISK, false, true}, {DISC, DVDHandler::DVDERR_FATAL, false, false},
+        {REMOTE, PaddleManager::PADERR_LOST, false, false}, {REMOTE, PaddleManager::PADERR_LOST, true, true},
+        {REMOTE, PaddleManager::PADERR_EXTENSION, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.kind == DISC ? "disc " : "remote ") << c.err << " cursor hidden "
+                                        << c.cursorHidden << " paused " << c.paused);
+        CursorHomeEnv env;
+        ASSERT_EQ(env.cursors->IsCursorHidden(0), 0) << "the cursor is shown";
+        env.cursors->HideCursor(c.cursorHidden ? 1 : 0, 0);
+        if (c.paused) ProgramPause();
+        for (int i = 0; i < 3; ++i) {
+            if (c.kind == DISC) MenuManager::DVDError(DVDHandler::DVDERR(c.err));
+            else MenuManager::PADError(PaddleManager::PADError(c.err));
+        }
+        // Meanwhile: the cursor hidden, the music paused, the game paused; a disc error takes
+        // the HOME menu away (the fatal one switches it off), a remote error leaves it.
+        EXPECT_TRUE(env.menu().IsErrorScreenShown());
+        EXPECT_EQ(env.cursors->IsCursorHidden(0), 1);
+        EXPECT_TRUE(env.sound->musicPaused);
+        if (c.kind == REMOTE) {
+            EXPECT_TRUE(gData.m_bPaused);
+        }
+        EXPECT_EQ(env.home.IsAvailable(), c.kind == REMOTE ? 1 : 0);
+        if (c.kind == DISC) {
+            EXPECT_EQ(env.home.IsForbidden(), c.err == DVDHandler::DVDERR_FATAL ? 0 : 1);
+        }
+
+        if (c.kind == DISC) MenuManager::DVDErrorEnd(DVDHandler::DVDERR(c.err));
+        else MenuManager::PADErrorEnd(PaddleManager::PADError(c.err));
+        EXPECT_FALSE(env.menu().IsErrorScreenShown());
+        EXPECT_EQ(env.cursors->IsCursorHidden(0), c.cursorHidden ? 1 : 0) << "the cursor as it was";
+        EXPECT_EQ(env.home.IsAvailable(), 1);
+        EXPECT_EQ(env.home.IsForbidden(), 0);
+        EXPECT_FALSE(env.sound->musicPaused);
+        EXPECT_EQ(bool(gData.m_bPaused), c.paused) << "the pause as it was";
+        if (c.paused) ProgramUnPause();
+    }
 }
 
 } // namespace ErrorScreens_testSuite
