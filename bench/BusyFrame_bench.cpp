@@ -18,6 +18,7 @@
 #include "Agents/Game_Z.h"
 #include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
 #include "Core/GameHooks_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
@@ -56,6 +57,8 @@ bool Boot()
     if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) return false;
     RegisterMainCommands();
     if (!ProgramInit()) return false;
+    gData.m_pConsole->InterpCommand("#set HUB");       // straight into the hub, where the dog and crate are
+    gData.m_pConsole->InterpCommand("#set NOINTRO");   // without its opening cut-scene
     if (!BenchRunBootScript(Frame)) return false;
     gData.m_pScriptManager->InterpStart();
     ClassManager_Z& cm = *gData.m_pClassManager;
@@ -66,7 +69,7 @@ bool Boot()
 
 // Adds clones of the sample's dog and crate, alternately, spread over the world's ground
 // (some in view, some behind the camera), until the world holds `total` of them.
-int g_Added = 0;
+int g_Added = 0, g_Place = 0;
 bool AddObjects(int total)
 {
     World_Z* world = SampleWorld();
@@ -76,6 +79,11 @@ bool AddObjects(int total)
     Node_Z* root = world ? (Node_Z*)world->GetRoot() : nullptr;
     if (!dog || !crate || !root) return false;
     const Vec3f base = crate->GetWorldTranslation();
+    // The hub's camera follows the player's dog: no clone stands on it or pushes it away, so
+    // every count is seen from the same place.
+    Agent_Z* player = game->GetPlayerAgent(0);
+    Node_Z* playerNode = player ? (Node_Z*)player->GetNode() : nullptr;
+    const Vec3f mine = playerNode ? playerNode->GetWorldTranslation() : Vec3f(1e6f, 0.0f, 1e6f);
     for (; g_Added < total; ++g_Added) {
         Node_Z* model = (g_Added & 1) ? crate : dog;
         Node_ZHdl clone;
@@ -85,10 +93,15 @@ bool AddObjects(int total)
         char name[32];
         std::snprintf(name, sizeof(name), "Busy%d", g_Added);
         c->SetName(Name_Z(name), 1);
-        // 20 x 20 places 0.75 apart over the world's ground, the crate's height; filled in an
-        // order that spreads each count over the whole ground (a stride prime to 400)
-        const int place = (g_Added * 173) % 400, col = place % 20, row = place / 20;
-        c->SetTranslation(Vec3f(0.75f * (f32(col) - 9.5f), base.y, 0.75f * (f32(row) - 9.5f)));
+        // 21 x 21 places 0.75 apart over the world's ground, the crate's height, but those
+        // within 1.5 of the player; filled in an order that spreads each count over the whole
+        // ground (a stride prime to 441)
+        Vec3f at;
+        do {
+            const int place = (g_Place++ * 173) % 441, col = place % 21, row = place / 21;
+            at = Vec3f(0.75f * f32(col - 10), base.y, 0.75f * f32(row - 10));
+        } while ((at.x - mine.x) * (at.x - mine.x) + (at.z - mine.z) * (at.z - mine.z) < 1.5f * 1.5f);
+        c->SetTranslation(at);
         root->AddSon(clone, 0);
         world->GetAllNodes();
         root->Update();
@@ -196,6 +209,13 @@ int main(int argc, char** argv)
             return 1;
         }
         for (int i = 0; i < 20; ++i) Frame();   // the new agents settle, caches warm
+        if (const char* shot = std::getenv("BUSY_SHOT")) {
+            static u8 rgb[640 * 540 * 3];
+            u32 w = 0, h = 0;
+            char path[256];
+            std::snprintf(path, sizeof(path), "%s%d.png", shot, n);
+            if (VIHostCapture(rgb, sizeof(rgb), &w, &h)) VIHostWritePng(path, rgb, w, h);
+        }
         // Frames in a few runs; the best run's mean: the machine is shared. Then one run with
         // the graphics layer's stage clocks on (they cost a system call each), for the shares.
         double best = 1e9;
