@@ -79,11 +79,21 @@ bool AddObjects(int total)
     Node_Z* root = world ? (Node_Z*)world->GetRoot() : nullptr;
     if (!dog || !crate || !root) return false;
     const Vec3f base = crate->GetWorldTranslation();
-    // The hub's camera follows the player's dog: no clone stands on it or pushes it away, so
-    // every count is seen from the same place.
+    // The hub's camera follows the player's dog: no clone stands on it or pushes it away, nor
+    // between it and the camera, so every count is seen from the same place.
     Agent_Z* player = game->GetPlayerAgent(0);
     Node_Z* playerNode = player ? (Node_Z*)player->GetNode() : nullptr;
+    Node_Z* cameraNode = game->GetCameraNode(0);
     const Vec3f mine = playerNode ? playerNode->GetWorldTranslation() : Vec3f(1e6f, 0.0f, 1e6f);
+    const Vec3f eye = cameraNode ? cameraNode->GetWorldTranslation() : mine;
+    auto inTheWay = [&](const Vec3f& at) {
+        // distance on the ground to the segment from the dog to the camera
+        const f32 dx = eye.x - mine.x, dz = eye.z - mine.z, len2 = dx * dx + dz * dz;
+        f32 u = len2 > 0.0f ? ((at.x - mine.x) * dx + (at.z - mine.z) * dz) / len2 : 0.0f;
+        u = std::clamp(u, 0.0f, 1.0f);
+        const f32 ex = at.x - (mine.x + u * dx), ez = at.z - (mine.z + u * dz);
+        return ex * ex + ez * ez < 1.5f * 1.5f;
+    };
     for (; g_Added < total; ++g_Added) {
         Node_Z* model = (g_Added & 1) ? crate : dog;
         Node_ZHdl clone;
@@ -93,14 +103,15 @@ bool AddObjects(int total)
         char name[32];
         std::snprintf(name, sizeof(name), "Busy%d", g_Added);
         c->SetName(Name_Z(name), 1);
-        // 21 x 21 places 0.75 apart over the world's ground, the crate's height, but those
-        // within 1.5 of the player; filled in an order that spreads each count over the whole
-        // ground (a stride prime to 441)
+        // 23 x 23 places 0.75 apart over the world's ground, the crate's height, but those in
+        // the way; filled in an order that spreads each count over the whole ground (a stride
+        // prime to 529)
         Vec3f at;
         do {
-            const int place = (g_Place++ * 173) % 441, col = place % 21, row = place / 21;
-            at = Vec3f(0.75f * f32(col - 10), base.y, 0.75f * f32(row - 10));
-        } while ((at.x - mine.x) * (at.x - mine.x) + (at.z - mine.z) * (at.z - mine.z) < 1.5f * 1.5f);
+            if (g_Place >= 529) return false;
+            const int place = (g_Place++ * 173) % 529, col = place % 23, row = place / 23;
+            at = Vec3f(0.75f * f32(col - 11), base.y, 0.75f * f32(row - 11));
+        } while (inTheWay(at));
         c->SetTranslation(at);
         root->AddSon(clone, 0);
         world->GetAllNodes();
