@@ -406,10 +406,29 @@ __attribute__((target("avx2"))) static inline __m256i FactorX8(u32 f, bool isSrc
     }
 }
 
-// The general write with the depth already tested (or off) and no logic op, eight pixels a
-// step with the same integer steps as WritePixel. Eight neighbours in one row are one read
-// and one store of the frame buffer; any others (pixels of a batch may land on the same
-// place, and a blend reads what the one before wrote) go one by one through WritePixel.
+// The depth compare for eight pixels (24-bit values: signed compares serve), all ones where
+// it passes.
+__attribute__((target("avx2"))) static inline __m256i CompareX8(u32 func, __m256i a, __m256i b)
+{
+    const __m256i ones = _mm256_set1_epi32(-1);
+    switch (func) {
+    case GX_NEVER: return _mm256_setzero_si256();
+    case GX_LESS: return _mm256_cmpgt_epi32(b, a);
+    case GX_EQUAL: return _mm256_cmpeq_epi32(a, b);
+    case GX_LEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, b), ones);
+    case GX_GREATER: return _mm256_cmpgt_epi32(a, b);
+    case GX_NEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, b), ones);
+    case GX_GEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(b, a), ones);
+    default: return ones;
+    }
+}
+
+// The general write without a logic op, eight pixels a step with the same integer steps as
+// WritePixel, a late depth test included. Eight neighbours in one row are one read and one
+// store of the frame buffer (and of the depth); others whose places rise from lane to lane
+// are gathered and stored lane by lane; any others (pixels of a batch may land on the same
+// place, and a blend reads what the one before wrote) go one by one through WritePixel, as
+// do all but rows under a late depth test.
 template <class Pixels>
 __attribute__((target("avx2"))) static inline void WriteBlendAvx2(const DrawState& d, Batch& b, const Pixels& pixels)
 {
@@ -426,7 +445,7 @@ __attribute__((target("avx2"))) static inline void WriteBlendAvx2(const DrawStat
     // what of the old word each update leaves
     const u32 keepMask = (d.colorUpdate ? 0u : 0x00FFFFFFu) | (d.alphaUpdate ? 0u : 0xFF000000u);
     const __m256i keepOld = _mm256_set1_epi32(s32(keepMask));
-    const bool rgba6 = d.rgba6;
+    const bool rgba6 = d.rgba6, lateZ = !d.zEarly && d.zEnable;
     alignas(32) u32 packed[8];
     for (int i = 0; i < n; i += 8) {
         __m256i alpha, px;
@@ -437,7 +456,7 @@ __attribute__((target("avx2"))) static inline void WriteBlendAvx2(const DrawStat
         const int cnt = n - i < 8 ? n - i : 8;
         const __m256i word = _mm256_permutevar8x32_epi32(passTable, _mm256_srli_epi32(alpha, 5));
         const __m256i ok = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(alpha, m31)), one);
-        const u32 pass = u32(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(ok, one)))) & ((1u << cnt) - 1);
+        u32 pass = u32(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(ok, one)))) & ((1u << cnt) - 1);
         if (!pass) continue;
         const s32 a0 = _mm256_cvtsi256_si32(where);
         const bool row = cnt == 8 &&
@@ -446,7 +465,7 @@ __attribute__((target("avx2"))) static inline void WriteBlendAvx2(const DrawStat
         const __m256i next = _mm256_permutevar8x32_epi32(where, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7));
         const u32 rising = u32(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(next, where))));
         const u32 pairs = (1u << (cnt - 1)) - 1;
-        if (!row && (rising & pairs) != pairs) {
+        if ((!row && (rising & pairs) != pairs) || (lateZ && !row)) {
             _mm256_store_si256(reinterpret_cast<__m256i*>(packed), px);
             for (u32 m = pass; m; m &= m - 1) {
                 const int k = __builtin_ctz(m);
@@ -454,6 +473,17 @@ __attribute__((target("avx2"))) static inline void WriteBlendAvx2(const DrawStat
                 WritePixel(d, b, i + k, src);
             }
             continue;
+        }
+        if (lateZ) {
+            // the alpha test's survivors against the stored depth, then written where they pass
+            __m256i* dp = reinterpret_cast<__m256i*>(efbDepth + a0);
+            const __m256i old = _mm256_loadu_si256(dp), z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.z + i));
+            pass &= u32(_mm256_movemask_ps(_mm256_castsi256_ps(CompareX8(d.zFunc, z, old))));
+            if (!pass) continue;
+            if (d.zUpdate) {
+                const __m256i zkeep = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(pass)), bit), bit);
+                _mm256_storeu_si256(dp, _mm256_blendv_epi8(old, z, zkeep));
+            }
         }
         __m256i* dst = reinterpret_cast<__m256i*>(efbColor + a0);
         const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(pass)), bit), bit);
@@ -674,7 +704,7 @@ struct VertexPixels {
     }
 };
 
-// The fused shapes' write: the plain one, or the general one with the depth already tested.
+// The fused shapes' write: the plain one, or the general one.
 template <class Pixels>
 __attribute__((target("avx2"))) static void WriteFusedAvx2(const DrawState& d, Batch& b, const Pixels& p)
 {
@@ -746,8 +776,8 @@ void ShadeBatch(const DrawState& d, Batch& b)
     b.segStart[b.nseg] = s16(n);
     if (hasAvx2) InterpolateAvx2(d, b, nS);
     else InterpolatePlain(d, b, nS);
-    // the general write in vectors: the depth already tested (or off), no logic operation
-    const bool blendVector = hasAvx2 && fusedShading && (d.zEarly || !d.zEnable) && d.blendType != GX_BM_LOGIC;
+    // the general write in vectors: any but a logic operation
+    const bool blendVector = hasAvx2 && fusedShading && d.blendType != GX_BM_LOGIC;
     const bool fused = d.shape && fusedShading && hasAvx2 && (d.fastWrite || blendVector);
     // the fused textured loops unpack their texels themselves
     const int ts = fused ? ShapeTexStage(d.shape) : -1;

@@ -414,6 +414,13 @@ void DrawLitScene(Kind kind, GXColorS10 c0, Write write)
     GXSetZCompLoc(GX_TRUE);
     GXSetAlphaCompare(GX_GREATER, 60, GX_AOP_AND, GX_ALWAYS, 0);
     for (int i = 0; i < 100; ++i) tri(120.0f);
+    // the depth tested after the alpha test, with other compares
+    GXSetZCompLoc(GX_FALSE);
+    for (int i = 0; i < 60; ++i) tri(120.0f);
+    GXSetZMode(GX_TRUE, GX_GREATER, GX_FALSE);
+    for (int i = 0; i < 30; ++i) tri(120.0f);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetZCompLoc(GX_TRUE);
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
     GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
     GXSetAlphaUpdate(GX_TRUE);
