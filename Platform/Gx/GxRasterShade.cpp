@@ -184,7 +184,7 @@ static inline u32 LogicOp(u32 op, u32 s, u32 d)
 // steps per pixel as the plain loops in ShadeBatch.
 __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, Batch& b, u32 nS)
 {
-    int comp[8], nComp = 0;
+    int comp[8], nComp = 0, vary[8];
     for (u32 c = 0; c < 2; ++c)
         if (d.chansUsed & (1u << c))
             for (u32 k = 0; k < 4; ++k)
@@ -197,10 +197,22 @@ __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, 
         const __m256 ox = _mm256_set1_ps(tr.ox), oy = _mm256_set1_ps(tr.oy);
         const __m256 w0 = _mm256_set1_ps(pl[3]), w1 = _mm256_set1_ps(pl[4]), w2 = _mm256_set1_ps(pl[5]);
         __m256 p0[8], p1[8], p2[8];
+        int nVary = 0;
         for (int j = 0; j < nComp; ++j) {
-            p0[j] = _mm256_set1_ps(pl[6 + comp[j]]);
-            p1[j] = _mm256_set1_ps(pl[6 + nS + comp[j]]);
-            p2[j] = _mm256_set1_ps(pl[6 + 2 * nS + comp[j]]);
+            const f32 a0 = pl[6 + comp[j]], a1 = pl[6 + nS + comp[j]], a2 = pl[6 + 2 * nS + comp[j]];
+            if (!d.layout.perspective && a1 == 0.0f && a2 == 0.0f) {
+                // flat without perspective: (a0 + 0 * fx + 0 * fy) * 1 + 0.5 at every pixel
+                const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(_mm256_set1_ps(a0), half), zero), top);
+                const __m256i c = _mm256_cvttps_epi32(v);
+                s32* out = b.ras[comp[j] >> 2][comp[j] & 3];
+                for (int i = i0; i < i1; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), c);
+                continue;
+            }
+            vary[nVary] = comp[j];
+            p0[nVary] = _mm256_set1_ps(a0);
+            p1[nVary] = _mm256_set1_ps(a1);
+            p2[nVary] = _mm256_set1_ps(a2);
+            ++nVary;
         }
         for (int i = i0; i < i1; i += 8) {
             const __m256 xi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))));
@@ -212,12 +224,12 @@ __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, 
                 ? _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_add_ps(w0, _mm256_mul_ps(w1, fx)), _mm256_mul_ps(w2, fy)))
                 : _mm256_set1_ps(1.0f);
             _mm256_storeu_ps(b.w + i, w);
-            for (int j = 0; j < nComp; ++j) {
+            for (int j = 0; j < nVary; ++j) {
                 __m256 v = _mm256_add_ps(_mm256_add_ps(p0[j], _mm256_mul_ps(p1[j], fx)), _mm256_mul_ps(p2[j], fy));
                 v = _mm256_add_ps(_mm256_mul_ps(v, w), half);
                 // v > 0 ? (v < 255 ? v : 255) : 0, NaN to 0
                 v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.ras[comp[j] >> 2][comp[j] & 3] + i), _mm256_cvttps_epi32(v));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.ras[vary[j] >> 2][vary[j] & 3] + i), _mm256_cvttps_epi32(v));
             }
         }
     }
