@@ -11,7 +11,8 @@
 // frame's serial share (what is not in the rasteriser's parallel jobs) and the speed-up its
 // jobs allow on 4 threads, and the pixels tested and shaded per frame.
 // Options: --frames K (frames timed per N, default 120), --threads T (default 1), --only N
-// (one count, for profiling it; no slope).
+// (one count, for profiling it; no slope). BUSY_SHOT=PREFIX in the environment writes each
+// count's picture as PREFIX<N>.png (to see what the frame shows).
 #include "Agents/ABC_ScriptManager.h"
 #include "BenchBoot.h"
 #include "Agents/GameManager_Z.h"
