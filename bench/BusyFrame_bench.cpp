@@ -11,13 +11,15 @@
 // frame's serial share (what is not in the rasteriser's parallel jobs) and the speed-up its
 // jobs allow on 4 threads, and the pixels tested and shaded per frame.
 // Options: --frames K (frames timed per N, default 120), --threads T (default 1), --only N
-// (one count, for profiling it; no slope).
+// (one count, for profiling it; no slope). BUSY_SHOT=PREFIX in the environment writes each
+// count's picture as PREFIX<N>.png (to see what the frame shows).
 #include "Agents/ABC_ScriptManager.h"
 #include "BenchBoot.h"
 #include "Agents/GameManager_Z.h"
 #include "Agents/Game_Z.h"
 #include "Agents/StreamAgent_Z.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
 #include "Core/GameHooks_Z.h"
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
@@ -56,6 +58,8 @@ bool Boot()
     if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) return false;
     RegisterMainCommands();
     if (!ProgramInit()) return false;
+    gData.m_pConsole->InterpCommand("#set HUB");       // straight into the hub, where the dog and crate are
+    gData.m_pConsole->InterpCommand("#set NOINTRO");   // without its opening cut-scene
     if (!BenchRunBootScript(Frame)) return false;
     gData.m_pScriptManager->InterpStart();
     ClassManager_Z& cm = *gData.m_pClassManager;
@@ -66,7 +70,7 @@ bool Boot()
 
 // Adds clones of the sample's dog and crate, alternately, spread over the world's ground
 // (some in view, some behind the camera), until the world holds `total` of them.
-int g_Added = 0;
+int g_Added = 0, g_Place = 0;
 bool AddObjects(int total)
 {
     World_Z* world = SampleWorld();
@@ -76,6 +80,21 @@ bool AddObjects(int total)
     Node_Z* root = world ? (Node_Z*)world->GetRoot() : nullptr;
     if (!dog || !crate || !root) return false;
     const Vec3f base = crate->GetWorldTranslation();
+    // The hub's camera follows the player's dog: no clone stands on it or pushes it away, nor
+    // between it and the camera, so every count is seen from the same place.
+    Agent_Z* player = game->GetPlayerAgent(0);
+    Node_Z* playerNode = player ? (Node_Z*)player->GetNode() : nullptr;
+    Node_Z* cameraNode = game->GetCameraNode(0);
+    const Vec3f mine = playerNode ? playerNode->GetWorldTranslation() : Vec3f(1e6f, 0.0f, 1e6f);
+    const Vec3f eye = cameraNode ? cameraNode->GetWorldTranslation() : mine;
+    auto inTheWay = [&](const Vec3f& at) {
+        // distance on the ground to the segment from the dog to the camera
+        const f32 dx = eye.x - mine.x, dz = eye.z - mine.z, len2 = dx * dx + dz * dz;
+        f32 u = len2 > 0.0f ? ((at.x - mine.x) * dx + (at.z - mine.z) * dz) / len2 : 0.0f;
+        u = std::clamp(u, 0.0f, 1.0f);
+        const f32 ex = at.x - (mine.x + u * dx), ez = at.z - (mine.z + u * dz);
+        return ex * ex + ez * ez < 1.5f * 1.5f;
+    };
     for (; g_Added < total; ++g_Added) {
         Node_Z* model = (g_Added & 1) ? crate : dog;
         Node_ZHdl clone;
@@ -85,10 +104,16 @@ bool AddObjects(int total)
         char name[32];
         std::snprintf(name, sizeof(name), "Busy%d", g_Added);
         c->SetName(Name_Z(name), 1);
-        // 20 x 20 places 0.75 apart over the world's ground, the crate's height; filled in an
-        // order that spreads each count over the whole ground (a stride prime to 400)
-        const int place = (g_Added * 173) % 400, col = place % 20, row = place / 20;
-        c->SetTranslation(Vec3f(0.75f * (f32(col) - 9.5f), base.y, 0.75f * (f32(row) - 9.5f)));
+        // 23 x 23 places 0.75 apart over the world's ground, the crate's height, but those in
+        // the way; filled in an order that spreads each count over the whole ground (a stride
+        // prime to 529)
+        Vec3f at;
+        do {
+            if (g_Place >= 529) return false;
+            const int place = (g_Place++ * 173) % 529, col = place % 23, row = place / 23;
+            at = Vec3f(0.75f * f32(col - 11), base.y, 0.75f * f32(row - 11));
+        } while (inTheWay(at));
+        c->SetTranslation(at);
         root->AddSon(clone, 0);
         world->GetAllNodes();
         root->Update();
@@ -196,6 +221,13 @@ int main(int argc, char** argv)
             return 1;
         }
         for (int i = 0; i < 20; ++i) Frame();   // the new agents settle, caches warm
+        if (const char* shot = std::getenv("BUSY_SHOT")) {
+            static u8 rgb[640 * 540 * 3];
+            u32 w = 0, h = 0;
+            char path[256];
+            std::snprintf(path, sizeof(path), "%s%d.png", shot, n);
+            if (VIHostCapture(rgb, sizeof(rgb), &w, &h)) VIHostWritePng(path, rgb, w, h);
+        }
         // Frames in a few runs; the best run's mean: the machine is shared. Then one run with
         // the graphics layer's stage clocks on (they cost a system call each), for the shares.
         double best = 1e9;

@@ -91,17 +91,26 @@ void BeginDrawState(const AttrLayout& layout)
     d.alphaTrivial = (g.alphaComp0 == GX_ALWAYS && g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_AND) ||
                      (g.alphaComp0 == GX_ALWAYS && g.alphaOp == GX_AOP_OR) ||
                      (g.alphaComp1 == GX_ALWAYS && g.alphaOp == GX_AOP_OR);
-    for (u32 a = 0; a < 256; ++a) {
-        const bool r0 = Compare(g.alphaComp0, a, g.alphaRef0), r1 = Compare(g.alphaComp1, a, g.alphaRef1);
-        bool pass;
-        switch (g.alphaOp) {
-        case GX_AOP_AND: pass = r0 && r1; break;
-        case GX_AOP_OR: pass = r0 || r1; break;
-        case GX_AOP_XOR: pass = r0 != r1; break;
-        default: pass = r0 == r1; break;
+    // the test's answers, worked out again only when its settings change
+    static u32 passKey = ~0u;
+    static u8 passTable[256];
+    const u32 key = u32(g.alphaComp0) | u32(g.alphaRef0) << 4 | u32(g.alphaComp1) << 12 | u32(g.alphaRef1) << 16 |
+                    u32(g.alphaOp) << 24;
+    if (key != passKey || g.alphaComp0 > 15 || g.alphaComp1 > 15) {
+        for (u32 a = 0; a < 256; ++a) {
+            const bool r0 = Compare(g.alphaComp0, a, g.alphaRef0), r1 = Compare(g.alphaComp1, a, g.alphaRef1);
+            bool pass;
+            switch (g.alphaOp) {
+            case GX_AOP_AND: pass = r0 && r1; break;
+            case GX_AOP_OR: pass = r0 || r1; break;
+            case GX_AOP_XOR: pass = r0 != r1; break;
+            default: pass = r0 == r1; break;
+            }
+            passTable[a] = pass;
         }
-        d.alphaPass[a] = pass;
+        passKey = key;
     }
+    std::memcpy(d.alphaPass, passTable, sizeof passTable);
     d.zEnable = g.zEnable; d.zFunc = g.zFunc; d.zUpdate = g.zUpdate;
     d.zEarly = g.zBeforeTex || d.alphaTrivial;
     d.blendType = g.blendType; d.blendSrc = g.blendSrc; d.blendDst = g.blendDst; d.logicOp = g.logicOp;

@@ -184,7 +184,7 @@ static inline u32 LogicOp(u32 op, u32 s, u32 d)
 // steps per pixel as the plain loops in ShadeBatch.
 __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, Batch& b, u32 nS)
 {
-    int comp[8], nComp = 0;
+    int comp[8], nComp = 0, vary[8];
     for (u32 c = 0; c < 2; ++c)
         if (d.chansUsed & (1u << c))
             for (u32 k = 0; k < 4; ++k)
@@ -197,10 +197,22 @@ __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, 
         const __m256 ox = _mm256_set1_ps(tr.ox), oy = _mm256_set1_ps(tr.oy);
         const __m256 w0 = _mm256_set1_ps(pl[3]), w1 = _mm256_set1_ps(pl[4]), w2 = _mm256_set1_ps(pl[5]);
         __m256 p0[8], p1[8], p2[8];
+        int nVary = 0;
         for (int j = 0; j < nComp; ++j) {
-            p0[j] = _mm256_set1_ps(pl[6 + comp[j]]);
-            p1[j] = _mm256_set1_ps(pl[6 + nS + comp[j]]);
-            p2[j] = _mm256_set1_ps(pl[6 + 2 * nS + comp[j]]);
+            const f32 a0 = pl[6 + comp[j]], a1 = pl[6 + nS + comp[j]], a2 = pl[6 + 2 * nS + comp[j]];
+            if (!d.layout.perspective && a1 == 0.0f && a2 == 0.0f) {
+                // flat without perspective: (a0 + 0 * fx + 0 * fy) * 1 + 0.5 at every pixel
+                const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(_mm256_set1_ps(a0), half), zero), top);
+                const __m256i c = _mm256_cvttps_epi32(v);
+                s32* out = b.ras[comp[j] >> 2][comp[j] & 3];
+                for (int i = i0; i < i1; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), c);
+                continue;
+            }
+            vary[nVary] = comp[j];
+            p0[nVary] = _mm256_set1_ps(a0);
+            p1[nVary] = _mm256_set1_ps(a1);
+            p2[nVary] = _mm256_set1_ps(a2);
+            ++nVary;
         }
         for (int i = i0; i < i1; i += 8) {
             const __m256 xi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))));
@@ -212,12 +224,12 @@ __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, 
                 ? _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_add_ps(w0, _mm256_mul_ps(w1, fx)), _mm256_mul_ps(w2, fy)))
                 : _mm256_set1_ps(1.0f);
             _mm256_storeu_ps(b.w + i, w);
-            for (int j = 0; j < nComp; ++j) {
+            for (int j = 0; j < nVary; ++j) {
                 __m256 v = _mm256_add_ps(_mm256_add_ps(p0[j], _mm256_mul_ps(p1[j], fx)), _mm256_mul_ps(p2[j], fy));
                 v = _mm256_add_ps(_mm256_mul_ps(v, w), half);
                 // v > 0 ? (v < 255 ? v : 255) : 0, NaN to 0
                 v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.ras[comp[j] >> 2][comp[j] & 3] + i), _mm256_cvttps_epi32(v));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.ras[vary[j] >> 2][vary[j] & 3] + i), _mm256_cvttps_epi32(v));
             }
         }
     }
@@ -351,63 +363,293 @@ struct RegisterPixels {
     }
 };
 
+// One pixel of the general write: alpha test, late depth, blend, masks; src in 0 .. 255.
+static inline void WritePixel(const DrawState& d, Batch& b, int i, const u32* src)
+{
+    if (!d.alphaPass[src[3]]) return;
+    const size_t at = size_t(b.y[i]) * kEfbStride + b.x[i];
+    if (!d.zEarly && d.zEnable) {
+        if (!Compare(d.zFunc, b.z[i], efbDepth[at])) return;
+        if (d.zUpdate) efbDepth[at] = b.z[i];
+    }
+    const bool rgba6 = d.rgba6;
+    const u32 old = efbColor[at];
+    const u32 dst[4] = {(old >> 16) & 255, (old >> 8) & 255, old & 255, rgba6 ? (old >> 24) : 255u};
+    u32 res[4];
+    switch (d.blendType) {
+    case GX_BM_BLEND:
+        for (int k = 0; k < 4; ++k) {
+            const u32 v = Div255(src[k] * Factor(d.blendSrc, true, src, dst, k) + dst[k] * Factor(d.blendDst, false, src, dst, k) * 1u);
+            res[k] = v > 255 ? 255 : v;
+        }
+        break;
+    case GX_BM_SUBTRACT:
+        for (int k = 0; k < 4; ++k) res[k] = dst[k] > src[k] ? dst[k] - src[k] : 0;
+        break;
+    case GX_BM_LOGIC:
+        for (int k = 0; k < 4; ++k) res[k] = LogicOp(d.logicOp, src[k], dst[k]) & 255;
+        break;
+    default:
+        for (int k = 0; k < 4; ++k) res[k] = src[k];
+        break;
+    }
+    if (d.dstAlphaEnable) res[3] = d.dstAlpha;
+    if (rgba6)
+        for (int k = 0; k < 4; ++k) res[k] = ((res[k] >> 2) << 2) | (res[k] >> 6);
+    u32 outv = old;
+    if (d.colorUpdate) outv = (outv & 0xFF000000u) | (res[0] << 16) | (res[1] << 8) | res[2];
+    if (d.alphaUpdate) outv = (outv & 0x00FFFFFFu) | (res[3] << 24);
+    efbColor[at] = outv;
+}
+
+// A blend factor for eight pixels' component k (3: alpha), as Factor picks it.
+__attribute__((target("avx2"))) static inline __m256i FactorX8(u32 f, bool isSrc, const __m256i* s, const __m256i* dd, int k)
+{
+    const __m256i m255 = _mm256_set1_epi32(255);
+    switch (f) {
+    case GX_BL_ZERO: return _mm256_setzero_si256();
+    case GX_BL_ONE: return m255;
+    case GX_BL_SRCCLR: return isSrc ? dd[k] : s[k];
+    case GX_BL_INVSRCCLR: return _mm256_sub_epi32(m255, isSrc ? dd[k] : s[k]);
+    case GX_BL_SRCALPHA: return s[3];
+    case GX_BL_INVSRCALPHA: return _mm256_sub_epi32(m255, s[3]);
+    case GX_BL_DSTALPHA: return dd[3];
+    default: return _mm256_sub_epi32(m255, dd[3]);
+    }
+}
+
+// The depth compare for eight pixels (24-bit values: signed compares serve), all ones where
+// it passes.
+__attribute__((target("avx2"))) static inline __m256i CompareX8(u32 func, __m256i a, __m256i b)
+{
+    const __m256i ones = _mm256_set1_epi32(-1);
+    switch (func) {
+    case GX_NEVER: return _mm256_setzero_si256();
+    case GX_LESS: return _mm256_cmpgt_epi32(b, a);
+    case GX_EQUAL: return _mm256_cmpeq_epi32(a, b);
+    case GX_LEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, b), ones);
+    case GX_GREATER: return _mm256_cmpgt_epi32(a, b);
+    case GX_NEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, b), ones);
+    case GX_GEQUAL: return _mm256_xor_si256(_mm256_cmpgt_epi32(b, a), ones);
+    default: return ones;
+    }
+}
+
+// The general write without a logic op, eight pixels a step with the same integer steps as
+// WritePixel, a late depth test included. Eight neighbours in one row are one read and one
+// store of the frame buffer (and of the depth); others whose places rise from lane to lane
+// are gathered and stored lane by lane; any others (pixels of a batch may land on the same
+// place, and a blend reads what the one before wrote) go one by one through WritePixel, as
+// do all but rows under a late depth test.
+template <class Pixels>
+__attribute__((target("avx2"))) static inline void WriteBlendAvx2(const DrawState& d, Batch& b, const Pixels& pixels)
+{
+    const int n = b.n;
+    const __m256i zero = _mm256_setzero_si256(), m255 = _mm256_set1_epi32(255), k128 = _mm256_set1_epi32(128);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i stride = _mm256_set1_epi32(kEfbStride), m31 = _mm256_set1_epi32(31), one = _mm256_set1_epi32(1);
+    alignas(32) u32 passWords[8];
+    for (int k = 0; k < 8; ++k) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d.alphaPass + 32 * k));
+        passWords[k] = ~u32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, zero)));
+    }
+    const __m256i passTable = _mm256_load_si256(reinterpret_cast<const __m256i*>(passWords));
+    // what of the old word each update leaves
+    const u32 keepMask = (d.colorUpdate ? 0u : 0x00FFFFFFu) | (d.alphaUpdate ? 0u : 0xFF000000u);
+    const __m256i keepOld = _mm256_set1_epi32(s32(keepMask));
+    const bool rgba6 = d.rgba6, lateZ = !d.zEarly && d.zEnable;
+    alignas(32) u32 packed[8];
+    for (int i = 0; i < n; i += 8) {
+        __m256i alpha, px;
+        pixels(i, alpha, px);
+        const __m256i xs = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i)));
+        const __m256i ys = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i)));
+        const __m256i where = _mm256_add_epi32(_mm256_mullo_epi32(ys, stride), xs);
+        const int cnt = n - i < 8 ? n - i : 8;
+        const __m256i word = _mm256_permutevar8x32_epi32(passTable, _mm256_srli_epi32(alpha, 5));
+        const __m256i ok = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(alpha, m31)), one);
+        u32 pass = u32(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(ok, one)))) & ((1u << cnt) - 1);
+        if (!pass) continue;
+        const s32 a0 = _mm256_cvtsi256_si32(where);
+        const bool row = cnt == 8 &&
+                         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(where, _mm256_add_epi32(_mm256_set1_epi32(a0), lane)))) == 0xFF;
+        // places rising from lane to lane are all different: gathered and written lane by lane
+        const __m256i next = _mm256_permutevar8x32_epi32(where, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7));
+        const u32 rising = u32(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(next, where))));
+        const u32 pairs = (1u << (cnt - 1)) - 1;
+        if ((!row && (rising & pairs) != pairs) || (lateZ && !row)) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(packed), px);
+            for (u32 m = pass; m; m &= m - 1) {
+                const int k = __builtin_ctz(m);
+                const u32 src[4] = {(packed[k] >> 16) & 255, (packed[k] >> 8) & 255, packed[k] & 255, packed[k] >> 24};
+                WritePixel(d, b, i + k, src);
+            }
+            continue;
+        }
+        if (lateZ) {
+            // the alpha test's survivors against the stored depth, then written where they pass
+            __m256i* dp = reinterpret_cast<__m256i*>(efbDepth + a0);
+            const __m256i old = _mm256_loadu_si256(dp), z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.z + i));
+            pass &= u32(_mm256_movemask_ps(_mm256_castsi256_ps(CompareX8(d.zFunc, z, old))));
+            if (!pass) continue;
+            if (d.zUpdate) {
+                const __m256i zkeep = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(pass)), bit), bit);
+                _mm256_storeu_si256(dp, _mm256_blendv_epi8(old, z, zkeep));
+            }
+        }
+        __m256i* dst = reinterpret_cast<__m256i*>(efbColor + a0);
+        const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(pass)), bit), bit);
+        const __m256i old = row ? _mm256_loadu_si256(dst)
+                                : _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(efbColor), where, keep, 4);
+        __m256i res;
+        if (d.blendType == GX_BM_BLEND) {
+            __m256i sc[4], dc[4];
+            for (int k = 0; k < 3; ++k) {
+                sc[k] = _mm256_and_si256(_mm256_srli_epi32(px, 16 - 8 * k), m255);
+                dc[k] = _mm256_and_si256(_mm256_srli_epi32(old, 16 - 8 * k), m255);
+            }
+            sc[3] = alpha;
+            dc[3] = rgba6 ? _mm256_srli_epi32(old, 24) : m255;
+            __m256i rc[4];
+            for (int k = 0; k < 4; ++k) {
+                const __m256i fs = FactorX8(d.blendSrc, true, sc, dc, k), fd = FactorX8(d.blendDst, false, sc, dc, k);
+                // src * fs + dst * fd in one pair multiply-add, then Div255
+                __m256i v = _mm256_madd_epi16(_mm256_or_si256(sc[k], _mm256_slli_epi32(dc[k], 16)),
+                                              _mm256_or_si256(fs, _mm256_slli_epi32(fd, 16)));
+                v = _mm256_add_epi32(v, k128);
+                v = _mm256_srli_epi32(_mm256_add_epi32(v, _mm256_srli_epi32(v, 8)), 8);
+                rc[k] = _mm256_min_epi32(v, m255);
+            }
+            res = Pack8X8(rc[3], rc[0], rc[1], rc[2]);
+        } else if (d.blendType == GX_BM_SUBTRACT) {
+            const __m256i oldA = rgba6 ? old : _mm256_or_si256(old, _mm256_set1_epi32(s32(0xFF000000u)));
+            res = _mm256_subs_epu8(oldA, px);
+        } else {
+            res = px;
+        }
+        if (d.dstAlphaEnable)
+            res = _mm256_or_si256(_mm256_and_si256(res, _mm256_set1_epi32(0x00FFFFFF)), _mm256_set1_epi32(s32(u32(d.dstAlpha) << 24)));
+        if (rgba6) {
+            // per byte: (v >> 2 << 2) | (v >> 6)
+            const __m256i hi = _mm256_and_si256(res, _mm256_set1_epi8(s8(0xFC)));
+            res = _mm256_or_si256(hi, _mm256_and_si256(_mm256_srli_epi32(res, 6), _mm256_set1_epi8(3)));
+        }
+        res = _mm256_or_si256(_mm256_and_si256(old, keepOld), _mm256_andnot_si256(keepOld, res));
+        if (row) {
+            _mm256_storeu_si256(dst, _mm256_blendv_epi8(old, res, keep));
+            continue;
+        }
+        alignas(32) s32 at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(packed), res);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), where);
+        for (u32 m = pass; m; m &= m - 1) efbColor[at[__builtin_ctz(m)]] = packed[__builtin_ctz(m)];
+    }
+}
+
 // ---- fused combiner shapes ---------------------------------------------------------------------
-// The stage settings of most lit models: stage 0 adds register colour 0 to a colour channel
-// (alpha: the channel's), stage 1 scales the texture times the previous colour and alpha (kLit
-// Textured) or keeps the previous colour, its alpha times a constant (kLitPlain); both write
-// the previous register, clamped, without bias. Their loop computes the two stages eight
-// pixels at a time in registers, with the same integer steps as TevOpAvx2.
-enum : u8 { kShapeNone, kShapeLitTextured, kShapeLitPlain };
+// The stage settings of most models, each computed eight pixels at a time in registers with
+// the same integer steps as TevOpAvx2 (all clamped, without bias, writing the previous
+// register):
+// - kLitTextured, kLitPlain: lit models. Stage 0 adds register colour 0 to a colour channel
+//   (alpha: the channel's); stage 1 scales the texture times the previous colour and alpha
+//   (Textured) or keeps the previous colour, its alpha times a constant (Plain).
+// - kLitTexturedFog: kLitTextured, then a stage that blends register colour 1 into the
+//   colour by a channel's alpha (previous alpha kept).
+// - kModulate: one stage, the texture times a colour channel, scaled; the alpha a constant
+//   or the texture's times the channel's, scaled.
+// - kVertex: one stage, a colour channel, scaled.
+enum : u8 { kShapeNone, kShapeLitTextured, kShapeLitPlain, kShapeLitTexturedFog, kShapeModulate, kShapeVertex };
 
 u8 PixelShape(const DrawState& d)
 {
-    if (!d.fastWrite || d.numStages != 2 || d.stageRas[0] < 0) return kShapeNone;
-    const TevStage& a = d.st[0];
-    const TevStage& t = d.st[1];
     auto plainOps = [](const TevStage& s) {
         return s.cop == GX_TEV_ADD && s.aop == GX_TEV_ADD && s.cbias == GX_TB_ZERO && s.abias == GX_TB_ZERO && s.cclamp &&
-               s.aclamp && s.cout == GX_TEVPREV && s.aout == GX_TEVPREV && s.ascale == GX_CS_SCALE_1 &&
-               (s.cscale == GX_CS_SCALE_1 || s.cscale == GX_CS_SCALE_2);
+               s.aclamp && s.cout == GX_TEVPREV && s.aout == GX_TEVPREV;
     };
-    if (!plainOps(a) || !plainOps(t) || a.cscale != GX_CS_SCALE_1) return kShapeNone;
+    const TevStage& a = d.st[0];
+    if (!plainOps(a) || d.numStages < 1 || d.numStages > 3) return kShapeNone;
+    if (d.numStages == 1) {
+        const bool zeroA = a.aa == GX_CA_ZERO && a.ab == GX_CA_ZERO && a.ac == GX_CA_ZERO;
+        if (a.cscale == GX_CS_DIVIDE_2 || a.ascale == GX_CS_DIVIDE_2 || d.stageRas[0] < 0) return kShapeNone;
+        if (a.ca == GX_CC_ZERO && a.cb == GX_CC_ZERO && a.cc == GX_CC_ZERO && a.cd == GX_CC_RASC && zeroA && a.ad == GX_CA_RASA)
+            return kShapeVertex;
+        const bool texRasA = a.aa == GX_CA_ZERO && a.ab == GX_CA_TEXA && a.ac == GX_CA_RASA && a.ad == GX_CA_ZERO;
+        if (d.stageTex[0] >= 0 && a.ca == GX_CC_ZERO && a.cb == GX_CC_TEXC && a.cc == GX_CC_RASC && a.cd == GX_CC_ZERO &&
+            ((zeroA && a.ad == GX_CA_KONST) || texRasA))
+            return kShapeModulate;
+        return kShapeNone;
+    }
+    const TevStage& t = d.st[1];
+    if (d.stageRas[0] < 0 || !plainOps(t) || a.cscale != GX_CS_SCALE_1 || a.ascale != GX_CS_SCALE_1 ||
+        t.ascale != GX_CS_SCALE_1 || (t.cscale != GX_CS_SCALE_1 && t.cscale != GX_CS_SCALE_2))
+        return kShapeNone;
     if (a.ca != GX_CC_C0 || a.cb != GX_CC_ZERO || a.cc != GX_CC_ZERO || a.cd != GX_CC_RASC) return kShapeNone;
     if (a.aa != GX_CA_ZERO || a.ab != GX_CA_ZERO || a.ac != GX_CA_ZERO || a.ad != GX_CA_RASA) return kShapeNone;
     if (t.aa != GX_CA_ZERO || t.ac != GX_CA_APREV || t.ad != GX_CA_ZERO) return kShapeNone;
-    if (t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_CPREV && t.cd == GX_CC_ZERO && t.ab == GX_CA_TEXA &&
-        d.stageTex[1] >= 0)
-        return kShapeLitTextured;
-    if (t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_CPREV && t.ab == GX_CA_KONST)
-        return kShapeLitPlain;
+    const bool textured = t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_CPREV && t.cd == GX_CC_ZERO &&
+                          t.ab == GX_CA_TEXA && d.stageTex[1] >= 0;
+    if (d.numStages == 2) {
+        if (textured) return kShapeLitTextured;
+        if (t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_CPREV && t.ab == GX_CA_KONST)
+            return kShapeLitPlain;
+        return kShapeNone;
+    }
+    const TevStage& f = d.st[2];
+    if (textured && plainOps(f) && d.stageRas[2] >= 0 && f.cscale == GX_CS_SCALE_1 && f.ascale == GX_CS_SCALE_1 &&
+        f.ca == GX_CC_C1 && f.cb == GX_CC_CPREV && f.cc == GX_CC_RASA && f.cd == GX_CC_ZERO && f.aa == GX_CA_ZERO &&
+        f.ab == GX_CA_ZERO && f.ac == GX_CA_ZERO && f.ad == GX_CA_APREV)
+        return kShapeLitTexturedFog;
     return kShapeNone;
 }
 
 bool fusedShading = true;
 
-template <bool Textured>
+// x (0 .. 255) times y (0 .. 255) over 256, y rounded as the combiner's weights are
+__attribute__((target("avx2"))) static inline __m256i MulX8(__m256i x, __m256i y)
+{
+    const __m256i w = _mm256_add_epi32(y, _mm256_srli_epi32(y, 7));
+    return _mm256_mullo_epi16(x, w);
+}
+
+// (S + 128) >> 8 clamped to a byte: a stage's rounding and clamp
+__attribute__((target("avx2"))) static inline __m256i Round8X8(__m256i S)
+{
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(S, _mm256_set1_epi32(128)), 8),
+                                             _mm256_setzero_si256()),
+                            _mm256_set1_epi32(255));
+}
+
+__attribute__((target("avx2"))) static inline __m256i Load8(const s32* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <bool Textured, bool Fog>
 struct LitPixels {
     const s32* ras[4];         // stage 0's channel components, swap applied
+    const s32* fogA;           // the fog stage's channel alpha (Fog)
     const u32* tex;            // stage 1's packed texels (Textured)
     __m128i texSh[4];          // each component's place in them, swap applied
     s32 c0[3];                 // register colour 0 as stage 0 reads it (0 .. 255)
+    s32 c1[3];                 // register colour 1 as the fog stage reads it (0 .. 255)
     s32 konstA;                // stage 1's constant alpha (kLitPlain)
     int shift;                 // stage 1's colour scale
 
-    // x (0 .. 255) times y (0 .. 255) over 256, y rounded as the combiner's weights are
-    __attribute__((target("avx2"))) static inline __m256i MulX8(__m256i x, __m256i y)
-    {
-        const __m256i w = _mm256_add_epi32(y, _mm256_srli_epi32(y, 7));
-        return _mm256_mullo_epi16(x, w);
-    }
     __attribute__((target("avx2"))) void operator()(int i, __m256i& alpha, __m256i& px) const
     {
         const __m256i m255 = _mm256_set1_epi32(255), k128 = _mm256_set1_epi32(128), zero = _mm256_setzero_si256();
         const __m128i sh = _mm_cvtsi32_si128(shift);
-        const __m256i tx = Textured ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tex + i)) : zero;
+        const __m256i tx = Textured ? Load8(reinterpret_cast<const s32*>(tex + i)) : zero;
+        __m256i fw, fw1;
+        if (Fog) {
+            const __m256i f = Load8(fogA + i);
+            fw = _mm256_add_epi32(f, _mm256_srli_epi32(f, 7));
+            fw1 = _mm256_sub_epi32(_mm256_set1_epi32(256), fw);
+        }
         __m256i c[3];
         for (int k = 0; k < 3; ++k) {
             // stage 0: (ras << 8) + (c0 << 8), rounded and clamped: ras + c0 (both 0 .. 255)
-            const __m256i p = _mm256_min_epi32(
-                _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[k] + i)), _mm256_set1_epi32(c0[k])), m255);
+            const __m256i p = _mm256_min_epi32(_mm256_add_epi32(Load8(ras[k] + i), _mm256_set1_epi32(c0[k])), m255);
             __m256i S;
             if (Textured) {
                 const __m256i t = _mm256_and_si256(_mm256_srl_epi32(tx, texSh[k]), m255);
@@ -415,30 +657,127 @@ struct LitPixels {
             } else {
                 S = _mm256_slli_epi32(p, 8);
             }
-            S = _mm256_sll_epi32(S, sh);
-            c[k] = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(S, k128), 8), zero), m255);
+            c[k] = Round8X8(_mm256_sll_epi32(S, sh));
+            if (Fog) {
+                // c1 * (256 - f) + prev * f, both terms in one pair multiply-add
+                const __m256i L = _mm256_madd_epi16(_mm256_or_si256(_mm256_set1_epi32(c1[k]), _mm256_slli_epi32(c[k], 16)),
+                                                    _mm256_or_si256(fw1, _mm256_slli_epi32(fw, 16)));
+                c[k] = Round8X8(L);
+            }
         }
-        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ras[3] + i));
-        const __m256i ta = Textured ? _mm256_and_si256(_mm256_srl_epi32(tx, texSh[3]), m255)
-                                    : _mm256_set1_epi32(konstA);
+        const __m256i pa = Load8(ras[3] + i);
+        const __m256i ta = Textured ? _mm256_and_si256(_mm256_srl_epi32(tx, texSh[3]), m255) : _mm256_set1_epi32(konstA);
         alpha = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(MulX8(ta, pa), k128), 8), m255);
         px = Pack8X8(alpha, c[0], c[1], c[2]);
     }
 };
 
-template <bool Textured>
-__attribute__((target("avx2"))) static void ShadeLitAvx2(const DrawState& d, Batch& b)
-{
-    LitPixels<Textured> p;
-    p.tex = Textured ? reinterpret_cast<const u32*>(b.tex[d.stageTex[1]][0]) : nullptr;
-    for (int k = 0; k < 4; ++k) {
-        p.ras[k] = b.ras[d.stageRas[0]][d.rasSwz[0][k]];
-        p.texSh[k] = _mm_cvtsi32_si128(8 * d.texSwz[1][k]);
+// kModulate: the texture times the channel, scaled; the alpha one value for the batch
+// (KonstA) or the texture's times the channel's, scaled.
+template <bool KonstA>
+struct ModulatePixels {
+    const s32* ras[4];
+    const u32* tex;
+    __m128i texSh[4];
+    int shift, shiftA;
+    s32 alpha;
+    __attribute__((target("avx2"))) void operator()(int i, __m256i& a, __m256i& px) const
+    {
+        const __m256i m255 = _mm256_set1_epi32(255);
+        const __m128i sh = _mm_cvtsi32_si128(shift);
+        const __m256i tx = Load8(reinterpret_cast<const s32*>(tex + i));
+        __m256i c[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m256i t = _mm256_and_si256(_mm256_srl_epi32(tx, texSh[k]), m255);
+            c[k] = Round8X8(_mm256_sll_epi32(MulX8(t, Load8(ras[k] + i)), sh));
+        }
+        if (KonstA) {
+            a = _mm256_set1_epi32(alpha);
+        } else {
+            const __m256i t = _mm256_and_si256(_mm256_srl_epi32(tx, texSh[3]), m255);
+            a = Round8X8(_mm256_sll_epi32(MulX8(t, Load8(ras[3] + i)), _mm_cvtsi32_si128(shiftA)));
+        }
+        px = Pack8X8(a, c[0], c[1], c[2]);
     }
-    for (int k = 0; k < 3; ++k) p.c0[k] = ConstArr(d.reg[1][k])[0] & 255;
-    p.konstA = ConstArr(d.konstA[1])[0] & 255;
-    p.shift = d.st[1].cscale == GX_CS_SCALE_2 ? 1 : 0;
-    WriteFastAvx2(d, b, p);
+};
+
+// kVertex: the channel's components (0 .. 255), scaled: (v << 8 << shift) rounded is v << shift.
+struct VertexPixels {
+    const s32* ras[4];
+    int shift, shiftA;
+    __attribute__((target("avx2"))) void operator()(int i, __m256i& a, __m256i& px) const
+    {
+        const __m256i m255 = _mm256_set1_epi32(255);
+        const __m128i sh = _mm_cvtsi32_si128(shift);
+        a = _mm256_min_epi32(_mm256_sll_epi32(Load8(ras[3] + i), _mm_cvtsi32_si128(shiftA)), m255);
+        px = Pack8X8(a, _mm256_min_epi32(_mm256_sll_epi32(Load8(ras[0] + i), sh), m255),
+                     _mm256_min_epi32(_mm256_sll_epi32(Load8(ras[1] + i), sh), m255),
+                     _mm256_min_epi32(_mm256_sll_epi32(Load8(ras[2] + i), sh), m255));
+    }
+};
+
+// The fused shapes' write: the plain one, or the general one.
+template <class Pixels>
+__attribute__((target("avx2"))) static void WriteFusedAvx2(const DrawState& d, Batch& b, const Pixels& p)
+{
+    if (d.fastWrite) WriteFastAvx2(d, b, p);
+    else WriteBlendAvx2(d, b, p);
+}
+
+// The stage whose texture a shape unpacks itself, or -1.
+static int ShapeTexStage(u8 shape)
+{
+    return shape == kShapeLitTextured || shape == kShapeLitTexturedFog ? 1 : (shape == kShapeModulate ? 0 : -1);
+}
+
+__attribute__((target("avx2"))) static void ShadeFusedAvx2(const DrawState& d, Batch& b)
+{
+    const int ts = ShapeTexStage(d.shape);
+    const u32* tex = ts >= 0 ? reinterpret_cast<const u32*>(b.tex[d.stageTex[ts]][0]) : nullptr;
+    auto stageShift = [](u32 scale) { return scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0); };
+    if (d.shape == kShapeVertex) {
+        VertexPixels p;
+        for (int k = 0; k < 4; ++k) p.ras[k] = b.ras[d.stageRas[0]][d.rasSwz[0][k]];
+        p.shift = stageShift(d.st[0].cscale);
+        p.shiftA = stageShift(d.st[0].ascale);
+        WriteFusedAvx2(d, b, p);
+        return;
+    }
+    if (d.shape == kShapeModulate) {
+        auto modulate = [&](auto& p) {
+            p.tex = tex;
+            for (int k = 0; k < 4; ++k) {
+                p.ras[k] = b.ras[d.stageRas[0]][d.rasSwz[0][k]];
+                p.texSh[k] = _mm_cvtsi32_si128(8 * d.texSwz[0][k]);
+            }
+            p.shift = stageShift(d.st[0].cscale);
+            p.shiftA = stageShift(d.st[0].ascale);
+            // the constant alpha through the stage: (k << 8) scaled, rounded, clamped
+            const s32 S = (ConstArr(d.konstA[0])[0] * 256) << p.shiftA;
+            const s32 r = (S + 128) >> 8;
+            p.alpha = r < 0 ? 0 : (r > 255 ? 255 : r);
+            WriteFusedAvx2(d, b, p);
+        };
+        if (d.st[0].ad == GX_CA_KONST) { ModulatePixels<true> p; modulate(p); }
+        else { ModulatePixels<false> p; modulate(p); }
+        return;
+    }
+    auto lit = [&](auto& p) {
+        p.tex = tex;
+        for (int k = 0; k < 4; ++k) {
+            p.ras[k] = b.ras[d.stageRas[0]][d.rasSwz[0][k]];
+            p.texSh[k] = _mm_cvtsi32_si128(8 * d.texSwz[1][k]);
+        }
+        for (int k = 0; k < 3; ++k) p.c0[k] = ConstArr(d.reg[1][k])[0] & 255;
+        for (int k = 0; k < 3; ++k) p.c1[k] = ConstArr(d.reg[2][k])[0] & 255;
+        p.fogA = d.numStages > 2 ? b.ras[d.stageRas[2]][d.rasSwz[2][3]] : nullptr;
+        p.konstA = ConstArr(d.konstA[1])[0] & 255;
+        p.shift = stageShift(d.st[1].cscale);
+        WriteFusedAvx2(d, b, p);
+    };
+    if (d.shape == kShapeLitTextured) { LitPixels<true, false> p; lit(p); }
+    else if (d.shape == kShapeLitTexturedFog) { LitPixels<true, true> p; lit(p); }
+    else { LitPixels<false, false> p; lit(p); }
 }
 
 POMMET_TARGET_CLONES
@@ -449,13 +788,15 @@ void ShadeBatch(const DrawState& d, Batch& b)
     b.segStart[b.nseg] = s16(n);
     if (hasAvx2) InterpolateAvx2(d, b, nS);
     else InterpolatePlain(d, b, nS);
-    const bool fused = d.shape && fusedShading && hasAvx2;
-    // the fused textured loop unpacks its texels itself
-    const int packedUse = fused && d.shape == kShapeLitTextured ? d.stageTex[1] : -1;
+    // the general write in vectors: any but a logic operation
+    const bool blendVector = hasAvx2 && fusedShading && d.blendType != GX_BM_LOGIC;
+    const bool fused = d.shape && fusedShading && hasAvx2 && (d.fastWrite || blendVector);
+    // the fused textured loops unpack their texels themselves
+    const int ts = fused ? ShapeTexStage(d.shape) : -1;
+    const int packedUse = ts >= 0 ? d.stageTex[ts] : -1;
     for (u32 t = 0; t < d.numTex; ++t) SampleTexture(d, b, t, int(t) == packedUse);
     if (fused) {
-        if (d.shape == kShapeLitTextured) ShadeLitAvx2<true>(d, b);
-        else ShadeLitAvx2<false>(d, b);
+        ShadeFusedAvx2(d, b);
         return;
     }
 
@@ -568,43 +909,14 @@ void ShadeBatch(const DrawState& d, Batch& b)
         }
         return;
     }
-    const bool rgba6 = d.rgba6;
+    if (blendVector) {
+        WriteBlendAvx2(d, b, RegisterPixels{{outC[0], outC[1], outC[2]}, outA});
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         auto c8 = [](s32 v) -> u32 { return u32(v < 0 ? 0 : (v > 255 ? 255 : v)); };
         const u32 src[4] = {c8(outC[0][i]), c8(outC[1][i]), c8(outC[2][i]), c8(outA[i])};
-        if (!d.alphaPass[src[3]]) continue;
-        const size_t at = size_t(b.y[i]) * kEfbStride + b.x[i];
-        if (!d.zEarly && d.zEnable) {
-            if (!Compare(d.zFunc, b.z[i], efbDepth[at])) continue;
-            if (d.zUpdate) efbDepth[at] = b.z[i];
-        }
-        const u32 old = efbColor[at];
-        const u32 dst[4] = {(old >> 16) & 255, (old >> 8) & 255, old & 255, rgba6 ? (old >> 24) : 255u};
-        u32 res[4];
-        switch (d.blendType) {
-        case GX_BM_BLEND:
-            for (int k = 0; k < 4; ++k) {
-                const u32 v = Div255(src[k] * Factor(d.blendSrc, true, src, dst, k) + dst[k] * Factor(d.blendDst, false, src, dst, k) * 1u);
-                res[k] = v > 255 ? 255 : v;
-            }
-            break;
-        case GX_BM_SUBTRACT:
-            for (int k = 0; k < 4; ++k) res[k] = dst[k] > src[k] ? dst[k] - src[k] : 0;
-            break;
-        case GX_BM_LOGIC:
-            for (int k = 0; k < 4; ++k) res[k] = LogicOp(d.logicOp, src[k], dst[k]) & 255;
-            break;
-        default:
-            for (int k = 0; k < 4; ++k) res[k] = src[k];
-            break;
-        }
-        if (d.dstAlphaEnable) res[3] = d.dstAlpha;
-        if (rgba6)
-            for (int k = 0; k < 4; ++k) res[k] = ((res[k] >> 2) << 2) | (res[k] >> 6);
-        u32 outv = old;
-        if (d.colorUpdate) outv = (outv & 0xFF000000u) | (res[0] << 16) | (res[1] << 8) | res[2];
-        if (d.alphaUpdate) outv = (outv & 0x00FFFFFFu) | (res[3] << 24);
-        efbColor[at] = outv;
+        WritePixel(d, b, i, src);
     }
 }
 

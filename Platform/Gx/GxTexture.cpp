@@ -145,10 +145,26 @@ static bool FormatKnown(u32 fmt)
     }
 }
 
+// Four words at a time in four independent chains, folded at the end: textures marked
+// suspect each frame are hashed again in full, and one chain waits on each multiply.
 static u64 HashBytes(const u8* p, size_t n)
 {
     u64 h = 0x9E3779B97F4A7C15ull ^ n;
     size_t i = 0;
+    if (n >= 32) {
+        u64 c[4] = {h, h ^ 0x632BE59BD9B4E019ull, h ^ 0x85EBCA77C2B2AE63ull, h ^ 0xC2B2AE3D27D4EB4Full};
+        for (; i + 32 <= n; i += 32)
+            for (int k = 0; k < 4; ++k) {
+                u64 v;
+                std::memcpy(&v, p + i + 8 * k, 8);
+                c[k] = (c[k] ^ v) * 0x100000001B3ull;
+                c[k] ^= c[k] >> 29;
+            }
+        for (int k = 0; k < 4; ++k) {
+            h = (h ^ c[k]) * 0x100000001B3ull;
+            h ^= h >> 29;
+        }
+    }
     for (; i + 8 <= n; i += 8) {
         u64 v;
         std::memcpy(&v, p + i, 8);

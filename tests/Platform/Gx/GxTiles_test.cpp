@@ -303,11 +303,37 @@ TEST(GxTiles, OpaqueRunKeepsTheColourOfTheLastPassingTriangle)
 
 namespace FusedShadingCases {
 
-// The combiner settings shading has fused loops for: stage 0 register colour 0 plus the
+// The combiner settings shading has fused loops for. Lit: stage 0 register colour 0 plus the
 // vertex colour (its alpha the vertex's), stage 1 the texture times that times 2 (alpha:
-// times the texture's) or, untextured, that times 2 (alpha: times a constant). Triangles of
-// many sizes with minified and magnified mipmapped texture, some alphas failing the test.
-void DrawLitScene(bool textured, GXColorS10 c0)
+// times the texture's) or, untextured, that times 2 (alpha: times a constant); with fog, a
+// stage 2 blending register colour 1 in by the vertex alpha. Modulate: one stage, the texture
+// times the vertex colour times 2, the alpha a constant times 2 or the texture's times the
+// vertex's. Vertex: one stage, the vertex colour times 2.
+enum Kind { kLitTextured, kLitPlain, kLitFog, kModulateKonst, kModulateTexA, kVertex };
+
+// How the pixels reach the frame buffer: replaced, or blended and masked in the general write.
+enum Write { kReplace, kBlendAlpha, kBlendColours, kSubtract, kMasked, kRgba6 };
+
+void SetWrite(Write w)
+{
+    switch (w) {
+    case kReplace: break;
+    case kBlendAlpha: GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR); break;
+    case kBlendColours: GXSetBlendMode(GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_INVSRCCLR, GX_LO_CLEAR); break;
+    case kSubtract: GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR); break;
+    case kMasked:
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_DSTALPHA, GX_LO_CLEAR);
+        GXSetAlphaUpdate(GX_FALSE);
+        break;
+    case kRgba6:
+        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_INVDSTALPHA, GX_BL_SRCALPHA, GX_LO_CLEAR);
+        GXSetDstAlpha(GX_TRUE, 77);
+        break;
+    }
+}
+
+void DrawLitScene(Kind kind, GXColorS10 c0, Write write)
 {
     alignas(32) static u8 tex[64 * 64 * 4 * 2];
     seed = 11;
@@ -325,26 +351,49 @@ void DrawLitScene(bool textured, GXColorS10 c0)
     GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     GXSetNumTexGens(1);
     GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-    GXSetNumTevStages(2);
     GXSetTevColorS10(GX_TEVREG0, c0);
+    GXSetTevColorS10(GX_TEVREG1, GXColorS10{s16(c0.b), s16(c0.r), s16(c0.g), 0});
     GXSetTevKColor(GX_KCOLOR0, GXColor{0, 0, 0, 173});
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
-    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
-    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-    if (textured) {
-        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
-        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
+    GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+    GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_K0_A);
+    auto ops = [](GXTevStageID s, GXTevScale cs, GXTevScale as) {
+        GXSetTevColorOp(s, GX_TEV_ADD, GX_TB_ZERO, cs, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp(s, GX_TEV_ADD, GX_TB_ZERO, as, GX_TRUE, GX_TEVPREV);
+    };
+    if (kind == kModulateKonst || kind == kModulateTexA || kind == kVertex) {
+        GXSetNumTevStages(1);
+        const bool textured = kind != kVertex;
+        GXSetTevOrder(GX_TEVSTAGE0, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
+                      GX_COLOR0A0);
+        if (textured) GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+        else GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+        if (kind == kModulateKonst) GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+        else if (kind == kModulateTexA) GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+        else GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+        ops(GX_TEVSTAGE0, GX_CS_SCALE_2, kind == kModulateTexA ? GX_CS_SCALE_1 : GX_CS_SCALE_2);
     } else {
-        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
-        GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO);
-        GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_K0_A);
+        GXSetNumTevStages(kind == kLitFog ? 3 : 2);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+        ops(GX_TEVSTAGE0, GX_CS_SCALE_1, GX_CS_SCALE_1);
+        if (kind != kLitPlain) {
+            GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+            GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
+            GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
+        } else {
+            GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+            GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+            GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO);
+        }
+        ops(GX_TEVSTAGE1, GX_CS_SCALE_2, GX_CS_SCALE_1);
+        if (kind == kLitFog) {
+            GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+            GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_C1, GX_CC_CPREV, GX_CC_RASA, GX_CC_ZERO);
+            GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+            ops(GX_TEVSTAGE2, GX_CS_SCALE_1, GX_CS_SCALE_1);
+        }
     }
-    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
-    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     auto tri = [](f32 size) {
         const f32 cx = -40 + Rnd() * 720, cy = -40 + Rnd() * 560, d = 1 + Rnd() * 98, st = 0.05f + Rnd() * 8.0f;
@@ -357,10 +406,26 @@ void DrawLitScene(bool textured, GXColorS10 c0)
         GXEnd();
     };
     for (int i = 0; i < 300; ++i) tri(i % 3 == 0 ? 200.0f : 30.0f);
+    // then over what is there: blended, masked, without depth, in the other pixel format
+    SetWrite(write);
+    if (write != kReplace) GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    for (int i = 0; i < 100; ++i) tri(i % 3 == 0 ? 200.0f : 30.0f);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     GXSetZCompLoc(GX_TRUE);
     GXSetAlphaCompare(GX_GREATER, 60, GX_AOP_AND, GX_ALWAYS, 0);
     for (int i = 0; i < 100; ++i) tri(120.0f);
+    // the depth tested after the alpha test, with other compares
+    GXSetZCompLoc(GX_FALSE);
+    for (int i = 0; i < 60; ++i) tri(120.0f);
+    GXSetZMode(GX_TRUE, GX_GREATER, GX_FALSE);
+    for (int i = 0; i < 30; ++i) tri(120.0f);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetZCompLoc(GX_TRUE);
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetAlphaUpdate(GX_TRUE);
+    GXSetDstAlpha(GX_FALSE, 0);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     GXDrawDone();
 }
 
@@ -368,21 +433,32 @@ void DrawLitScene(bool textured, GXColorS10 c0)
 
 TEST(GxTiles, FusedShadingLoopsMatchTheGeneralSteps)
 {
-    // Each fused shape, with register colours in and out of the byte range, drawn by the fused
-    // loops and by the general steps: the same frame bit for bit.
-    struct Case { const char* name; bool textured; GXColorS10 c0; };
+    // Each fused shape, with register colours in and out of the byte range, under each way of
+    // writing, drawn by the fused loops and by the general steps: the same frame bit for bit.
+    using namespace FusedShadingCases;
+    struct Case { const char* name; Kind kind; GXColorS10 c0; Write write; };
     const Case cases[] = {
-        {"textured", true, {40, 0, 200, 0}},
-        {"textured, register outside a byte", true, {300, -20, 1023, 0}},
-        {"untextured", false, {10, 90, 0, 0}},
-        {"untextured, register outside a byte", false, {-300, 511, -1, 0}},
+        {"textured", kLitTextured, {40, 0, 200, 0}, kReplace},
+        {"textured, register outside a byte", kLitTextured, {300, -20, 1023, 0}, kReplace},
+        {"untextured", kLitPlain, {10, 90, 0, 0}, kReplace},
+        {"untextured, register outside a byte", kLitPlain, {-300, 511, -1, 0}, kReplace},
+        {"fog", kLitFog, {40, 0, 200, 0}, kReplace},
+        {"fog, register outside a byte", kLitFog, {300, -20, 1023, 0}, kBlendAlpha},
+        {"modulate, constant alpha", kModulateKonst, {0, 0, 0, 0}, kReplace},
+        {"modulate, texture alpha", kModulateTexA, {0, 0, 0, 0}, kBlendAlpha},
+        {"vertex colour, blended by alpha", kVertex, {0, 0, 0, 0}, kBlendAlpha},
+        {"vertex colour, blended by colours", kVertex, {0, 0, 0, 0}, kBlendColours},
+        {"vertex colour, subtracted", kVertex, {0, 0, 0, 0}, kSubtract},
+        {"vertex colour, alpha kept", kVertex, {0, 0, 0, 0}, kMasked},
+        {"textured, six-bit pixels", kLitTextured, {40, 0, 200, 0}, kRgba6},
+        {"modulate, six-bit pixels", kModulateKonst, {0, 0, 0, 0}, kRgba6},
     };
     for (const Case& c : cases) {
         std::vector<u32> frames[2];
         for (int k = 0; k < 2; ++k) {
             Setup2D();
             GXHostSetFusedShading(k == 0);
-            FusedShadingCases::DrawLitScene(c.textured, c.c0);
+            DrawLitScene(c.kind, c.c0, c.write);
             for (u32 y = 0; y < 480; ++y)
                 for (u32 x = 0; x < 640; ++x) frames[k].push_back(GXHostReadEfb(x, y));
         }
@@ -390,6 +466,8 @@ TEST(GxTiles, FusedShadingLoopsMatchTheGeneralSteps)
         size_t drawn = 0;
         for (u32 v : frames[0]) drawn += (v & 0xFFFFFFu) != 0;
         EXPECT_GT(drawn, frames[0].size() / 4) << c.name;
-        EXPECT_TRUE(frames[0] == frames[1]) << c.name;
+        size_t differ = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
+        EXPECT_EQ(differ, 0u) << c.name;
     }
 }
