@@ -62,12 +62,7 @@ Region Find(const PommetPicture& pic, u32 x0, u32 y0, u32 x1, u32 y1, bool (*wha
 TEST(SampleGalleryE2E, MoviesFromTheMenuNextTurnsTheSliderQuitGoesBack)
 {
     const fs::path dir = fs::path(testing::TempDir()) / ("pommet_gallery_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(POMMET_SAMPLE_DATA, dir / "data", fs::copy_options::recursive);
-    ASSERT_TRUE(RewriteSampleStart(dir / "data", "InitInGame SampleHub 1",
-                                   "AddCursorState Default SampleHand 48\nLoadLocalizedFont\nRegisterFontJap\n"
-                                   "LaunchLevel Profile"));
+    ASSERT_TRUE(SampleDataToProfileScreen(dir));
     PutSave(dir / "nand");
     // As the front end's own test: profile 1 clicked at 270, MOVIES at 560; the gallery is in
     // by GALLERY, NEXT (544, 384) is clicked at NEXT, QUIT (320, 442) at QUIT.

@@ -51,13 +51,7 @@ int Count(const PommetPicture& pic, u32 x0, u32 y0, u32 x1, u32 y1, bool (*what)
 TEST(SampleFrontEndE2E, TheMouseGoesFromTheProfileScreenThroughTheMenuToTheMovies)
 {
     const fs::path dir = fs::path(testing::TempDir()) / ("pommet_frontend_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(POMMET_SAMPLE_DATA, dir / "data", fs::copy_options::recursive);
-    // The hub's HUD stays out; the profile screen's level follows the font and sentences.
-    ASSERT_TRUE(RewriteSampleStart(dir / "data", "InitInGame SampleHub 1",
-                                   "AddCursorState Default SampleHand 48\nLoadLocalizedFont\nRegisterFontJap\n"
-                                   "LaunchLevel Profile"));
+    ASSERT_TRUE(SampleDataToProfileScreen(dir));
     PutValidSave(dir / "nand");
     // The profile screen is in by frame 250; profile 1 (160, 144) is clicked at 270, the menu
     // is in by 400; START (320, 96) is pointed at from 420, MOVIES (192, 307) clicked at 560.
