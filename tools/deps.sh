@@ -5,7 +5,7 @@
 # and its libFuzzer runtime).
 POMMET_DEPS=(cmake ninja-build g++ pkg-config libtinyxml-dev libsdl2-dev libpng-dev
              libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev ccache)
-POMMET_TEST_DEPS=(libgtest-dev libgmock-dev xvfb xauth)
+POMMET_TEST_DEPS=(libgtest-dev libgmock-dev xvfb xauth xdotool)
 POMMET_BENCH_DEPS=(libbenchmark-dev)
 POMMET_FUZZ_DEPS=(clang libclang-rt-14-dev)
 pommet_install_deps() {

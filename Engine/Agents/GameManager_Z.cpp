@@ -3,6 +3,7 @@
 #include "Agents/LodAgent_Z.h"
 #include "Agents/ABC_ScriptManager.h"
 #include "Core/ClassManager_Z.h"
+#include "Core/Console_Z.h"
 #include "Core/HandleManager_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Render/Renderer_Z.h"
@@ -358,6 +359,8 @@ void GameManager_Z::DebugDisplay(Viewport_Z*)
             Viewport_Z* vp = renderer->GetViewport(v);
             const Vec2f at((f32)(vp->GetX() + 10), (f32)(vp->GetY() + lineOffset[v]));
             renderer->DrawString(at, text, PureWhiteness);
+            // The project's own: the same position on a status channel, for tests and logs.
+            if (Console_Z* console = gData.m_pConsole) console->MessageStatus(POSITION_STATUS_CHANNEL, "Pos:%s", text);
         }
     }
 }

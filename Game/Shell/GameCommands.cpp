@@ -437,6 +437,25 @@ char CmdSaveCurrentData()
     return 1;
 }
 
+// A test command of the project, not of the game: a new story in profile slot 0, as the
+// profile screen's new game leaves it. The slot becomes the current one and is cleaned; the
+// mission rows are read when no level read them yet (the short start skips the common
+// level), and the first phase opens.
+char CmdNewStory()
+{
+    SaveData* record = Record();
+    LevelAgent_Z* level = GetGameLevelAgent();
+    if (!record || !level) return 0;
+    record->SetCurrentSlotIndex(0);
+    record->Clean(0);
+    MissionLogicManager* missions = level->GetMissionManager();
+    if (!missions) return 0;
+    if (!missions->IsMissionsLoaded()) missions->LoadMissions("Missions");
+    missions->LoadInteraction("Interactions");
+    missions->InitMissions();
+    return 1;
+}
+
 // NOTE: without a logic agent it returns 0.
 char CmdEndCurrentGame()
 {
@@ -644,6 +663,11 @@ const CommandRow kUserCommands[] = {
     {"EndCurrentGame", CmdEndCurrentGame, "EndCurrentGame <0/1 Fail/Success>"},
 };
 
+// The project's own test commands (README), beside the game's.
+const CommandRow kProjectCommands[] = {
+    {"NewStory", CmdNewStory, "NewStory: profile slot 0 current and cleaned, the missions' first phase open"},
+};
+
 const CommandRow kLauncherCommands[] = {
     {"SetLogicAgentFor", CmdSetLogicAgentFor, NO_COMMENT},
     {"PlayMusicExt", CmdPlayMusicExt, NO_COMMENT},
@@ -670,5 +694,9 @@ template <size_t N> void AddCommands(const CommandRow (&rows)[N])
 } // namespace
 
 void RegisterExternalScriptCommands() { AddCommands(kScriptCommands); }
-void RegisterUserCommand() { AddCommands(kUserCommands); }
+void RegisterUserCommand()
+{
+    AddCommands(kUserCommands);
+    AddCommands(kProjectCommands);
+}
 void RegisterGameLauncherCommand() { AddCommands(kLauncherCommands); }

@@ -91,7 +91,7 @@ TEST_F(SampleBark, TheDogsIdleKeyBarksOnceAndTheVoiceEnds)
     RunStartScript(kStopMusic);
 
     // The dog's agent made its animation player when the game gave it its node.
-    World_Z* world = FindWorld(Name_Z("SampleWorld"));
+    World_Z* world = FindWorld(Name_Z("Town"));
     ASSERT_NE(world, nullptr);
     Node_ZHdl dog = world->GetNodeByName(Name_Z("SampleDog"));
     ASSERT_TRUE(dog.IsValid());

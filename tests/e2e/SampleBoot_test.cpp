@@ -52,16 +52,16 @@ TEST(SampleBoot, AStartScriptLineMakesAGameClassByName)
     // The game's menu camera agent as the game's camera: made by name, so nothing takes its
     // place, and the game runs on.
     const fs::path gameDir = CopySample("camera_game");
-    ReplaceInStart(gameDir, "SetGame SampleWorld 1 CameraBasicAgent_Z\n", "SetGame SampleWorld 1 MenuCameraAgent\n");
+    ReplaceInStart(gameDir, "SetMonoGame Town 1 SplineCameraAgent_Z\n", "SetMonoGame Town 1 MenuCameraAgent\n");
     const PommetRunOut game = RunPommetIn(gameDir, "--data " + gameDir.string() + kQuiet);
     EXPECT_EQ(game.code, 0);
-    EXPECT_NE(game.out.find("> SetGame SampleWorld 1 MenuCameraAgent"), std::string::npos) << game.out;
-    EXPECT_NE(game.out.find("> ActivateGame SampleWorld"), std::string::npos) << game.out;
+    EXPECT_NE(game.out.find("> SetMonoGame Town 1 MenuCameraAgent"), std::string::npos) << game.out;
+    EXPECT_NE(game.out.find("> ActivateGame Town"), std::string::npos) << game.out;
     EXPECT_EQ(game.out.find("is no camera agent class"), std::string::npos) << game.out;
 
     // A name that no row has is replaced, and said so.
     const fs::path noneDir = CopySample("camera_none");
-    ReplaceInStart(noneDir, "SetGame SampleWorld 1 CameraBasicAgent_Z\n", "SetGame SampleWorld 1 NoSuchCamera\n");
+    ReplaceInStart(noneDir, "SetMonoGame Town 1 SplineCameraAgent_Z\n", "SetMonoGame Town 1 NoSuchCamera\n");
     const PommetRunOut none = RunPommetIn(noneDir, "--data " + noneDir.string() + kQuiet);
     EXPECT_EQ(none.code, 0);
     EXPECT_NE(none.out.find("SetGame : NoSuchCamera is no camera agent class; CameraAgent_Z takes its place"),

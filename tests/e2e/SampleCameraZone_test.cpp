@@ -108,13 +108,13 @@ void MovePlot1(const fs::path& dir, const SceneVec3& at)
 TEST_F(SampleCameraZone, TheZoneCameraFollowsThePlayerOverTheRamp)
 {
     const fs::path dir = SampleCopy("zonecam");
-    ASSERT_TRUE(RewriteSampleStart(dir, "SetGame SampleWorld 1 CameraBasicAgent_Z\n", "SetGame SampleWorld 1\n"));
+    ASSERT_TRUE(RewriteSampleStart(dir, "SetMonoGame Town 1 SplineCameraAgent_Z\n", "SetGame Town 1\n"));
     HostConfig().virtualClock = true;
     SetGameHooks(GetMainGameHooks());
     ASSERT_TRUE(HostDiscSetRoot(dir.c_str()) && StartProgram());
     RunStartScript();
     for (int i = 0; i < 10; ++i) Frame();
-    World_Z* world = FindWorld(Name_Z("SampleWorld"));
+    World_Z* world = FindWorld(Name_Z("Town"));
     ASSERT_NE(world, nullptr);
     ASSERT_EQ(world->GetNbCameraZones(), 1);
     CameraZone_Z* zone = world->GetCameraZone(0L);
@@ -215,7 +215,7 @@ TEST(PommetE2E, TheFreeCameraFliesOnTheRemote)
     fs::remove_all(dir);
 }
 
-// "MakeCameraTexture 0 1" on a copy of the sample writes CAMTEXT_SampleWorld.TGA into the
+// "MakeCameraTexture 0 1" on a copy of the sample writes CAMTEXT_Town.TGA into the
 // copy: a white picture with the points where the ramp's zones give a camera, and the legend.
 TEST(PommetE2E, TheTextureCaptureWritesItsPicture)
 {
@@ -223,7 +223,7 @@ TEST(PommetE2E, TheTextureCaptureWritesItsPicture)
     AppendToStart(dir, "MakeCameraTexture 0 1");
     const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 200 --console --data " + dir.string());
     EXPECT_EQ(r.code, 0) << r.out;
-    const fs::path tga = dir / "CAMTEXT_SampleWorld.TGA";
+    const fs::path tga = dir / "CAMTEXT_Town.TGA";
     ASSERT_TRUE(fs::exists(tga)) << r.out;
     std::ifstream in(tga, std::ios::binary);
     std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,6 +1,6 @@
 // The sample cut-scene "SampleCut": the start script puts it in the game's first slot
-// ("SetRTC SampleWorld 1", "LoadRTC SampleWorld 1 SampleCut"); a copy of the sample whose
-// start script ends with "PlayRTC SampleWorld 1" plays it. While it plays the game is
+// ("SetRTC Town 1", "LoadRTC Town 1 SampleCut"); a copy of the sample whose
+// start script ends with "PlayRTC Town 1" plays it. While it plays the game is
 // suspended, the viewport looks through the cut-scene's camera circling the crate, bars of
 // 10% of the height slide in and out, and the dog on its cloned node barks (message 15): the
 // cut-scene waits for the bark, then goes on from its mark. At the end the game's camera is
@@ -131,15 +131,15 @@ TEST_F(SampleCutscene, TheStartScriptLoadsItIntoTheFirstSlotWithoutPlaying)
     EXPECT_FALSE(game->IsRtcActive(-1));
     EXPECT_TRUE(game->TryToSuspend());
     // Without a slot, LoadRTC has nowhere to put the cut-scene and says so.
-    ASSERT_TRUE(gData.m_pConsole->InterpCommand("SetRTC SampleWorld 0"));
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("SetRTC Town 0"));
     EXPECT_EQ(game->GetRtcSlots().GetSize(), 0);
-    gData.m_pConsole->InterpCommand("LoadRTC SampleWorld 1 SampleCut");
+    gData.m_pConsole->InterpCommand("LoadRTC Town 1 SampleCut");
     EXPECT_EQ(game->GetRtcSlots().GetSize(), 0);
 }
 
 TEST_F(SampleCutscene, PlaysWaitsForTheBarkAndGivesTheGameBack)
 {
-    CutCopy copy({"PlayRTC SampleWorld 1"});
+    CutCopy copy({"PlayRTC Town 1"});
     ASSERT_TRUE(copy.Ok());
     const fs::path wav = fs::path(testing::TempDir()) / ("pommet_cut_" + std::to_string(getpid()) + ".wav");
     HostConfig().virtualClock = true;
@@ -225,7 +225,7 @@ TEST_F(SampleCutscene, PlaysWaitsForTheBarkAndGivesTheGameBack)
 // itself is checked in the program above).
 TEST(SampleCutsceneE2E, PommetShowsTheCameraTheBarsThenTheGameAndHoldsTheBark)
 {
-    CutCopy copy({"PlayRTC SampleWorld 1"});
+    CutCopy copy({"PlayRTC Town 1"});
     ASSERT_TRUE(copy.Ok());
     const fs::path dir = copy.Dir();
     const fs::path wav = dir / "cut.wav";

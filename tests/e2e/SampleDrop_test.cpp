@@ -21,7 +21,7 @@ TEST_F(SampleDrop, TheCrateLiftedTwoUnitsFallsAndRestsOnTheGroundSlab)
 {
     ASSERT_TRUE(StartSample());
     RunStartScript();
-    World_Z* w = FindWorld(Name_Z("SampleWorld"));
+    World_Z* w = FindWorld(Name_Z("Town"));
     ASSERT_NE(w, nullptr);
     Node_Z* crate = w->GetNodeByName(Name_Z("SampleCrate"));
     // The crate stands on the hill's flat rim, 0.01 above the slab.

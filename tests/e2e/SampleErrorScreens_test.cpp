@@ -109,7 +109,7 @@ PommetPicture Picture(const fs::path& dir, const std::string& name)
 TEST(SampleErrorScreensE2E, TheRemoteLostForTwoSecondsShowsItsTextUntilTheRemoteIsBack)
 {
     const fs::path dir = TempFolder("remote");
-    const fs::path data = SampleWith(dir, "SetGameLogicAgent SampleWorld BaseLogicAgent_Z");
+    const fs::path data = SampleWith(dir, "SetGameLogicAgent Town BaseLogicAgent_Z");
     std::ofstream(dir / "input.txt") << "60 0 disconnect\n300 0 connect\n";
     const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 335 --data '" + data.string() +
                                                   "' --input '" + (dir / "input.txt").string() + "'" +
@@ -127,7 +127,7 @@ TEST(SampleErrorScreensE2E, TheRemoteLostForTwoSecondsShowsItsTextUntilTheRemote
 TEST(SampleErrorScreensE2E, ShortLossesEvenOneAfterTheOtherShowNothing)
 {
     const fs::path dir = TempFolder("short");
-    const fs::path data = SampleWith(dir, "SetGameLogicAgent SampleWorld BaseLogicAgent_Z");
+    const fs::path data = SampleWith(dir, "SetGameLogicAgent Town BaseLogicAgent_Z");
     // Off 1.5 s, on for 10 frames, off 1.5 s again.
     std::ofstream(dir / "input.txt") << "60 0 disconnect\n150 0 connect\n160 0 disconnect\n250 0 connect\n";
     const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 300 --data '" + data.string() +
@@ -141,7 +141,7 @@ TEST(SampleErrorScreensE2E, ShortLossesEvenOneAfterTheOtherShowNothing)
 TEST(SampleErrorScreensE2E, AnUnsupportedExtensionShowsItsThreeLinesAtOnce)
 {
     const fs::path dir = TempFolder("extension");
-    const fs::path data = SampleWith(dir, "SetGameLogicAgent SampleWorld BaseLogicAgent_Z");
+    const fs::path data = SampleWith(dir, "SetGameLogicAgent Town BaseLogicAgent_Z");
     std::ofstream(dir / "input.txt") << "60 0 extension 1\n120 0 extension 253\n";
     const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 160 --data '" + data.string() +
                                                   "' --input '" + (dir / "input.txt").string() + "'" +

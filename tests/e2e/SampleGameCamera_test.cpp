@@ -1,4 +1,4 @@
-// The sample's game camera from end to end: the start script makes SampleWorld's game with
+// The sample's game camera from end to end: the start script makes the Town world's game with
 // the basic game camera, which stands behind the player dog at the ramp zone's distance and
 // height and follows it (in process, where its place is read back, and through pommet's
 // pictures of copies of the sample whose dog stands at two places of the zone).

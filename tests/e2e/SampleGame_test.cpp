@@ -1,5 +1,5 @@
 // The sample data set's game from end to end: its start script makes and activates the game
-// of SampleWorld, which takes the renderer's screen; removing the game leaves no camera node.
+// of the Town world, which takes the renderer's screen; removing the game leaves no camera node.
 // In process (the renderer's flags and the handle table are looked at), and through pommet.
 #include "Support/SampleProgram.h"
 #include "Shell/MainGame_Z.h"
@@ -27,7 +27,7 @@ class SampleGame : public SampleProgramTest {
 protected:
     static Game_Z* SampleGameOf()
     {
-        BaseObject_ZHdl world = gData.m_pClassManager->GetObjectByName(Name_Z("SampleWorld"), Name_Z("World"));
+        BaseObject_ZHdl world = gData.m_pClassManager->GetObjectByName(Name_Z("Town"), Name_Z("World"));
         if (!world.IsValid()) return nullptr;
         return gData.m_pGameManager->GetGame(gData.m_pGameManager->GetGameIdByWorld(World_ZHdl(world)));
     }
@@ -49,20 +49,20 @@ TEST_F(SampleGame, ActivationTakesTheRenderersScreenAndRemovalLeavesNoCameraNode
     ASSERT_TRUE(game->IsActive());
     EXPECT_NE(renderer->GetFlags() & RENDERER_FLAG_GAME_ACTIVATED, 0u);
     // The renderer's viewport 0 shows the world from the game's camera node.
-    const Name_Z cameraName("SampleWorld_CAMERA_VP_0");
+    const Name_Z cameraName("Town_CAMERA_VP_0");
     Viewport_Z* vp = renderer->GetViewport(0);
     EXPECT_EQ(vp->GetWorld().GetPtr(), game->GetWorld().GetPtr());
     ASSERT_TRUE(vp->GetCamera().IsValid());
     EXPECT_EQ(vp->GetCamera()->GetName(), cameraName);
     Frame();
 
-    ASSERT_TRUE(gData.m_pConsole->InterpCommand("RemoveGame SampleWorld"));
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("RemoveGame Town"));
     ASSERT_TRUE(gData.m_pConsole->InterpCommand("CheckHandles"));
     EXPECT_EQ(gData.m_pGameManager->GetNbGames(), 0);
     EXPECT_FALSE(vp->GetWorld().IsValid());
     EXPECT_FALSE(vp->GetCamera().IsValid());
     EXPECT_FALSE(gData.m_pClassManager->GetObjectByName(cameraName).IsValid());
-    EXPECT_FALSE(gData.m_pClassManager->GetObjectByName(Name_Z("SampleWorld"), Name_Z("World")).IsValid());
+    EXPECT_FALSE(gData.m_pClassManager->GetObjectByName(Name_Z("Town"), Name_Z("World")).IsValid());
     Frame();
 }
 
@@ -76,14 +76,14 @@ TEST(PommetE2E, TheSampleGameIsRemovedCleanly)
     fs::copy(fs::path(POMMET_SAMPLE_DATA) / "BigFiles", dir / "BigFiles", fs::copy_options::recursive);
     fs::copy_file(fs::path(POMMET_SAMPLE_DATA) / "Boot.tsc", dir / "Boot.tsc");
     ASSERT_TRUE(WriteScript(dir / "Script" / "Startup" / "Start.tsc",
-                            ScriptText({"OpenBF Sample", "OpenBF SampleWorld", "SetGame SampleWorld 1",
-                                        "ActivateGame SampleWorld", "RemoveGame SampleWorld", "CheckHandles"})));
+                            ScriptText({"OpenBF Sample", "OpenBF SampleWorld", "SetGame Town 1",
+                                        "ActivateGame Town", "RemoveGame Town", "CheckHandles"})));
     const PommetRunOut run = RunPommetIn(dir, "--headless --frames 30 --console --virtual-clock --data " + dir.string());
     const std::string all = run.out;
     fs::remove_all(dir);
     EXPECT_EQ(run.code, 0) << all;
-    const size_t activate = all.find("> ActivateGame SampleWorld");
-    const size_t remove = all.find("> RemoveGame SampleWorld");
+    const size_t activate = all.find("> ActivateGame Town");
+    const size_t remove = all.find("> RemoveGame Town");
     const size_t check = all.find("> CheckHandles");
     ASSERT_NE(activate, std::string::npos) << all;
     ASSERT_NE(remove, std::string::npos) << all;

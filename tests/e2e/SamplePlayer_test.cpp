@@ -1,5 +1,5 @@
 // The sample's player: the start script loads the object library "SamplePlayer" and adds its
-// dog as player 1 of SampleWorld's game, standing on "Plot1" and facing "Start_Base"; the
+// dog as player 1 of the Town world's game, standing on "Plot1" and facing "Start_Base"; the
 // picture shows it there. "PlayerGotoCoord" at the end of a copy of the start script reaches
 // the player's mover, whose ResetNode resets it and places the dog at the coordinates.
 #include "Support/SampleProgram.h"
@@ -171,7 +171,7 @@ TEST_F(SamplePlayer, Player1IsTheLibrarysDogStandingOnPlot1FacingTheStartBase)
     EXPECT_NE(dog, player);
 
     // A second "AddGamePlayer" for the taken slot changes nothing.
-    ASSERT_TRUE(gData.m_pConsole->InterpCommand("AddGamePlayer SampleWorld 1 Player_Z"));
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("AddGamePlayer Town 1 Player_Z"));
     EXPECT_EQ(game->GetPlayerAgent(0).GetPtr(), agent);
     Frame();
     ExpectOnPlot1(player);
@@ -186,13 +186,13 @@ TEST_F(SamplePlayer, RemovedAndAddedAgainThePlayerStandsOnItsPlotOnceMore)
     Game_Z* game = TheGame();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(ThePlayerNode(), nullptr);
-    ASSERT_TRUE(gData.m_pConsole->InterpCommand("ReMoveGamePlayer SampleWorld 1"));
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("ReMoveGamePlayer Town 1"));
     EXPECT_EQ(ThePlayerNode(), nullptr);
     EXPECT_FALSE(game->GetPlayerAgent(0).IsValid());
     EXPECT_FALSE(game->GetPlayerMover(0).IsValid());
     Frame();
 
-    ASSERT_TRUE(gData.m_pConsole->InterpCommand("AddGamePlayer SampleWorld 1 Player_Z"));
+    ASSERT_TRUE(gData.m_pConsole->InterpCommand("AddGamePlayer Town 1 Player_Z"));
     Node_Z* player = ThePlayerNode();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(dynamic_cast<Player_Z*>(game->GetPlayerAgent(0).GetPtr()), nullptr);
@@ -238,7 +238,7 @@ TEST(PommetE2E, PlayerGotoCoordAtTheEndOfTheStartScriptRunsWithoutItsUsage)
         RunPommetIn(copy.Dir(), "--headless --frames 30 --console --virtual-clock --data " + copy.Dir().string());
     const std::string all = run.out;
     EXPECT_EQ(run.code, 0) << all;
-    const size_t add = all.find("> AddGamePlayer SampleWorld 1 Player_Z");
+    const size_t add = all.find("> AddGamePlayer Town 1 Player_Z");
     const size_t go = all.find("> PlayerGotoCoord 2 0 3");
     ASSERT_NE(add, std::string::npos) << all;
     ASSERT_NE(go, std::string::npos) << all;
@@ -279,7 +279,7 @@ TEST_F(SamplePlayer, TheWalkFromPlot1CrossesTheSlopeAndMeetsTheWall)
 {
     ASSERT_TRUE(StartOn(POMMET_SAMPLE_DATA));
     Frame();
-    World_Z* world = FindWorld(Name_Z("SampleWorld"));
+    World_Z* world = FindWorld(Name_Z("Town"));
     ASSERT_NE(world, nullptr);
     // Plot1 stands on the hill's flat rim, 0.01 above the slab.
     Node_Z* slab = world->GetNodeByName(Name_Z("SampleHill"));

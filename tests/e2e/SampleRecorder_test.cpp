@@ -28,7 +28,7 @@ TEST(PommetE2E, TheRecorderListsThreeLeftsAndAnUpFromTheRemotesStrokes)
     const fs::path dir = testing::TempDir() + "pommet_recorder_" + std::to_string(getpid());
     fs::remove_all(dir);
     fs::copy(POMMET_SAMPLE_DATA, dir, fs::copy_options::recursive);
-    ASSERT_TRUE(AppendToSampleStart(dir, "SetGameLogicAgent SampleWorld MovementRecorderLogicAgent"));
+    ASSERT_TRUE(AppendToSampleStart(dir, "SetGameLogicAgent Town MovementRecorderLogicAgent"));
     ASSERT_TRUE(AppendToSampleStart(dir, "StartTheGame"));
     // B held from frame 300 (the screen runs by then); each stroke: 8 frames at -2 g, then rest.
     std::string input = "1 0 accel 0 0 0\n300 0 buttons 0x400\n";

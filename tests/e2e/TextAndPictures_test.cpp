@@ -29,8 +29,8 @@ fs::path SampleCopy(const char* tag, const std::vector<std::string>& start)
     return dir;
 }
 
-const std::vector<std::string> kSampleStart = {"OpenBF Sample", "OpenBF SampleWorld", "SetGame SampleWorld 1",
-                                               "ActivateGame SampleWorld"};
+const std::vector<std::string> kSampleStart = {"OpenBF Sample", "OpenBF SampleWorld", "SetGame Town 1",
+                                               "ActivateGame Town"};
 
 } // namespace
 

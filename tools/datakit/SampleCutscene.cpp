@@ -117,3 +117,17 @@ std::vector<SceneRecord> MakeHubIntroBigFile()
     WriteRtc(AddSampleRecord(records, "Rtc", name), name, MakeHubIntroCutscene());
     return records;
 }
+
+std::vector<SceneRecord> MakeTownTalkBigFile()
+{
+    // Bars only over the hub's view, no answer menu: the talk ends with its last frame.
+    RtcRecord r;
+    r.duration = TOWN_TALK_DURATION;
+    r.global.keys = {Key(0, Plain(MSG_BARS_IN, (12u << 16) | (HUB_CUT_BAR_PERCENT << 8) | HUB_CUT_BAR_PERCENT))};
+    char id[16];
+    snprintf(id, sizeof(id), "%03d", TOWN_TALK_RTC);
+    const std::string name = std::string("DB:>10_Level\\") + TOWN_RTC_FOLDER + "\\RTC\\Kivox\\RTC_" + id + "_RTC.TRTC";
+    std::vector<SceneRecord> records;
+    WriteRtc(AddSampleRecord(records, "Rtc", name), name, r);
+    return records;
+}

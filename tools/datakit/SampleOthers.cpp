@@ -56,7 +56,8 @@ AnimationRecord PoseAnimation(float seconds, const std::vector<std::pair<int16_t
 std::vector<InteractionRow> SampleInteractions()
 {
     // The bag: shaken twice, 2.5 s between gestures, the dog stopping 0.75 in front of it.
-    return {{"INT_Bag", "Shake", 25.0f, 2, 0.75f}};
+    // The hub's trunk: shaken left and right once, timed out after 3 s, the dog 0.6 in front.
+    return {{"INT_Bag", "Shake", 25.0f, 2, 0.75f}, {"INT_Trunk", "ShakeLR", 3.0f, 1, 0.6f}};
 }
 
 void AddSampleOthers(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes)

@@ -107,3 +107,10 @@ void AddSampleHill(std::vector<SceneRecord>& records, SampleGrids& grids, Sample
 // long idles) and the searchable bag "SampleBag" (class "INT_Bag"), their nodes after the last
 // of nodes (SampleOthers.cpp).
 void AddSampleOthers(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
+// The hub's places in the Town (SampleHubTown.cpp): "Pos_Mirabine", "Pos_POMMET_Mirabine",
+// the teleport volumes "HubVolume1" (id 1 to 2) and "HubVolume2" under the destination node
+// "Town", the trunk "HubTrunk" (class "INT_Trunk") and the wall "HubWall" with its graph point
+// "HubWallRoute" on the world's graph 1 "HubWallGraph" (nodes after the last of nodes).
+void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
+// The object library "SampleTownChars": Mirabine's figure, cloned by the hub at her place.
+void AddSampleHubCharacters(std::vector<SceneRecord>& records);

@@ -16,7 +16,7 @@
 
 // ---- Rendering --------------------------------------------------------------------------
 
-// The sky warp "SampleSky" (world "SampleWorld" links it) with its textures and materials, the
+// The sky warp "SampleSky" (the world "Town" of the big file "SampleWorld" links it) with its textures and materials, the
 // material "SampleStone" with a 64 x 64 texture "SampleStoneBitmap" (compressed, two mip
 // levels), and the picture "DB:>SamplePicture.TGA" (160 x 120, 24-bit) of the picture
 // commands. Records in loading order.
@@ -76,7 +76,7 @@ SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision =
 
 // ---- The cut-scene ----------------------------------------------------------------------
 
-// "SampleCut" ("LoadRTC SampleWorld 1 SampleCut"): 4 s; a camera cloned under the root
+// "SampleCut" ("LoadRTC Town 1 SampleCut"): 4 s; a camera cloned under the root
 // circles the crate (16 steps, 6 out, 3 up, looking at it); the dog on a cloned node beside
 // the crate barks at 1 s with message 15, the cut-scene waiting for the bark and going on
 // from the global mark "BarkDone" (1.5 s); bars of 10% of the height slide in over 12 frames
@@ -103,10 +103,17 @@ constexpr uint32_t HUB_CUT_BAR_PERCENT = 12;
 RtcRecord MakeHubIntroCutscene();
 // The records of one language's big file of the hub's cut-scene.
 std::vector<SceneRecord> MakeHubIntroBigFile();
+// Mirabine's talk in the Town: a cut-scene of bars only that asks nothing, mission 1.1's
+// first cut-scene id; the level agent looks for it in "DATA\\RTC\\00-TOWN\\LANG%02d\\RTC_001"
+// with the resource "DB:>10_Level\\00-TOWN\\RTC\\Kivox\\RTC_001_RTC.TRTC".
+constexpr int TOWN_TALK_RTC = 1;
+constexpr const char* TOWN_RTC_FOLDER = "00-TOWN";
+constexpr float TOWN_TALK_DURATION = 1.5f;
+std::vector<SceneRecord> MakeTownTalkBigFile();
 
 // ---- Worlds -----------------------------------------------------------------------------
 
-// A small world "SampleWorld": root "SampleRoot" with a light node "SampleSun" (light
+// A small world "Town" (big file "SampleWorld", the hub of level 9): root "SampleRoot" with a light node "SampleSun" (light
 // "SampleSunLight"), an omni node "SampleLamp" (omni "SampleLampOmni"), a volume node
 // "SampleTrigger" (volume "SampleTriggerVol") and a plain node "SampleMarker" under the
 // trigger, a path node "SamplePath" (spline "SamplePathSpline"), a graph point

@@ -27,6 +27,8 @@ std::vector<SceneRecord> MakeSampleWorld()
     AddSampleBreakable(records, grids, geometry.nodes);
     // The other character and the searchable bag, after the breakable object.
     AddSampleOthers(records, grids, geometry.nodes);
+    // The hub's places: Mirabine's, the teleport volumes, the trunk and the wall with its route.
+    AddSampleHubTown(records, grids, geometry.nodes);
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
 
     // The dog's skeleton and its idle animation (its skin comes with the meshes).
@@ -38,6 +40,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     WriteSound(record("Sound", "SampleBark"), "SampleBark", MakeSampleBark());
 
     AddSampleLibraries(records);
+    AddSampleHubCharacters(records);
     AddSampleCameraZone(records);
     AddSampleCutscene(records);
 
@@ -50,11 +53,12 @@ std::vector<SceneRecord> MakeSampleWorld()
     world.omniGrid = grids.omni.Record();
     world.collisionGrid = grids.collision.Record();
     world.warp = "SampleSky";
-    world.graphs = {"SampleGraph"};
+    world.graphs = {"SampleGraph", "HubWallGraph"};
     world.cullMasks = {"SampleCullMask"};
     world.cameraZones = {"SampleCameraZone"};
     world.animFrames = std::move(animFrames);
-    WriteWorld(record("World", "SampleWorld"), "SampleWorld", world);
+    // Named after the hub level it is the world of (level 9, "Town"): the hub's zone name.
+    WriteWorld(record("World", "Town"), "Town", world);
     return records;
 }
 

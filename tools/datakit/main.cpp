@@ -266,6 +266,24 @@ int Sample(const fs::path& src, const fs::path& out)
         fs::create_directories(dir, ec);
         if (!SaveSampleBigFile(MakeHubIntroBigFile(), dir / "RTC_000.DBR", "hub cut-scene")) return 1;
     }
+    // Mirabine's talk in the Town (mission 1.1's cut-scene), one big file per language.
+    for (int language = 0; language <= 7; ++language) {
+        char lang[16], file[32];
+        snprintf(lang, sizeof(lang), "LANG%02d", language);
+        snprintf(file, sizeof(file), "RTC_%03d.DBR", TOWN_TALK_RTC);
+        const fs::path dir = out / "BigFiles" / "DATA" / "RTC" / TOWN_RTC_FOLDER / lang;
+        fs::create_directories(dir, ec);
+        if (!SaveSampleBigFile(MakeTownTalkBigFile(), dir / file, "town talk cut-scene")) return 1;
+    }
+    // The hub's gesture file "Discovery": the sample's gestures, plain and scrambled.
+    {
+        const std::string text = MovementFileText(SampleMovements());
+        if (!WriteAll(out / "MOVEMENT" / "Discovery.tmf", text) ||
+            !WriteAll(out / "MOVEMENT" / "Discovery.cmf", Scramble(text, HOST_DEFAULT_DATA_KEY))) {
+            fprintf(stderr, "datakit: cannot write the hub's gesture file\n");
+            return 1;
+        }
+    }
     // The movie of "PlayMOVie SampleMovie", in every variant the player can pick.
     std::string movieError;
     if (!WriteSampleMovies((out / "Movies").string(), movieError)) {

@@ -16,6 +16,7 @@ class Viewport_Z;
 class GameManager_Z : public HeapObject_Z {
 public:
     static constexpr s32 MAX_VIEWPORTS = 4;         // player viewports; the overlay is the fifth
+    static constexpr u32 POSITION_STATUS_CHANNEL = 18;  // "Pos:(x,y,z)" of DebugDisplay (PosPersoDebug)
 
                     GameManager_Z();                // four free cameras "TmpCameraUser", told their viewport
     virtual         ~GameManager_Z();

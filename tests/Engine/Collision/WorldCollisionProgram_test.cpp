@@ -12,7 +12,7 @@ TEST_F(WorldCollision_ZProgram, ADownwardSegmentOverTheSampleWorldHandsItsTrigge
 {
     ASSERT_TRUE(RunSample());
 
-    World_Z* world = FindWorld(Name_Z("SampleWorld"));
+    World_Z* world = FindWorld(Name_Z("Town"));
     ASSERT_NE(world, nullptr);
     Node_ZHdl trigger = world->GetNodeByName(Name_Z("SampleTrigger"));
     ASSERT_TRUE(trigger.IsValid());
@@ -49,7 +49,7 @@ TEST_F(WorldCollision_ZProgram, ADownwardSegmentOverTheSampleWorldHandsItsTrigge
 TEST_F(WorldCollision_ZProgram, TheSampleCrateAndTriggerAnswerTheWorldQueries)
 {
     ASSERT_TRUE(RunSample());
-    World_Z* world = FindWorld(Name_Z("SampleWorld"));
+    World_Z* world = FindWorld(Name_Z("Town"));
     ASSERT_NE(world, nullptr);
     Node_ZHdl crate = world->GetNodeByName(Name_Z("SampleCrate"));
     Node_ZHdl slab = world->GetNodeByName(Name_Z("SampleSlab"));

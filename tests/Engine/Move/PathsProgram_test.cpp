@@ -41,7 +41,7 @@ class PathsProgram : public SampleProgramTest {};
 TEST_F(PathsProgram, TheSampleCullMaskHidesTheMeshBehindItInTheGamesDraw)
 {
     ASSERT_TRUE(RunSample());
-    World_Z* world = FindWorld(Name_Z("SampleWorld"));
+    World_Z* world = FindWorld(Name_Z("Town"));
     ASSERT_NE(world, nullptr);
     ASSERT_EQ(world->GetNbCullMasks(), 1);
     CullMask_Z* mask = world->GetCullMask(0);
@@ -89,7 +89,7 @@ TEST_F(PathsProgram, TheSampleCullMaskHidesTheMeshBehindItInTheGamesDraw)
 TEST_F(PathsProgram, TheRouteAgentOfTheSampleGraphPointWalksTheGraph)
 {
     ASSERT_TRUE(RunSample());
-    World_Z* world = FindWorld(Name_Z("SampleWorld"));
+    World_Z* world = FindWorld(Name_Z("Town"));
     ASSERT_NE(world, nullptr);
     Node_ZHdl point = world->GetNodeByName(Name_Z("SampleGraphPoint"));
     ASSERT_TRUE(point.IsValid());

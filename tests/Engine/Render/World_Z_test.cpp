@@ -423,7 +423,7 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     ASSERT_TRUE(w.IsValid());
     EXPECT_FALSE(w->IsLoadFailed()) << env.console.Text();
     EXPECT_EQ(w->GetWorldId(), 0);
-    EXPECT_EQ(w->GetName(), Name_Z("SampleWorld"));
+    EXPECT_EQ(w->GetName(), Name_Z("Town"));
 
     std::string tree;
     TreeText(w->GetRoot(), 0, tree);

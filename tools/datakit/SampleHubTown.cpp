@@ -1,0 +1,172 @@
+// The hub's own places in the Town's world, right of the crate where the start view sees the
+// ground behind the breakable object (world space, the ground at y = 0):
+//   "Pos_Mirabine" (1.5, 0, -0.8), where the hub creates Mirabine from the object library
+//   "SampleTownChars", facing the dog's start; "Pos_POMMET_Mirabine" in front of her;
+//   the teleport volumes "HubVolume1" (1.3, 0, -2.4), id 1 leading to id 2, and "HubVolume2"
+//   (2.4, 0, -1.9), an arrival place only; both name the node "Town", the world itself;
+//   the searchable trunk "HubTrunk" (2.6, 0, -2.9), class "INT_Trunk";
+//   the wall "HubWall", x in [1.5, 1.7], z in [-5.8, -4.2], whose first son "HubWallRoute" is a
+//   navigation graph point on the world's graph 1, a ring of six points round the wall.
+#include "SampleParts.h"
+#include "GameWriters.h"
+#include "PathWriters.h"
+#include "RenderWriters.h"
+#include <cmath>
+
+namespace {
+
+constexpr uint16_t KIND_LOD = 5, KIND_COLLISIONVOL = 15;
+constexpr uint32_t NODE_DEFORMED = 0x800;
+constexpr float CHAR_SCALE = 0.28f;
+// Messages of a volume the dog walks into and out of.
+constexpr int32_t MSG_PLAYER_IN = 108, MSG_PLAYER_OUT = 109;
+
+// A node at t turned by yaw about the vertical (its forward axis, the third row, is
+// (sin yaw, 0, cos yaw)), under the root.
+NodeRecord PlaceNode(const SceneVec3& t, float yaw, const std::string& object = "")
+{
+    NodeRecord n = NodeAt(t, object);
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    n.rotation = {std::cos(yaw * 0.5f), 0.0f, std::sin(yaw * 0.5f), 0.0f};
+    n.rotInWorld = {c, 0.0f, -s, 0.0f, 1.0f, 0.0f, s, 0.0f, c};
+    n.invRotInWorld = {c, 0.0f, s, 0.0f, 1.0f, 0.0f, -s, 0.0f, c};
+    n.world = {c, 0.0f, -s, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, s, 0.0f, c, 0.0f, t.x, t.y, t.z, 1.0f};
+    // The inverse: the transposed rotation, then the translation turned back.
+    const float ix = -(t.x * c + t.z * s), iz = -(-t.x * s + t.z * c);
+    n.invWorld = {c, 0.0f, s, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -s, 0.0f, c, 0.0f, ix, -t.y, iz, 1.0f};
+    return n;
+}
+
+void AddNode(SampleNodes& nodes, const std::string& name, NodeRecord node)
+{
+    LinkSampleBrother(nodes, name, node);
+    nodes.push_back({name, node});
+}
+
+// A teleport volume: a box of half size half standing on the ground, with its id, its
+// target id and the node naming the destination.
+void AddTeleportVolume(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes, const std::string& name,
+                       const SceneVec3& at, float half, float id, float target, bool entered)
+{
+    ObjectHeadRecord head;
+    head.kind = KIND_COLLISIONVOL;
+    head.sphere = {{0.0f, 0.5f, 0.0f}, std::sqrt(2.0f * half * half + 0.25f)};
+    CollisionVolRecord vol;
+    vol.boxes.resize(1);
+    vol.boxes[0].toBox = {0.5f / half, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                          0.0f, 0.0f, 0.5f / half, 0.0f, 0.0f, -0.5f, 0.0f, 1.0f};
+    // An arrival place only is never entered: it sends nothing.
+    vol.inMessage = entered ? MSG_PLAYER_IN : 0;
+    vol.outMessage = entered ? MSG_PLAYER_OUT : 0;
+    vol.nodeParams[0] = "Town";
+    vol.floatParams[0] = id;
+    vol.floatParams[1] = target;
+    vol.agentClass = "TeleportVolume_Z";
+    WriteCollisionVol(AddSampleRecord(records, "CollisionVol", name + "Vol"), name + "Vol", head, vol);
+    NodeRecord node = PlaceNode(at, 3.14159265f, name + "Vol");
+    const SceneSphere world{SampleAdd(at, head.sphere.center), head.sphere.radius};
+    node.displayEntry = grids.display.Add(name, world, node.displayCells);
+    node.collisionEntry = grids.collision.Add(name, world, node.collisionCells);
+    AddNode(nodes, name, node);
+}
+
+} // namespace
+
+void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes)
+{
+    auto record = [&records](const std::string& cls, const std::string& name) -> PayloadWriter& {
+        return AddSampleRecord(records, cls, name);
+    };
+    // Mirabine's places: she faces the dog's start (-x, +z), the dog stands in front of her.
+    const SceneVec3 mirabineAt{1.5f, 0.0f, -0.8f}, mirabineDogAt{0.7f, 0.0f, -1.2f};
+    AddNode(nodes, "Pos_Mirabine", PlaceNode(mirabineAt, -2.2f));
+    AddNode(nodes, "Pos_POMMET_Mirabine", PlaceNode(mirabineDogAt, 1.1f));
+
+    // The destination node of the volumes: named after the world, so the teleport stays in it.
+    AddNode(nodes, "Town", NodeAt({0.0f, 0.0f, 0.0f}));
+    AddTeleportVolume(records, grids, nodes, "HubVolume1", {1.3f, 0.0f, -2.4f}, 0.3f, 1.0f, 2.0f, true);
+    AddTeleportVolume(records, grids, nodes, "HubVolume2", {2.4f, 0.0f, -1.9f}, 0.3f, 2.0f, -1.0f, false);
+
+    // The trunk: a brown box, its agent class its level-of-detail object's name.
+    MaterialRecord trunkMat;
+    trunkMat.color = {0.45f, 0.25f, 0.1f};
+    trunkMat.tevColor = {0.2f, 0.1f, 0.03f};
+    WriteMaterial(record("Material", "HubTrunkMat"), "HubTrunkMat", trunkMat);
+    const MeshRecord trunkMesh = SmallBoxMesh({0.3f, 0.2f, 0.2f}, "HubTrunkMat");
+    WriteMesh(record("Mesh", "HubTrunkMesh"), "HubTrunkMesh", trunkMesh);
+    LodRecord trunkLod;
+    trunkLod.head.kind = KIND_LOD;
+    trunkLod.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
+    trunkLod.head.sphere = trunkMesh.head.sphere;
+    trunkLod.levels = {"HubTrunkMesh"};
+    WriteLod(record("Lod", "INT_Trunk"), "INT_Trunk", trunkLod);
+    const SceneVec3 trunkAt{2.6f, 0.2f, -2.9f};
+    NodeRecord trunkNode = NodeAt(trunkAt, "INT_Trunk");
+    trunkNode.data.className = "LodData";
+    trunkNode.data.objectName = "HubTrunkLodData";
+    LodDataRecord trunkData;
+    trunkData.head.sphere = trunkMesh.head.sphere;
+    trunkData.levels.push_back({"MeshData", "HubTrunkData", {}});
+    WriteMeshData(trunkData.levels.back().payload, "HubTrunkData", {0, trunkMesh.head.sphere});
+    WriteLodData(trunkNode.data.payload, "HubTrunkLodData", trunkData);
+    trunkNode.displayEntry = grids.display.Add(
+        "HubTrunk", {SampleAdd(trunkMesh.head.sphere.center, trunkAt), trunkMesh.head.sphere.radius}, trunkNode.displayCells);
+    AddNode(nodes, "HubTrunk", trunkNode);
+
+    // The wall, collidable as the ramp's wall, and its route round it: graph 1 of the world.
+    MeshRecord wall;
+    wall.head.kind = SAMPLE_KIND_MESH;
+    AddMeshBox(wall, {0.0f, 0.5f, 0.0f}, {0.1f, 0.5f, 0.8f}, 0);
+    wall.boxes.push_back({0.1f, 0, 0, 0, 0, 1.0f, 0, 0, 0, 0, 0.8f, 0, 0, 0, 0, 1.0f, 1, 1, 1, 0});
+    wall.materials = {"SampleWallMat"};
+    FitMeshSphere(wall);
+    WriteMesh(record("Mesh", "HubWallMesh"), "HubWallMesh", wall);
+    const SceneVec3 wallAt{1.6f, 0.0f, -5.0f};
+    NodeRecord wallNode = NodeAt(wallAt, "HubWallMesh");
+    wallNode.data.className = "MeshData";
+    wallNode.data.objectName = "HubWallData";
+    WriteMeshData(wallNode.data.payload, "HubWallData", {0, wall.head.sphere});
+    const SceneSphere wallWorld{SampleAdd(wall.head.sphere.center, wallAt), wall.head.sphere.radius};
+    wallNode.displayEntry = grids.display.Add("HubWall", wallWorld, wallNode.displayCells);
+    wallNode.collisionEntry = grids.collision.Add("HubWall", wallWorld, wallNode.collisionCells);
+    wallNode.headSon = "HubWallRoute";
+    AddNode(nodes, "HubWall", wallNode);
+
+    GraphRecord graph;
+    graph.levels.push_back(MakeGraphLevel({{1.1f, 0.0f, -3.9f}, {2.1f, 0.0f, -3.9f}, {2.1f, 0.0f, -5.0f},
+                                           {2.1f, 0.0f, -6.1f}, {1.1f, 0.0f, -6.1f}, {1.1f, 0.0f, -5.0f}},
+                                          {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}}, 2));
+    WriteGraph(record("Graph", "HubWallGraph"), "HubWallGraph", PathHead(KIND_GRAPH), graph);
+    WriteGraphDummy(record("GraphDummy", "HubWallGraphDummy"), "HubWallGraphDummy", PathHead(KIND_GRAPHDUMMY), 1);
+    NodeRecord route;
+    route.father = "HubWall";
+    route.object = "HubWallGraphDummy";
+    route.world = Translated(wallAt);
+    route.invWorld = Translated({-wallAt.x, -wallAt.y, -wallAt.z});
+    nodes.push_back({"HubWallRoute", route});
+}
+
+void AddSampleHubCharacters(std::vector<SceneRecord>& records)
+{
+    auto record = [&records](const std::string& cls, const std::string& name) -> PayloadWriter& {
+        return AddSampleRecord(records, cls, name);
+    };
+    // Mirabine: the other figure's skin, animations and size under a level-of-detail object
+    // named after her class, in the object library "SampleTownChars" ("LoadObjectLib").
+    LodRecord lod = MakeSampleDogLod();
+    lod.animations = {{1, "SampleOtherIdle"}, {27, "SampleOtherStand"}, {28, "SampleOtherLook"}};
+    lod.speeds = {{1, 1.0f}, {27, 1.0f}, {28, 1.0f}};
+    WriteLod(record("Lod", "Mirabine"), "Mirabine", lod);
+    NestedObjectRecord mirabine{"Node", "Mirabine", {}};
+    NodeRecord node;
+    node.object = "Mirabine";
+    node.flags |= NODE_DEFORMED;
+    node.scale = {CHAR_SCALE, CHAR_SCALE, CHAR_SCALE};
+    for (int i : {0, 5, 10}) node.world[size_t(i)] = CHAR_SCALE;
+    for (int i : {0, 5, 10}) node.invWorld[size_t(i)] = 1.0f / CHAR_SCALE;
+    node.data = MakeSampleDogData("MirabineData");
+    WriteNode(mirabine.payload, "Mirabine", node);
+    std::vector<NestedObjectRecord> chars;
+    chars.push_back(std::move(mirabine));
+    WriteGameObj(record("GameObj", "DB:>SampleTownChars.TGAMEOBJ"), "DB:>SampleTownChars.TGAMEOBJ", chars);
+}
