@@ -1,16 +1,110 @@
-// DiscoveryLogicAgent_Z: an agent of the missions and search games.
-// Least form for now: an agent class without behaviours of its own; its fields and
-// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+// DiscoveryLogicAgent_Z: the logic agent of every hub level (the Town, the two country areas
+// and the four homes). It keeps the mission agent's HUD, map, album, gains and pause, but has
+// no timed game and no result: play runs until the dog leaves by a talk, a teleport volume,
+// the train or the pause dialog. The search games and the hide-and-seek party derive from it.
+// Created by the runtime's NewAgent (class registry, main heap); main thread only; runs in
+// pause so that the quit dialog keeps working.
 #pragma once
 #include "Missions/MissionLogicAgent_Z.h"
+#include "Actors/Train.h"
 
 HANDLE_CLASS_Z(DiscoveryLogicAgent_Z)
 
 class DiscoveryLogicAgent_Z : public MissionLogicAgent_Z {
     AGENT_CLASS_Z(DiscoveryLogicAgent_Z, MissionLogicAgent_Z)
 public:
-    static void     InitClass()                     { MissionLogicAgent_Z::InitClass(); DeclareClass<DiscoveryLogicAgent_Z>({}); }
+    static void     InitClass();
 
+    // ---- The hub's own flow (DiscoveryLogicAgent_Z.cpp) ---------------------------------
+    static constexpr const char* LAYOUT_NAME = "Discovery";      // HUD layout
+    static constexpr const char* GESTURE_FILE = "Discovery";     // remote gestures
+    static constexpr long SOUND_PAUSE_HUB = FIRST_COMMON_SOUND + 8;
+    static constexpr long SOUND_GESTURE_HELP = FIRST_COMMON_SOUND + 9;
+    static constexpr long PAUSE_HELP_SENTENCE = 606;
+    static constexpr long FADE_START = 6;                        // fade code ending in StartGame
+    static constexpr long TOWN_ZONE = 0;
+    static constexpr u8 OLD_MAN_CAROUSEL = 2;                    // old man's progress: carousel runs
+    // Bytes of the current profile slot the hub reads or writes.
+    enum ProfileOffset : u32 {
+        PROFILE_STARTED = 0,        // u8: 0 until the profile's first hub level is prepared
+        PROFILE_GESTURE_HELP = 1,   // u8: the guide explained the remote gestures
+        PROFILE_OLD_MAN = 6,        // u8: 0 never talked, 1 talked, 2 the carousel runs
+        PROFILE_GEARS = 8,          // u8
+        PROFILE_MODE = 12,          // i32: 0 story, 2 free, 3 party, 4 artworks, 5 movies
+        PROFILE_ZONE = 24,          // i32: zone index 0-6, -1 outside the hub
+    };
+
+                    DiscoveryLogicAgent_Z() = default;
+                    ~DiscoveryLogicAgent_Z() override;
+    void            Init() override;
+    int             MarkHandles() override;
+    void            Reset() override;
+    void            SetGame(const Game_ZHdl& game) override;
+    void            PrepareGame() override;
+    void            StartGame() override;
+    void            EndGame(long result) override;
+    void            ExitGame() override;
+    void            SetInGameManager() override;
+    bool            IsPauseAvailable() override;
+    bool            PauseGame(long player) override;
+    bool            StopPauseGame(long player) override;
+    void            ResumeGame() override;
+    // The quit dialog's buttons: 1 "YES" to the main menu, 0 "NO" back to play.
+    void            ConfirmSelect(const InGameElementHdl& button, long value);
+    // The train's destination buttons.
+    void            ClicOnTrainHUD(const InGameElementHdl& button, long destination);
+    // The Town's carousel, in zone 0 once the old man's story is told.
+    void            StartTavelune();
+
+    u8              IsTrainArrival() const          { return m_bTrainArrival; }
+    void            SetTrainArrival(u8 arrival)     { m_bTrainArrival = arrival; }
+    const TrainHdl& GetTrain() const                { return m_Train; }
+    const Node_ZHdl& GetTrainDogPlace() const       { return m_TrainDogPlace; }
+    const Node_ZHdl& GetTrainPlace() const          { return m_TrainPlace; }
+    const Node_ZHdl& GetCarouselNode() const        { return m_CarouselNode; }
+
+protected:
+    u8              m_bTrainArrival = 0;            // from the arrival cut-scene's start to its end
+    Node_ZHdl       m_CarouselNode;                 // "Tavelune_Start", looked up on first use
+    TrainHdl        m_Train;                        // agent of the world node "Train", or null
+    Node_ZHdl       m_TrainDogPlace;                // "Pos_Pommet_Train"
+    Node_ZHdl       m_TrainPlace;                   // "Pos_Train"
+    // ---- end of the hub's own flow ------------------------------------------------------
+
+    // ---- Characters and talk (DiscoveryLogicAgentTalk.cpp) ------------------------------
+public:
+    // Least form: no character is placed yet.
+    void            PlaceOthers()                   {}
     // Least form: the other characters of the current story are left as they are.
     virtual void    HideCurrentStoryOthers(char)    {}
+
+protected:
+    // Nodes of the characters placed from the current phase's Story and Free rows.
+    DynArray_Z<Node_ZHdl, 4, 1, 0> m_StoryOthers;
+    // ---- end of characters and talk -----------------------------------------------------
+
+    // ---- Object search (DiscoveryLogicAgentSearch.cpp) ----------------------------------
+public:
+    // The hub's gifts in the current profile slot.
+    enum GiftOffset : u32 {
+        GIFTS_DEALT = 44,           // u8: gifts dealt over the zones
+        GIFTS_ZONE_DEALT = 45,      // 7 x u8: zone z's gifts dealt over its objects
+        GIFT_RECORDS = 52,          // 33 records of GIFT_RECORD_SIZE bytes
+        GIFT_RECORD_SIZE = 20,
+        ZONE_OBJECT_STATES = 712,   // 7 x 20 x i32, 80 bytes per zone
+        ZONE_OBJECT_STATES_SIZE = 80,
+    };
+    // Fields of one gift record, from its start.
+    enum GiftRecordField : u32 {
+        GIFT_ZONE = 0,              // i32: zone index 0-6
+        GIFT_KIND = 4,              // i32: 2 star, 3 present, 4 gear, 5 key
+        GIFT_FOUND = 8,             // u8
+        GIFT_OBJECT = 12,           // i32: index in the zone's sorted object list, -1 until dealt
+    };
+    static constexpr int NB_GIFTS = 33;
+
+protected:
+    f32             m_fGestureTimeOut = 0.0f;       // longest time-out of the object's rows
+    s32             m_nGesturesNeeded = 0;          // smallest gesture count of those rows
+    // ---- end of object search -----------------------------------------------------------
 };
