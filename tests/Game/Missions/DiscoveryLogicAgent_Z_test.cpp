@@ -34,7 +34,7 @@
 
 namespace DiscoveryLogicAgent_Z_testSuite {
 
-constexpr long PAUSE_HELP_SOUND = 0xfff0008, GESTURE_HELP_SOUND = 0xfff0009;
+constexpr long GESTURE_HELP_SOUND = 0xfff0009;
 
 // Sounds play from PlaySound to StopSound; every start is logged.
 class SoundLog : public GameTestSound {
