@@ -64,7 +64,7 @@ public:
     bool            PauseGame(long player) override;
     bool            StopPauseGame(long player) override;
     // The "YES" (1) and "NO" (0) buttons of the question; other values do nothing.
-    void            ConfirmSelect(const InGameElementHdl& button, long value);
+    virtual void    ConfirmSelect(const InGameElementHdl& button, long value);
     void            ActivateValidation(char show, char switchInput);
     void            ReturnToMainMenu() override;
 
@@ -95,6 +95,8 @@ public:
     virtual void    HUD_Start()                     {}
     virtual void    HUD_DisactiveAllElements(char)  {}
     virtual void    HUD_SetVisibilities()           {}
+    // Least form: the hub's end of pause gives nothing back until the mission HUD comes.
+    virtual void    HUD_RestorePlayerContext()      {}
 
     // Behaviours, in declaration order (the objects block declares IORegistered and
     // DetectorPulse, the last two).
@@ -149,6 +151,7 @@ protected:
     s32             m_nMissionChoice = -1;
     InGameElementHdl m_GuideElement;                // "SPRUNEL_OBJ" of the explanation
     InGameElementHdl m_WiiMoveElement;              // "WIIMOVE_OBJ"
+    InGameElementHdl m_HoveredElement;              // the HUD element under the cursor
     s32             m_nPauseSound = -1;
     u8              m_bCursorWasHidden = 0;
     MissionLogicManagerHdl m_MissionManager;
