@@ -62,11 +62,12 @@ long PointerInputId()
 
 } // namespace
 
-// The search's behaviours (345, 346, 175, 284) join this list.
+// The search's behaviours (345, 346, 175, 284).
 void DiscoveryLogicAgent_Z::InitClass()
 {
     MissionLogicAgent_Z::InitClass();
-    DeclareClass<DiscoveryLogicAgent_Z>({});
+    DeclareClass<DiscoveryLogicAgent_Z>({&DiscoveryLogicAgent_Z::OnMovement, &DiscoveryLogicAgent_Z::OnMovTimeEnd,
+                                         &DiscoveryLogicAgent_Z::OnCamMoveEnd, &DiscoveryLogicAgent_Z::OnSprunelExplainEnd});
 }
 
 DiscoveryLogicAgent_Z::~DiscoveryLogicAgent_Z() = default;
