@@ -131,6 +131,7 @@ void MissionLogicAgent_Z::Init()
     m_SelectedCharacter = Agent_ZHdl();
     m_LastPickedAgent = Agent_ZHdl();
     m_bPickFlag = 0;
+    m_bPickRefresh = 1;
     m_nSelectedTargetType = -1;
     m_nLastAskedTargetType = -1;
     m_nRtcKind = RTC_NONE;

@@ -75,13 +75,36 @@ protected:
 
     // ---- Characters and talk (DiscoveryLogicAgentTalk.cpp) ------------------------------
 public:
-    // Least form: no character is placed yet.
-    void            PlaceOthers()                   {}
-    // Least form: the other characters of the current story are left as they are.
-    virtual void    HideCurrentStoryOthers(char)    {}
+    static constexpr u32 STATUS_CURSOR = 14;        // console status channel of the pointer's meaning
+    // Cursor animations of the pointer's meanings.
+    enum CursorAnim : long { CURSOR_WALK = 9, CURSOR_NO_WALK = 10, CURSOR_TALK = 11, CURSOR_LOOK = 12 };
+    static constexpr u8 TRAIN_ROWS_GEARS = 3;       // gears the Train rows of phase 0 need
+
+    // The characters of this zone and of the story's phase, each at its "Pos_<name>" node
+    // (from PrepareGame, unless outside a zone or in the party).
+    void            PlaceOthers();
+    // The character cloned from the system object "name" under "Pos_<name>", its talk and its
+    // offered levels set, its dog place "Pos_POMMET_<name>"; its node, or null (nothing made)
+    // without the place node or the system object.
+    Node_ZHdl       CreateAndSetOther(const char* name, long cutSceneId, long cutSceneCount, long* offeredLevels);
+    // Hides (not 0) or shows the characters placed from the current phase's Story and Free rows.
+    virtual void    HideCurrentStoryOthers(char hide);
+    // The pointer's pick: the target type, the cursor and the status text when it changed.
+    void            SetPickedAgent(const Agent_ZHdl& agent, char flag) override;
+    void            SetSelectedAgent() override;
+    // From the dog's mover in its talk state: the hovered character's talk.
+    void            TalkWithOther();
+    // Message 36: the end of any cut-scene in the hub (a talk, the train's arrival).
+    int             OnRtcEnd(behavior_state_type call, ABC_Behavior* b) override;
+    s32             GetNbStoryOthers() const        { return m_StoryOthers.GetSize(); }
+    const Node_ZHdl& GetStoryOther(int i) const     { return m_StoryOthers[i]; }
+    const Agent_ZHdl& GetSelectedCharacter() const  { return m_SelectedCharacter; }
 
 protected:
-    // Nodes of the characters placed from the current phase's Story and Free rows.
+    void            DoRtcEnd();
+    void            KeepReturnPoint();             // the dog's level, place and yaw to the mission manager
+    // Nodes of the characters placed from the current phase's Story and Free rows (null
+    // entries kept for rows that made nobody).
     DynArray_Z<Node_ZHdl, 4, 1, 0> m_StoryOthers;
     // ---- end of characters and talk -----------------------------------------------------
 

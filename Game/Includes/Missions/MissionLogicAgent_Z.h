@@ -103,7 +103,8 @@ public:
     int             OnExplainAddAnim(behavior_state_type call, ABC_Behavior* b);       // 289
     int             OnExplainEnd(behavior_state_type call, ABC_Behavior* b);           // 290
     int             OnJingleEnd(behavior_state_type call, ABC_Behavior* b);            // 288
-    int             OnRtcEnd(behavior_state_type call, ABC_Behavior* b);               // 36
+    // The hub replaces it (the talk's end launches the character's game).
+    virtual int     OnRtcEnd(behavior_state_type call, ABC_Behavior* b);               // 36
     int             MapOpen(behavior_state_type call, ABC_Behavior* b);                // 200
     int             MapClosed(behavior_state_type call, ABC_Behavior* b);              // 201
     int             AlbumOpen(behavior_state_type call, ABC_Behavior* b);              // 204
@@ -124,10 +125,6 @@ public:
     virtual void    DoGiftExplainAddAnim()          {}
     virtual void    DoGiftExplainEnd()              {}
 
-    // Least form: the members the characters and the searchable objects call; they keep
-    // what they are given and do nothing more.
-    virtual void    SetTalkOrigin(long origin)      { m_nTalkOrigin = s32(origin); }
-    s32             GetTalkOrigin() const           { return m_nTalkOrigin; }
     // Least form: the object keeps what it held.
     virtual long    SetGainState(long state, long, char) { return state; }
     virtual void    ResetInteractiveObject(char)    {}
@@ -160,9 +157,6 @@ protected:
     u8              m_bTrainBoard = 0;
     Agent_ZHdl      m_TrainAgent;                   // agent of the world node "Train"
     InGameInteractiveObjectHdl m_ConfirmButtons[2]; // "NO", "YES"
-
-protected:
-    s32             m_nTalkOrigin = 0;
 
     // ---- interactive objects and detector (MissionLogicAgentObjects.cpp) ----------------
 public:
@@ -203,6 +197,9 @@ public:
     virtual void    SetSelectedAgent()              {}
     Agent_ZHdl      GetLastPickedAgent() const      { return m_LastPickedAgent; }
     char            GetPickFlag() const             { return m_bPickFlag; }
+    // 1: the next pick counts as a new one even on the same agent with the same flag.
+    u8              GetPickRefresh() const          { return m_bPickRefresh; }
+    void            SetPickRefresh(u8 refresh)      { m_bPickRefresh = refresh; }
     long            GetSelectedTargetType()         { m_nLastAskedTargetType = m_nSelectedTargetType; return m_nSelectedTargetType; }
     Agent_ZHdl      GetSelectedTarget() const;
     Agent_ZHdl      GetSelectedOther() const;
@@ -221,6 +218,7 @@ protected:
     Agent_ZHdl      m_SelectedAgent;
     Agent_ZHdl      m_LastPickedAgent;
     char            m_bPickFlag = 0;
+    u8              m_bPickRefresh = 1;
     InteractiveObjectAgentHdl m_SelectedObject;
     s32             m_nSelectedTargetType = -1;
     s32             m_nLastAskedTargetType = -1;
