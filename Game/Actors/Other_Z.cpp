@@ -151,7 +151,7 @@ void Other_Z::TalkWithPlayer()
         return;
     }
     if (MissionLogicAgent_Z* mission = dynamic_cast<MissionLogicAgent_Z*>(logic))
-        mission->SetTalkOrigin(TALK_ORIGIN_CHARACTER);
+        mission->SetRtcKind(MissionLogicAgent_Z::RTC_FREE_TALK);
     PlayRtc(m_nTalkRtcId, TALK_RTC_FLAGS);
     if (logic) logic->HideIngameDatas(1);
 }

@@ -1,8 +1,10 @@
 // The hub's HUD: a frame and a button in the object library "SampleHud" ("LoadObjectLib
 // SampleHud"), and the layouts "SampleHub.hud" (the button in the lower left corner) and
 // "SampleHub1.77.hud" (16:9 screens: the lower right corner), registered by "AddHUDFile", with
-// a title, a counter and a timer at the top.
+// a title, a counter and a timer at the top. The hub's own layouts "Discovery.hud" and
+// "Discovery1.77.hud" are the same with the hub's includes, beside the train board "TRAIN.hud".
 #include "SampleParts.h"
+#include "SampleDiscovery.h"
 #include "AnimWriters.h"
 #include "GameWriters.h"
 #include "HudWriters.h"
@@ -131,6 +133,45 @@ void AddSampleHud(std::vector<SceneRecord>& records)
 
     WriteHudFile(record("InGameFile", "DB:>HUD>SampleHub.hud"), "DB:>HUD>SampleHub.hud", HubLayout(0.15f));
     WriteHudFile(record("InGameFile", "DB:>HUD>SampleHub1.77.hud"), "DB:>HUD>SampleHub1.77.hud", HubLayout(0.85f));
+    WriteHudFile(record("InGameFile", "DB:>HUD>Discovery.hud"), "DB:>HUD>Discovery.hud", DiscoveryLayout(false));
+    WriteHudFile(record("InGameFile", "DB:>HUD>Discovery1.77.hud"), "DB:>HUD>Discovery1.77.hud", DiscoveryLayout(true));
+    WriteHudFile(record("InGameFile", "DB:>HUD>TRAIN.hud"), "DB:>HUD>TRAIN.hud", TrainLayout());
+}
+
+HudFileRecord DiscoveryLayout(bool wide)
+{
+    HudFileRecord f = HubLayout(wide ? 0.85f : 0.15f);
+    f.includes = {{"ACCESSORIES", 0}, {"TRAIN", 0}, {"CONFIRM", 1}};
+    return f;
+}
+
+HudFileRecord TrainLayout()
+{
+    HudFileRecord f;
+    HudGroupRecord g;
+    g.name = "TRAIN_GRP";
+    // Slots 0 to 5, left to right along the line: Lapinet, Colimar, Vachelle, Mirabine, the
+    // town, then the exit (no label).
+    const char* const zones[6] = {"LAPINET", "COLIMAR", "VACHELLE", "MIRABINE", "TOWN", "EXIT"};
+    for (int i = 0; i < 6; ++i) {
+        HudObjectRecord button;
+        button.object = "SampleHubFrame";
+        button.element = std::string("MENU_TRAIN_") + zones[i];
+        button.position = {0.15f + 0.14f * float(i), 0.5f, -0.5f};
+        button.scale = {0.1f, 0.1f, 0.1f};
+        button.hidden = 1;
+        button.className = "InGameInteractiveObject";
+        g.objects.push_back(button);
+        if (i == 5) continue;
+        HudObjectRecord label = button;
+        label.element = std::string("MENU_TRAIN_TRAIN_") + zones[i];
+        label.position[1] = 0.4f;
+        label.scale = {0.06f, 0.06f, 0.06f};
+        label.className = "InGameHUDObject";
+        g.objects.push_back(label);
+    }
+    f.groups = {g};
+    return f;
 }
 
 std::vector<SceneRecord> MakeSampleHud()

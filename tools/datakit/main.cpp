@@ -204,7 +204,9 @@ int Sample(const fs::path& src, const fs::path& out)
         }
         // The gesture recorder's and tester's movements.
         const std::pair<const char*, std::vector<MovementTemplateIn>> developer[] = {
-            {"MvtRecWii", RecorderMovements()}, {"MvtTestWiiWii", TesterMovements()}};
+            {"MvtRecWii", RecorderMovements()}, {"MvtTestWiiWii", TesterMovements()},
+            // The hub's gestures ("Discovery"): the sample's.
+            {"DiscoveryWii", SampleMovements()}};
         for (const auto& [file, movements] : developer) {
             const std::string t = MovementFileText(movements);
             if (!WriteAll(out / "MOVEMENT" / (std::string(file) + ".tmf"), t) ||

@@ -17,7 +17,6 @@ class Other_Z : public LodAgent_Z {
 public:
     static constexpr int CATEGORY_RUNNING_RTC = 4;     // "cat_running_rtc"
     static constexpr u32 TALK_RTC_FLAGS = 6;           // fade out, start faded in, hold and fade out
-    static constexpr int TALK_ORIGIN_CHARACTER = 2;    // the mission logic's talk origin: a free talk
 
                     Other_Z();                      // clears 0x8, sets 0x100
                     ~Other_Z() override;
@@ -32,7 +31,8 @@ public:
     virtual int     OtherRtcStart(behavior_state_type call, ABC_Behavior* b);
     // Message 36: the mover idles again.
     virtual int     OtherRtcEnd(behavior_state_type call, ABC_Behavior* b);
-    // The talk: the character's cut-scene, or message 36 to the logic agent without one.
+    // The talk: the character's cut-scene (the logic's cut-scene kind 2, a free talk), or
+    // message 36 to the logic agent without one.
     virtual void    TalkWithPlayer();
 
     void            SnapOtherOn();

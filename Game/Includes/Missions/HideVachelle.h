@@ -1,6 +1,6 @@
-// HideVachelle: an agent of the missions and search games.
-// Least form for now: an agent class without behaviours of its own; its fields and
-// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+// HideVachelle: the cow hidden in the hide-and-seek party. A name in the class tree only: a world node names the
+// character it carries by this class, and everything else is Other_Z's (talk, facing the
+// dog, snapping, idles). Created by the runtime's NewAgent (class registry, main heap).
 #pragma once
 #include "Actors/Other_Z.h"
 

@@ -64,7 +64,7 @@ public:
     bool            PauseGame(long player) override;
     bool            StopPauseGame(long player) override;
     // The "YES" (1) and "NO" (0) buttons of the question; other values do nothing.
-    void            ConfirmSelect(const InGameElementHdl& button, long value);
+    virtual void    ConfirmSelect(const InGameElementHdl& button, long value);
     void            ActivateValidation(char show, char switchInput);
     void            ReturnToMainMenu() override;
 
@@ -95,13 +95,16 @@ public:
     virtual void    HUD_Start()                     {}
     virtual void    HUD_DisactiveAllElements(char)  {}
     virtual void    HUD_SetVisibilities()           {}
+    // Least form: the hub's end of pause gives nothing back until the mission HUD comes.
+    virtual void    HUD_RestorePlayerContext()      {}
 
     // Behaviours, in declaration order (the objects block declares IORegistered and
     // DetectorPulse, the last two).
     int             OnExplainAddAnim(behavior_state_type call, ABC_Behavior* b);       // 289
     int             OnExplainEnd(behavior_state_type call, ABC_Behavior* b);           // 290
     int             OnJingleEnd(behavior_state_type call, ABC_Behavior* b);            // 288
-    int             OnRtcEnd(behavior_state_type call, ABC_Behavior* b);               // 36
+    // The hub replaces it (the talk's end launches the character's game).
+    virtual int     OnRtcEnd(behavior_state_type call, ABC_Behavior* b);               // 36
     int             MapOpen(behavior_state_type call, ABC_Behavior* b);                // 200
     int             MapClosed(behavior_state_type call, ABC_Behavior* b);              // 201
     int             AlbumOpen(behavior_state_type call, ABC_Behavior* b);              // 204
@@ -122,10 +125,6 @@ public:
     virtual void    DoGiftExplainAddAnim()          {}
     virtual void    DoGiftExplainEnd()              {}
 
-    // Least form: the members the characters and the searchable objects call; they keep
-    // what they are given and do nothing more.
-    virtual void    SetTalkOrigin(long origin)      { m_nTalkOrigin = s32(origin); }
-    s32             GetTalkOrigin() const           { return m_nTalkOrigin; }
     // Least form: the object keeps what it held.
     virtual long    SetGainState(long state, long, char) { return state; }
     virtual void    ResetInteractiveObject(char)    {}
@@ -149,6 +148,7 @@ protected:
     s32             m_nMissionChoice = -1;
     InGameElementHdl m_GuideElement;                // "SPRUNEL_OBJ" of the explanation
     InGameElementHdl m_WiiMoveElement;              // "WIIMOVE_OBJ"
+    InGameElementHdl m_HoveredElement;              // the HUD element under the cursor
     s32             m_nPauseSound = -1;
     u8              m_bCursorWasHidden = 0;
     MissionLogicManagerHdl m_MissionManager;
@@ -157,9 +157,6 @@ protected:
     u8              m_bTrainBoard = 0;
     Agent_ZHdl      m_TrainAgent;                   // agent of the world node "Train"
     InGameInteractiveObjectHdl m_ConfirmButtons[2]; // "NO", "YES"
-
-protected:
-    s32             m_nTalkOrigin = 0;
 
     // ---- interactive objects and detector (MissionLogicAgentObjects.cpp) ----------------
 public:
@@ -200,6 +197,9 @@ public:
     virtual void    SetSelectedAgent()              {}
     Agent_ZHdl      GetLastPickedAgent() const      { return m_LastPickedAgent; }
     char            GetPickFlag() const             { return m_bPickFlag; }
+    // 1: the next pick counts as a new one even on the same agent with the same flag.
+    u8              GetPickRefresh() const          { return m_bPickRefresh; }
+    void            SetPickRefresh(u8 refresh)      { m_bPickRefresh = refresh; }
     long            GetSelectedTargetType()         { m_nLastAskedTargetType = m_nSelectedTargetType; return m_nSelectedTargetType; }
     Agent_ZHdl      GetSelectedTarget() const;
     Agent_ZHdl      GetSelectedOther() const;
@@ -218,6 +218,7 @@ protected:
     Agent_ZHdl      m_SelectedAgent;
     Agent_ZHdl      m_LastPickedAgent;
     char            m_bPickFlag = 0;
+    u8              m_bPickRefresh = 1;
     InteractiveObjectAgentHdl m_SelectedObject;
     s32             m_nSelectedTargetType = -1;
     s32             m_nLastAskedTargetType = -1;

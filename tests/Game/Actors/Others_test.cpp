@@ -242,7 +242,7 @@ TEST(Other_Z, ATalkWithoutCutSceneIsAnEndedTalk)
     other->TalkWithPlayer();
     ASSERT_EQ(other->played.size(), 1u);
     EXPECT_EQ(other->played[0], std::make_pair(12L, u32(6)));
-    EXPECT_EQ(hub->GetTalkOrigin(), 2);
+    EXPECT_EQ(hub->GetRtcKind(), MissionLogicAgent_Z::RTC_FREE_TALK);
 }
 
 // Facing the Pommet node turns about y by Atan2(dx, dz); both at one point keep the turn.
