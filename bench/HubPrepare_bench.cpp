@@ -51,7 +51,7 @@ struct Sample {
             // A Town script that does not make the hub agent yet: made as its script would.
             for (const char* file : {"Discovery.hud", "Discovery1.77.hud", "TRAIN.hud"})
                 if (ScriptManager_Z* sm = GetGameScriptManager()) sm->AddHUDFile(file);
-            gData.m_pConsole->InterpCommand("SetGameLogicAgent SampleWorld DiscoveryLogicAgent_Z");
+            gData.m_pConsole->InterpCommand("SetGameLogicAgent Town DiscoveryLogicAgent_Z");
             gData.m_pConsole->InterpCommand("StartTheGame");
             hub = dynamic_cast<DiscoveryLogicAgent_Z*>(GetGameLogicAgent());
         }

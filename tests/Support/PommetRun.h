@@ -339,16 +339,17 @@ inline bool AppendToSampleStart(const std::filesystem::path& data, const std::st
     return RewriteSampleStart(data, "", line);
 }
 // A fresh folder `dir` holding a copy of the sample data in "dir/data" whose hub start goes to
-// the profile screen instead, as the front end does (the hub's HUD left out, the profile
-// screen's level after the font and sentences). False when the start could not be rewritten.
+// the profile screen instead, as the front end does (the hub's logic agent and its start left
+// out, the profile screen's level after the font and sentences). False when the start could not be rewritten.
 inline bool SampleDataToProfileScreen(const std::filesystem::path& dir)
 {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::copy(POMMET_SAMPLE_DATA, dir / "data", std::filesystem::copy_options::recursive);
-    return RewriteSampleStart(dir / "data", "InitInGame SampleHub 1",
+    return RewriteSampleStart(dir / "data", "SetGameLogicAgent Town DiscoveryLogicAgent_Z",
                               "AddCursorState Default SampleHand 48\nLoadLocalizedFont\nRegisterFontJap\n"
-                              "LaunchLevel Profile");
+                              "LaunchLevel Profile") &&
+           RewriteSampleStart(dir / "data", "\nStartTheGame", "\n");
 }
 
 // A screenshot: RGB rows of w pixels.

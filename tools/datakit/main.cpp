@@ -277,15 +277,6 @@ int Sample(const fs::path& src, const fs::path& out)
         fs::create_directories(dir, ec);
         if (!SaveSampleBigFile(MakeTownTalkBigFile(), dir / file, "town talk cut-scene")) return 1;
     }
-    // The hub's gesture file "Discovery": the sample's gestures, plain and scrambled.
-    {
-        const std::string text = MovementFileText(SampleMovements());
-        if (!WriteAll(out / "MOVEMENT" / "Discovery.tmf", text) ||
-            !WriteAll(out / "MOVEMENT" / "Discovery.cmf", Scramble(text, HOST_DEFAULT_DATA_KEY))) {
-            fprintf(stderr, "datakit: cannot write the hub's gesture file\n");
-            return 1;
-        }
-    }
     // The movie of "PlayMOVie SampleMovie", in every variant the player can pick.
     std::string movieError;
     if (!WriteSampleMovies((out / "Movies").string(), movieError)) {
