@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr u32 NODE_NOT_DRAWN = 0x10000;
-
 ScriptManager_Z* GameScripts() { return static_cast<ScriptManager_Z*>(gData.m_pScriptManager); }
 
 LevelAgent_Z* Level()
