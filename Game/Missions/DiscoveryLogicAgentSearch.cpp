@@ -181,6 +181,12 @@ InteractionCameraManipulator* DiscoveryLogicAgent_Z::GetInteractionManipulator()
     return m_InteractionCamera.GetInteractionManipulator();
 }
 
+void DiscoveryLogicAgent_Z::MarkSearchHandles()
+{
+    // NOTE: the collector would otherwise delete the manipulator in the middle of a search.
+    if (BaseObject_Z* camera = m_InteractionCamera.GetCameraManipulator(-1)) camera->MarkHandles();
+}
+
 void DiscoveryLogicAgent_Z::SetInteractionCamera()
 {
     InteractiveObjectAgent* o = m_SelectedObject;

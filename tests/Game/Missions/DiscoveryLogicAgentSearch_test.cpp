@@ -548,6 +548,21 @@ TEST(DiscoveryLogicAgentSearch, ThePauseAbandonsTheSearch)
     EXPECT_TRUE(s.bag->anims.empty());
 }
 
+// The handle collector keeps the interaction camera of a search under way: it still frames
+// the object and its arrival starts the gestures.
+TEST(DiscoveryLogicAgentSearch, TheCollectorKeepsTheCameraOfASearch)
+{
+    Search s(1);
+    InteractionCameraManipulator* camera = s.env.Camera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->IsActive());
+    s.env.cm().CheckHandles();
+    EXPECT_EQ(s.env.hub->GetInteractionCamera().GetCameraManipulator(-1).GetPtr(), camera);
+    EXPECT_TRUE(camera->IsActive());
+    s.env.Deliver(s.env.hub, MSG_CAMERA_MOVE_END);
+    EXPECT_TRUE(s.Recognising());
+}
+
 // A row asking for 0 or fewer gestures is refused with a message: the other rows decide.
 TEST(DiscoveryLogicAgentSearch, ARowOfNoGesturesIsRefused)
 {
