@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr u32 NODE_NOT_DRAWN = 0x10000;
-
 ScriptManager_Z* GameScripts() { return static_cast<ScriptManager_Z*>(gData.m_pScriptManager); }
 
 LevelAgent_Z* Level()
@@ -181,6 +179,12 @@ InteractionCameraManipulator* DiscoveryLogicAgent_Z::GetInteractionManipulator()
 {
     if (!m_InteractionCamera.GetCameraManipulator(-1).IsValid()) m_InteractionCamera.Init();
     return m_InteractionCamera.GetInteractionManipulator();
+}
+
+void DiscoveryLogicAgent_Z::MarkSearchHandles()
+{
+    // NOTE: the collector would otherwise delete the manipulator in the middle of a search.
+    if (BaseObject_Z* camera = m_InteractionCamera.GetCameraManipulator(-1)) camera->MarkHandles();
 }
 
 void DiscoveryLogicAgent_Z::SetInteractionCamera()

@@ -81,7 +81,12 @@ void DiscoveryLogicAgent_Z::Init()
     m_TrainPlace = Node_ZHdl();
 }
 
-int DiscoveryLogicAgent_Z::MarkHandles() { return MissionLogicAgent_Z::MarkHandles() ? 1 : 0; }
+int DiscoveryLogicAgent_Z::MarkHandles()
+{
+    if (!MissionLogicAgent_Z::MarkHandles()) return 0;
+    MarkSearchHandles();
+    return 1;
+}
 
 void DiscoveryLogicAgent_Z::Reset()
 {

@@ -168,6 +168,9 @@ public:
     InteractionCameraAgent& GetInteractionCamera()  { return m_InteractionCamera; }
     // The interaction camera's manipulator, made by its agent's Init when missing.
     InteractionCameraManipulator* GetInteractionManipulator();
+    // For MarkHandles: the embedded camera agent has no record of its own, so its
+    // manipulator is marked from here.
+    void            MarkSearchHandles();
 
 protected:
     void            DoMovement();
