@@ -1,10 +1,11 @@
-// The hub's own places in the Town's world, right of the crate where the start view sees the
-// ground behind the breakable object (world space, the ground at y = 0):
+// The hub's own places in the Town's world, clear of the hill's mound (world space, the ground
+// at y = 0), all in the view of the hub's camera zone:
 //   "Pos_Mirabine" (1.5, 0, -0.8), where the hub creates Mirabine from the object library
 //   "SampleTownChars", facing the dog's start; "Pos_POMMET_Mirabine" in front of her;
-//   the teleport volumes "HubVolume1" (1.3, 0, -2.4), id 1 leading to id 2, and "HubVolume2"
-//   (2.4, 0, -1.9), an arrival place only; both name the node "Town", the world itself;
-//   the searchable trunk "HubTrunk" (2.6, 0, -2.9), class "INT_Trunk";
+//   the teleport volumes "HubVolume1" (-1, 0, 1.6) in front of the dog, id 1 leading to id 2,
+//   and "HubVolume2" (3.2, 0, 1.2) on the hill's flat rim, an arrival place only; both name the
+//   node "Town", the world itself;
+//   the searchable trunk "HubTrunk" (3, 0, -3.9), class "INT_Trunk", right of the wall;
 //   the wall "HubWall", x in [1.5, 1.7], z in [-5.8, -4.2], whose first son "HubWallRoute" is a
 //   navigation graph point on the world's graph 1, a ring of six points round the wall.
 #include "SampleParts.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr uint16_t KIND_LOD = 5, KIND_COLLISIONVOL = 15;
 constexpr uint32_t NODE_DEFORMED = 0x800;
-constexpr float CHAR_SCALE = 0.28f;
+constexpr float CHAR_SCALE = 0.5f;
 // Messages of a volume the dog walks into and out of.
 constexpr int32_t MSG_PLAYER_IN = 108, MSG_PLAYER_OUT = 109;
 
@@ -84,8 +85,8 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
 
     // The destination node of the volumes: named after the world, so the teleport stays in it.
     AddNode(nodes, "Town", NodeAt({0.0f, 0.0f, 0.0f}));
-    AddTeleportVolume(records, grids, nodes, "HubVolume1", {1.3f, 0.0f, -2.4f}, 0.3f, 1.0f, 2.0f, true);
-    AddTeleportVolume(records, grids, nodes, "HubVolume2", {2.4f, 0.0f, -1.9f}, 0.3f, 2.0f, -1.0f, false);
+    AddTeleportVolume(records, grids, nodes, "HubVolume1", {-1.0f, 0.0f, 1.6f}, 0.3f, 1.0f, 2.0f, true);
+    AddTeleportVolume(records, grids, nodes, "HubVolume2", {3.2f, 0.0f, 1.2f}, 0.3f, 2.0f, -1.0f, false);
 
     // The trunk: a brown box, its agent class its level-of-detail object's name.
     MaterialRecord trunkMat;
@@ -100,7 +101,7 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     trunkLod.head.sphere = trunkMesh.head.sphere;
     trunkLod.levels = {"HubTrunkMesh"};
     WriteLod(record("Lod", "INT_Trunk"), "INT_Trunk", trunkLod);
-    const SceneVec3 trunkAt{2.6f, 0.2f, -2.9f};
+    const SceneVec3 trunkAt{3.0f, 0.2f, -3.9f};
     NodeRecord trunkNode = NodeAt(trunkAt, "INT_Trunk");
     trunkNode.data.className = "LodData";
     trunkNode.data.objectName = "HubTrunkLodData";
@@ -169,4 +170,30 @@ void AddSampleHubCharacters(std::vector<SceneRecord>& records)
     std::vector<NestedObjectRecord> chars;
     chars.push_back(std::move(mirabine));
     WriteGameObj(record("GameObj", "DB:>SampleTownChars.TGAMEOBJ"), "DB:>SampleTownChars.TGAMEOBJ", chars);
+}
+
+void AddSampleHubCameraZone(std::vector<SceneRecord>& records)
+{
+    // The hub's camera zone round the ramp's: the ground in front of the ramp (x in [-4.5, 4.5],
+    // z in [-2, 3.5]) and the ground right of it (x in [0.5, 4.5], z in [-7, -2]). One fixed
+    // camera high behind the crate, at (0.5, 5, 5.5), looks at the dog wherever it walks there:
+    // its start, Mirabine, the trunk, the volumes and the wall are all in its view.
+    CameraZoneFileRecord zone;
+    // Three zones (the camera zone interpolates from three on): the front ground's left and
+    // right halves and the ground right of the ramp.
+    zone.zone = PolygonZones({{-4.5f, 0.0f, 3.5f}, {0.5f, 0.0f, 3.5f}, {4.5f, 0.0f, 3.5f}, {4.5f, 0.0f, -2.0f},
+                              {0.5f, 0.0f, -2.0f}, {-4.5f, 0.0f, -2.0f}, {4.5f, 0.0f, -7.0f}, {0.5f, 0.0f, -7.0f},
+                              {0.5f, 5.0f, 5.5f}},
+                             {{0, 1, 4, 5}, {1, 2, 3, 4}, {4, 3, 6, 7}}, 10.0f);
+    CameraZoneCamRecord fixed;
+    fixed.flags = 0x0004;
+    fixed.edgeSpline = 0;
+    fixed.point = 8;
+    fixed.fov = 1.0f;
+    fixed.farClip = 60.0f;
+    fixed.nearClip = 0.5f;
+    zone.records = {fixed};
+    zone.lists = {{0}, {0}, {0}};
+    WriteCameraZone(AddSampleRecord(records, "CameraZone", "HubCameraZone"), "HubCameraZone",
+                    PathHead(KIND_CAMERAZONE, {{0.0f, 0.0f, -1.0f}, 9.0f}), zone);
 }

@@ -114,3 +114,5 @@ void AddSampleOthers(std::vector<SceneRecord>& records, SampleGrids& grids, Samp
 void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
 // The object library "SampleTownChars": Mirabine's figure, cloned by the hub at her place.
 void AddSampleHubCharacters(std::vector<SceneRecord>& records);
+// The hub's camera zone "HubCameraZone" round the ramp's: one fixed camera over the Town.
+void AddSampleHubCameraZone(std::vector<SceneRecord>& records);

@@ -42,6 +42,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     AddSampleLibraries(records);
     AddSampleHubCharacters(records);
     AddSampleCameraZone(records);
+    AddSampleHubCameraZone(records);
     AddSampleCutscene(records);
 
     WorldRecord world;
@@ -55,7 +56,7 @@ std::vector<SceneRecord> MakeSampleWorld()
     world.warp = "SampleSky";
     world.graphs = {"SampleGraph", "HubWallGraph"};
     world.cullMasks = {"SampleCullMask"};
-    world.cameraZones = {"SampleCameraZone"};
+    world.cameraZones = {"SampleCameraZone", "HubCameraZone"};
     world.animFrames = std::move(animFrames);
     // Named after the hub level it is the world of (level 9, "Town"): the hub's zone name.
     WriteWorld(record("World", "Town"), "Town", world);
