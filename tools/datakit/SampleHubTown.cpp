@@ -157,6 +157,10 @@ void AddSampleHubCharacters(std::vector<SceneRecord>& records)
     LodRecord lod = MakeSampleDogLod();
     lod.animations = {{1, "SampleOtherIdle"}, {27, "SampleOtherStand"}, {28, "SampleOtherLook"}};
     lod.speeds = {{1, 1.0f}, {27, 1.0f}, {28, 1.0f}};
+    // A collision sphere round the body, as the player's: the pointer's ray finds her.
+    // She is filed in the collision grid, which the ray searches, unlike the placed dogs.
+    lod.volumes[0] = {0.0f, 0.5f, 0.0f, 0.45f};
+    lod.head.flags = 0;
     WriteLod(record("Lod", "Mirabine"), "Mirabine", lod);
     NestedObjectRecord mirabine{"Node", "Mirabine", {}};
     NodeRecord node;

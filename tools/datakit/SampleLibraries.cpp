@@ -36,6 +36,9 @@ void AddSampleLibraries(std::vector<SceneRecord>& records)
     // scenery; the placed dog keeps its own object, without one.
     LodRecord playerLod = MakeSampleDogLod();
     playerLod.volumes[0] = {0.0f, 0.5f, 0.0f, 0.45f};
+    // Its collect sphere, the one the mover finds the volumes it walks into with (the hub's
+    // teleport volumes): the body's, smaller.
+    playerLod.volumes[7] = {0.0f, 0.5f, 0.0f, 0.3f};
     // The player mover's wait (1) is the idle without its bark (the placed dog barks); its long
     // waits (27, 28) look around.
     for (auto& anim : playerLod.animations)
