@@ -52,7 +52,7 @@ public:
     bool            StopPauseGame(long player) override;
     void            ResumeGame() override;
     // The quit dialog's buttons: 1 "YES" to the main menu, 0 "NO" back to play.
-    void            ConfirmSelect(const InGameElementHdl& button, long value);
+    void            ConfirmSelect(const InGameElementHdl& button, long value) override;
     // The train's destination buttons.
     void            ClicOnTrainHUD(const InGameElementHdl& button, long destination);
     // The Town's carousel, in zone 0 once the old man's story is told.
