@@ -76,7 +76,9 @@ void TreeText(Node_Z* n, int depth, std::string& out)
                                         "SampleHidden",     "SampleSlab",   "SampleCrate", "SampleDog",
                                         "SampleSlope",      "SampleWall",   "Plot1",       "Start_Base",
                                         "SamplePlatform",   "SampleSprites", "SampleHillFogNode", "SampleHillSun", "SampleHill", "SampleFountain",
-                                        "SampleBreakable", "SampleOther", "SampleBag"};
+                                        "SampleBreakable", "SampleOther", "SampleBag", "Pos_Mirabine",
+                                        "Pos_POMMET_Mirabine", "Town", "HubVolume1", "HubVolume2", "HubTrunk",
+                                        "HubWall", "HubWallRoute"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
         for (const char* name : names)
@@ -430,7 +432,9 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     EXPECT_EQ(tree, "SampleRoot\n  SampleSun\n  SampleLamp\n  SampleTrigger\n    SampleMarker\n  SamplePath\n"
                     "  SampleGraphPoint\n  SampleHidden\n  SampleSlab\n  SampleCrate\n  SampleDog\n"
                     "  SampleSlope\n  SampleWall\n  Plot1\n  Start_Base\n  SamplePlatform\n    SampleSprites\n  SampleHillFogNode\n"
-                    "    SampleHillSun\n      SampleHill\n  SampleFountain\n  SampleBreakable\n  SampleOther\n  SampleBag\n");
+                    "    SampleHillSun\n      SampleHill\n  SampleFountain\n  SampleBreakable\n  SampleOther\n  SampleBag\n"
+                    "  Pos_Mirabine\n  Pos_POMMET_Mirabine\n  Town\n  HubVolume1\n  HubVolume2\n  HubTrunk\n  HubWall\n"
+                    "    HubWallRoute\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
     Node_ZHdl lamp = w->GetNodeByName(Name_Z("SampleLamp"));
@@ -445,11 +449,13 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     // dog in the display grid only (the graph point, of radius 0, covers no cell; the plot and
     // the start base have no object); the platform on the path, the sprites riding it and the breakable object in the display grid only; the
     // hill in both, the fountain in the display grid only (both behind the first camera); the
-    // other character and the searchable bag in the display grid only.
+    // other character and the searchable bag in the display grid only; the hub's two teleport
+    // volumes and its wall in both, its trunk in the display grid only (Mirabine's places and the
+    // volumes' destination node have no object, the wall's route point no radius).
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
-    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 16);
-    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 6);
+    EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 20);
+    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 9);
     EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-7.9f, -1.0f), Vec2f(-4.1f, 1.0f)), 2);   // beside the crate's cells
     bool trigged = false;
     for (s32 i = 0; i < 2; ++i) trigged |= w->GetCollisionGrid().GetZoneNode(i) == (Node_Z*)trigger;
@@ -479,8 +485,9 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     EXPECT_EQ(vol->GetNodeParam(0)->GetName(), Name_Z("SampleMarker"));
 
     // The path objects the world names.
-    ASSERT_EQ(w->GetNbGraphs(), 1);
+    ASSERT_EQ(w->GetNbGraphs(), 2);
     EXPECT_EQ(w->GetIndGraph(0)->GetName(), Name_Z("SampleGraph"));
+    EXPECT_EQ(w->GetIndGraph(1)->GetName(), Name_Z("HubWallGraph"));
     ASSERT_EQ(w->GetNbCullMasks(), 1);
     EXPECT_EQ(w->GetCullMask(0)->GetName(), Name_Z("SampleCullMask"));
 }

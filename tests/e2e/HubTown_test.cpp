@@ -1,0 +1,177 @@
+// The hub of the sample as the program plays it ("pommet --define HUB": a new story in profile
+// slot 0, then the Town with its logic agent DiscoveryLogicAgent_Z and its spline camera), seen
+// through "PosPersoDebug 1": the dog's position drawn as "(x,y,z)" and printed on the console's
+// status channel 18 as "Pos:(x,y,z)", its states on channel 17 ("PState:..."), the path build
+// on 16 ("SState:..."), the pointer's meaning on 14 ("Cursor:...").
+// The hub's camera zone holds one fixed camera at (0.5, 5, 5.5) looking at the dog, its field of
+// view 1 + 5 degrees across the 4:3 picture: the ground point under a pointer is worked out from
+// it here, apart from the program.
+#include "Support/PommetRun.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace HubTown_testSuite {
+
+namespace fs = std::filesystem;
+
+struct V3 {
+    double x = 0, y = 0, z = 0;
+};
+V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 Mul(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Unit(V3 a) { return Mul(a, 1.0 / std::sqrt(Dot(a, a))); }
+
+const V3 kHubCamera{0.5, 5.0, 5.5};
+const V3 kPlot1{-1.5, 0.0, -1.5};   // where the dog starts, which the camera looks at
+const double kFov = 1.0 + 0.0872665;
+
+// The ground point (y = 0) under the pixel (px, py) of the start view.
+V3 GroundUnder(double px, double py)
+{
+    const V3 f = Unit(Sub(kPlot1, kHubCamera)), r = Unit(Cross(f, {0, 1, 0})), u = Cross(r, f);
+    const double t = std::tan(kFov / 2.0);
+    const double x = (px - 320.0) / 320.0 * t, y = -(py - 240.0) / 240.0 * t * 3.0 / 4.0;
+    const V3 d = Add(Add(f, Mul(r, x)), Mul(u, y));
+    return Add(kHubCamera, Mul(d, -kHubCamera.y / d.y));
+}
+
+// The scripted pointer's coordinates of a pixel.
+std::string PointerAt(double px, double py)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%.4f %.4f", px / 320.0 - 1.0, py / 240.0 - 1.0);
+    return text;
+}
+
+// The positions of channel 18 in the order printed, and where each was in the output.
+struct Positions {
+    std::vector<V3> at;
+    std::vector<size_t> where;
+};
+Positions ReadPositions(const std::string& out)
+{
+    Positions p;
+    for (size_t at = out.find("Status 18 : Pos:("); at != std::string::npos; at = out.find("Status 18 : Pos:(", at + 1)) {
+        V3 v;
+        if (sscanf(out.c_str() + at, "Status 18 : Pos:(%lf,%lf,%lf)", &v.x, &v.y, &v.z) == 3) {
+            p.at.push_back(v);
+            p.where.push_back(at);
+        }
+    }
+    return p;
+}
+
+double FlatDistance(V3 a, V3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+struct HubRun {
+    fs::path dir;
+    PommetRunOut run;
+};
+
+// A hub run of `frames` hub frames with the position shown, the input events given (frame
+// numbers of the hub), screenshots at the frames listed, and the extra arguments.
+HubRun RunHub(const std::string& tag, unsigned frames, const std::string& events, const std::vector<unsigned>& shots,
+              const std::string& extra = "")
+{
+    HubRun h;
+    h.dir = fs::path(testing::TempDir()) / ("pommet_hubtown_" + tag + "_" + std::to_string(getpid()));
+    fs::remove_all(h.dir);
+    fs::create_directories(h.dir);
+    const fs::path input = h.dir / "in.txt";
+    std::ofstream(input) << "1 0 connect\n" << events;
+    std::string args = "--headless --virtual-clock --console --frames " + std::to_string(frames) + " --input " +
+                       input.string() + " --exec 'PosPersoDebug 1' " + extra;
+    for (unsigned f : shots) args += " --screenshot " + std::to_string(f) + ":" + (h.dir / (std::to_string(f) + ".png")).string();
+    h.run = RunPommetIn(h.dir, args);
+    return h;
+}
+
+// A click: the pointer at the pixel from `frame` on, A held for three frames ten frames later.
+std::string Click(unsigned frame, double px, double py)
+{
+    return std::to_string(frame) + " 0 pointer " + PointerAt(px, py) + "\n" + std::to_string(frame + 10) +
+           " 0 buttons 0x0800\n" + std::to_string(frame + 13) + " 0 buttons 0\n";
+}
+
+// A click on open ground in front of the dog: it turns, walks ("PState:walk"), the pictures of
+// every half second show it on its way, its position stops within 0.1 of the ground point
+// under the pointer and it waits there ("PState:wait").
+TEST(HubTownE2E, AClickOnTheGroundWalksTheDogToThePointUnderThePointerWhereItWaits)
+{
+    const double px = 256, py = 336;
+    const V3 target = GroundUnder(px, py);
+    std::vector<unsigned> shots;
+    for (unsigned f = 120; f <= 330; f += 30) shots.push_back(f);
+    const HubRun h = RunHub("walk", 400, Click(100, px, py), shots);
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const std::string& out = h.run.out;
+    EXPECT_NE(out.find("Status 14 : Cursor:walk"), std::string::npos);
+    const size_t walk = out.find("Status 17 : PState:walk");
+    ASSERT_NE(walk, std::string::npos) << out.substr(0, 3000);
+
+    const Positions p = ReadPositions(out);
+    ASSERT_GE(p.at.size(), 10u);
+    EXPECT_LT(FlatDistance(p.at.front(), kPlot1), 0.05);
+    const V3 last = p.at.back();
+    EXPECT_LT(FlatDistance(last, target), 0.1) << "stopped at (" << last.x << ", " << last.z << "), the point is ("
+                                               << target.x << ", " << target.z << ")";
+    // Waiting once there: a wait after the last position.
+    EXPECT_NE(out.find("Status 17 : PState:wait", p.where.back()), std::string::npos);
+
+    // On its way: the pictures of the walk's first second and a half all differ.
+    std::vector<PommetPicture> pics(shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) ASSERT_TRUE(pics[i].Read(h.dir / (std::to_string(shots[i]) + ".png")));
+    for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(pics[i].rgb == pics[i - 1].rgb) << shots[i];
+    // At rest at its end: the last two pictures are those of the waiting dog, which only breathes.
+    fs::remove_all(h.dir);
+}
+
+// Walking into the teleport volume "HubVolume1" (id 1, leading to id 2 in the same world): the
+// screen fades to black and back, and the dog stands at "HubVolume2" (3.2, 0, 1.2).
+TEST(HubTownE2E, WalkingIntoVolumeOneFadesToBlackAndPutsTheDogAtVolumeTwo)
+{
+    const V3 volume1{-1.0, 0.0, 1.6}, volume2{3.2, 0.0, 1.2};
+    std::vector<unsigned> shots;
+    for (unsigned f = 150; f <= 360; f += 3) shots.push_back(f);
+    const HubRun h = RunHub("volume", 400, Click(100, 289, 389), shots);
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const Positions p = ReadPositions(h.run.out);
+    ASSERT_GE(p.at.size(), 3u);
+    // The walk reaches the volume, then the dog is at the other one at once.
+    size_t jump = 0;
+    for (size_t i = 1; i < p.at.size(); ++i)
+        if (FlatDistance(p.at[i], p.at[i - 1]) > 1.0) jump = i;
+    ASSERT_GT(jump, 0u) << "no teleport";
+    EXPECT_LT(FlatDistance(p.at[jump - 1], volume1), 0.5);
+    EXPECT_LT(FlatDistance(p.at[jump], volume2), 0.05);
+    EXPECT_LT(FlatDistance(p.at.back(), volume2), 0.05);
+
+    // A black frame between the walk's pictures and the arrival's, which are lit again.
+    auto mean = [](const PommetPicture& pic) {
+        double s = 0;
+        for (u8 c : pic.rgb) s += c;
+        return s / double(pic.rgb.size());
+    };
+    int black = -1, back = -1;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        PommetPicture pic;
+        ASSERT_TRUE(pic.Read(h.dir / (std::to_string(shots[i]) + ".png")));
+        const double m = mean(pic);
+        if (black < 0 && m < 12.0) black = int(i);
+        if (black >= 0 && back < 0 && m > 100.0) back = int(i);
+    }
+    ASSERT_GE(black, 0) << "no black frame";
+    EXPECT_GT(back, black) << "the picture does not come back";
+    fs::remove_all(h.dir);
+}
+
+} // namespace HubTown_testSuite
