@@ -174,4 +174,33 @@ TEST(HubTownE2E, WalkingIntoVolumeOneFadesToBlackAndPutsTheDogAtVolumeTwo)
     fs::remove_all(h.dir);
 }
 
+
+// The pointer on Mirabine, whom the hub places at "Pos_Mirabine" for her open mission 1.1 of
+// phase 1 (the new story of "NewStory"): "Cursor:talk"; a click: the dog walks up to her and
+// talks ("PState:talk"), her talk's cut-scene (mission 1.1's, "RTC_001" of the Town) is loaded
+// and played, and as it asks nothing, its end launches her first offered level, 17 ("Seed").
+TEST(HubTownE2E, AClickOnMirabineTalksAndHerTalkLaunchesLevelSeventeen)
+{
+    const HubRun h = RunHub("talk", 900, Click(100, 211, 212), {});
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const std::string& out = h.run.out;
+    const size_t hover = out.find("Status 14 : Cursor:talk");
+    ASSERT_NE(hover, std::string::npos) << out.substr(0, 4000);
+    const size_t walk = out.find("Status 17 : PState:walk", hover);
+    const size_t talk = out.find("Status 17 : PState:talk", hover);
+    ASSERT_NE(talk, std::string::npos);
+    EXPECT_LT(walk, talk);
+    const size_t cut = out.find("RTC\\00-TOWN\\LANG01\\RTC_001.DBR loaded", talk);
+    EXPECT_NE(cut, std::string::npos);
+    EXPECT_EQ(out.find("could not be loaded", talk), std::string::npos);
+    const size_t seed = out.find("> Source Script\\Game\\Seed.tsc", talk);
+    ASSERT_NE(seed, std::string::npos);
+    EXPECT_LT(cut, seed);
+    // She stands 1.0 from where the dog stopped to talk.
+    const Positions p = ReadPositions(out.substr(0, talk));
+    ASSERT_FALSE(p.at.empty());
+    EXPECT_NEAR(FlatDistance(p.at.back(), {-3.5, 0.0, -1.6}), 1.0, 0.15);
+    fs::remove_all(h.dir);
+}
+
 } // namespace HubTown_testSuite

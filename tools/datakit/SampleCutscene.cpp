@@ -126,7 +126,8 @@ std::vector<SceneRecord> MakeTownTalkBigFile()
     r.global.keys = {Key(0, Plain(MSG_BARS_IN, (12u << 16) | (HUB_CUT_BAR_PERCENT << 8) | HUB_CUT_BAR_PERCENT))};
     char id[16];
     snprintf(id, sizeof(id), "%03d", TOWN_TALK_RTC);
-    const std::string name = std::string("DB:>10_Level\\") + TOWN_RTC_FOLDER + "\\RTC\\Kivox\\RTC_" + id + "_RTC.TRTC";
+    // The level agent's backslashes become the resource names' '>'.
+    const std::string name = std::string("DB:>10_Level>") + TOWN_RTC_FOLDER + ">RTC>Kivox>RTC_" + id + "_RTC.TRTC";
     std::vector<SceneRecord> records;
     WriteRtc(AddSampleRecord(records, "Rtc", name), name, r);
     return records;

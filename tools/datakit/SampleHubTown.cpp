@@ -1,11 +1,11 @@
 // The hub's own places in the Town's world, clear of the hill's mound (world space, the ground
 // at y = 0), all in the view of the hub's camera zone:
-//   "Pos_Mirabine" (1.5, 0, -0.8), where the hub creates Mirabine from the object library
-//   "SampleTownChars", facing the dog's start; "Pos_POMMET_Mirabine" in front of her;
+//   "Pos_Mirabine" (-3.5, 0, -1.6), left of the dog's start, where the hub creates Mirabine from
+//   the object library "SampleTownChars", facing the dog; "Pos_POMMET_Mirabine" in front of her;
 //   the teleport volumes "HubVolume1" (-1, 0, 1.6) in front of the dog, id 1 leading to id 2,
 //   and "HubVolume2" (3.2, 0, 1.2) on the hill's flat rim, an arrival place only; both name the
 //   node "Town", the world itself;
-//   the searchable trunk "HubTrunk" (3, 0, -3.9), class "INT_Trunk", right of the wall;
+//   the searchable trunk "HubTrunk" (-4, 0, -3.2), class "INT_Trunk", behind Mirabine;
 //   the wall "HubWall", x in [1.5, 1.7], z in [-5.8, -4.2], whose first son "HubWallRoute" is a
 //   navigation graph point on the world's graph 1, a ring of six points round the wall.
 #include "SampleParts.h"
@@ -78,10 +78,11 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     auto record = [&records](const std::string& cls, const std::string& name) -> PayloadWriter& {
         return AddSampleRecord(records, cls, name);
     };
-    // Mirabine's places: she faces the dog's start (-x, +z), the dog stands in front of her.
-    const SceneVec3 mirabineAt{1.5f, 0.0f, -0.8f}, mirabineDogAt{0.7f, 0.0f, -1.2f};
-    AddNode(nodes, "Pos_Mirabine", PlaceNode(mirabineAt, -2.2f));
-    AddNode(nodes, "Pos_POMMET_Mirabine", PlaceNode(mirabineDogAt, 1.1f));
+    // Mirabine's places: she faces the dog's start (+x), the dog stands in front of her. Both
+    // lie off the hill, whose collision the pointer's ray meets first over its whole rim.
+    const SceneVec3 mirabineAt{-3.5f, 0.0f, -1.6f}, mirabineDogAt{-2.5f, 0.0f, -1.55f};
+    AddNode(nodes, "Pos_Mirabine", PlaceNode(mirabineAt, 1.5707963f));
+    AddNode(nodes, "Pos_POMMET_Mirabine", PlaceNode(mirabineDogAt, -1.5707963f));
 
     // The destination node of the volumes: named after the world, so the teleport stays in it.
     AddNode(nodes, "Town", NodeAt({0.0f, 0.0f, 0.0f}));
@@ -101,7 +102,7 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     trunkLod.head.sphere = trunkMesh.head.sphere;
     trunkLod.levels = {"HubTrunkMesh"};
     WriteLod(record("Lod", "INT_Trunk"), "INT_Trunk", trunkLod);
-    const SceneVec3 trunkAt{3.0f, 0.2f, -3.9f};
+    const SceneVec3 trunkAt{-4.0f, 0.2f, -3.2f};
     NodeRecord trunkNode = NodeAt(trunkAt, "INT_Trunk");
     trunkNode.data.className = "LodData";
     trunkNode.data.objectName = "HubTrunkLodData";

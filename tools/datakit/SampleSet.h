@@ -105,7 +105,7 @@ RtcRecord MakeHubIntroCutscene();
 std::vector<SceneRecord> MakeHubIntroBigFile();
 // Mirabine's talk in the Town: a cut-scene of bars only that asks nothing, mission 1.1's
 // first cut-scene id; the level agent looks for it in "DATA\\RTC\\00-TOWN\\LANG%02d\\RTC_001"
-// with the resource "DB:>10_Level\\00-TOWN\\RTC\\Kivox\\RTC_001_RTC.TRTC".
+// with the resource "DB:>10_Level>00-TOWN>RTC>Kivox>RTC_001_RTC.TRTC".
 constexpr int TOWN_TALK_RTC = 1;
 constexpr const char* TOWN_RTC_FOLDER = "00-TOWN";
 constexpr float TOWN_TALK_DURATION = 1.5f;
