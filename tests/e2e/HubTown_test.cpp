@@ -203,4 +203,37 @@ TEST(HubTownE2E, AClickOnMirabineTalksAndHerTalkLaunchesLevelSeventeen)
     fs::remove_all(h.dir);
 }
 
+
+// The trunk ("INT_Trunk", its "Interactions" row: "ShakeLR" once, 3 s): the pointer on it shows
+// "Cursor:look"; a click walks the dog up to it and the search begins ("PState:interact") under
+// the interaction camera, which frames the dog and the trunk close up; with no gesture the
+// search ends after the row's time-out and the dog waits again.
+bool IsTrunk(const u8* c) { return c[0] > 70 && c[0] < 170 && c[1] > 25 && c[1] < 95 && c[2] < 50 && c[0] > c[1] * 3 / 2; }
+
+TEST(HubTownE2E, AClickOnTheTrunkSearchesItUnderTheInteractionCameraUntilItsTimeOut)
+{
+    const HubRun h = RunHub("trunk", 700, Click(100, 224, 166), {90, 300});
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const std::string& out = h.run.out;
+    const size_t look = out.find("Status 14 : Cursor:look");
+    ASSERT_NE(look, std::string::npos) << out.substr(0, 4000);
+    const size_t interact = out.find("Status 17 : PState:interact", look);
+    ASSERT_NE(interact, std::string::npos);
+    const size_t lastInteract = out.rfind("Status 17 : PState:interact");
+    EXPECT_NE(out.find("Status 17 : PState:wait", lastInteract), std::string::npos) << "the search does not end";
+    // The trunk (with the dog's shaded fur, of its colour) is small in the start view and large
+    // in the interaction camera's.
+    PommetPicture before, during;
+    ASSERT_TRUE(before.Read(h.dir / "90.png"));
+    ASSERT_TRUE(during.Read(h.dir / "300.png"));
+    auto count = [](const PommetPicture& p) {
+        int n = 0;
+        for (u32 y = 0; y < p.h; ++y)
+            for (u32 x = 0; x < p.w; ++x) n += IsTrunk(p.At(x, y));
+        return n;
+    };
+    EXPECT_GT(count(during), count(before) + 2000);
+    fs::remove_all(h.dir);
+}
+
 } // namespace HubTown_testSuite

@@ -98,8 +98,9 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     WriteMesh(record("Mesh", "HubTrunkMesh"), "HubTrunkMesh", trunkMesh);
     LodRecord trunkLod;
     trunkLod.head.kind = KIND_LOD;
-    trunkLod.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
+    // In the collision grid with a sphere round it: the pointer's ray finds it.
     trunkLod.head.sphere = trunkMesh.head.sphere;
+    trunkLod.volumes[0] = {0.0f, 0.0f, 0.0f, 0.35f};
     trunkLod.levels = {"HubTrunkMesh"};
     WriteLod(record("Lod", "INT_Trunk"), "INT_Trunk", trunkLod);
     const SceneVec3 trunkAt{-4.0f, 0.2f, -3.2f};
@@ -111,8 +112,9 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     trunkData.levels.push_back({"MeshData", "HubTrunkData", {}});
     WriteMeshData(trunkData.levels.back().payload, "HubTrunkData", {0, trunkMesh.head.sphere});
     WriteLodData(trunkNode.data.payload, "HubTrunkLodData", trunkData);
-    trunkNode.displayEntry = grids.display.Add(
-        "HubTrunk", {SampleAdd(trunkMesh.head.sphere.center, trunkAt), trunkMesh.head.sphere.radius}, trunkNode.displayCells);
+    const SceneSphere trunkWorld{SampleAdd(trunkMesh.head.sphere.center, trunkAt), trunkMesh.head.sphere.radius};
+    trunkNode.displayEntry = grids.display.Add("HubTrunk", trunkWorld, trunkNode.displayCells);
+    trunkNode.collisionEntry = grids.collision.Add("HubTrunk", trunkWorld, trunkNode.collisionCells);
     AddNode(nodes, "HubTrunk", trunkNode);
 
     // The wall, collidable as the ramp's wall, and its route round it: graph 1 of the world.

@@ -450,15 +450,16 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     // the start base have no object); the platform on the path, the sprites riding it and the breakable object in the display grid only; the
     // hill in both, the fountain in the display grid only (both behind the first camera); the
     // other character and the searchable bag in the display grid only; the hub's two teleport
-    // volumes and its wall in both, its trunk in the display grid only (Mirabine's places and the
+    // volumes, its wall and its trunk in both (Mirabine's places and the
     // volumes' destination node have no object, the wall's route point no radius).
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
     EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 20);
-    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 9);
-    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-7.9f, -1.0f), Vec2f(-4.1f, 1.0f)), 2);   // beside the crate's cells
+    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 10);
+    // Beside the crate's cells: the trigger, the slab and the hub's trunk, whose cell it shares.
+    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-7.9f, -1.0f), Vec2f(-4.1f, 1.0f)), 3);
     bool trigged = false;
-    for (s32 i = 0; i < 2; ++i) trigged |= w->GetCollisionGrid().GetZoneNode(i) == (Node_Z*)trigger;
+    for (s32 i = 0; i < 3; ++i) trigged |= w->GetCollisionGrid().GetZoneNode(i) == (Node_Z*)trigger;
     EXPECT_TRUE(trigged);
 
     // The first update hands the default light down; the sun node lights nothing below it,
