@@ -15,6 +15,7 @@
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Move/LodMove_Z.h"
+#include "Render/Node_Z.h"
 #include "Render/World_Z.h"
 #include "Shell/MainGame_Z.h"
 #include "Host.h"
@@ -57,6 +58,7 @@ struct Sample {
         // In the ramp's camera zone, at its foot.
         const Vec3f start = m->GetPos(0);
         m->SetPos(Vec3f(-1.5f, start.y, -3.0f), 0);
+        if (Node_Z* dog = m->GetNodeObject(0)) dog->Update();
         World_ZHdl worldHdl = game->GetWorld();
         World_Z* world = worldHdl;
         CameraZoneData_Z data;

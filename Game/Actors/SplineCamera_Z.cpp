@@ -54,10 +54,12 @@ void SplineCamera_Z::Update(f32 dt)
         if (!m_bPlaced) PlaceOutsideZones();
         return;
     }
+    // Following (both flags 0) the zone's own look-at changes nothing: the zone camera's
+    // placement stands as it is.
+    const bool teleport = m_bSnap || m_bRelease;
     CameraZone_Z* zone = data.m_CameraZone;
-    const Vec3f t = p + mover->GetCameraFocus();
     CameraZoneInterpolData_Z result;
-    const bool zoneLook = zone && zone->GetCameraZoneInterpol(p, t, data, result);
+    const bool zoneLook = teleport && zone && zone->GetCameraZoneInterpol(p, p + mover->GetCameraFocus(), data, result);
 
     CameraEngineZone_Z::Update(dt);
     m_bPlaced = 1;

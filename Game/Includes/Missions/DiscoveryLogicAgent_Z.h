@@ -163,6 +163,7 @@ public:
     virtual void    StartMovementRecognition();
     virtual void    StopMovementRecognition();
 
+    const InteractiveObjectAgentHdl& GetSelectedObject() const { return m_SelectedObject; }
     f32             GetGestureTimeOut() const       { return m_fGestureTimeOut; }
     s32             GetGesturesNeeded() const       { return m_nGesturesNeeded; }
     InteractionCameraAgent& GetInteractionCamera()  { return m_InteractionCamera; }

@@ -178,6 +178,12 @@ struct SearchEnv : ShellTestEnv {
         return o;
     }
     void Run(f32 dt) { sm->Cycle(dt); }
+    // The objects' registrations (224), then the hub's set-up on 351 in the next cycle.
+    void Settle()
+    {
+        sm->Cycle(0.0f);
+        sm->Cycle(0.0f);
+    }
     void Deliver(ABC_Agent* a, int id)
     {
         a->Receive(id, BaseObject_ZHdl(), MSG_NO_PARAM);
@@ -245,7 +251,7 @@ TEST(DiscoveryLogicAgentSearch, ANewProfileIsDealtOnceAndItsZoneOnTheFirstVisit)
         std::vector<InteractiveObjectAgent*> objects;
         for (int i = 0; i < 8; ++i)
             objects.push_back(env.AddObject("INT_Bag", ("Bag" + std::to_string(i)).c_str(), Vec3f(f32(20 - i), 0.0f, 0.0f)));
-        env.Run(0.0f);
+        env.Settle();
         ASSERT_EQ(env.hub->GetNbInteractiveObjects(), 8);
         for (int i = 0; i < 8; ++i) {
             EXPECT_EQ(env.hub->GetInteractiveObject(i).object.GetPtr(), objects[size_t(7 - i)]);
@@ -299,7 +305,7 @@ TEST(DiscoveryLogicAgentSearch, ANewProfileIsDealtOnceAndItsZoneOnTheFirstVisit)
         env.kept.clear();
         for (int i = 0; i < 8; ++i)
             objects[size_t(i)] = env.AddObject("INT_Bag", ("Again" + std::to_string(i)).c_str(), Vec3f(f32(20 - i), 0.0f, 0.0f));
-        env.Run(0.0f);
+        env.Settle();
         EXPECT_EQ(env.DealBytes(), before);
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(env.hub->GetInteractiveObject(i).object->GetObjectState(), i == 0 ? 0 : expected[size_t(i)]) << i;
@@ -316,7 +322,7 @@ TEST(DiscoveryLogicAgentSearch, PresentsNeverLandInAMudHole)
         SearchEnv env;
         env.Slot().Set8(44, 1);
         for (int r = 0; r < 33; ++r) env.SetGift(r, 1, 2);
-        const s32 town[] = {3, 2, 3, 4, 3};
+        const s32 town[] = {3, 3, 3, 2, 4};   // presents first: the others may take bags
         for (int r = 0; r < 5; ++r) env.SetGift(r, 0, town[r]);
         std::vector<bool> mud;
         for (int i = 0; i < 8; ++i) {
@@ -324,7 +330,7 @@ TEST(DiscoveryLogicAgentSearch, PresentsNeverLandInAMudHole)
             mud.push_back(isMud);
             env.AddObject(isMud ? "INT_MudHole" : "INT_Bag", ("O" + std::to_string(i)).c_str(), Vec3f(f32(i + 1), 0.0f, 0.0f));
         }
-        env.Run(0.0f);
+        env.Settle();
         int presents = 0;
         for (int r = 0; r < 5; ++r) {
             const s32 object = env.Gift(r, 12);
@@ -343,7 +349,6 @@ TEST(DiscoveryLogicAgentSearch, PresentsNeverLandInAMudHole)
 // naming the zone, instead of drawing for ever.
 TEST(DiscoveryLogicAgentSearch, AGiftWithNoFreeObjectStaysUndealtWithAMessage)
 {
-    ConsoleScope<CaptureConsole> console;
     SearchEnv env;
     env.Slot().Set8(44, 1);
     for (int r = 0; r < 33; ++r) env.SetGift(r, 2, 2);
@@ -354,7 +359,7 @@ TEST(DiscoveryLogicAgentSearch, AGiftWithNoFreeObjectStaysUndealtWithAMessage)
     env.AddObject("INT_Bag", "Bag", Vec3f(1.0f, 0.0f, 0.0f));
     env.AddObject("INT_MudHole", "Mud1", Vec3f(2.0f, 0.0f, 0.0f));
     env.AddObject("INT_MudHole", "Mud2", Vec3f(3.0f, 0.0f, 0.0f));
-    env.Run(0.0f);
+    env.Settle();
     EXPECT_EQ(env.Gift(0, 12), 0);
     EXPECT_EQ(env.Gift(1, 12), -1);
     EXPECT_EQ(env.Gift(4, 12), -1);
@@ -365,7 +370,7 @@ TEST(DiscoveryLogicAgentSearch, AGiftWithNoFreeObjectStaysUndealtWithAMessage)
     EXPECT_EQ(env.Entry(4, 2), 2);
     EXPECT_EQ(env.Entry(4, 3), -1);
     EXPECT_EQ(env.Slot().Get8(45 + 4), 1);
-    EXPECT_EQ(console.TimesSaid("zone 4 has no free object"), 2);
+    EXPECT_EQ(env.TimesSaid("zone 4 has no free object"), 2);
 }
 
 // ---- the walk's end ----------------------------------------------------------------------
@@ -379,7 +384,7 @@ TEST(DiscoveryLogicAgentSearch, TheHubsWalkEndsByTarget)
     {
         SearchEnv env;
         InteractiveObjectAgent* near = env.AddObject("TestBag", "Near", Vec3f(2.9f, 0.0f, 0.0f));
-        env.Run(0.0f);
+        env.Settle();
         env.Pick(near);
         EXPECT_EQ(env.Mover()->GetDestinationType(), TARGET_OBJECT);
         env.Arrive();
@@ -399,11 +404,11 @@ TEST(DiscoveryLogicAgentSearch, TheHubsWalkEndsByTarget)
     {
         SearchEnv env;
         InteractiveObjectAgent* far = env.AddObject("TestBag", "Far", Vec3f(3.5f, 0.0f, 0.0f));
-        env.Run(0.0f);
+        env.Settle();
         env.Pick(far);
         env.Arrive();
         EXPECT_EQ(env.Mover()->GetPlayerState(), PS_UNKNOWN);
-        EXPECT_FALSE(env.hub->GetSelectedTarget().IsValid());
+        EXPECT_FALSE(env.hub->GetSelectedObject().IsValid());
         EXPECT_EQ(far->GetGainArgument(), -1);
     }
     {
@@ -422,7 +427,7 @@ TEST(DiscoveryLogicAgentSearch, TheHubsWalkEndsByTarget)
     {
         SearchEnv env("TestHub");
         InteractiveObjectAgent* near = env.AddObject("TestBag", "Near", Vec3f(1.0f, 0.0f, 0.0f));
-        env.Run(0.0f);
+        env.Settle();
         env.Pick(near);
         env.Arrive();
         EXPECT_EQ(env.Mover()->GetPlayerState(), PS_WALK);
@@ -445,7 +450,7 @@ struct Search {
         env.AddRow("INT_Bag", "Twist", 30.0f, 1);
         env.Slot().Set8(1, helpHeard);
         bag = dynamic_cast<TestBag*>(env.AddObject("TestBag", "Bag", Vec3f(1.0f, 0.0f, 0.0f)));
-        env.Run(0.0f);
+        env.Settle();
         env.Pick(bag);
         env.Arrive();
     }
@@ -473,7 +478,7 @@ TEST(DiscoveryLogicAgentSearch, ThreeNeededGesturesSucceedOnTheFourth)
     EXPECT_EQ(std::count(s.bag->anims.begin(), s.bag->anims.end(), long(ANIM_SEARCH_FAIL)), 0);
     s.env.Deliver(s.bag, MSG_ANIM_END);
     EXPECT_EQ(s.bag->GetObjectState(), 0);
-    EXPECT_FALSE(s.env.hub->GetSelectedTarget().IsValid());
+    EXPECT_FALSE(s.env.hub->GetSelectedObject().IsValid());
     EXPECT_EQ(s.env.Mover()->GetPlayerState(), PS_UNKNOWN);
     EXPECT_FALSE(s.env.Camera()->IsActive());
 }
@@ -491,7 +496,7 @@ TEST(DiscoveryLogicAgentSearch, TheTimeOutIsTheLongestRowsAndWithoutRowsItComesA
         s.env.Run(0.2f);
         EXPECT_EQ(s.bag->anims, std::vector<long>({ANIM_SEARCH_FAIL}));
         EXPECT_FALSE(s.Recognising());
-        EXPECT_FALSE(s.env.hub->GetSelectedTarget().IsValid());
+        EXPECT_FALSE(s.env.hub->GetSelectedObject().IsValid());
         EXPECT_EQ(s.env.Mover()->GetPlayerState(), PS_UNKNOWN);
         EXPECT_EQ(s.env.Camera()->GetViewport(), -1);
     }
@@ -540,7 +545,7 @@ TEST(DiscoveryLogicAgentSearch, ThePauseAbandonsTheSearch)
     ASSERT_TRUE(s.Recognising());
     EXPECT_TRUE(s.env.hub->PauseGame(0));
     EXPECT_FALSE(s.Recognising());
-    EXPECT_FALSE(s.env.hub->GetSelectedTarget().IsValid());
+    EXPECT_FALSE(s.env.hub->GetSelectedObject().IsValid());
     EXPECT_EQ(s.env.Mover()->GetPlayerState(), PS_UNKNOWN);
     EXPECT_EQ(s.env.Camera()->GetViewport(), -1);
     s.env.hub->StopPauseGame(1);
@@ -566,21 +571,20 @@ TEST(DiscoveryLogicAgentSearch, TheCollectorKeepsTheCameraOfASearch)
 // A row asking for 0 or fewer gestures is refused with a message: the other rows decide.
 TEST(DiscoveryLogicAgentSearch, ARowOfNoGesturesIsRefused)
 {
-    ConsoleScope<CaptureConsole> console;
     SearchEnv env;
     env.AddRow("TestBag", "Twist", 50.0f, 0);
     env.AddRow("TestBag", "Shake", 6.0f, 2);
     env.AddRow("TestBag", "Twist", 60.0f, -1);
     env.Slot().Set8(1, 1);
     TestBag* bag = dynamic_cast<TestBag*>(env.AddObject("TestBag", "Bag", Vec3f(1.0f, 0.0f, 0.0f)));
-    env.Run(0.0f);
+    env.Settle();
     env.Pick(bag);
     env.Arrive();
     env.Deliver(env.hub, MSG_CAMERA_MOVE_END);
     EXPECT_EQ(env.hub->GetGesturesNeeded(), 2);
     EXPECT_EQ(env.hub->GetGestureTimeOut(), 6.0f);
     EXPECT_FALSE(env.input->GetMovement(Name_Z("Twist"))->m_bDetect);
-    EXPECT_EQ(console.TimesSaid("row refused"), 2);
+    EXPECT_EQ(env.TimesSaid("row refused"), 2);
     for (int i = 0; i < 3; ++i) env.Deliver(env.hub, MSG_MOVEMENT);
     EXPECT_EQ(bag->anims.back(), long(ANIM_SEARCH_SUCCESS));
 }
