@@ -13,6 +13,7 @@
 #include "Core/Main_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Shell/MainGame_Z.h"
+#include "Shell/MenuManager.h"
 #include "Shell/ScriptManager_Z.h"
 #include "Host.h"
 #include "HostDisc.h"
@@ -40,7 +41,8 @@ struct Sample {
         if (!HostDiscSetRoot(POMMET_SAMPLE_DATA) || !InitProgram(0, nullptr)) Fail("the program does not start");
         RegisterMainCommands();
         if (!ProgramInit()) Fail("the program does not start");
-        gData.m_pConsole->InterpCommand("#set HUB");   // straight into the Town
+        gData.m_pConsole->InterpCommand("#set HUB");       // straight into the Town
+        gData.m_pConsole->InterpCommand("#set NOINTRO");   // without its opening cut-scene
         if (!BenchRunBootScript(Frame)) Fail("the boot script does not end");
         gData.m_pScriptManager->InterpStart();
         ClassManager_Z& cm = *gData.m_pClassManager;
@@ -58,7 +60,12 @@ struct Sample {
         if (!hub) Fail("no hub logic agent in the Town");
         // Past the fade-in: the hub runs, so a preparation adds no second player.
         for (int i = 0; i < 600 && !hub->IsRunning(); ++i) Frame();
-        if (!hub->IsRunning()) Fail("the hub does not start");
+        if (!hub->IsRunning()) {
+            const MenuManager* menu = GetGameMenuManager();
+            std::fprintf(stderr, "HubPrepare : ready %d, fade %ld running %d\n", int(hub->IsReady()),
+                         menu ? menu->GetFadeId() : -1L, menu ? int(menu->IsFadeRunning()) : -1);
+            Fail("the hub does not start");
+        }
     }
     [[noreturn]] static void Fail(const char* what)
     {
@@ -83,9 +90,7 @@ void BM_HubPrepareGame(benchmark::State& state)
         state.ResumeTiming();
         s.hub->PrepareGame();
     }
-    state.PauseTiming();
-    Frame();
-    state.ResumeTiming();
+    Frame();        // after the timing: the last preparation's messages taken in
 }
 BENCHMARK(BM_HubPrepareGame)->Iterations(PREPARATIONS);
 

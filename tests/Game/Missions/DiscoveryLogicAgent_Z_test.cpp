@@ -437,22 +437,31 @@ TEST(DiscoveryLogicAgent_Z, ThePauseAsksWithTheHubsHelpAndNoGoesBackToPlay)
 
 TEST(DiscoveryLogicAgent_Z, YesInTheQuitDialogGoesToTheMainMenuWithoutEndingAMission)
 {
-    HubEnv env;
-    env.AddMissions({{"Phase", 0, 0.0f, "", "", -1, -1},
-                     {"Phase", 1, 0.0f, "", "", -1, -1},
-                     {"Mission", 0, 1.1f, "Mirabine", "Main", 1, 2}});
-    env.level().SetCurrentLevel(17);
-    DiscoveryLogicAgent_Z& hub = env.Running();
-    ASSERT_TRUE(hub.PauseGame(0));
-    auto* yes = dynamic_cast<InGameInteractiveObject*>(env.Find("CONFIRM_GRP", "YES", "CONFIRM"));
-    ASSERT_NE(yes, nullptr);
-    hub.ConfirmSelect(InGameElementHdl(yes->GetHandle()), 1);
-    EXPECT_EQ(hub.IsPaused(), 0);
-    EXPECT_FALSE(env.manager().IsActive());
-    EXPECT_EQ(env.manager().GetPhase(1).m_Missions[0].m_nState, 0);
-    EXPECT_EQ(env.manager().IsStarPending(), 0);
-    EXPECT_TRUE(env.level().IsLaunchPending());
-    EXPECT_EQ(env.level().GetFollowLevel(), -1);
+    // A profile's first hub level asked for a save: the main menu comes after its notice.
+    for (u8 started : {u8(1), u8(0)}) {
+        SCOPED_TRACE(int(started));
+        HubEnv env;
+        env.AddMissions({{"Phase", 0, 0.0f, "", "", -1, -1},
+                         {"Phase", 1, 0.0f, "", "", -1, -1},
+                         {"Mission", 0, 1.1f, "Mirabine", "Main", 1, 2}});
+        env.level().SetCurrentLevel(17);
+        env.Slot().SetStarted(started);
+        DiscoveryLogicAgent_Z& hub = env.Running();
+        ASSERT_TRUE(hub.PauseGame(0));
+        auto* yes = dynamic_cast<InGameInteractiveObject*>(env.Find("CONFIRM_GRP", "YES", "CONFIRM"));
+        ASSERT_NE(yes, nullptr);
+        hub.ConfirmSelect(InGameElementHdl(yes->GetHandle()), 1);
+        EXPECT_EQ(hub.IsPaused(), 0);
+        EXPECT_FALSE(env.manager().IsActive());
+        EXPECT_EQ(env.manager().GetPhase(1).m_Missions[0].m_nState, 0);
+        EXPECT_EQ(env.manager().IsStarPending(), 0);
+        if (started) {
+            EXPECT_TRUE(env.level().IsLaunchPending());
+        } else {
+            EXPECT_EQ(hub.IsSavingNotice(), 1);
+            EXPECT_EQ(hub.GetSaveLevel(), LevelAgent_Z::MENU_LEVEL);
+        }
+    }
 }
 
 TEST(DiscoveryLogicAgent_Z, TheTrainBoardAnswersOnlyWhenTheHubHasATrain)
