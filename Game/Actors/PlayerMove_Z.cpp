@@ -11,6 +11,7 @@
 #include "Core/MathTools_Z.h"
 #include "Core/RVLGlobals.h"
 #include "Geometry/Skel_Z.h"
+#include "Missions/DiscoveryLogicAgent_Z.h"
 #include "Missions/MissionLogicAgent_Z.h"
 #include "Missions/MissionLogicManager.h"
 #include "Render/Node_Z.h"
@@ -336,19 +337,38 @@ void PlayerMove_Z::FaceThen(Node_Z* target, s32 after)
     }
 }
 
+bool PlayerMove_Z::BuildPending()
+{
+    if (m_bPathReady || m_nSplineState == SS_Over) return false;
+    // Only a dog with input builds paths (UpdateSplineState).
+    LodAgent_Z* owner = dynamic_cast<LodAgent_Z*>(GetAgent().GetPtr());
+    return owner && owner->GetInputId() != -1;
+}
+
 void PlayerMove_Z::AtWalkEnd()
 {
     BaseLogicAgent_Z* logic = GetGameLogicAgent();
     if (!logic || !ClassNamed(logic->GetHandle(), "DiscoveryLogicAgent_Z")) return;
     MissionLogicAgent_Z* mission = static_cast<MissionLogicAgent_Z*>(logic);
     switch (m_nDestinationType) {
-    case TARGET_OBJECT:
-        // waits for MissionLogicAgent_Z::GetSelectedTarget, ComputeInteractiveObjectDistance,
-        // GetNearestInteractiveObject and DiscoveryLogicAgent_Z::SetInteractionCamera: the
-        // reach is not checked yet, the object is let go.
+    case TARGET_OBJECT: {
+        // The search starts only when the selected object is the nearest and within reach.
+        Agent_ZHdl target = mission->GetSelectedTarget();
+        if (target.IsValid()) {
+            const f32 distance = mission->ComputeInteractiveObjectDistance();
+            InteractiveObjectAgentHdl nearest = mission->GetNearestInteractiveObject();
+            InteractiveObjectAgent* object = nearest;
+            if (object && object == dynamic_cast<InteractiveObjectAgent*>(target.GetPtr()) &&
+                distance <= object->GetInteractionDistance()) {
+                static_cast<DiscoveryLogicAgent_Z*>(logic)->SetInteractionCamera();
+                SetPlayerState(PS_FACE_OBJECT);
+                break;
+            }
+        }
         mission->ResetInteractiveObject(1);
         SetPlayerState(PS_UNKNOWN);
         break;
+    }
     case TARGET_OTHER:
         SetPlayerState(PS_FACE_OTHER);
         break;
@@ -412,6 +432,10 @@ void PlayerMove_Z::Update(f32 dt)
                 m_CurSubStates &= ~PM_StateWalk;
                 BeginWalk();
             }
+        } else if (BuildPending()) {
+            // NOTE: a build spread over frames (a graph search begun by a click during the
+            // walk) goes on here, else it would never end; the arrival waits for it.
+            UpdateSplineState();
         } else if (GetWalkDistRatio() == 1.0f || m_fPathLength == -1.0f) {
             // NOTE: outside the hub the dog stays in state 2 without a track; the arrival
             // steps run once per arrival instead of every frame.
@@ -454,7 +478,8 @@ void PlayerMove_Z::Update(f32 dt)
         m_nNextPlayerState = PS_UNKNOWN;
         m_bIdleLook = 0;
         Status(STATUS_PLAYER, "PState:talk");
-        // waits for DiscoveryLogicAgent_Z::TalkWithOther: the talk does not start yet.
+        // Only the hub selects another character (state 5 leads here).
+        if (DiscoveryLogicAgent_Z* hub = dynamic_cast<DiscoveryLogicAgent_Z*>(CurrentLogicAgent())) hub->TalkWithOther();
         m_nPlayerState = PS_WAIT;
         break;
     case PS_SPEAK_POSE:

@@ -62,11 +62,12 @@ long PointerInputId()
 
 } // namespace
 
-// The search's behaviours (345, 346, 175, 284) join this list.
+// The search's behaviours (345, 346, 175, 284).
 void DiscoveryLogicAgent_Z::InitClass()
 {
     MissionLogicAgent_Z::InitClass();
-    DeclareClass<DiscoveryLogicAgent_Z>({});
+    DeclareClass<DiscoveryLogicAgent_Z>({&DiscoveryLogicAgent_Z::OnMovement, &DiscoveryLogicAgent_Z::OnMovTimeEnd,
+                                         &DiscoveryLogicAgent_Z::OnCamMoveEnd, &DiscoveryLogicAgent_Z::OnSprunelExplainEnd});
 }
 
 DiscoveryLogicAgent_Z::~DiscoveryLogicAgent_Z() = default;
@@ -80,7 +81,12 @@ void DiscoveryLogicAgent_Z::Init()
     m_TrainPlace = Node_ZHdl();
 }
 
-int DiscoveryLogicAgent_Z::MarkHandles() { return MissionLogicAgent_Z::MarkHandles() ? 1 : 0; }
+int DiscoveryLogicAgent_Z::MarkHandles()
+{
+    if (!MissionLogicAgent_Z::MarkHandles()) return 0;
+    MarkSearchHandles();
+    return 1;
+}
 
 void DiscoveryLogicAgent_Z::Reset()
 {

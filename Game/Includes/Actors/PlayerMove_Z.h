@@ -163,6 +163,8 @@ public:
     // Path building: 1 when the build is complete (a track, or no move).
     char            BuildSpline();
     void            UpdateSplineState();
+    // A path build started and not finished, by a dog that has input to build it.
+    bool            BuildPending();
 
     // Track following, speed and facing.
     using LodMove_Z::Update;

@@ -7,6 +7,8 @@
 #pragma once
 #include "Missions/MissionLogicAgent_Z.h"
 #include "Actors/Train.h"
+#include "Actors/InteractionCameraAgent.h"
+#include "Shell/SaveData.h"
 
 HANDLE_CLASS_Z(DiscoveryLogicAgent_Z)
 
@@ -125,9 +127,63 @@ public:
         GIFT_OBJECT = 12,           // i32: index in the zone's sorted object list, -1 until dealt
     };
     static constexpr int NB_GIFTS = 33;
+    static constexpr int NB_ZONE_STARS = 7;         // records 0-6: one star in each zone
+    static constexpr int MAX_ZONE_GIFTS = 6;        // records a zone may hold
+    static constexpr int MAX_DEALT_OBJECTS = 20;    // objects of a zone taking part in the deal
+    static constexpr s32 NO_GESTURE_LIMIT = 2147483647;
+    enum GiftKind : s32 { GIFT_STAR = 2, GIFT_PRESENT = 3, GIFT_GEAR = 4, GIFT_KEY = 5 };
+
+    // Uses of the interaction camera since the program started; the first use is 1.
+    static inline s32 sUId = 0;
+
+    // Message 351: sorts the objects, deals the profile's gifts (once over the zones, once
+    // over each zone's objects) and gives the first twenty objects their saved states.
+    void            SetupInteractiveObjects() override;
+    // From the mover's walk end at the selected object: a new use number, cursor hidden,
+    // the interaction camera on.
+    void            SetInteractionCamera();
+    void            ActiveInteractionCamera() override;
+    void            DeactiveInteractionCamera() override;
+    // The search ends: no selected object, camera back; all 1 also stops the gestures, shows
+    // the cursor and puts the dog in state -1.
+    void            ResetInteractiveObject(char all) override;
+    // The hint of the gesture on "WIIMOVE_OBJ" (show 1), or the element hidden (show 0).
+    void            UpdateInteractiveHUD(Name_Z gesture, char show);
+    // The animation of a gesture's hint name (244-252); 0 for any other name.
+    static long     GetHintAnimation(const Name_Z& hint);
+
+    // Behaviours: 345 a recognised gesture, 346 the gesture time-out, 175 the camera
+    // arrived, 284 the guide's gesture explanation ended.
+    int             OnMovement(behavior_state_type call, ABC_Behavior* b);
+    int             OnMovTimeEnd(behavior_state_type call, ABC_Behavior* b);
+    int             OnCamMoveEnd(behavior_state_type call, ABC_Behavior* b);
+    int             OnSprunelExplainEnd(behavior_state_type call, ABC_Behavior* b);
+    // The selected object's gesture rows armed (time-out 346 after the longest row time),
+    // or disarmed with the hint hidden.
+    virtual void    StartMovementRecognition();
+    virtual void    StopMovementRecognition();
+
+    const InteractiveObjectAgentHdl& GetSelectedObject() const { return m_SelectedObject; }
+    f32             GetGestureTimeOut() const       { return m_fGestureTimeOut; }
+    s32             GetGesturesNeeded() const       { return m_nGesturesNeeded; }
+    InteractionCameraAgent& GetInteractionCamera()  { return m_InteractionCamera; }
+    // The interaction camera's manipulator, made by its agent's Init when missing.
+    InteractionCameraManipulator* GetInteractionManipulator();
+    // For MarkHandles: the embedded camera agent has no record of its own, so its
+    // manipulator is marked from here.
+    void            MarkSearchHandles();
 
 protected:
+    void            DoMovement();
+    void            DoMovTimeEnd();
+    void            DoCamMoveEnd();
+    void            DoSprunelExplainEnd();
+    void            DealGiftsOverZones(SaveSlot& slot);
+    void            DealGiftsOverObjects(SaveSlot& slot, s32 zone, s32 n);
+    void            SetPlayerMoveState(long state);  // of the game's first player's mover
+
     f32             m_fGestureTimeOut = 0.0f;       // longest time-out of the object's rows
     s32             m_nGesturesNeeded = 0;          // smallest gesture count of those rows
+    InteractionCameraAgent m_InteractionCamera;     // its manipulator is made on first use
     // ---- end of object search -----------------------------------------------------------
 };

@@ -379,6 +379,49 @@ TEST(PlayerMovePath, AWallWithAGraphIsSearchedOverSeveralFramesThenWalkedStraigh
     EXPECT_NE(r.m->GetPathLength(), -1.0f);
 }
 
+// A click behind a wall with a graph while the dog walks (the button then released): the walk
+// state drives the graph search over the next frames, else it would never end, and walks the
+// new track once it is built.
+TEST(PlayerMovePath, TheWalkStateDrivesAGraphSearchBegunDuringTheWalk)
+{
+    Rig r(true);
+    Node_ZHdl wall = r.Wall("Wall", 0.0f, 3.0f);
+    GraphDummy_ZHdl dummy = r.New<GraphDummy_ZHdl>("GraphDummy", "D");
+    {
+        PayloadWriter w;
+        WriteGraphDummy(w, "D", PathHead(KIND_GRAPHDUMMY), 0);
+        SceneTestEnv::LoadInto(dummy.GetPtr(), w);
+    }
+    Node_ZHdl point = r.New<Node_ZHdl>("Node", "Point");
+    point->SetObject(dummy);
+    wall->AddSon(point, 0);
+    r.world->GetAllNodes();
+    r.world->GetRoot()->Update();
+    r.kept.push_back(r.sm->NewAgent(Name_Z("GraphDummyAgent_Z"), "Route"));
+    GraphDummyAgent_Z* route = dynamic_cast<GraphDummyAgent_Z*>(r.kept.back().GetPtr());
+    ASSERT_NE(route, nullptr);
+    route->UseNode(point);
+
+    r.m->SetPos(Vec3f(0, 0, -4), 0);
+    r.dogNode->Update();
+    r.m->EnableFlag(GROUND_BITS, 0);
+    r.m->SetState(2);
+    r.Click(Vec3f(0, 0, 4));
+    r.m->PlayerUnAction();
+    ASSERT_EQ(r.m->GetSplineState(), 2);
+    int frames = 0;
+    while (!r.m->IsPathReady() && frames < 50) {
+        r.m->Update(DT);
+        ++frames;
+    }
+    EXPECT_TRUE(r.m->IsPathReady());
+    EXPECT_GE(frames, 2);
+    EXPECT_EQ(r.Status(16).back(), "SState:finish");
+    EXPECT_EQ(r.m->GetPathPoints().GetSize(), 4);
+    EXPECT_NE(r.m->GetPathLength(), -1.0f);
+    EXPECT_TRUE(r.m->GetPlayerState() == 2 || (r.m->GetPlayerState() == 1 && r.m->GetNextPlayerState() == 2));
+}
+
 // A character standing in front of the dog: its agent is an Other_Z.
 struct Figure {
     Node_ZHdl node;
