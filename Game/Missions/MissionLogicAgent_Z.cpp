@@ -93,6 +93,24 @@ Node_ZHdl WorldNode(const Game_ZHdl& game, const char* name)
     return w ? w->GetNodeByName(Name_Z(name)) : Node_ZHdl();
 }
 
+// NOTE: a same-level teleport whose target id names no volume of the level would leave the
+// dog's input suspended for good at the end of its fade: the teleport ends without a place.
+void EndLostTeleport(MissionLogicManager* manager)
+{
+    long id = -1;
+    char flag = 0;
+    if (!manager) return;
+    manager->GetTargetVolumeId(id, flag);
+    if (id == -1) return;
+    ScriptManager_Z* sm = GetGameScriptManager();
+    const Game_ZHdl main = sm ? sm->GetMainGame() : Game_ZHdl();
+    const Game_Z* g = main;
+    const Player_Z* player = g ? dynamic_cast<const Player_Z*>(g->GetPlayerAgent(0).GetPtr()) : nullptr;
+    if (!player || player->GetInputId() != -1 || player->GetSavedInputId() == -1) return;
+    ConsoleReport("MissionLogicAgent_Z : no teleport volume has the id %ld; the teleport ends where it began", id);
+    TeleportVolume_Z::EndTeleport();
+}
+
 } // namespace
 
 const char* const MissionLogicAgent_Z::m_SoundFilesNames[2] = {
@@ -367,9 +385,12 @@ void MissionLogicAgent_Z::NextView(char start)
 {
     MissionLogicManager* manager = m_MissionManager;
     TeleportVolume_ZHdl volume = manager ? manager->GetTargetVolume() : TeleportVolume_ZHdl();
-    // waits for TeleportVolume_Z::TeleportStart and TeleportEnd: the arrival is not played.
-    (void)volume;
-    if (start != 1) return;
+    if (start != 1) {
+        if (TeleportVolume_Z* v = volume) v->TeleportEnd();
+        else EndLostTeleport(manager);
+        return;
+    }
+    if (TeleportVolume_Z* v = volume) v->TeleportStart();
     if (m_bCanStart) return;
     m_bCanStart = 1;
     ResetInGameManager();
@@ -391,7 +412,10 @@ void MissionLogicAgent_Z::PrepareGame()
 void MissionLogicAgent_Z::StartGame()
 {
     BaseLogicAgent_Z::StartGame();
-    // waits for TeleportVolume_Z::TeleportEnd (the arrival's volume).
+    if (MissionLogicManager* manager = m_MissionManager) {
+        TeleportVolume_ZHdl volume = manager->GetTargetVolume();
+        if (TeleportVolume_Z* v = volume) v->TeleportEnd();
+    }
     SaveData* record = Record();
     if (record) record->SetLastResult(-1);
     if (MissionLogicManager* manager = m_MissionManager)

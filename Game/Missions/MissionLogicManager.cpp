@@ -472,7 +472,9 @@ void MissionLogicManager::AddTeleportVolume(const TeleportVolume_ZHdl& volume)
 
 TeleportVolume_ZHdl MissionLogicManager::GetTargetVolume() const
 {
-    // waits for TeleportVolume_Z::GetId: no volume is known by its id yet.
+    if (m_nTargetVolumeId == -1) return TeleportVolume_ZHdl();     // -1: no target
+    for (const TeleportVolume_ZHdl& v : m_TeleportVolumes)
+        if (const TeleportVolume_Z* volume = v; volume && volume->GetId() == m_nTargetVolumeId) return v;
     return TeleportVolume_ZHdl();
 }
 

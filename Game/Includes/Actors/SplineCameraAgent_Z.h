@@ -1,6 +1,6 @@
-// SplineCameraAgent_Z: an agent of the game's actors.
-// Least form for now: an agent class without behaviours of its own; its fields and
-// operations come later. Created by the runtime's NewAgent (class registry, main heap).
+// SplineCameraAgent_Z: the camera agent of the hub's spline camera. It has no default zone
+// camera (flag 0x400 cleared); its Init makes a "SplineCamera" as its camera manipulator.
+// Created by the runtime's NewAgent (class registry, main heap).
 #pragma once
 #include "Agents/CameraAgent_Z.h"
 
@@ -9,5 +9,7 @@ HANDLE_CLASS_Z(SplineCameraAgent_Z)
 class SplineCameraAgent_Z : public CameraAgent_Z {
     AGENT_CLASS_Z(SplineCameraAgent_Z, CameraAgent_Z)
 public:
+                    SplineCameraAgent_Z();          // clears 0x400
     static void     InitClass()                     { CameraAgent_Z::InitClass(); DeclareClass<SplineCameraAgent_Z>({}); }
+    void            Init() override;               // the base's, then its "SplineCamera"
 };
