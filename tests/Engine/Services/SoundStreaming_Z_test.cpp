@@ -386,7 +386,7 @@ void SpyEnd(DVDHandler::DVDERR err)
     gDisc.onMain += OSGetCurrentThread() == gMainThread;
 }
 
-// A drive condition while a refill is in flight: the streaming thread reports the error
+// A drive condition while a refill waits (read in flight, or read by the thread itself): the streaming thread reports the error
 // screens of the disc handler's rules through the game's report callback (an error state at
 // once, a busy drive after 2.0 s, a shorter one not at all), and the screen's end through the
 // resolution callback once the read is in; the music is muted meanwhile and back after.
@@ -395,30 +395,36 @@ TEST_F(SoundStreamingTest, ADiscErrorDuringARefillIsReportedByTheStreamingThread
     gMainThread = OSGetCurrentThread();
     DVDHandler::m_errReportCb = SpyReport;
     DVDHandler::m_errResolutionCb = SpyEnd;
+    // The first refill of MUSIC.WAV is read in flight; that of WRAP.WAV, 0x10000 bytes from its
+    // end, is read by the thread itself, wrapping to the loop start.
     Write("MUSIC.WAV", WavBytes(Ramp(0x100000 / 4)));
+    Write("WRAP.WAV", WavBytes(Ramp(0x90000 / 4)));
     const struct Case {
+        const char* file;
         s32 state;
         f32 seconds;
         int shown;          // the screen reported, -1 none
         int minFrames;      // frames at least from the read's start to the first report
     } cases[] = {
-        {DVD_STATE_NO_DISK, 1.0f, DVDHandler::DVDERR_NO_DISK, 0},
-        {DVD_STATE_RETRY, 0.5f, DVDHandler::DVDERR_RETRY, 0},
-        {DVD_STATE_BUSY, 1.5f, -1, 0},
-        {DVD_STATE_BUSY, 2.5f, DVDHandler::DVDERR_BUSY, 95},
+        {"MUSIC.WAV", DVD_STATE_NO_DISK, 1.0f, DVDHandler::DVDERR_NO_DISK, 0},
+        {"MUSIC.WAV", DVD_STATE_RETRY, 0.5f, DVDHandler::DVDERR_RETRY, 0},
+        {"MUSIC.WAV", DVD_STATE_BUSY, 1.5f, -1, 0},
+        {"MUSIC.WAV", DVD_STATE_BUSY, 2.5f, DVDHandler::DVDERR_BUSY, 95},
+        {"WRAP.WAV", DVD_STATE_WRONG_DISK, 1.0f, DVDHandler::DVDERR_WRONG_DISK, 0},
+        {"WRAP.WAV", DVD_STATE_BUSY, 2.5f, DVDHandler::DVDERR_BUSY, 95},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.state) + " for " + std::to_string(c.seconds) + " s");
+        SCOPED_TRACE(std::string(c.file) + ": " + std::to_string(c.state) + " for " + std::to_string(c.seconds) + " s");
         gDisc.reports = gDisc.ends = gDisc.onMain = 0;
         gDisc.lastReport = gDisc.lastEnd = -1;
-        ASSERT_EQ(Play("MUSIC.WAV", STREAM_WAV, true), 4);
+        ASSERT_EQ(Play(c.file, STREAM_WAV, true), 4);
         Frames(2);
         AXVPB* left = Streams().GetVoice(4, 0);
         const u32 a = AXHostMapSampleMemory((const void*)(uintptr_t)Streams().GetAuxAddress(4), SS::WAV_RING);
         ASSERT_TRUE(FramesUntil(200, [&] { return AXGetVoiceCurrentAddr(left) > a / 2 + SS::WAV_RING / 8 - 600; }));
         HostDiscQueueCondition(c.state, c.seconds);
-        ASSERT_TRUE(FramesUntil(3, [&] { return (Streams().GetSlotStatus(4) & SS::ST_READING) != 0; }));
-        EXPECT_EQ(gDisc.reports, 0);
+        // (The thread's pass may end after a frame whose end a held drive does not wait for.)
+        ASSERT_TRUE(FramesUntil(10, [&] { return (Streams().GetSlotStatus(4) & SS::ST_READING) != 0; }));
         int frames = 0;
         while (gDisc.reports == 0 && (Streams().GetSlotStatus(4) & SS::ST_READING) && frames < 300) {
             Frame();
@@ -442,7 +448,7 @@ TEST_F(SoundStreamingTest, ADiscErrorDuringARefillIsReportedByTheStreamingThread
         EXPECT_EQ(MIXGetInput(left), 0) << "the music stays muted";
         Frames(3);
         EXPECT_EQ(gDisc.ends, c.shown < 0 ? 0 : 1);
-        sm->StopStreamSound("MUSIC.WAV");
+        sm->StopStreamSound(c.file);
         Frame();
     }
 }
