@@ -668,28 +668,13 @@ void SoundStreaming_Z::UpdateCDStreamer()
         Locked l;
         inFlight = m_pInFlight != nullptr;
     }
-    // Disc trouble while a read is in flight (the drive busy over a second, or a fatal, no-disc,
-    // wrong-disc or retry state) mutes the music until the read is in.
-    // NOTE: the thread does not wait in the disc handler: it looks again at each wake-up. The
-    // handler's wait would poll the remotes and the HOME button from this thread, and block the
-    // frame that waits for this thread while an error screen should be shown.
-    if (inFlight && !m_bDiscTrouble) {
-        const s32 last = DVDHandler::m_lastErr;
-        const bool trouble = DVDHandler::CheckBusyState(nullptr) > 1.0f || last == DVD_STATE_FATAL_ERROR ||
-                             last == DVD_STATE_NO_DISK || last == DVD_STATE_WRONG_DISK || last == DVD_STATE_RETRY;
-        if (trouble) {
-            {
-                Locked l;
-                const u32 st = m_Slots[WAV_SLOT].m_nStatus;
-                m_bPausedBeforeTrouble = (st & ST_PLAYING) && (st & ST_PAUSED);
-            }
-            m_bDiscTrouble = true;
-            Pause(2);
-        }
-    } else if (!inFlight && m_bDiscTrouble) {
-        m_bDiscTrouble = false;
-        if (!m_bPausedBeforeTrouble) Pause(0);
+    if (inFlight) WatchDisc();
+    {
+        // The read can have come in meanwhile: the disc trouble is over once it is.
+        Locked l;
+        inFlight = m_pInFlight != nullptr;
     }
+    if (!inFlight) EndDiscTrouble();
     Locked l;
     // NOTE: a read in flight whose command was dropped with its slot still owns the read
     // buffer: nothing else starts until it completes.
@@ -707,6 +692,41 @@ void SoundStreaming_Z::UpdateCDStreamer()
     if (m_pRefillHead) HandleCDCommand(m_pRefillHead, &m_Slots[m_pRefillHead->m_nSlot], 0);
 }
 
+// Disc trouble while a read is in flight (the drive busy over a second, or a fatal, no-disc,
+// wrong-disc or retry state) mutes the music until the read is in; the drive states the disc
+// handler shows a screen for are reported through its report callback, as its wait would, and
+// the screen's end once the read is in (UpdateCDStreamer). The game only records a report made
+// on this thread; its main thread shows the screen.
+// NOTE: the thread does not wait in the disc handler: it looks once at each wake-up. The
+// handler's wait would poll the remotes and the HOME button from this thread, and hold the
+// frame's end, which waits for this thread, while the screen should be shown. The main thread's
+// error frames wake it instead.
+void SoundStreaming_Z::WatchDisc()
+{
+    const f32 busy = DVDHandler::CheckBusyState(nullptr);
+    const s32 state = DVDHandler::m_lastErr;
+    const bool error = state == DVD_STATE_FATAL_ERROR || state == DVD_STATE_NO_DISK || state == DVD_STATE_WRONG_DISK ||
+                       state == DVD_STATE_RETRY;
+    if (!m_bDiscTrouble && (error || busy > 1.0f)) {
+        {
+            Locked l;
+            const u32 st = m_Slots[WAV_SLOT].m_nStatus;
+            m_bPausedBeforeTrouble = (st & ST_PLAYING) && (st & ST_PAUSED);
+        }
+        m_bDiscTrouble = true;
+        Pause(2);
+    }
+    // The disc handler's rules: an error state shows at once; a busy drive keeps the screen of
+    // the error it recovers from, or shows its own after BUSY_LIMIT seconds.
+    s32 show = 0;
+    if (error) show = state;
+    else if (state == DVD_STATE_BUSY && m_nDiscShown != 0 && m_nDiscShown != DVD_STATE_BUSY) show = m_nDiscShown;
+    else if (state == DVD_STATE_BUSY && (m_nDiscShown == DVD_STATE_BUSY || busy > DVDHandler::BUSY_LIMIT)) show = DVD_STATE_BUSY;
+    if (show == 0) return;
+    m_nDiscShown = show;
+    DVDHandler::ShowDVDErr(u32(show));
+}
+
 // Reads n bytes at file offset off into dst (any offset, length and address): the drive reads
 // whole 32-byte blocks at 4-byte offsets into the 32-byte-aligned place at or after dst, and
 // the bytes move down. The read buffer keeps 96 bytes of room after dst + n for that.
@@ -721,10 +741,59 @@ bool SoundStreaming_Z::ReadAt(DVDFileInfo* file, u32 off, u32 n, u8* dst)
         lo = (fileEnd - length) & ~3u;
     }
     u8* at = (u8*)(((uintptr_t)dst + 31) & ~uintptr_t(31));
-    // A plain synchronous read: it blocks only this thread.
-    if (DVDReadPrio(file, at, s32(length), s32(lo), 2) != s32(length)) return false;
+    // A synchronous read of this thread, waited for as the disc handler waits: the drive's
+    // trouble meanwhile is reported as for a refill in flight.
+    DVDHandler::ClearBusyTimer();
+    m_bReadDone = false;
+    if (!DVDReadAsyncPrio(file, at, s32(length), s32(lo), ReadInt, 2)) return false;
+    WaitRead(file);
+    EndDiscTrouble();
+    if (m_nReadResult < 0 || DVDGetTransferredSize(file) != length) return false;
     if (at + (off - lo) != dst) memmove(dst, at + (off - lo), n);
     return true;
+}
+
+void SoundStreaming_Z::ReadInt(s32 result, DVDFileInfo* file)
+{
+    SoundStreaming_Z* self = static_cast<SoundStreaming_Z*>(file->cb.userData);
+    if (!self) return;
+    self->m_nReadResult = result;
+    self->m_bReadDone = true;
+}
+
+// Looks at the drive once a wake-up until the read is in: a drive that reads well ends the read
+// within the look (under the virtual clock at once, the look letting the drive run).
+// NOTE: no tight loop of looks: under the virtual clock each look at a held drive moves the
+// clock on, which would end the drive's trouble in no time.
+void SoundStreaming_Z::WaitRead(DVDFileInfo* file)
+{
+    try {
+        while (!m_bReadDone) {
+            WatchDisc();
+            if (m_bReadDone) break;
+            OSSleepThread(&m_Queue);
+        }
+    } catch (...) {
+        // The thread is cancelled: the read's block goes out of the drive before it does.
+        DVDCancel(&file->cb);
+        throw;
+    }
+}
+
+// The disc trouble is over: the screen's end is reported (the game's resolution callback
+// records it for the main thread; this is not the main thread) and the music comes back.
+void SoundStreaming_Z::EndDiscTrouble()
+{
+    if (m_nDiscShown != 0) {
+        const DVDHandler::ErrCallback resolution = DVDHandler::m_errResolutionCb;
+        const s32 index = DVDHandler::GetErrIndex(m_nDiscShown);
+        m_nDiscShown = 0;
+        if (resolution && index >= 0) resolution(DVDHandler::DVDERR(index));
+    }
+    if (m_bDiscTrouble) {
+        m_bDiscTrouble = false;
+        if (!m_bPausedBeforeTrouble) Pause(0);
+    }
 }
 
 // Fills count bytes of dest from the stream's read position: at the end of the data a
@@ -818,9 +887,12 @@ void SoundStreaming_Z::HandleCDCommand(StreamerElt* element, StreamBuffer_Z* slo
     u32 dataBytes = 0;
     bool ok;
     {
-        const BOOL level = OSEnableInterrupts();
+        // Held again on the way out, also when the thread is cancelled while it waits.
+        struct Released {
+            BOOL level = OSEnableInterrupts();
+            ~Released() { OSRestoreInterrupts(level); }
+        } released;
         ok = Fill(work, m_pReadBuffer, count, used, ended, dataBytes);
-        OSRestoreInterrupts(level);
     }
     m_nDiscState = DISC_IDLE;
     s.m_nStatus &= ~ST_THREAD_BUSY;

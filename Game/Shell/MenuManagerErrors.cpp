@@ -280,8 +280,11 @@ void MenuManager::DVDErrorEnd(DVDHandler::DVDERR err)
         return;
     }
     // NOTE: an end with no screen shown (an error ended on another thread before the main
-    // thread saw it) restores nothing: nothing was recorded.
+    // thread saw it) restores nothing: nothing was recorded. But the disc handler gave the
+    // buttons its error callbacks when the other thread reported: the game's come back.
     if (!self->m_bDVDErrScreen && self->m_nDVDErrShown == -1) {
+        OSSetResetCallback(RestartGameCallback);
+        OSSetPowerCallback(PowerOffCallback);
         self->m_nDVDErrPending = -1;
         self->m_nDVDErrEndPending = -1;
         return;
@@ -301,7 +304,12 @@ void MenuManager::DVDErrorEnd(DVDHandler::DVDERR err)
 
 void MenuManager::DVDErrorCheckForOtherThread()
 {
-    for (s32 err = m_nDVDErrPending; err != -1; err = m_nDVDErrPending) DVDError(DVDHandler::DVDERR(err));
+    for (s32 err = m_nDVDErrPending; err != -1; err = m_nDVDErrPending) {
+        // The streaming thread, which reports the music's disc errors, looks at the drive
+        // again only when woken: each error frame wakes it, as the game's frames do.
+        if (SoundManager_Z* sound = gData.m_pSoundManager) sound->StreamUpdate();
+        DVDError(DVDHandler::DVDERR(err));
+    }
     const s32 end = m_nDVDErrEndPending;
     if (end != -1) DVDErrorEnd(DVDHandler::DVDERR(end));
 }

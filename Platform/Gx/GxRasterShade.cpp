@@ -558,9 +558,17 @@ __attribute__((target("avx2"))) static inline void WriteBlendAvx2(const DrawStat
 // - kModulate: one stage, the texture times a colour channel, scaled; the alpha a constant
 //   or the texture's times the channel's, scaled.
 // - kVertex: one stage, a colour channel, scaled.
-enum : u8 { kShapeNone, kShapeLitTextured, kShapeLitPlain, kShapeLitTexturedFog, kShapeModulate, kShapeVertex };
+// - kTwoLit...: models lit in two colour channels (the sample's figures): stage 0 as in the lit
+//   models (one channel), then, with RasMul, the other channel's colour times the previous
+//   (alpha: a constant times the previous), a stage scaling the previous colour (alpha: a
+//   constant times the previous), with Textured the texture times the previous colour and
+//   alpha, and last the fog stage of kLitTexturedFog.
+enum : u8 {
+    kShapeNone, kShapeLitTextured, kShapeLitPlain, kShapeLitTexturedFog, kShapeModulate, kShapeVertex,
+    kShapeTwoLit, kShapeTwoLitRas, kShapeTwoLitTex, kShapeTwoLitRasTex
+};
 
-u8 PixelShape(const DrawState& d)
+static u8 ModelShape(const DrawState& d)
 {
     auto plainOps = [](const TevStage& s) {
         return s.cop == GX_TEV_ADD && s.aop == GX_TEV_ADD && s.cbias == GX_TB_ZERO && s.abias == GX_TB_ZERO && s.cclamp &&
@@ -600,6 +608,50 @@ u8 PixelShape(const DrawState& d)
         f.ab == GX_CA_ZERO && f.ac == GX_CA_ZERO && f.ad == GX_CA_APREV)
         return kShapeLitTexturedFog;
     return kShapeNone;
+}
+
+// kTwoLit...: see above.
+static u8 TwoLitShape(const DrawState& d)
+{
+    if (d.numStages < 3 || d.numStages > 5) return kShapeNone;
+    auto plain = [](const TevStage& s) {
+        return s.cop == GX_TEV_ADD && s.aop == GX_TEV_ADD && s.cbias == GX_TB_ZERO && s.abias == GX_TB_ZERO && s.cclamp &&
+               s.aclamp && s.cout == GX_TEVPREV && s.aout == GX_TEVPREV && s.ascale == GX_CS_SCALE_1;
+    };
+    auto colour = [](const TevStage& s, u8 a, u8 b, u8 c, u8 dd) { return s.ca == a && s.cb == b && s.cc == c && s.cd == dd; };
+    auto alpha = [](const TevStage& s, u8 a, u8 b, u8 c, u8 dd) { return s.aa == a && s.ab == b && s.ac == c && s.ad == dd; };
+    for (u32 k = 0; k < d.numStages; ++k)
+        if (!plain(d.st[k]) || (d.st[k].cscale != GX_CS_SCALE_1 && d.st[k].cscale != GX_CS_SCALE_2)) return kShapeNone;
+    const TevStage& first = d.st[0];
+    if (d.stageRas[0] < 0 || first.cscale != GX_CS_SCALE_1 || !colour(first, GX_CC_C0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC) ||
+        !alpha(first, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA))
+        return kShapeNone;
+    u32 s = 1;
+    bool ras = false, tex = false;
+    const TevStage* t = &d.st[s];
+    if (d.stageRas[s] >= 0 && t->cscale == GX_CS_SCALE_1 && colour(*t, GX_CC_ZERO, GX_CC_RASC, GX_CC_CPREV, GX_CC_ZERO) &&
+        alpha(*t, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO)) {
+        ras = true;
+        t = &d.st[++s];
+    }
+    if (!colour(*t, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV) || !alpha(*t, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO))
+        return kShapeNone;
+    t = &d.st[++s];
+    if (s + 1 < d.numStages && d.stageTex[s] >= 0 && t->cscale == GX_CS_SCALE_1 &&
+        colour(*t, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO) && alpha(*t, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO)) {
+        tex = true;
+        t = &d.st[++s];
+    }
+    if (s + 1 != d.numStages || d.stageRas[s] < 0 || t->cscale != GX_CS_SCALE_1 ||
+        !colour(*t, GX_CC_C1, GX_CC_CPREV, GX_CC_RASA, GX_CC_ZERO) || !alpha(*t, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV))
+        return kShapeNone;
+    return ras ? (tex ? kShapeTwoLitRasTex : kShapeTwoLitRas) : (tex ? kShapeTwoLitTex : kShapeTwoLit);
+}
+
+u8 PixelShape(const DrawState& d)
+{
+    if (const u8 shape = ModelShape(d)) return shape;
+    return TwoLitShape(d);
 }
 
 bool fusedShading = true;
@@ -716,6 +768,45 @@ struct VertexPixels {
     }
 };
 
+// kTwoLit...: every step as in LitPixels (a product of two bytes as MulX8 then Round8X8).
+template <bool RasMul, bool Textured>
+struct TwoLitPixels {
+    const s32* ras[4];         // stage 0's channel components, swap applied
+    const s32* rasM[3];        // the RasMul stage's channel colour
+    const u32* tex;            // the Textured stage's packed texels
+    __m128i texSh[4];          // each component's place in them, swap applied
+    const s32* fogA;           // the fog stage's channel alpha
+    s32 c0[3], c1[3];          // register colours 0 and 1 as the stages read them (0 .. 255)
+    s32 konstM, konstS;        // the constant alphas of the RasMul stage and the scaling stage
+    int shift;                 // the scaling stage's colour scale
+
+    __attribute__((target("avx2"))) void operator()(int i, __m256i& alpha, __m256i& px) const
+    {
+        const __m256i m255 = _mm256_set1_epi32(255);
+        const __m128i sh = _mm_cvtsi32_si128(shift);
+        const __m256i f = Load8(fogA + i);
+        const __m256i fw = _mm256_add_epi32(f, _mm256_srli_epi32(f, 7));
+        const __m256i fw1 = _mm256_sub_epi32(_mm256_set1_epi32(256), fw);
+        const __m256i tx = Textured ? Load8(reinterpret_cast<const s32*>(tex + i)) : _mm256_setzero_si256();
+        __m256i c[3];
+        for (int k = 0; k < 3; ++k) {
+            __m256i p = _mm256_min_epi32(_mm256_add_epi32(Load8(ras[k] + i), _mm256_set1_epi32(c0[k])), m255);
+            if (RasMul) p = Round8X8(MulX8(Load8(rasM[k] + i), p));
+            p = _mm256_min_epi32(_mm256_sll_epi32(p, sh), m255);
+            if (Textured) p = Round8X8(MulX8(_mm256_and_si256(_mm256_srl_epi32(tx, texSh[k]), m255), p));
+            const __m256i L = _mm256_madd_epi16(_mm256_or_si256(_mm256_set1_epi32(c1[k]), _mm256_slli_epi32(p, 16)),
+                                                _mm256_or_si256(fw1, _mm256_slli_epi32(fw, 16)));
+            c[k] = Round8X8(L);
+        }
+        __m256i a = Load8(ras[3] + i);
+        if (RasMul) a = Round8X8(MulX8(_mm256_set1_epi32(konstM), a));
+        a = Round8X8(MulX8(_mm256_set1_epi32(konstS), a));
+        if (Textured) a = Round8X8(MulX8(_mm256_and_si256(_mm256_srl_epi32(tx, texSh[3]), m255), a));
+        alpha = a;
+        px = Pack8X8(a, c[0], c[1], c[2]);
+    }
+};
+
 // The fused shapes' write: the plain one, or the general one.
 template <class Pixels>
 __attribute__((target("avx2"))) static void WriteFusedAvx2(const DrawState& d, Batch& b, const Pixels& p)
@@ -727,7 +818,13 @@ __attribute__((target("avx2"))) static void WriteFusedAvx2(const DrawState& d, B
 // The stage whose texture a shape unpacks itself, or -1.
 static int ShapeTexStage(u8 shape)
 {
-    return shape == kShapeLitTextured || shape == kShapeLitTexturedFog ? 1 : (shape == kShapeModulate ? 0 : -1);
+    switch (shape) {
+    case kShapeLitTextured: case kShapeLitTexturedFog: return 1;
+    case kShapeModulate: return 0;
+    case kShapeTwoLitTex: return 2;
+    case kShapeTwoLitRasTex: return 3;
+    default: return -1;
+    }
 }
 
 __attribute__((target("avx2"))) static void ShadeFusedAvx2(const DrawState& d, Batch& b)
@@ -735,6 +832,35 @@ __attribute__((target("avx2"))) static void ShadeFusedAvx2(const DrawState& d, B
     const int ts = ShapeTexStage(d.shape);
     const u32* tex = ts >= 0 ? reinterpret_cast<const u32*>(b.tex[d.stageTex[ts]][0]) : nullptr;
     auto stageShift = [](u32 scale) { return scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0); };
+    if (d.shape >= kShapeTwoLit) {
+        auto twoLit = [&](auto& p) {
+            u32 s = 1;
+            for (int k = 0; k < 4; ++k) p.ras[k] = b.ras[d.stageRas[0]][d.rasSwz[0][k]];
+            for (int k = 0; k < 3; ++k) p.c0[k] = ConstArr(d.reg[1][k])[0] & 255;
+            for (int k = 0; k < 3; ++k) p.c1[k] = ConstArr(d.reg[2][k])[0] & 255;
+            p.konstM = 0;
+            if (d.shape == kShapeTwoLitRas || d.shape == kShapeTwoLitRasTex) {
+                for (int k = 0; k < 3; ++k) p.rasM[k] = b.ras[d.stageRas[s]][d.rasSwz[s][k]];
+                p.konstM = ConstArr(d.konstA[s])[0] & 255;
+                ++s;
+            }
+            p.konstS = ConstArr(d.konstA[s])[0] & 255;
+            p.shift = stageShift(d.st[s].cscale);
+            ++s;
+            if (d.shape == kShapeTwoLitTex || d.shape == kShapeTwoLitRasTex) {
+                p.tex = tex;
+                for (int k = 0; k < 4; ++k) p.texSh[k] = _mm_cvtsi32_si128(8 * d.texSwz[s][k]);
+                ++s;
+            }
+            p.fogA = b.ras[d.stageRas[s]][d.rasSwz[s][3]];
+            WriteFusedAvx2(d, b, p);
+        };
+        if (d.shape == kShapeTwoLit) { TwoLitPixels<false, false> p; twoLit(p); }
+        else if (d.shape == kShapeTwoLitRas) { TwoLitPixels<true, false> p; twoLit(p); }
+        else if (d.shape == kShapeTwoLitTex) { TwoLitPixels<false, true> p; twoLit(p); }
+        else { TwoLitPixels<true, true> p; twoLit(p); }
+        return;
+    }
     if (d.shape == kShapeVertex) {
         VertexPixels p;
         for (int k = 0; k < 4; ++k) p.ras[k] = b.ras[d.stageRas[0]][d.rasSwz[0][k]];

@@ -7,13 +7,16 @@
 // when it starts and given back when it ends, never per refill.
 // Threads: Play, PlayFromPack, Stop, Pause, SetWavVol, GetStatus and Update run on the main
 // thread; MainLoop on the streaming thread; CdStreamInt on the disc's worker. Slots, names,
-// command lists and the disc state are shared under the interrupt lock.
+// command lists and the disc state are shared under the interrupt lock. A disc error met by a
+// refill is reported from the streaming thread through the disc handler's callbacks (the game
+// records it for its main thread).
 #pragma once
 #include "Types.h"
 #include "Ax.h"
 #include "Dvd.h"
 #include "Os.h"
 #include "Services/PackManager_Z.h"
+#include <atomic>
 
 class File_Z;
 
@@ -155,6 +158,10 @@ private:
     void            PostUpdate(StreamerElt* element, bool preload);
     void            Watch(u32 slot);
     void            StartVoices(u32 slot);
+    void            WatchDisc();                            // a read in flight: mute, report
+    void            EndDiscTrouble();                       // the read is in: end, music back
+    void            WaitRead(DVDFileInfo* file);            // ReadAt's read
+    static void     ReadInt(s32 result, DVDFileInfo* file);
     bool            AuxWrite(u32 physical, const u8* source, u32 size);
 
     StreamBuffer_Z  m_Slots[NB_SLOTS];
@@ -185,4 +192,7 @@ private:
     bool            m_bThread = false;
     bool            m_bDiscTrouble = false;                 // the thread muted the music (its own)
     bool            m_bPausedBeforeTrouble = false;
+    s32             m_nDiscShown = 0;                       // the drive state it reported, 0: none
+    std::atomic<bool> m_bReadDone{false};                   // ReadAt's read is in (the disc's worker)
+    std::atomic<s32> m_nReadResult{0};
 };

@@ -14,6 +14,7 @@
 #include "SoundWriters.h"
 #include "Support/TestEngine.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using SS = SoundStreaming_Z;
+
+std::atomic<OSThread*> gMainThread{nullptr};
 
 constexpr u32 kRing = SS::DSP_RING;
 
@@ -80,6 +83,8 @@ protected:
     void TearDown() override
     {
         DVDHandler::m_servicesCb = nullptr;
+        DVDHandler::m_errReportCb = nullptr;
+        DVDHandler::m_errResolutionCb = nullptr;
         sm->Shut();
         delete sm;
         gData.m_pSoundManager = nullptr;
@@ -351,11 +356,99 @@ TEST_F(SoundStreamingTest, ABusyDriveMutesTheMusicUntilTheReadIsIn)
         EXPECT_EQ(MIXGetInput(right), MIX_LEVEL_SILENT);
         EXPECT_NE(Streams().GetSlotStatus(4) & SS::ST_READING, 0u);
         ASSERT_TRUE(FramesUntil(100, [&] { return !(Streams().GetSlotStatus(4) & SS::ST_READING); }));
-        EXPECT_GE(HostGetFrameCount() - queued, 85u) << "the read ended while the drive was busy";
+        // (1.5 s is 90 frames; the looks at the held drive, the thread's one a frame among them,
+        // move the virtual clock on by a millisecond each.)
+        EXPECT_GE(HostGetFrameCount() - queued, 80u) << "the read ended while the drive was busy";
         Frame();
         EXPECT_EQ(MIXGetInput(left), pausedBefore ? MIX_LEVEL_SILENT : 0);
         EXPECT_EQ((Streams().GetSlotStatus(4) & SS::ST_PAUSED) != 0, pausedBefore);
         sm->StopStreamSound("MUSIC.WAV");
+        Frame();
+    }
+}
+
+// The game's disc-error callbacks as the streaming thread calls them: what was reported and
+// ended, and whether each call came from another thread than the test's (the main thread).
+struct DiscReports {
+    std::atomic<int> reports{0}, ends{0}, lastReport{-1}, lastEnd{-1}, onMain{0};
+};
+DiscReports gDisc;
+void SpyReport(DVDHandler::DVDERR err)
+{
+    ++gDisc.reports;
+    gDisc.lastReport = err;
+    gDisc.onMain += OSGetCurrentThread() == gMainThread;
+}
+void SpyEnd(DVDHandler::DVDERR err)
+{
+    ++gDisc.ends;
+    gDisc.lastEnd = err;
+    gDisc.onMain += OSGetCurrentThread() == gMainThread;
+}
+
+// A drive condition while a refill waits (read in flight, or read by the thread itself): the streaming thread reports the error
+// screens of the disc handler's rules through the game's report callback (an error state at
+// once, a busy drive after 2.0 s, a shorter one not at all), and the screen's end through the
+// resolution callback once the read is in; the music is muted meanwhile and back after.
+TEST_F(SoundStreamingTest, ADiscErrorDuringARefillIsReportedByTheStreamingThreadUntilTheReadIsIn)
+{
+    gMainThread = OSGetCurrentThread();
+    DVDHandler::m_errReportCb = SpyReport;
+    DVDHandler::m_errResolutionCb = SpyEnd;
+    // The first refill of MUSIC.WAV is read in flight; that of WRAP.WAV, 0x10000 bytes from its
+    // end, is read by the thread itself, wrapping to the loop start.
+    Write("MUSIC.WAV", WavBytes(Ramp(0x100000 / 4)));
+    Write("WRAP.WAV", WavBytes(Ramp(0x90000 / 4)));
+    const struct Case {
+        const char* file;
+        s32 state;
+        f32 seconds;
+        int shown;          // the screen reported, -1 none
+        int minFrames;      // frames at least from the read's start to the first report
+    } cases[] = {
+        {"MUSIC.WAV", DVD_STATE_NO_DISK, 1.0f, DVDHandler::DVDERR_NO_DISK, 0},
+        {"MUSIC.WAV", DVD_STATE_RETRY, 0.5f, DVDHandler::DVDERR_RETRY, 0},
+        {"MUSIC.WAV", DVD_STATE_BUSY, 1.5f, -1, 0},
+        {"MUSIC.WAV", DVD_STATE_BUSY, 2.5f, DVDHandler::DVDERR_BUSY, 95},
+        {"WRAP.WAV", DVD_STATE_WRONG_DISK, 1.0f, DVDHandler::DVDERR_WRONG_DISK, 0},
+        {"WRAP.WAV", DVD_STATE_BUSY, 2.5f, DVDHandler::DVDERR_BUSY, 95},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + std::to_string(c.state) + " for " + std::to_string(c.seconds) + " s");
+        gDisc.reports = gDisc.ends = gDisc.onMain = 0;
+        gDisc.lastReport = gDisc.lastEnd = -1;
+        ASSERT_EQ(Play(c.file, STREAM_WAV, true), 4);
+        Frames(2);
+        AXVPB* left = Streams().GetVoice(4, 0);
+        const u32 a = AXHostMapSampleMemory((const void*)(uintptr_t)Streams().GetAuxAddress(4), SS::WAV_RING);
+        ASSERT_TRUE(FramesUntil(200, [&] { return AXGetVoiceCurrentAddr(left) > a / 2 + SS::WAV_RING / 8 - 600; }));
+        HostDiscQueueCondition(c.state, c.seconds);
+        // (The thread's pass may end after a frame whose end a held drive does not wait for.)
+        ASSERT_TRUE(FramesUntil(10, [&] { return (Streams().GetSlotStatus(4) & SS::ST_READING) != 0; }));
+        int frames = 0;
+        while (gDisc.reports == 0 && (Streams().GetSlotStatus(4) & SS::ST_READING) && frames < 300) {
+            Frame();
+            ++frames;
+        }
+        if (c.shown < 0) {
+            EXPECT_EQ(gDisc.reports, 0);
+        } else {
+            ASSERT_GT(gDisc.reports, 0);
+            EXPECT_EQ(gDisc.lastReport, c.shown);
+            EXPECT_GE(frames, c.minFrames);
+            EXPECT_LE(frames, c.minFrames + 30);
+            EXPECT_EQ(MIXGetInput(left), MIX_LEVEL_SILENT);
+            EXPECT_EQ(gDisc.ends, 0) << "ended while the read waits";
+        }
+        ASSERT_TRUE(FramesUntil(200, [&] { return !(Streams().GetSlotStatus(4) & SS::ST_READING); }));
+        Frame();
+        EXPECT_EQ(gDisc.ends, c.shown < 0 ? 0 : 1);
+        EXPECT_EQ(gDisc.lastEnd, c.shown);
+        EXPECT_EQ(gDisc.onMain, 0) << "a report or an end from the main thread";
+        EXPECT_EQ(MIXGetInput(left), 0) << "the music stays muted";
+        Frames(3);
+        EXPECT_EQ(gDisc.ends, c.shown < 0 ? 0 : 1);
+        sm->StopStreamSound(c.file);
         Frame();
     }
 }

@@ -9,8 +9,10 @@
 #include "Services/CursorManager_Z.h"
 #include "Services/HomeButtonManager_Z.h"
 #include "Services/InputPlatForm_Z.h"
+#include "Os.h"
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <thread>
 
@@ -21,7 +23,14 @@ class PauseSound : public GameTestSound {
 public:
     void PauseMusic() override { musicPaused = true; }
     void UnPauseMusic() override { musicPaused = false; }
+    void StreamUpdate() override
+    {
+        ++wakes;
+        if (onWake) onWake(wakes);
+    }
     bool musicPaused = false;
+    int wakes = 0;
+    std::function<void(int)> onWake;     // at each wake-up of the streaming thread
 };
 
 // Remote 0 as the watcher reads it: its status, and a plan of statuses the error loop's
@@ -188,6 +197,29 @@ TEST(ErrorScreens, ADiscErrorOfAnotherThreadIsShownByTheMainThreadUntilItsEnd)
     EXPECT_FALSE(env.sound->musicPaused);
 }
 
+// The streaming thread looks at the drive only when woken: the main thread's frames of its
+// error wake it, each wake-up followed by its frame (in which the thread runs), and its end,
+// recorded at the third wake-up here, ends them.
+TEST(ErrorScreens, TheFramesOfAStreamingThreadsDiscErrorWakeThatThread)
+{
+    ErrorEnv env;
+    std::thread([] { MenuManager::DVDError(DVDHandler::DVDERR_NO_DISK); }).join();
+    env.sound->onWake = [](int n) {
+        if (n == 3) std::thread([] { MenuManager::DVDErrorEnd(DVDHandler::DVDERR_NO_DISK); }).join();
+    };
+    const u32 start = HostGetFrameCount();
+    env.menu().GetDVDErrorWatcher()->Update(LogicTestEnv::FRAME);
+    EXPECT_EQ(env.sound->wakes, 3);
+    EXPECT_EQ(HostGetFrameCount(), start + 3);
+    EXPECT_FALSE(env.menu().IsErrorScreenShown());
+    EXPECT_EQ(env.menu().GetDVDErrorShown(), -1);
+    EXPECT_FALSE(env.sound->musicPaused);
+    // No error pending: nothing woken, nothing rendered.
+    env.menu().GetDVDErrorWatcher()->Update(LogicTestEnv::FRAME);
+    EXPECT_EQ(env.sound->wakes, 3);
+    EXPECT_EQ(HostGetFrameCount(), start + 3);
+}
+
 TEST(ErrorScreens, AnEndRecordedBeforeTheMainThreadSawTheErrorRestoresNothing)
 {
     ErrorEnv env;
@@ -200,6 +232,29 @@ TEST(ErrorScreens, AnEndRecordedBeforeTheMainThreadSawTheErrorRestoresNothing)
     env.menu().GetDVDErrorWatcher()->Update(LogicTestEnv::FRAME);
     EXPECT_TRUE(env.sound->musicPaused);
     EXPECT_EQ(env.menu().GetDVDErrorEndPending(), -1);
+}
+
+// The same through the disc handler, whose report gives the reset and power buttons its error
+// callbacks: the end hands the game's own back, though the main thread never showed the screen.
+TEST(ErrorScreens, AnErrorEndedOnAnotherThreadBeforeItShowedGivesTheButtonsBack)
+{
+    ErrorEnv env;
+    ASSERT_TRUE(DVDHandler::m_errReportCb.load() && DVDHandler::m_errResolutionCb.load());
+    OSSetResetCallback(RestartGameCallback);
+    OSSetPowerCallback(PowerOffCallback);
+    std::thread([] {
+        DVDHandler::ShowDVDErr(DVD_STATE_NO_DISK);
+        DVDHandler::m_errResolutionCb.load()(DVDHandler::DVDERR_NO_DISK);
+    }).join();
+    EXPECT_EQ(env.menu().GetDVDErrorEndPending(), DVDHandler::DVDERR_NO_DISK);
+    const u32 start = HostGetFrameCount();
+    env.menu().GetDVDErrorWatcher()->Update(LogicTestEnv::FRAME);
+    EXPECT_EQ(HostGetFrameCount(), start);
+    EXPECT_EQ(env.menu().GetDVDErrorEndPending(), -1);
+    const OSResetCallback reset = OSSetResetCallback(RestartGameCallback);
+    const OSPowerCallback power = OSSetPowerCallback(PowerOffCallback);
+    EXPECT_EQ(reset, RestartGameCallback);
+    EXPECT_EQ(power, PowerOffCallback);
 }
 
 s32 gReported = -1;

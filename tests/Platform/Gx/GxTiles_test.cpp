@@ -308,8 +308,11 @@ namespace FusedShadingCases {
 // times the texture's) or, untextured, that times 2 (alpha: times a constant); with fog, a
 // stage 2 blending register colour 1 in by the vertex alpha. Modulate: one stage, the texture
 // times the vertex colour times 2, the alpha a constant times 2 or the texture's times the
-// vertex's. Vertex: one stage, the vertex colour times 2.
-enum Kind { kLitTextured, kLitPlain, kLitFog, kModulateKonst, kModulateTexA, kVertex };
+// vertex's. Vertex: one stage, the vertex colour times 2. Two channels: stage 0 register
+// colour 0 plus the second vertex colour (alpha its), then optionally the first vertex colour
+// times that (alpha times a constant), that times 2 (alpha times a constant), optionally the
+// texture times that, and the fog stage by the first vertex alpha.
+enum Kind { kLitTextured, kLitPlain, kLitFog, kModulateKonst, kModulateTexA, kVertex, kTwo, kTwoRas, kTwoTex, kTwoRasTex };
 
 // How the pixels reach the frame buffer: replaced, or blended and masked in the general write.
 enum Write { kReplace, kBlendAlpha, kBlendColours, kSubtract, kMasked, kRgba6 };
@@ -345,9 +348,12 @@ void DrawLitScene(Kind kind, GXColorS10 c0, Write write)
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    const bool two = kind >= kTwo;
+    if (two) GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
     GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
     GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
     GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
     GXSetVtxAttrFmt(GX_VTXFMT2, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     GXSetNumTexGens(1);
     GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
@@ -360,7 +366,43 @@ void DrawLitScene(Kind kind, GXColorS10 c0, Write write)
         GXSetTevColorOp(s, GX_TEV_ADD, GX_TB_ZERO, cs, GX_TRUE, GX_TEVPREV);
         GXSetTevAlphaOp(s, GX_TEV_ADD, GX_TB_ZERO, as, GX_TRUE, GX_TEVPREV);
     };
-    if (kind == kModulateKonst || kind == kModulateTexA || kind == kVertex) {
+    if (two) {
+        GXSetNumChans(2);
+        GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        const bool ras = kind == kTwoRas || kind == kTwoRasTex, textured = kind == kTwoTex || kind == kTwoRasTex;
+        int s = 0;
+        auto stage = [&](GXTexCoordID tc, GXTexMapID map, GXChannelID ch) {
+            const GXTevStageID id = GXTevStageID(GX_TEVSTAGE0 + s++);
+            GXSetTevOrder(id, tc, map, ch);
+            return id;
+        };
+        GXTevStageID id = stage(GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR1A1);
+        GXSetTevColorIn(id, GX_CC_C0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+        GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+        ops(id, GX_CS_SCALE_1, GX_CS_SCALE_1);
+        if (ras) {
+            id = stage(GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+            GXSetTevColorIn(id, GX_CC_ZERO, GX_CC_RASC, GX_CC_CPREV, GX_CC_ZERO);
+            GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO);
+            ops(id, GX_CS_SCALE_1, GX_CS_SCALE_1);
+        }
+        id = stage(GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+        GXSetTevKAlphaSel(id, GX_TEV_KASEL_K0_A);
+        GXSetTevColorIn(id, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+        GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO);
+        ops(id, GX_CS_SCALE_2, GX_CS_SCALE_1);
+        if (textured) {
+            id = stage(GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+            GXSetTevColorIn(id, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
+            GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
+            ops(id, GX_CS_SCALE_1, GX_CS_SCALE_1);
+        }
+        id = stage(GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevColorIn(id, GX_CC_C1, GX_CC_CPREV, GX_CC_RASA, GX_CC_ZERO);
+        GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+        ops(id, GX_CS_SCALE_1, GX_CS_SCALE_1);
+        GXSetNumTevStages(u8(s));
+    } else if (kind == kModulateKonst || kind == kModulateTexA || kind == kVertex) {
         GXSetNumTevStages(1);
         const bool textured = kind != kVertex;
         GXSetTevOrder(GX_TEVSTAGE0, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
@@ -395,12 +437,13 @@ void DrawLitScene(Kind kind, GXColorS10 c0, Write write)
         }
     }
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-    auto tri = [](f32 size) {
+    auto tri = [two](f32 size) {
         const f32 cx = -40 + Rnd() * 720, cy = -40 + Rnd() * 560, d = 1 + Rnd() * 98, st = 0.05f + Rnd() * 8.0f;
         GXBegin(GX_TRIANGLES, GX_VTXFMT2, 3);
         for (int v = 0; v < 3; ++v) {
             GXPosition3f32(cx + (Rnd() - 0.5f) * size, cy + (Rnd() - 0.5f) * size, -d);
             GXColor4u8(u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255));
+            if (two) GXColor4u8(u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255));
             GXTexCoord2f32(Rnd() * st, Rnd() * st);
         }
         GXEnd();
@@ -452,6 +495,12 @@ TEST(GxTiles, FusedShadingLoopsMatchTheGeneralSteps)
         {"vertex colour, alpha kept", kVertex, {0, 0, 0, 0}, kMasked},
         {"textured, six-bit pixels", kLitTextured, {40, 0, 200, 0}, kRgba6},
         {"modulate, six-bit pixels", kModulateKonst, {0, 0, 0, 0}, kRgba6},
+        {"two channels", kTwo, {40, 0, 200, 0}, kReplace},
+        {"two channels, multiplied", kTwoRas, {300, -20, 1023, 0}, kReplace},
+        {"two channels, textured", kTwoTex, {40, 0, 200, 0}, kBlendAlpha},
+        {"two channels, multiplied and textured", kTwoRasTex, {40, 0, 200, 0}, kReplace},
+        {"two channels, multiplied and textured, register outside a byte", kTwoRasTex, {-300, 511, -1, 0}, kReplace},
+        {"two channels, multiplied and textured, six-bit pixels", kTwoRasTex, {40, 0, 200, 0}, kRgba6},
     };
     for (const Case& c : cases) {
         std::vector<u32> frames[2];
