@@ -1,5 +1,5 @@
 // The sample's level 10, the town, and the save file on the program: "LaunchLevel Country1"
-// at the end of the hub's script fades the hub to black in a second of the run's frame time
+// at the end of the hub's script, once the hub's saving notice is over, fades the hub to black in a second of the run's frame time
 // (fixed at 1/30 s by "SetFrame 2"), tears it down and runs "Script\Scenery\Country1.tsc",
 // whose logic agent's explanation fades the town in; "SaveCurrentData" writes the 8,248-byte "save" that the next run's start
 // loads; "Mute music" leaves the music out while the bark stays.
@@ -45,10 +45,11 @@ std::vector<double> BoxColour(const PommetPicture& p, u32 x0, u32 y0, u32 x1, u3
 TEST(SampleTownE2E, LaunchingTheTownFadesTheHubOutAndTheTownIn)
 {
     const fs::path dir = TempFolder("launch");
-    // The launch at the end of the hub's script starts about frame 13 (its big files are
-    // in): 0.5 s later is frame 28; the hub is black at about frame 43, the town's script runs
-    // two frames later and its fade-in lasts 1 s.
-    const int start = 12, half = start + 16, during = start + 33 + 20, after = start + 33 + 45;
+    // The launch at the end of the hub's script waits for the hub's fade-in (1 s) and the new
+    // profile's saving notice (5 s): its fade-out starts about frame 168, 0.5 s later is frame
+    // 183; the hub is black at about frame 199, the town's script runs a few frames later and
+    // its fade-in lasts 1 s.
+    const int start = 167, half = start + 16, during = start + 33 + 20, after = start + 33 + 45;
     const std::string shots = " --screenshot " + std::to_string(half) + ":'" + (dir / "half.png").string() + "'" +
                               " --screenshot " + std::to_string(during) + ":'" + (dir / "during.png").string() + "'" +
                               " --screenshot " + std::to_string(after) + ":'" + (dir / "after.png").string() + "'";
