@@ -153,14 +153,15 @@ TEST(SampleErrorScreensE2E, AnUnsupportedExtensionShowsItsThreeLinesAtOnce)
     EXPECT_FALSE(BlackButText(Picture(dir, "pulled")));
 }
 
-// The town's big file is read about frame 45; the drive holds from frame 20.
+// The town's big file is read about frame 384 (after the hub's fade-in and the new profile's
+// saving notice hold the launch); the drive holds from frame 360.
 TEST(SampleErrorScreensE2E, AQueuedNoDiscConditionShowsItsScreenAndClears)
 {
     const fs::path dir = TempFolder("nodisc");
     const fs::path data = SampleWith(dir, "LaunchLevel Country1");
-    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 300 --console --data '" +
-                                                  data.string() + "' --disc-condition no-disc:20:2.0" +
-                                                  Shot(dir, 100, "nodisc") + Shot(dir, 290, "town"));
+    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 640 --console --data '" +
+                                                  data.string() + "' --disc-condition no-disc:360:2.0" +
+                                                  Shot(dir, 440, "nodisc") + Shot(dir, 630, "town"));
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("OpenBF : \\BigFiles\\TownWorld.DBR loaded"), std::string::npos) << run.out;
     const PommetPicture nodisc = Picture(dir, "nodisc");
@@ -174,8 +175,8 @@ TEST(SampleErrorScreensE2E, TheFatalErrorShowsSixCentredLinesAndFramesStillEndTh
 {
     const fs::path dir = TempFolder("fatal");
     const fs::path data = SampleWith(dir, "LaunchLevel Country1");
-    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 150 --data '" + data.string() +
-                                                  "' --disc-condition fatal:20:-1" + Shot(dir, 140, "fatal"));
+    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 490 --data '" + data.string() +
+                                                  "' --disc-condition fatal:360:-1" + Shot(dir, 480, "fatal"));
     ASSERT_EQ(run.code, 0) << run.out;
     const PommetPicture fatal = Picture(dir, "fatal");
     EXPECT_TRUE(BlackButText(fatal));
@@ -187,9 +188,9 @@ TEST(SampleErrorScreensE2E, JapaneseHasNoTextsTheScreenIsBlack)
 {
     const fs::path dir = TempFolder("ja");
     const fs::path data = SampleWith(dir, "LaunchLevel Country1");
-    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 110 --language ja --data '" +
-                                                  data.string() + "' --disc-condition no-disc:20:2.0" +
-                                                  Shot(dir, 100, "ja"));
+    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 450 --language ja --data '" +
+                                                  data.string() + "' --disc-condition no-disc:360:2.0" +
+                                                  Shot(dir, 440, "ja"));
     ASSERT_EQ(run.code, 0) << run.out;
     const PommetPicture ja = Picture(dir, "ja");
     EXPECT_TRUE(BlackButText(ja));
