@@ -129,8 +129,8 @@ TEST_F(PommetStrap, ThePlainRunShowsTheStrapWithItsMusicUntilA)
 {
     EXPECT_TRUE(BootShowsStrap(POMMET_SAMPLE_DATA));
     const StrapTiming t = PommetStrapTiming(false);
-    // The game after the hub's launch (the run has "--define HUB").
-    const unsigned end = t.Frames() + kHubLaunchFrames60 + 40;
+    // The game after the hub's launch (the run has "--define HUB") and its 1 s fade-in.
+    const unsigned end = t.Frames() + kHubLaunchFrames60 + 100;
     const fs::path wav = dir / "strap.wav";
     ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(end) + Press(t.Press()) +
                                  " --audio-out " + wav.string() + Shot(t.loadFrames + 30, "strap.png") +
@@ -152,29 +152,34 @@ TEST_F(PommetStrap, ThePlainRunShowsTheStrapWithItsMusicUntilA)
         }
 }
 
-// Through the helper a run's frame 30 is the game's 30th: the same picture as on the copy
-// without the screen, on the virtual clock (one press, the frames moved on). Off it, A is held
-// over a window and the game is shown.
+// Through the helper a run's frame 90 (past the hub's 1 s fade-in) is the game's 90th: the same
+// picture as on the copy without the screen, on the virtual clock (one press, the frames moved
+// on). Off it, A is held over a window and the game is shown.
 TEST_F(PommetStrap, RunsGetPastTheScreenAndCountTheGamesFrames)
 {
     const fs::path plain = NoStrapData(dir);
     EXPECT_FALSE(BootShowsStrap(plain));
-    const std::string args = "--headless --frames 40";
-    ASSERT_EQ(RunPommetQuiet(args + " --virtual-clock" + Shot(30, "virtual.png")), 0);
-    ASSERT_EQ(RunPommetQuiet(args + Shot(30, "wall.png")), 0);
-    // The copy has no screen to pass but the hub's launch still comes first.
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(40 + kHubLaunchFrames60) +
-                             " --data " + plain.string() + Shot(30 + kHubLaunchFrames60, "plain.png")),
+    const std::string args = "--headless --frames 100";
+    ASSERT_EQ(RunPommetQuiet(args + " --virtual-clock" + Shot(90, "virtual.png")), 0);
+    ASSERT_EQ(RunPommetQuiet(args + Shot(90, "wall.png")), 0);
+    // The copy has no screen to pass but the hub's launch still comes first. Its remote is
+    // connected on frame 1 as the pressed run's is, so the hub's cursor is there in both.
+    const fs::path connect = dir / "connect.txt";
+    std::ofstream(connect) << "1 0 connect\n";
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(100 + kHubLaunchFrames60) +
+                             " --data " + plain.string() + " --input " + connect.string() +
+                             Shot(90 + kHubLaunchFrames60, "plain.png")),
               0);
     const PommetPicture shown = Read("virtual.png"), wall = Read("wall.png"), game = Read("plain.png");
     EXPECT_TRUE(ShowsGame(shown));
     EXPECT_TRUE(ShowsGame(wall));
     EXPECT_TRUE(ShowsGame(game));
-    EXPECT_TRUE(shown.rgb == game.rgb) << "the game's frame 30 is not what the run's frame 30 shows";
+    EXPECT_TRUE(shown.rgb == game.rgb) << "the game's frame 90 is not what the run's frame 90 shows";
     // The same at 50 Hz.
-    ASSERT_EQ(RunPommetQuiet(args + " --virtual-clock --video pal50" + Shot(20, "virtual50.png")), 0);
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --video pal50 --frames " + std::to_string(40 + kHubLaunchFrames50) +
-                                 " --data " + plain.string() + Shot(20 + kHubLaunchFrames50, "plain50.png")),
+    ASSERT_EQ(RunPommetQuiet(args + " --virtual-clock --video pal50" + Shot(80, "virtual50.png")), 0);
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --video pal50 --frames " + std::to_string(100 + kHubLaunchFrames50) +
+                                 " --data " + plain.string() + " --input " + connect.string() +
+                                 Shot(80 + kHubLaunchFrames50, "plain50.png")),
               0);
     EXPECT_TRUE(Read("virtual50.png").rgb == Read("plain50.png").rgb);
 
@@ -210,7 +215,8 @@ TEST_F(PommetStrap, ThePressIsTheFirstFrameTheScreenTakes)
         const StrapTiming t = PommetStrapTiming(pal50);
         const std::string video = pal50 ? " --video pal50" : "";
         for (unsigned press : {t.First() - 1, t.First()}) {
-            const unsigned after = t.Frames() + (pal50 ? kHubLaunchFrames50 : kHubLaunchFrames60) + 30;
+            // Past the hub's 1 s fade-in.
+            const unsigned after = t.Frames() + (pal50 ? kHubLaunchFrames50 : kHubLaunchFrames60) + 90;
             ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock" + video + " --frames " + std::to_string(after + 1) +
                                          Press(press) + Shot(t.loadFrames, "load.png") +
                                          Shot(t.loadFrames + 20, "up.png") + Shot(after, "after.png"),
@@ -235,9 +241,9 @@ TEST_F(PommetStrap, WithoutAPressTheScreenHoldsItsTimeThenTheGameGoesOn)
     // between its holds and the fade-out (16), from the first frame that would take A.
     const unsigned end = t.First() - 45 + 16 + 20 * 30 + 3 + 16;
     const fs::path wav = dir / "held.wav";
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(end + kHubLaunchFrames60 + 50) +
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(end + kHubLaunchFrames60 + 100) +
                                  Press(0) + " --audio-out " + wav.string() + Shot(end - 20, "held.png") +
-                                 Shot(end + kHubLaunchFrames60 + 45, "game.png"),
+                                 Shot(end + kHubLaunchFrames60 + 95, "game.png"),
                              240, StrapRun::ByTest),
               0);
     EXPECT_TRUE(ShowsStrap(Read("held.png")));
