@@ -333,7 +333,7 @@ TEST_F(SampleShadows, WithoutItsShadowTheHillLeftOfTheCrateKeepsItsShade)
     EXPECT_EQ(DarkLeftOfTheCrate(without).count, 0);
     int lighter = 0, darker = 0;
     for (u32 y = 284; y < 346; ++y)
-        for (u32 x = 255; x < 354; ++x) {
+        for (u32 x = 255; x < 352; ++x) {
             const int d = (with.At(x, y)[0] + with.At(x, y)[1] + with.At(x, y)[2]) -
                           (without.At(x, y)[0] + without.At(x, y)[1] + without.At(x, y)[2]);
             lighter += d > 6;
@@ -364,22 +364,23 @@ TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
     Frame();
     const std::vector<u8> before = Shown();
     ASSERT_FALSE(before.empty());
-    // (The hill's mound the lamp lights is yellowish too: the sky's rows only.)
+    // (The hill's mound the lamp lights is yellowish too: only the rows above it, right of the
+    // crate, in the hub's view from above.)
     auto yellow = [](const u8* p) { return p[0] > 200 && p[1] > 200 && p[2] < 120; };
     int x0 = 640, x1 = -1, y0 = 480, y1 = -1, count = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 320; x < 640; ++x)
+    for (int y = 150; y < 210; ++y)
+        for (int x = 480; x < 640; ++x)
             if (yellow(&before[(size_t(y) * 640 + x) * 3])) {
                 ++count;
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
-    // Three sprites of 0.2 x 0.24 units about 5.5 units away: some 25 x 30 pixels each, right
-    // of the crate, above the platform.
-    EXPECT_GT(count, 3 * 15 * 20);
-    EXPECT_GT(x0, 445);
-    EXPECT_LT(y1, 60);
-    EXPECT_GT(y0, 0);
-    EXPECT_GT(x1 - x0, 80);
+    // Three sprites of 0.2 x 0.24 units, seen from the hub's camera high above: some 17 x 20
+    // pixels each, right of the crate (x 450), on the platform above the placed dog's head.
+    EXPECT_GT(count, 3 * 12 * 15);
+    EXPECT_GT(x0, 500);
+    EXPECT_LT(y1, 208);
+    EXPECT_GT(y0, 150);
+    EXPECT_GT(x1 - x0, 60);
 
     // The ground square: one blended quad of four vertices in the sprite format, drawn in the
     // transparent pass of each frame once the data has the ground, none before.
@@ -435,7 +436,7 @@ TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
     ScreenRect at;
     ASSERT_TRUE(SphereOnScreen(*camera->GetInverseWorldMatrix(), Viewport_Z::GetCameraFov(Viewport_Z::GetCameraObject(camera)),
                                hit.m_Point, 0.0f, at));
-    ASSERT_TRUE(at.x0 > 120 && at.x0 < 195 && at.y0 > 200 && at.y0 < 240) << at.x0 << "," << at.y0;
+    ASSERT_TRUE(at.x0 > 320 && at.x0 < 385 && at.y0 > 200 && at.y0 < 235) << at.x0 << "," << at.y0;
     sprites->GetObjectDatas()->SetShadowData(sprites, from, hit, 0.0f);
     Frame();
     const std::vector<u8> shaded = Shown();
