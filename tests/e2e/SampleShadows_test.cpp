@@ -410,7 +410,8 @@ TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
 }
 
 // Over the hill: when the platform passes left of the crate, the ground under the sprites is
-// the hill's flat rim, in view between the player dog and the crate; handed that ground, the
+// the hill's flat rim, in view between the player dog and the crate (in the hub's view from
+// above, at the rim's far edge right of the player dog); handed that ground, the
 // sprites' square darkens the hill there, and only there. (On the mound the probe's hit, on
 // the patches' collision grid, lies about 0.016 below the drawn patches, under the square's
 // lift of 0.001: the hill hides the square.)
@@ -444,17 +445,22 @@ TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
     Frame();
     const std::vector<u8> lit = Shown();
     ASSERT_FALSE(shaded.empty() || lit.empty());
-    // The placed dog goes on with its idle animation between the two frames: its box is left out.
-    ScreenRect dogBox;
+    // The placed dog goes on with its idle animation between the two frames, and the player dog,
+    // just left of the square, with its wait: their boxes are left out (the square's own
+    // neighbourhood kept).
+    ScreenRect dogBox, playerBox;
     ASSERT_TRUE(DogScreenRect(dogBox));
+    ASSERT_TRUE(DogScreenRect(playerBox, "PLAYER01"));
+    auto in = [](const ScreenRect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; };
     int darker = 0, lighter = 0, far = 0;
-    // The figure at the right plays its idle meanwhile: only the left of the picture is compared.
-    for (int y = 150; y < 310; ++y)
-        for (int x = 0; x < 460; ++x) {
-            if (x >= dogBox.x0 && x < dogBox.x1 && y >= dogBox.y0 && y < dogBox.y1) continue;
+    // In the hub's view from above, the platform rides above row 184 and Mirabine, left of
+    // x 240, plays her idle: only the hill's part below the platform, right of her, is compared.
+    for (int y = 184; y < 310; ++y)
+        for (int x = 240; x < 460; ++x) {
+            const bool near = std::abs(x - at.x0) <= 30 && std::abs(y - at.y0) <= 8;
+            if (in(dogBox, x, y) || (!near && in(playerBox, x, y))) continue;
             int d = 0;
             for (size_t c = 0; c < 3; ++c) d += int(lit[(size_t(y) * 640 + size_t(x)) * 3 + c]) - shaded[(size_t(y) * 640 + size_t(x)) * 3 + c];
-            const bool near = std::abs(x - at.x0) <= 30 && std::abs(y - at.y0) <= 8;
             darker += near && d > 20;
             lighter += d < -6;
             far += !near && d > 6;
