@@ -17,12 +17,13 @@ namespace SampleAnimsSuite {
 
 namespace {
 
-// The summed red and green of the hill the lamp lights (right of the crate, at the mound's foot).
+// The summed red and green of the hill the lamp lights (in the hub's view from above: right of
+// the crate and the placed dog, on the mound).
 int LampLight(const std::vector<u8>& rgb)
 {
     int sum = 0;
-    for (int y = 232; y < 248; y += 2)
-        for (int x = 540; x < 580; x += 2) sum += rgb[(size_t(y) * 640 + x) * 3] + rgb[(size_t(y) * 640 + x) * 3 + 1];
+    for (int y = 230; y < 260; y += 2)
+        for (int x = 560; x < 620; x += 2) sum += rgb[(size_t(y) * 640 + x) * 3] + rgb[(size_t(y) * 640 + x) * 3 + 1];
     return sum;
 }
 
@@ -33,7 +34,8 @@ TEST(SampleAnimsE2E, TheLampPulsesInItsEighthSecond)
     const std::filesystem::path dir = testing::TempDir() + "pommet_anims_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const int frames[3] = {30, 400, 480};
+    // (The hub's fade-in is over by frame 80.)
+    const int frames[3] = {80, 400, 480};
     std::string args = "--headless --virtual-clock --frames 490";
     for (int f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
     ASSERT_EQ(RunPommetQuiet(args), 0);

@@ -1,7 +1,7 @@
 // The sample world's patch-surface hill, under the crate and the dogs, and its fountain, which
-// stands behind the first view's camera: "FitOnObject SampleFountain" at the end of a data
-// copy's start script moves the camera behind the fountain, still looking at the crate, the
-// whole hill beyond. Checked: the hill's shading from its colours, lights, light map and fog,
+// stands outside the hub's view: "SwitchCameraUser 0" and "FitOnObject SampleFountain" at the
+// end of a data copy's start script take the camera off the hub's camera zone and move it
+// behind the fountain, still looking at the crate, the whole hill beyond. Checked: the hill's shading from its colours, lights, light map and fog,
 // and the fountain's drops moving between two frames.
 #include "Support/PommetRun.h"
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ struct HillShots {
     PommetPicture early, late;
 };
 
-// Frames 50 and 80 of the sample run framed on the fountain, on the virtual clock.
+// Frames 80 and 110 of the sample run framed on the fountain (after the hub's fade-in), on the
+// virtual clock.
 HillShots Shoot()
 {
     const fs::path dir = fs::path(testing::TempDir()) / ("pommet_hill_" + std::to_string(getpid()));
@@ -26,12 +27,14 @@ HillShots Shoot()
     const fs::path data = dir / "data";
     fs::create_directories(dir);
     fs::copy(POMMET_SAMPLE_DATA, data, fs::copy_options::recursive);
+    // (The hub's zone camera would take the camera back each frame: the free camera instead.)
+    EXPECT_TRUE(AppendToSampleStart(data, "SwitchCameraUser 0"));
     EXPECT_TRUE(AppendToSampleStart(data, "FitOnObject SampleFountain"));
 
-    const fs::path a = dir / "f50.png", b = dir / "f80.png";
+    const fs::path a = dir / "f80.png", b = dir / "f110.png";
     const PommetRunOut run =
-        RunPommetIn(dir, "--headless --virtual-clock --frames 90 --data " + data.string() +
-                             " --exec 'StopMUsic SampleMusic' --screenshot 50:" + a.string() + " --screenshot 80:" + b.string());
+        RunPommetIn(dir, "--headless --virtual-clock --frames 120 --data " + data.string() +
+                             " --exec 'StopMUsic SampleMusic' --screenshot 80:" + a.string() + " --screenshot 110:" + b.string());
     EXPECT_EQ(run.code, 0) << run.out;
     HillShots shots;
     EXPECT_TRUE(shots.early.Read(a));

@@ -161,21 +161,22 @@ TEST_F(SampleShadows, InThePlainRunTheCrateFindsTheHillBelowIt)
 
 namespace {
 
-// Pixels of the hill left of the crate's foot in the first view (rows 240 to 279, x 96 to
-// 199) darker by more than 45 over the three channels than the mean of their row's hill
-// further left (x 30 to 89, clear of shadows and of the HUD's button, which starts at row
-// 313); and the box they span.
+// Pixels of the hill left of the crate's foot in the hub's view from above (rows 284 to 345,
+// x 318 to 353, up to the crate's left edge at x 355) darker by more than 45 over the three
+// channels than the mean of their row's hill further left (x 255 to 314, clear of shadows, of
+// the pointer's cursor above row 265 and of the HUD's button left of x 167); and the box they
+// span.
 struct Darkened {
     int count = 0, x0 = 640, x1 = -1, y0 = 480, y1 = -1;
 };
-Darkened DarkLeftOfTheCrate(const PommetPicture& p, int yMin = 240, int yMax = 280)
+Darkened DarkLeftOfTheCrate(const PommetPicture& p, int yMin = 284, int yMax = 346)
 {
     Darkened d;
     for (int y = yMin; y < yMax; ++y) {
         int sum = 0;
-        for (int x = 30; x < 90; ++x) sum += p.At(u32(x), u32(y))[0] + p.At(u32(x), u32(y))[1] + p.At(u32(x), u32(y))[2];
+        for (int x = 255; x < 315; ++x) sum += p.At(u32(x), u32(y))[0] + p.At(u32(x), u32(y))[1] + p.At(u32(x), u32(y))[2];
         const int around = sum / 60;
-        for (int x = 96; x < 200; ++x) {
+        for (int x = 318; x < 354; ++x) {
             const u8* q = p.At(u32(x), u32(y));
             if (q[0] + q[1] + q[2] + 45 >= around) continue;
             ++d.count;
@@ -187,54 +188,57 @@ Darkened DarkLeftOfTheCrate(const PommetPicture& p, int yMin = 240, int yMax = 2
 
 } // namespace
 
-// The plain run's first view: the crate's projected shadow darkens the hill at the left of
-// its foot, where the hill's light (from behind the crate, on the right) throws it, on the
-// hill's patches under the crate; the hill around it and in front of the patches' border
-// keeps its shade.
+// The plain run's hub view, after its fade-in: the crate's projected shadow darkens the hill
+// at the left of its foot, where the hill's light (from behind the crate, on the right) throws
+// it, on the hill's patches under the crate; the hill around it and in front of it keeps its
+// shade.
 TEST(SampleShadowsE2E, TheCratesShadowDarkensTheHillLeftOfItsFoot)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_crate_shadow_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::filesystem::path shot = dir / "f20.png";
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --exec 'StopMUsic SampleMusic' --screenshot 20:" + shot.string(), 300), 0);
+    const std::filesystem::path shot = dir / "f80.png";
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 90 --exec 'StopMUsic SampleMusic' --screenshot 80:" + shot.string(), 300), 0);
     PommetPicture p;
     ASSERT_TRUE(p.Read(shot));
     std::filesystem::remove_all(dir);
     ASSERT_EQ(p.w, 640u);
     ASSERT_EQ(p.h, 480u);
     const Darkened shadow = DarkLeftOfTheCrate(p);
-    // Some 70 x 20 pixels of ground at the crate's left, up to its foot (x 200, row 275).
+    // Some 20 x 50 pixels of ground at the crate's left, up to its foot (x 353), from the
+    // crate's left edge (row 292) toward the camera (row 344).
     EXPECT_GT(shadow.count, 700);
-    EXPECT_GT(shadow.x1, 185);
-    EXPECT_LT(shadow.x0, 150);
-    EXPECT_GE(shadow.y0, 245);
-    EXPECT_LE(shadow.y1, 277);
+    EXPECT_GE(shadow.x1, 350);
+    EXPECT_LT(shadow.x0, 335);
+    EXPECT_GE(shadow.y0, 288);
+    EXPECT_LE(shadow.y1, 345);
     // Half as bright as the hill beside it, or darker, and still the hill's colour: not black.
-    const u8* in = p.At(170, 265);
-    const u8* out = p.At(60, 265);
+    const u8* in = p.At(345, 320);
+    const u8* out = p.At(285, 320);
     EXPECT_LT(2 * (in[0] + in[1] + in[2]), out[0] + out[1] + out[2]);
     EXPECT_GT(in[0] + in[1] + in[2], 30);
-    // In front of the receiving patches (from row 278 down) nothing is darkened.
-    EXPECT_EQ(DarkLeftOfTheCrate(p, 279, 310).count, 0);
+    // Above it by the crate's left edge (below the cursor) and in front of it (rows 346 to 399)
+    // nothing is darkened.
+    EXPECT_EQ(DarkLeftOfTheCrate(p, 266, 288).count, 0);
+    EXPECT_EQ(DarkLeftOfTheCrate(p, 346, 400).count, 0);
 }
 
 namespace {
 
 // Pixels of a picture that differ from the same place in another (by more than 30 over the
-// three channels), left of x = 480 (the placed dog, at the right, plays its idle) and outside
-// the player dog's box: the player dog, at the left under the platform's path, plays its wait
-// and its long waits (its head bobs up to row 75, its tail swings out to x 14).
+// three channels), in the hub's view from above between x = 240 and 480 (Mirabine, at the
+// left, and the placed dog, at the right, play their idles) and outside the player dog's box:
+// the player dog, under the platform's path, plays its wait and its long waits.
 struct Changed {
     int count = 0, x0 = 640, x1 = -1, y0 = 480, y1 = -1;
 };
-constexpr int kPlayerDogX1 = 160, kPlayerDogY0 = 74, kPlayerDogY1 = 200;
-Changed Compare(const PommetPicture& a, const PommetPicture& b, int xMin = 0, int xMax = 480, int yMin = 0, int yMax = 480)
+constexpr int kPlayerDogX0 = 290, kPlayerDogX1 = 356, kPlayerDogY0 = 175, kPlayerDogY1 = 220;
+Changed Compare(const PommetPicture& a, const PommetPicture& b, int xMin = 240, int xMax = 480, int yMin = 0, int yMax = 480)
 {
     Changed c;
     for (int y = yMin; y < yMax; ++y)
         for (int x = xMin; x < xMax; ++x) {
-            if (x < kPlayerDogX1 && y >= kPlayerDogY0 && y < kPlayerDogY1) continue;
+            if (x >= kPlayerDogX0 && x < kPlayerDogX1 && y >= kPlayerDogY0 && y < kPlayerDogY1) continue;
             const u8 *p = a.At(u32(x), u32(y)), *q = b.At(u32(x), u32(y));
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 30) continue;
             ++c.count;
@@ -245,18 +249,19 @@ Changed Compare(const PommetPicture& a, const PommetPicture& b, int xMin = 0, in
 
 } // namespace
 
-// The platform, with the sprites on it, rides the path in 8 seconds, held across the camera's
-// view behind the crate, its material scrolling once every 3 seconds. Frame 20: not yet in
-// view. Frames 190 and 220: above the player dog at the left (seen around it: its own
-// animations are left out), half a second apart, moved to the right. Frame 700, one ride after
-// 220: in the same place, its texture moved on by 2/3 of a turn. (The lamp holds its colour in
-// all four: its pulse comes in the 8th second of each 9.)
+// The platform, with the sprites on it, rides the path in 8 seconds, held across the hub
+// camera's view behind the crate, its material scrolling once every 3 seconds. Frame 100 (after
+// the hub's fade-in): at the far left, not yet in the compared part of the view (x 240 to 480).
+// Frames 190 and 220: above the player dog (seen around it: its own animations are left out),
+// half a second apart, moved to the right. Frame 700, one ride after 220: in the same place,
+// its texture moved on by 2/3 of a turn. (The lamp holds its colour in all four: its pulse
+// comes in the 8th second of each 9.)
 TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_platform_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const int frames[4] = {20, 190, 220, 700};
+    const int frames[4] = {100, 190, 220, 700};
     std::string args = "--headless --virtual-clock --frames 710 --exec 'StopMUsic SampleMusic'";
     for (int f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
     ASSERT_EQ(RunPommetQuiet(args, 300), 0);
@@ -269,15 +274,16 @@ TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
     // Where the platform is, against the picture without it.
     // Above the hub's HUD button (lower left, from row 313), whose dog plays its own idle.
     const int aboveHud = 300;
-    const Changed early = Compare(p[1], p[0], 0, 480, 0, aboveHud), now = Compare(p[2], p[0], 0, 480, 0, aboveHud),
-                  again = Compare(p[3], p[0], 0, 480, 0, aboveHud);
+    const Changed early = Compare(p[1], p[0], 240, 480, 0, aboveHud), now = Compare(p[2], p[0], 240, 480, 0, aboveHud),
+                  again = Compare(p[3], p[0], 240, 480, 0, aboveHud);
     ASSERT_GT(now.count, 2000);
-    EXPECT_LT(now.x1, 260);             // left of the crate's middle (behind its left half)
-    EXPECT_LT(now.y1, 120);             // above the dog's back, in the sky
-    // Half a second earlier it stood further left: moved.
+    EXPECT_LT(now.x1, 400);             // left of the crate's middle (behind its left half)
+    EXPECT_LT(now.y1, 200);             // above the crate's top (row 230), over the dog's head
+    // Half a second earlier it stood further left: moved (the camera high above the Town sees
+    // the half second's ride as some 40 pixels).
     ASSERT_GT(early.count, 500);
     EXPECT_LT(early.x0 + 10, now.x0 + 1);
-    EXPECT_LT(early.x1 + 40, now.x1);
+    EXPECT_LT(early.x1 + 30, now.x1);
     // One ride later, the same place ...
     EXPECT_NEAR(again.x0, now.x0, 2);
     EXPECT_NEAR(again.x1, now.x1, 2);
@@ -286,7 +292,7 @@ TEST(SamplePlatformE2E, ThePlatformRidesAcrossTheViewWithItsTextureScrolling)
     // ... but its texture moved: many of its pixels changed, and nothing around it.
     const Changed scrolled = Compare(p[3], p[2], now.x0, now.x1 + 1, now.y0, now.y1 + 1);
     EXPECT_GT(scrolled.count, now.count / 10);
-    EXPECT_EQ(Compare(p[3], p[2], 0, 480, 0, aboveHud).count, scrolled.count);
+    EXPECT_EQ(Compare(p[3], p[2], 240, 480, 0, aboveHud).count, scrolled.count);
 }
 
 namespace {
@@ -309,7 +315,8 @@ TEST_F(SampleShadows, WithoutItsShadowTheHillLeftOfTheCrateKeepsItsShade)
 {
     ASSERT_TRUE(StartSample());
     RunStartScript();
-    for (int i = 0; i < 20; ++i) Frame();
+    // (After the hub's fade-in.)
+    for (int i = 0; i < 80; ++i) Frame();
     World_Z* w = gData.m_pGameManager->GetGame(0)->GetWorld();
     ASSERT_NE(w, nullptr);
     Node_Z* crate = w->GetNodeByName(Name_Z("SampleCrate"));
@@ -325,8 +332,8 @@ TEST_F(SampleShadows, WithoutItsShadowTheHillLeftOfTheCrateKeepsItsShade)
     EXPECT_GT(DarkLeftOfTheCrate(with).count, 700);
     EXPECT_EQ(DarkLeftOfTheCrate(without).count, 0);
     int lighter = 0, darker = 0;
-    for (u32 y = 240; y < 280; ++y)
-        for (u32 x = 30; x < 200; ++x) {
+    for (u32 y = 284; y < 346; ++y)
+        for (u32 x = 255; x < 352; ++x) {
             const int d = (with.At(x, y)[0] + with.At(x, y)[1] + with.At(x, y)[2]) -
                           (without.At(x, y)[0] + without.At(x, y)[1] + without.At(x, y)[2]);
             lighter += d > 6;
@@ -357,22 +364,23 @@ TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
     Frame();
     const std::vector<u8> before = Shown();
     ASSERT_FALSE(before.empty());
-    // (The hill's mound the lamp lights is yellowish too: the sky's rows only.)
+    // (The hill's mound the lamp lights is yellowish too: only the rows above it, right of the
+    // crate, in the hub's view from above.)
     auto yellow = [](const u8* p) { return p[0] > 200 && p[1] > 200 && p[2] < 120; };
     int x0 = 640, x1 = -1, y0 = 480, y1 = -1, count = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 320; x < 640; ++x)
+    for (int y = 150; y < 210; ++y)
+        for (int x = 480; x < 640; ++x)
             if (yellow(&before[(size_t(y) * 640 + x) * 3])) {
                 ++count;
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
-    // Three sprites of 0.2 x 0.24 units about 5.5 units away: some 25 x 30 pixels each, right
-    // of the crate, above the platform.
-    EXPECT_GT(count, 3 * 15 * 20);
-    EXPECT_GT(x0, 445);
-    EXPECT_LT(y1, 60);
-    EXPECT_GT(y0, 0);
-    EXPECT_GT(x1 - x0, 80);
+    // Three sprites of 0.2 x 0.24 units, seen from the hub's camera high above: some 17 x 20
+    // pixels each, right of the crate (x 450), on the platform above the placed dog's head.
+    EXPECT_GT(count, 3 * 12 * 15);
+    EXPECT_GT(x0, 500);
+    EXPECT_LT(y1, 208);
+    EXPECT_GT(y0, 150);
+    EXPECT_GT(x1 - x0, 60);
 
     // The ground square: one blended quad of four vertices in the sprite format, drawn in the
     // transparent pass of each frame once the data has the ground, none before.
@@ -402,7 +410,8 @@ TEST_F(SampleShadows, TheSpritesRideThePlatformAndLayTheirGroundSquare)
 }
 
 // Over the hill: when the platform passes left of the crate, the ground under the sprites is
-// the hill's flat rim, in view between the player dog and the crate; handed that ground, the
+// the hill's flat rim, in view between the player dog and the crate (in the hub's view from
+// above, at the rim's far edge right of the player dog); handed that ground, the
 // sprites' square darkens the hill there, and only there. (On the mound the probe's hit, on
 // the patches' collision grid, lies about 0.016 below the drawn patches, under the square's
 // lift of 0.001: the hill hides the square.)
@@ -428,7 +437,7 @@ TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
     ScreenRect at;
     ASSERT_TRUE(SphereOnScreen(*camera->GetInverseWorldMatrix(), Viewport_Z::GetCameraFov(Viewport_Z::GetCameraObject(camera)),
                                hit.m_Point, 0.0f, at));
-    ASSERT_TRUE(at.x0 > 120 && at.x0 < 195 && at.y0 > 200 && at.y0 < 240) << at.x0 << "," << at.y0;
+    ASSERT_TRUE(at.x0 > 320 && at.x0 < 385 && at.y0 > 200 && at.y0 < 235) << at.x0 << "," << at.y0;
     sprites->GetObjectDatas()->SetShadowData(sprites, from, hit, 0.0f);
     Frame();
     const std::vector<u8> shaded = Shown();
@@ -436,17 +445,22 @@ TEST_F(SampleShadows, TheSpritesGroundSquareDarkensTheHillsRim)
     Frame();
     const std::vector<u8> lit = Shown();
     ASSERT_FALSE(shaded.empty() || lit.empty());
-    // The placed dog goes on with its idle animation between the two frames: its box is left out.
-    ScreenRect dogBox;
+    // The placed dog goes on with its idle animation between the two frames, and the player dog,
+    // just left of the square, with its wait: their boxes are left out (the square's own
+    // neighbourhood kept).
+    ScreenRect dogBox, playerBox;
     ASSERT_TRUE(DogScreenRect(dogBox));
+    ASSERT_TRUE(DogScreenRect(playerBox, "PLAYER01"));
+    auto in = [](const ScreenRect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; };
     int darker = 0, lighter = 0, far = 0;
-    // The figure at the right plays its idle meanwhile: only the left of the picture is compared.
-    for (int y = 150; y < 310; ++y)
-        for (int x = 0; x < 460; ++x) {
-            if (x >= dogBox.x0 && x < dogBox.x1 && y >= dogBox.y0 && y < dogBox.y1) continue;
+    // In the hub's view from above, the platform rides above row 184 and Mirabine, left of
+    // x 240, plays her idle: only the hill's part below the platform, right of her, is compared.
+    for (int y = 184; y < 310; ++y)
+        for (int x = 240; x < 460; ++x) {
+            const bool near = std::abs(x - at.x0) <= 30 && std::abs(y - at.y0) <= 8;
+            if (in(dogBox, x, y) || (!near && in(playerBox, x, y))) continue;
             int d = 0;
             for (size_t c = 0; c < 3; ++c) d += int(lit[(size_t(y) * 640 + size_t(x)) * 3 + c]) - shaded[(size_t(y) * 640 + size_t(x)) * 3 + c];
-            const bool near = std::abs(x - at.x0) <= 30 && std::abs(y - at.y0) <= 8;
             darker += near && d > 20;
             lighter += d < -6;
             far += !near && d > 6;
