@@ -47,14 +47,17 @@ TEST(PommetE2E, ScreenshotsShowBlackUntilFrameThreeThenTheClearedPicture)
 
 namespace {
 
-// Frame 20 of the sample run as RGB (640 x 480); the run's own file is removed.
-std::vector<u8> SampleFrame20(const char* name)
+// The first frame of the sample run after the hub's fade-in (its picture at full light and its
+// HUD shown), as RGB (640 x 480); the run's own file is removed.
+constexpr int kLitFrame = 90;
+std::vector<u8> SampleLitFrame(const char* name)
 {
     const std::filesystem::path dir = testing::TempDir() + "pommet_" + name + "_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string shot = (dir / "shot.png").string();
-    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 30 --screenshot 20:" + shot, 60), 0);
+    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames " + std::to_string(kLitFrame + 10) +
+                                 " --screenshot " + std::to_string(kLitFrame) + ":" + shot, 60), 0);
     std::vector<u8> rgb;
     u32 w = 0, h = 0;
     EXPECT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));
@@ -66,10 +69,10 @@ std::vector<u8> SampleFrame20(const char* name)
 
 } // namespace
 
-// The sample world's sky: the top of frame 20 shows its texture instead of the cleared picture.
+// The sample world's sky: the top of the lit frame shows its texture instead of the cleared picture.
 TEST(PommetE2E, SampleSkyShowsItsTexture)
 {
-    const std::vector<u8> rgb = SampleFrame20("sky");
+    const std::vector<u8> rgb = SampleLitFrame("sky");
     ASSERT_EQ(rgb.size(), size_t(640) * 480 * 3);
     // Sky colours along the top: blue dominates or the pixel is a white cloud; nothing is black.
     const size_t rows = 24;   // above the crate the camera frames
@@ -80,9 +83,10 @@ TEST(PommetE2E, SampleSkyShowsItsTexture)
 
 class SampleScene : public SampleProgramTest {};
 
-// The sample scene: the camera framed on the crate; the textured, lit crate on the green ground
-// with the dog beside it, the player dog on its plot at the left before the slope and the wall,
-// under the sky, the same picture as the reference. The dog plays its idle from the frame the
+// The sample scene as the hub shows it once its fade-in is over: the hub's zone camera high
+// behind the crate looks at the player dog on its plot; the textured, lit crate on the stone
+// square and the green ground, the placed dog beside it, the wall behind, the sky above and the
+// hub's HUD, the same picture as the reference. The dog plays its idle from the frame the
 // streamed world is in, which the disc's thread decides: its rectangle is left out of the
 // comparison.
 TEST_F(SampleScene, PommetShowsTheCrateOnTheGroundAndTheDog)
@@ -92,11 +96,14 @@ TEST_F(SampleScene, PommetShowsTheCrateOnTheGroundAndTheDog)
     Frame();
     ScreenRect dog;
     ASSERT_TRUE(DogScreenRect(dog));
-    const std::vector<u8> rgb = SampleFrame20("scene");
+    const std::vector<u8> rgb = SampleLitFrame("scene");
     ASSERT_EQ(rgb.size(), size_t(640) * 480 * 3);
     auto at = [&rgb](int x, int y) { return &rgb[(size_t(y) * 640 + size_t(x)) * 3]; };
-    // The crate fills the middle of the picture: stone, neither sky-blue nor black.
-    const u8* c = at(320, 240);
+    SCOPED_TRACE("dog rectangle " + std::to_string(dog.x0) + "," + std::to_string(dog.y0) + " " +
+                 std::to_string(dog.x1) + "," + std::to_string(dog.y1));
+    // The crate stands below the middle of the picture (the hub's cursor is on the middle):
+    // stone, neither sky-blue nor black.
+    const u8* c = at(400, 300);
     EXPECT_FALSE(c[2] > c[0] + 40) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
     EXPECT_GT(int(c[0]) + c[1] + c[2], 60);
     // The ground below it is green.

@@ -116,7 +116,8 @@ TEST_F(SampleCameraZone, TheZoneCameraFollowsThePlayerOverTheRamp)
     for (int i = 0; i < 10; ++i) Frame();
     World_Z* world = FindWorld(Name_Z("Town"));
     ASSERT_NE(world, nullptr);
-    ASSERT_EQ(world->GetNbCameraZones(), 1);
+    // The ramp's zone first, then the hub's round it.
+    ASSERT_EQ(world->GetNbCameraZones(), 2);
     CameraZone_Z* zone = world->GetCameraZone(0L);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->GetNbZones(), 3);    // three zones: the blend, not the fixed layout
@@ -127,10 +128,10 @@ TEST_F(SampleCameraZone, TheZoneCameraFollowsThePlayerOverTheRamp)
     Camera_Z* cam = Viewport_Z::GetCameraObject(camNode);
     ASSERT_NE(cam, nullptr);
 
-    // On Plot1, outside the zones, the camera is where the start script put it.
+    // On Plot1, outside the ramp's zones (in the hub's, which places the camera over the Town).
     const Vec3f start = camNode->GetTranslation();
     CameraZoneData_Z data;
-    EXPECT_FALSE(world->GetCameraZone(player->GetWorldTranslation(), data, -1));
+    EXPECT_FALSE(zone->GetCameraZoneData(player->GetWorldTranslation(), data));
 
     player->SetFromWorldTrans(Vec3f(-1.5f, 0.2f, -3.0f));
     for (int i = 0; i < 60; ++i) Frame();

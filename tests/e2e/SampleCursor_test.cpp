@@ -43,9 +43,11 @@ TEST_F(SampleCursor, TheHandFollowsTheScriptedPointer)
     CursorManager_Z* cursors = gData.m_pCursorManager;
     ASSERT_NE(cursors, nullptr);
     ASSERT_TRUE(gData.m_pSystemDatas->GetObjectByName(Name_Z("SampleHand")).IsValid());
+    // "Hand", then the hub's "Default" (the same model): both 48 pixels wide.
     for (long p = 0; p < CursorManager_Z::NB_PLAYERS; ++p) {
-        ASSERT_EQ(cursors->GetPointerData(p)->m_States.GetSize(), 1) << p;
+        ASSERT_EQ(cursors->GetPointerData(p)->m_States.GetSize(), 2) << p;
         EXPECT_EQ(cursors->GetPointerData(p)->m_States[0].m_fSize, 48.0f);
+        EXPECT_EQ(cursors->GetPointerData(p)->m_States[1].m_fSize, 48.0f);
     }
 
     // Remote 0 connects on the next frame; its pointer goes to the upper left, then lower right.

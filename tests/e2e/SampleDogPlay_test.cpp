@@ -112,10 +112,12 @@ std::vector<u8> ReadShot(const std::string& file)
 
 } // namespace
 
-// The plain run of the binary: between frames 30 and 45 the picture changes where the dogs
-// stand (the placed one plays its idle, the player's its wait) and nowhere else. (With the hill in the world the idle starts
+// The plain run of the binary: between frames 90 and 105 (the hub's fade-in over, its HUD
+// shown) the picture changes where the dogs
+// stand (the placed one plays its idle, the player's its wait) and nowhere else but where the
+// hub's other moving things are. (With the hill in the world the idle starts
 // at another frame, and frames 30 and 60 fall on the same pose of its loop.)
-TEST_F(SampleDogPlay, PommetFramesThirtyAndFortyFiveDifferOnlyWhereTheDogStands)
+TEST_F(SampleDogPlay, PommetFramesNinetyAndOneHundredFiveDifferOnlyWhereTheDogStands)
 {
     // The dog's rectangle, from the program run in process on the same data.
     ASSERT_TRUE(StartSample());
@@ -131,13 +133,17 @@ TEST_F(SampleDogPlay, PommetFramesThirtyAndFortyFiveDifferOnlyWhereTheDogStands)
     const std::filesystem::path dir = testing::TempDir() + "pommet_dogframes_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string a = (dir / "30.png").string(), b = (dir / "45.png").string();
-    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 61 --screenshot 30:" + a + " --screenshot 45:" + b), 0);
+    const std::string a = (dir / "90.png").string(), b = (dir / "105.png").string();
+    ASSERT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 121 --screenshot 90:" + a + " --screenshot 105:" + b), 0);
     const std::vector<u8> p30 = ReadShot(a), p60 = ReadShot(b);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(p30.size(), size_t(640) * 480 * 3);
     ASSERT_EQ(p60.size(), p30.size());
 
+    // The hub's camera also sees what moves of itself besides the dogs, left out with a margin:
+    // the plants waving on their grid at the upper left, Mirabine's idle left of the trunk and
+    // the small figure at the bottom.
+    const ScreenRect hubMoving[] = {{44, 104, 190, 175}, {172, 180, 232, 222}, {392, 443, 424, 472}};
     size_t inside = 0, outside = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
@@ -146,7 +152,8 @@ TEST_F(SampleDogPlay, PommetFramesThirtyAndFortyFiveDifferOnlyWhereTheDogStands)
                                  std::abs(int(p30[i + 2]) - int(p60[i + 2])) > 2;
             if (!differs) continue;
             if (dog.Holds(x, y) || player.Holds(x, y)) ++inside;
-            else ++outside;
+            else if (!std::any_of(std::begin(hubMoving), std::end(hubMoving), [x, y](const ScreenRect& r) { return r.Holds(x, y); }))
+                ++outside;
         }
     EXPECT_GT(inside, 30u) << "the dog does not move";
     EXPECT_EQ(outside, 0u) << "dog rectangle " << dog.x0 << "," << dog.y0 << " " << dog.x1 << "," << dog.y1

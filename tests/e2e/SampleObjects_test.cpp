@@ -13,6 +13,7 @@
 #include "Move/ObjectMove_Z.h"
 #include "Render/World_Z.h"
 #include "Agents/Camera_Z.h"
+#include "Agents/CameraAgent_Z.h"
 #include "Render/Renderer_Z.h"
 #include "Render/Viewport_Z.h"
 #include "HostDisc.h"
@@ -61,8 +62,9 @@ TEST_F(SampleObjects, TheTriggerHasItsVolumeAgentAndTheFramedCrateMoves)
     EXPECT_TRUE(g->GetObjectsGame()->IsActive());
 }
 
-// FitOnObject moves the camera but keeps it aimed at its target, next to the crate: turning
-// the camera's target away is what takes the crate out of the view.
+// The hub's camera aims at the dog every frame, the crate in its view: with the game's camera
+// agent suspended (as a pause does), turning the camera's target away is what takes the crate
+// out of the view; turned back, the crate is seen again, and so with the camera agent restored.
 TEST_F(SampleObjects, TheCrateSleepsWhileTheCameraLooksAwayAndWakesWhenSeenAgain)
 {
     ASSERT_TRUE(HostDiscSetRoot(POMMET_SAMPLE_DATA));
@@ -73,6 +75,9 @@ TEST_F(SampleObjects, TheCrateSleepsWhileTheCameraLooksAwayAndWakesWhenSeenAgain
     ASSERT_NE(camera, nullptr);
     ObjectMove_Z* mover = CrateMover();
     ASSERT_NE(mover, nullptr);
+    CameraAgent_Z* cameraAgent = gData.m_pGameManager->GetGame(0)->GetCameraAgent(0);
+    ASSERT_NE(cameraAgent, nullptr);
+    cameraAgent->Suspend();
     const Vec3f target = camera->GetTarget();
     const Vec3f at = node->GetWorldTranslation();
     camera->SetTarget(at + (at - target) * 10.0f);     // looking the other way
@@ -83,6 +88,9 @@ TEST_F(SampleObjects, TheCrateSleepsWhileTheCameraLooksAwayAndWakesWhenSeenAgain
     camera->SetTarget(target);
     node->Changed();
     node->Update();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_TRUE(mover->IsActive());
+    cameraAgent->Restore();
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_TRUE(mover->IsActive());
 }
