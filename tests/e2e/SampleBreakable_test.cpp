@@ -110,14 +110,16 @@ TEST(PommetE2E, TheBreakableObjectShowsWholeWithItsPiecesHiddenAlsoAfterAReset)
     int k = 0;
     for (const fs::path& dir : {plain, reset}) {
         SCOPED_TRACE(dir.string());
-        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 50 --data " + dir.string() +
-                                                    " --exec 'StopMUsic SampleMusic' --screenshot 45:" +
+        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 122 --data " + dir.string() +
+                                                    " --exec 'StopMUsic SampleMusic' --screenshot 120:" +
                                                     (dir / "shot.png").string());
         EXPECT_EQ(r.code, 0) << r.out;
         ASSERT_TRUE(pictures[k++].Read(dir / "shot.png"));
     }
     const Colours whole = Count(pictures[0]), afterReset = Count(pictures[1]);
-    EXPECT_GT(whole.blue, 2000);
+    // Past the hub's fade-in from black; the block seen from the hub's camera over the Town,
+    // about a thousand pixels.
+    EXPECT_GT(whole.blue, 700);
     EXPECT_EQ(whole.red, 0);
     EXPECT_GT(afterReset.blue, whole.blue * 9 / 10);
     EXPECT_EQ(afterReset.red, 0);

@@ -232,9 +232,9 @@ TEST(PommetE2E, TheTextureCaptureWritesItsPicture)
     const int w = bytes[12] | (bytes[13] << 8), h = bytes[14] | (bytes[15] << 8);
     EXPECT_EQ(bytes[2], 2);              // true colour
     EXPECT_EQ(bytes[16], 16);            // 16 bits a pixel
-    // The zone's sphere: radius 6, one pixel a unit.
-    EXPECT_EQ(w, 12);
-    EXPECT_EQ(h, 12);
+    // The zones' spheres, one pixel a unit: the hub's (radius 9) holds the ramp's (radius 6).
+    EXPECT_EQ(w, 18);
+    EXPECT_EQ(h, 18);
     ASSERT_GE(bytes.size(), 18u + size_t(w) * size_t(h) * 2u);   // the file writer may pad its end
     std::vector<u16> pixels;
     // The bitmap's own 16-bit words, high byte first: A1 R5 G5 B5.

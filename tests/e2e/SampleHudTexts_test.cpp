@@ -33,12 +33,13 @@ fs::path DataCopy(const std::string& tag)
     return dir;
 }
 
-// Game frames 60 and 180 of a run on dir.
+// Two pictures of a run on dir, 2 s apart: game frames 120 and 240 (the "60" and "180" of the
+// names below), once the hub's fade-in from black (its first second and a half) has shown the HUD.
 void RunHub(const fs::path& dir, const std::string& extra, PommetPicture& at60, PommetPicture& at180)
 {
-    const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 190 --console --data " + dir.string() +
-                                                " --exec 'StopMUsic SampleMusic' " + extra + " --screenshot 60:" +
-                                                (dir / "60.png").string() + " --screenshot 180:" + (dir / "180.png").string());
+    const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 250 --console --data " + dir.string() +
+                                                " --exec 'StopMUsic SampleMusic' " + extra + " --screenshot 120:" +
+                                                (dir / "60.png").string() + " --screenshot 240:" + (dir / "180.png").string());
     EXPECT_EQ(r.code, 0) << r.out;
     // Every HUD line ran: no command complained.
     for (const char* who : {"HudSetValue :", "HudStartTimer :", "InGameCounter :", "DigitNodeSA :", "SentenceManager :"})

@@ -49,14 +49,15 @@ TEST(PommetE2E, TheHubHudPutsItsButtonInTheCornerOfEachAspect)
     for (const Case& c : {Case{"4:3", true}, Case{"16:9", false}}) {
         SCOPED_TRACE(c.aspect);
         const fs::path dir = HudCopy(c.left ? "43" : "169", "");
-        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 40 --aspect " + std::string(c.aspect) +
-                                                    " --data " + dir.string() + " --exec 'StopMUsic SampleMusic' --screenshot 38:" +
+        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 122 --aspect " + std::string(c.aspect) +
+                                                    " --data " + dir.string() + " --exec 'StopMUsic SampleMusic' --screenshot 120:" +
                                                     (dir / "shot.png").string());
         EXPECT_EQ(r.code, 0) << r.out;
         PommetPicture pic;
         ASSERT_TRUE(pic.Read(dir / "shot.png"));
         ASSERT_EQ(pic.w, 640u);
-        // The frame fills about a fifth of the width near the bottom of its corner.
+        // Past the hub's fade-in from black (its HUD shows from about frame 90): the frame fills
+        // about a fifth of the width near the bottom of its corner.
         const int left = TealIn(pic, 0, 300, 200, 470), right = TealIn(pic, 440, 280, 640, 470);
         if (c.left) {
             EXPECT_GT(left, 5000);
@@ -85,9 +86,9 @@ TEST(PommetE2E, APointerOnTheHubButtonPlaysItsHoverAnimation)
         const fs::path input = dir / (std::string(run.tag) + ".txt");
         std::ofstream(input) << "1 0 connect\n2 0 pointer " << run.pointer << "\n";
         const fs::path shot = dir / (std::string(run.tag) + ".png");
-        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 80 --data " + dir.string() +
+        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 122 --data " + dir.string() +
                                                     " --input " + input.string() +
-                                                    " --exec 'StopMUsic SampleMusic' --screenshot 78:" + shot.string());
+                                                    " --exec 'StopMUsic SampleMusic' --screenshot 120:" + shot.string());
         EXPECT_EQ(r.code, 0) << r.out;
         ASSERT_TRUE(pics[k++].Read(shot));
     }

@@ -111,16 +111,15 @@ TEST_F(SampleOthers, TheFigureStandsOnTheGroundItFindsWithinFourUnits)
 }
 
 // The bag registers with its "Interactions" row (time 25.0: 2.5 s between gestures, approach
-// 0.75): a gesture and then no other within 2.5 s fails its search.
+// 0.75): a gesture and then no other within 2.5 s fails its search. The hub's logic agent
+// registers its objects as it starts, the bag among them.
 TEST_F(SampleOthers, TheBagTakesItsRowAndFailsASearchAfterTwoAndAHalfSeconds)
 {
     ASSERT_TRUE(StartSample());
     RunStartScript();
-    Frames(3);
+    Frames(5);
     INT_Bag* bag = Find<INT_Bag>();
     ASSERT_NE(bag, nullptr);
-    bag->Receive(MSG_REGISTER, BaseObject_ZHdl(), MSG_NO_PARAM);
-    Frames(2);
     EXPECT_FLOAT_EQ(bag->GetNoMovementTimeOut(), 2.5f);
     EXPECT_FLOAT_EQ(bag->GetSizeObject(), 0.75f);
     ASSERT_EQ(bag->GetInteractionRows().GetSize(), 1);
