@@ -73,6 +73,8 @@ void InteractiveObjectAgent::OnRegister()
     // The common level reads the rows at start-up; a run started elsewhere reads them here, once.
     manager->LoadInteraction();
     const Name_Z own = cm->GetClassName(GetHandle());
+    // A second registration (the hub's start after a script's) must not double the rows.
+    m_InteractionRows.Flush();
     for (s32 i = 0; i < manager->GetNbInteractions(); ++i) {
         const MissionLogicManager::InteractionInfo& row = manager->GetInteraction(i);
         if (row.m_ClassName != own) continue;

@@ -31,6 +31,9 @@ f32 FastSqrt(f32 d2)
 
 void MissionLogicAgent_Z::AddInteractiveObject(const BaseObject_ZHdl& object, f32 key)
 {
+    // Listed once, whatever the number of registrations: a second entry would be dealt twice.
+    for (const sIntObjInfo& listed : m_InteractiveObjects)
+        if (listed.object.GetPtr() == object.GetPtr()) return;
     sIntObjInfo info;
     info.object = InteractiveObjectAgentHdl(object);
     info.key = key;
