@@ -108,9 +108,10 @@ void MissionLogicManager::Init()
 
 int MissionLogicManager::MarkHandles()
 {
-    // The volumes belong to their world: marked from here, they would keep a removed game's
-    // world and camera alive. Their handles read null once the collector frees them.
-    return Manipulator_Z::MarkHandles();
+    if (!Manipulator_Z::MarkHandles()) return 0;
+    for (TeleportVolume_ZHdl& v : m_TeleportVolumes)
+        if (BaseObject_Z* o = v) o->MarkHandles();
+    return 1;
 }
 
 void MissionLogicManager::Reset()
