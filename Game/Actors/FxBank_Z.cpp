@@ -17,12 +17,6 @@ Agent_ZHdl& FxBank_Z::AgentNull()
 
 namespace {
 
-Game_ZHdl MainGame()
-{
-    ScriptManager_Z* sm = static_cast<ScriptManager_Z*>(gData.m_pScriptManager);
-    return sm ? sm->GetMainGame() : Game_ZHdl();
-}
-
 Node_Z* NodeOf(Agent_Z* a) { return a ? static_cast<Node_Z*>(a->GetNode()) : nullptr; }
 
 u16 KindOf(Node_Z* n)
@@ -65,7 +59,7 @@ void FxBank_Z::ReportBadId(const char* who, long id) const
 long FxBank_Z::CreateAccount(long count, const Name_Z& object, const Name_Z& className, char loop, Node_ZHdl father)
 {
     if (count < 0) count = 0;
-    Game_ZHdl gameHdl = MainGame();
+    Game_ZHdl gameHdl = GetGameMainGame();
     Game_Z* game = gameHdl;
     if (!game) {
         ConsoleReport("FxBank : no main game to make the objects of an account in");
@@ -115,7 +109,7 @@ void FxBank_Z::ReleaseAccount(long id, char pause, char reset, char hide)
         return;
     }
     ResetAccount(id, pause, reset, hide);
-    Game_ZHdl gameHdl = MainGame();
+    Game_ZHdl gameHdl = GetGameMainGame();
     Game_Z* game = gameHdl;
     ObjectAccount& account = m_Accounts[int(id)];
     if (game) {

@@ -18,12 +18,6 @@ constexpr int MSG_PAUSE = 33;
 constexpr int MSG_STOP = 34;
 constexpr u32 AGENT_FLAG_RUN_IN_PAUSE_PARTICLES = 0x20000;
 
-Game_ZHdl MainGame()
-{
-    ScriptManager_Z* sm = dynamic_cast<ScriptManager_Z*>(gData.m_pScriptManager);
-    return sm ? sm->GetMainGame() : Game_ZHdl();
-}
-
 // The root of a HUD layer above a node that belongs to no world; null otherwise.
 Node_Z* HudRootOf(Node_Z* node)
 {
@@ -103,7 +97,7 @@ ParticlesAgent_ZHdl ParticlesForAgentInterface_Z::GetParticlesAgent(const Name_Z
             return m_Particles[i];
     }
     if (!create) return ParticlesAgent_ZHdl();
-    Game_ZHdl game = MainGame();
+    Game_ZHdl game = GetGameMainGame();
     Game_Z* g = game;
     if (!g) return ParticlesAgent_ZHdl();
     Node_Z* hudRoot = HudRootOf(first);
@@ -197,7 +191,7 @@ void ParticlesForAgentInterface_Z::PauseAllParticles()
 
 void ParticlesForAgentInterface_Z::RemoveAllParticles()
 {
-    Game_ZHdl game = MainGame();
+    Game_ZHdl game = GetGameMainGame();
     for (ParticlesAgent_ZHdl& h : m_Particles)
         if (Game_Z* g = game; g && h.GetPtr()) g->DeleteAgentFromSystemObject(Agent_ZHdl(h));
 }

@@ -22,12 +22,6 @@ MissionLogicManager* Missions()
     return level ? (MissionLogicManager*)level->GetMissionManager() : nullptr;
 }
 
-Game_ZHdl MainGame()
-{
-    ScriptManager_Z* sm = GetGameScriptManager();
-    return sm ? sm->GetMainGame() : Game_ZHdl();
-}
-
 Player_Z* FirstPlayer(Game_Z* game)
 {
     return game ? dynamic_cast<Player_Z*>(game->GetPlayerAgent(0).GetPtr()) : nullptr;
@@ -121,7 +115,7 @@ void TeleportVolume_Z::OnRegister()
     m_nTargetLevel = destination ? s32(LevelAgent_Z::GetLevelFromMissionName(name)) : -1;
     MissionLogicManager* missions = Missions();
     if (missions) missions->AddTeleportVolume(TeleportVolume_ZHdl(GetHandle()));
-    Game_ZHdl game = MainGame();
+    Game_ZHdl game = GetGameMainGame();
     Game_Z* g = game;
     World_Z* world = g ? (World_Z*)g->GetWorld() : nullptr;
     m_bSameWorld = destination && world && name == world->GetName() ? 1 : 0;
@@ -136,7 +130,7 @@ void TeleportVolume_Z::OnRegister()
 
 void TeleportVolume_Z::TeleportStart()
 {
-    Game_ZHdl game = MainGame();
+    Game_ZHdl game = GetGameMainGame();
     Game_Z* g = game;
     Player_Z* player = FirstPlayer(g);
     PlayerMove_Z* move = player ? player->GetPlayerMove() : nullptr;
@@ -154,7 +148,7 @@ void TeleportVolume_Z::TeleportStart()
 
 void TeleportVolume_Z::EndTeleport()
 {
-    Game_ZHdl game = MainGame();
+    Game_ZHdl game = GetGameMainGame();
     Game_Z* g = game;
     if (Player_Z* player = FirstPlayer(g)) player->RestoreInput();
     if (MissionLogicManager* missions = Missions()) missions->SetTargetVolumeId(-1, 0);

@@ -35,15 +35,9 @@ SaveData* Record()
     return level ? level->GetCurrentSaveState() : nullptr;
 }
 
-Game_ZHdl MainGame()
-{
-    ScriptManager_Z* sm = GetGameScriptManager();
-    return sm ? sm->GetMainGame() : Game_ZHdl();
-}
-
 World_Z* MainWorld()
 {
-    Game_ZHdl main = MainGame();
+    Game_ZHdl main = GetGameMainGame();
     Game_Z* game = main;
     return game ? (World_Z*)game->GetWorld().GetPtr() : nullptr;
 }
@@ -159,7 +153,7 @@ void DiscoveryLogicAgent_Z::PrepareGame()
     if (InputPlatForm_Z* input = gData.m_pInput) input->LoadMovementFile(GESTURE_FILE);
     if (ScriptInputManager_Z* input = gData.m_pScriptInputManager)
         input->AddAgentToContextAndDevice(INPUT_CONTEXT_PLAYER, pointer, ABC_AgentHdl(GetHandle()));
-    const Game_ZHdl main = MainGame();
+    const Game_ZHdl main = GetGameMainGame();
     if (ScriptManager_Z* sm = GetGameScriptManager())
         if (Game_Z* g = main) sm->GetCameraInfosFromSpline(g->GetWorld());
 

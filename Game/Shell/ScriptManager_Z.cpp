@@ -379,6 +379,12 @@ const GameParametersHdl& ScriptManager_Z::GetGameParameters(long index) const
 
 ScriptManager_Z* GetGameScriptManager() { return dynamic_cast<ScriptManager_Z*>(gData.m_pScriptManager); }
 
+Game_ZHdl GetGameMainGame()
+{
+    ScriptManager_Z* sm = GetGameScriptManager();
+    return sm ? sm->GetMainGame() : Game_ZHdl();
+}
+
 BaseLogicAgent_Z* GetGameLogicAgent()
 {
     ScriptManager_Z* sm = GetGameScriptManager();

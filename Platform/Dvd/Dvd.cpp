@@ -225,12 +225,14 @@ void WaitOpenLocked(Drive& d, std::unique_lock<std::mutex>& g, Done done)
     d.gated = HostConfig().virtualClock;
     ++d.openers;
     d.work.notify_all();
+    HostThreadDriveWait(true);
     d.done.wait(g, [&] {
         if (!done()) return false;
         if (d.stop || !d.gated) return true;
         if (!d.running) return !Queued(d);
         return ConditionLocked(d, OSGetTime()) != DVD_STATE_END;
     });
+    HostThreadDriveWait(false);
     --d.openers;
 }
 

@@ -17,3 +17,5 @@ void HostAudioEndFrame();
 void HostDiscSettle();
 // Waits until every resumed OS thread sleeps with no wake-up pending (virtual clock).
 void HostThreadsSettle();
+// An OS thread starts or ends a wait in the drive (the settle lets it wait while a condition holds).
+void HostThreadDriveWait(bool waiting);

@@ -21,6 +21,7 @@ struct HostThread {
     bool                 finished = false;
     bool                 cancel = false;
     bool                 sleeping = false;
+    bool                 driveWait = false;  // waits in the drive for a command
     const OSThreadQueue* queue = nullptr;    // the queue it sleeps on
     u32                  seen = 0;           // the queue's wake-ups it has answered
     HostThread*          next = nullptr;     // list of live threads
@@ -61,10 +62,12 @@ void Unlink(HostThread* t)
         }
 }
 
-bool SettledLocked()
+// held: a drive condition holds, so a thread waiting in the drive waits for the frame's end.
+bool SettledLocked(bool held)
 {
     for (const HostThread* t = sThreads; t; t = t->next) {
         if (!t->resumed || t->finished) continue;
+        if (held && t->driveWait) continue;
         if (!t->sleeping || t->queue->wakeups != t->seen) return false;
     }
     return true;
@@ -174,14 +177,24 @@ void HostThreadsSettle()
     sGateOpen = true;
     sChanged.notify_all();
     // A thread held by a drive condition would hold the frame, which is what ends it on the
-    // virtual clock: while one holds, the frame goes on (as HostDiscSettle does).
-    while (!sChanged.wait_for(g, std::chrono::milliseconds(1), [] { return SettledLocked(); })) {
+    // virtual clock: while one holds, a thread waiting in the drive is as good as asleep.
+    // NOTE: only such a thread: one that is merely slow to be scheduled still ends its pass in
+    // this frame, however loaded the machine.
+    bool held = false;
+    while (!sChanged.wait_for(g, std::chrono::milliseconds(1), [&held] { return SettledLocked(held); })) {
         g.unlock();
-        const bool held = HostDiscGetCondition() != DVD_STATE_END;
+        held = HostDiscGetCondition() != DVD_STATE_END;
         g.lock();
-        if (held) break;
     }
     sGateOpen = false;
+}
+
+void HostThreadDriveWait(bool waiting)
+{
+    std::lock_guard<std::mutex> g(sLock);
+    if (!sSelf) return;
+    sSelf->driveWait = waiting;
+    sChanged.notify_all();
 }
 
 extern "C" OSThread* OSGetCurrentThread(void)

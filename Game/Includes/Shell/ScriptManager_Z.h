@@ -103,6 +103,8 @@ void RegisterGameLauncherCommand();
 
 // The game's script manager in its gData slot; null when the slot holds none (engine tests).
 ScriptManager_Z* GetGameScriptManager();
+// The script manager's main game; null without one.
+Game_ZHdl       GetGameMainGame();
 // The current logic agent, the level agent and the menu manager; null when missing.
 BaseLogicAgent_Z* GetGameLogicAgent();
 LevelAgent_Z*   GetGameLevelAgent();
