@@ -1,10 +1,13 @@
 // The hub's dog as the program makes it: its player mover puts it on the ground in the wait
 // state ("PState:wait" on the console) and, after the long-wait delay of its description
 // (3 s times 1 + a random number), plays the long wait: the dog looks around and its tail
-// swings far out to the left of its body, where the idle never reaches.
+// swings far out to the left of its body, where the idle never reaches. The hub's camera looks
+// at the dog from high behind it; the pointer is off in the picture's corner, so its cursor
+// leaves the dog's back, where the tail is, in sight.
 #include "Support/PommetRun.h"
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -13,12 +16,13 @@ namespace HubDogWait_testSuite {
 
 namespace fs = std::filesystem;
 
-// Orange fur left of the dog's body (the dog stands left of the wall in the hub's view).
+// Orange fur left of the dog's body and its back (the dog stands in the middle of the hub's
+// view, its body from x = 298 on while it waits).
 int TailOut(const PommetPicture& p)
 {
     int n = 0;
-    for (u32 y = 100; y < 125; ++y)
-        for (u32 x = 20; x < 50; ++x) {
+    for (u32 y = 200; y < 245; ++y)
+        for (u32 x = 270; x < 295; ++x) {
             const u8* c = p.At(x, y);
             n += c[0] > 170 && c[1] > 80 && c[1] < 170 && c[2] < 110;
         }
@@ -33,7 +37,9 @@ TEST(PommetE2E, TheHubDogWaitsThenPlaysALongWait)
     // The wait begins as the hub starts; the long wait 3 to 6 s later, then every 4.5 to 7.5 s.
     std::vector<unsigned> frames;
     for (unsigned f = 160; f <= 640; f += 15) frames.push_back(f);
-    std::string args = "--headless --virtual-clock --console --frames 650";
+    const fs::path input = dir / "pointer.txt";
+    std::ofstream(input) << "1 0 pointer 0.8750 0.8333\n";
+    std::string args = "--headless --virtual-clock --console --frames 650 --input " + input.string();
     for (unsigned f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
     const PommetRunOut r = RunPommetIn(dir, args);
     EXPECT_EQ(r.code, 0);

@@ -247,29 +247,42 @@ TEST(PommetE2E, PlayerGotoCoordAtTheEndOfTheStartScriptRunsWithoutItsUsage)
     EXPECT_EQ(all.find(" WorldName"), std::string::npos) << all;     // nor the player commands' help
 }
 
-// Frame 20 of pommet on the sample: the player dog's fur on the left of the picture, where
-// Plot1 lies (the placed dog stands on the right, the crate in the middle).
+// Frame 80 of pommet on the sample, the hub's fade-in over: its camera, high behind the crate,
+// looks at the player dog, so the dog's fur stands in the middle of the picture, and, the dog
+// being on Plot1, the crate's grey sides fill the ground right of it and nearer the camera.
+// The pointer is off in the picture's corner, so its cursor hides neither.
 TEST(PommetE2E, ThePictureShowsThePlayerDogOnPlot1)
 {
     const fs::path dir = fs::path(testing::TempDir()) / ("pommet_player_shot_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string shot = (dir / "player.png").string();
-    EXPECT_EQ(RunPommetQuiet("--headless --frames 30 --screenshot 20:" + shot), 0);
+    const fs::path input = dir / "pointer.txt";
+    std::ofstream(input) << "1 0 pointer 0.8750 0.8333\n";
+    EXPECT_EQ(RunPommetQuiet("--headless --virtual-clock --frames 90 --input " + input.string() + " --screenshot 80:" + shot), 0);
     std::vector<u8> rgb;
     u32 w = 0, h = 0;
     ASSERT_TRUE(VIHostReadPng(shot.c_str(), &rgb, &w, &h));
     fs::remove_all(dir);
     ASSERT_EQ(w, 640u);
     ASSERT_EQ(h, 480u);
-    // Fur: orange, red well above blue. Counted in the left third (x < 200) above the middle.
+    auto at = [&rgb](u32 x, u32 y) { return &rgb[(size_t(y) * 640 + x) * 3]; };
+    // Fur: orange, red well above blue. Counted round the middle (the dog alone is there).
     size_t fur = 0;
-    for (u32 y = 0; y < 240; ++y)
-        for (u32 x = 0; x < 200; ++x) {
-            const u8* p = &rgb[(size_t(y) * 640 + x) * 3];
+    for (u32 y = 150; y < 270; ++y)
+        for (u32 x = 285; x < 360; ++x) {
+            const u8* p = at(x, y);
             fur += p[0] > 120 && p[0] > p[2] + 60 && p[1] > p[2];
         }
     EXPECT_GT(fur, 2000u);
+    // The crate: plain grey (the ground round it is green), below right of the dog.
+    size_t crate = 0;
+    for (u32 y = 235; y < 350; ++y)
+        for (u32 x = 360; x < 445; ++x) {
+            const u8* p = at(x, y);
+            crate += p[0] > 60 && p[0] < 170 && std::abs(p[0] - p[1]) < 10 && std::abs(p[1] - p[2]) < 10;
+        }
+    EXPECT_GT(crate, 6000u);
 }
 
 // The walk the data kit lays out from Plot1 along -z, as the world's segment queries see it:
