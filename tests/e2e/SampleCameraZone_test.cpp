@@ -185,7 +185,8 @@ TEST(PommetE2E, TheZoneCameraShowsTheRampFromTwoPlaces)
 }
 
 // "SwitchCameraUser 0" after the start script, then One and Up held on remote 0: the view rises
-// and advances; the same run without the buttons keeps its picture.
+// and advances; the same run without the buttons keeps its picture (from frame 120, after the
+// hub's fade-in from black and its HUD's arrival, to frame 150).
 // NOTE: pommet runs its --exec lines before the first frame, before the start script has made
 // the game, so the command goes at the end of the copy's start script instead.
 TEST(PommetE2E, TheFreeCameraFliesOnTheRemote)
@@ -200,7 +201,7 @@ TEST(PommetE2E, TheFreeCameraFliesOnTheRemote)
     PommetPicture pictures[3];
     // Each frame moves 10 x dt x speed x dt, about 0.03 units: 120 frames rise and advance by 3.3.
     const std::string base = "--headless --virtual-clock --frames 160 --console --data " + dir.string();
-    PommetRunOut r = RunPommetIn(dir, base + " --input " + (dir / "still.txt").string() + " --screenshot 25:" +
+    PommetRunOut r = RunPommetIn(dir, base + " --input " + (dir / "still.txt").string() + " --screenshot 120:" +
                                   (dir / "before.png").string() + " --screenshot 150:" + (dir / "still.png").string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("> SwitchCameraUser 0"), std::string::npos) << r.out;
@@ -211,7 +212,7 @@ TEST(PommetE2E, TheFreeCameraFliesOnTheRemote)
     ASSERT_TRUE(pictures[1].Read(dir / "still.png"));
     ASSERT_TRUE(pictures[2].Read(dir / "fly.png"));
     const int pixels = int(pictures[0].w * pictures[0].h);
-    EXPECT_LT(Differing(pictures[0], pictures[1]), pixels / 50);   // the dog's idle only
+    EXPECT_LT(Differing(pictures[0], pictures[1]), pixels / 50);   // the idles right of the crate only
     EXPECT_GT(Differing(pictures[1], pictures[2]), pixels / 10);
     fs::remove_all(dir);
 }

@@ -1,7 +1,8 @@
-// The sample's game camera from end to end: the start script makes the Town world's game with
-// the basic game camera, which stands behind the player dog at the ramp zone's distance and
-// height and follows it (in process, where its place is read back, and through pommet's
-// pictures of copies of the sample whose dog stands at two places of the zone).
+// The sample's game cameras from end to end: the basic game camera, which a copy of the sample
+// whose hub asks for it gives the Town world's game, stands behind the player dog at the ramp
+// zone's distance and height and follows it (in process, where its place is read back); the
+// hub's own spline camera keeps the dog in view through pommet's pictures of copies of the
+// sample whose dog stands at two places of the zone.
 #include "Support/SampleProgram.h"
 #include "Actors/CameraBasicAgent_Z.h"
 #include "Actors/CameraBasic_Z.h"
@@ -81,8 +82,9 @@ fs::path CopyWithPlot1(const std::string& tag, const SceneVec3& at)
 // Orange fur: red well above green, green above blue (the lit grass is yellow-green).
 bool Fur(const u8* p) { return p[0] > 120 && p[0] > p[1] + 40 && p[1] > p[2]; }
 
-// The fur pixels of a picture: their count and their centre.
-struct FurSpot { int count = 0; float x = 0.0f, y = 0.0f; };
+// The fur pixels of a picture: their count and their centre; and the rows the fur spans in
+// the picture's middle third (the dog's height there, apart from the HUD's orange bottle).
+struct FurSpot { int count = 0; float x = 0.0f, y = 0.0f; int top = -1, bottom = -1; };
 FurSpot FurOf(const PommetPicture& p)
 {
     FurSpot f;
@@ -92,6 +94,10 @@ FurSpot FurOf(const PommetPicture& p)
                 ++f.count;
                 f.x += float(x);
                 f.y += float(y);
+                if (x >= p.w / 3 && x < 2 * p.w / 3) {
+                    if (f.top < 0) f.top = int(y);
+                    f.bottom = int(y);
+                }
             }
     if (f.count) f.x /= float(f.count), f.y /= float(f.count);
     return f;
@@ -112,9 +118,16 @@ int Differing(const PommetPicture& a, const PommetPicture& b)
 
 // The game's camera is the basic game camera; placed in the ramp's foot zone the dog has
 // the camera 3.5 behind it and 2.25 above; moved, turned or not, the camera follows.
+// The hub's game has the spline camera: the basic camera runs on a copy whose hub asks for it.
 TEST_F(SampleGameCamera, TheBasicCameraFollowsThePlayerBehindItInTheZone)
 {
-    ASSERT_TRUE(StartSample());
+    const fs::path dir = testing::TempDir() + "pommet_gamecam_basic_" + std::to_string(getpid());
+    fs::remove_all(dir);
+    fs::copy(POMMET_SAMPLE_DATA, dir, fs::copy_options::recursive);
+    ASSERT_TRUE(RewriteSampleStart(dir, "SetMonoGame Town 1 SplineCameraAgent_Z\n", "SetMonoGame Town 1 CameraBasicAgent_Z\n"));
+    HostConfig().virtualClock = true;
+    SetGameHooks(GetMainGameHooks());
+    ASSERT_TRUE(HostDiscSetRoot(dir.c_str()) && StartProgram());
     RunStartScript();
     for (int i = 0; i < 10; ++i) Frame();
     Game_Z* game = SampleGame();
@@ -133,7 +146,12 @@ TEST_F(SampleGameCamera, TheBasicCameraFollowsThePlayerBehindItInTheZone)
     Camera_Z* cam = Viewport_Z::GetCameraObject(camNode);
     ASSERT_NE(cam, nullptr);
 
-    // Outside the zones the camera keeps the start script's place.
+    // Outside the zones (Plot1 lies in the hub's: left of its ground instead) the camera
+    // keeps its place.
+    dog->SetFromWorldTrans(Vec3f(-6.0f, 0.0f, 3.0f));
+    for (int i = 0; i < 3; ++i) Frame();
+    CameraZoneData_Z outside;
+    ASSERT_FALSE(game->GetWorld()->GetCameraZone(mover->GetPos(0), outside, mover->GetCameraId()));
     const Vec3f start = camNode->GetTranslation();
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(camNode->GetTranslation(), start);
@@ -164,19 +182,22 @@ TEST_F(SampleGameCamera, TheBasicCameraFollowsThePlayerBehindItInTheZone)
         EXPECT_NEAR(o.along, -kDistance, 0.02f);
         EXPECT_NEAR(o.across, 0.0f, 0.02f);
         EXPECT_NEAR(o.up, kHeight, 0.02f);
-        // It looks at the zone's target, near the dog; the far clip is the zone's: the
-        // sample has no logic agent counting players.
+        // It looks at the zone's target, near the dog; the far clip is the zone's, whole for
+        // the hub's one player.
         Vec3f look = cam->GetTarget() - camNode->GetTranslation(), toDog = p - camNode->GetTranslation();
         look.Normalize();
         toDog.Normalize();
         EXPECT_GT(look * toDog, 0.95f);
         EXPECT_NEAR(cam->GetFarClip(), 60.0f, 1e-3f);
     }
+    fs::remove_all(dir);
 }
 
 // pommet on copies of the sample whose player stands at two places of the ramp's foot: the
-// dog, seen from just behind, stands at one place of both pictures while the scenery around
-// it moves.
+// hub's spline camera stands behind the dog at the foot zone's distance and height (on the
+// zone's +z side) at both, so the dog stands at one place of both pictures, as tall, while the
+// scenery around it moves. The dog faces "Start_Base" from each place, so at the second, right
+// of the ramp's middle, it shows a little of its side: its width is not compared.
 TEST(PommetE2E, TheGameCameraKeepsTheDogInViewAtTwoPlaces)
 {
     const fs::path a = CopyWithPlot1("a", {-1.5f, 0.5f, -3.0f}), b = CopyWithPlot1("b", {-0.5f, 0.5f, -2.6f});
@@ -184,21 +205,25 @@ TEST(PommetE2E, TheGameCameraKeepsTheDogInViewAtTwoPlaces)
     int i = 0;
     for (const fs::path& dir : {a, b}) {
         SCOPED_TRACE(dir.string());
-        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 60 --data " + dir.string() +
-                                            " --screenshot 55:" + (dir / "shot.png").string());
+        // After the hub's fade-in from black (its first second).
+        const PommetRunOut r = RunPommetIn(dir, "--headless --virtual-clock --frames 100 --data " + dir.string() +
+                                            " --screenshot 95:" + (dir / "shot.png").string());
         EXPECT_EQ(r.code, 0) << r.out;
         ASSERT_TRUE(pictures[i++].Read(dir / "shot.png"));
     }
     const PommetPicture& pa = pictures[0];
     const PommetPicture& pb = pictures[1];
     ASSERT_EQ(pa.w, 640u);
-    // The dog, seen from behind, stands at one place of both pictures, in the middle third.
+    // The dog stands at one place of both pictures, in the middle third, as tall in both.
     const FurSpot fa = FurOf(pa), fb = FurOf(pb);
     EXPECT_GT(fa.count, 10000);
-    EXPECT_NEAR(fa.count, fb.count, fa.count / 10);
+    EXPECT_GT(fb.count, 10000);
     EXPECT_NEAR(fa.x, 320.0f, 40.0f);
     EXPECT_NEAR(fa.x, fb.x, 4.0f);
     EXPECT_NEAR(fa.y, fb.y, 4.0f);
+    EXPECT_GT(fa.bottom - fa.top, 150);
+    EXPECT_NEAR(fa.top, fb.top, 3);
+    EXPECT_NEAR(fa.bottom, fb.bottom, 3);
     // The scenery around it is not.
     EXPECT_GT(Differing(pa, pb), int(pa.w * pa.h) / 10);
     for (const fs::path& dir : {a, b}) fs::remove_all(dir);
