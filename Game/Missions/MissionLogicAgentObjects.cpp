@@ -160,7 +160,8 @@ Agent_ZHdl MissionLogicAgent_Z::GetSelectedOther() const
 
 void MissionLogicAgent_Z::MarkObjectHandles()
 {
-    for (sIntObjInfo& info : m_InteractiveObjects)
-        if (BaseObject_Z* o = info.object) o->MarkHandles();
+    // The searchable objects are agents of the game, kept by it. Marked from here, they would
+    // keep a removed game's world and camera alive through their nodes; their handles read
+    // null once the collector frees them.
     if (BaseObject_Z* o = m_DetectorElement) o->MarkHandles();
 }

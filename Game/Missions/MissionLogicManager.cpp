@@ -108,10 +108,9 @@ void MissionLogicManager::Init()
 
 int MissionLogicManager::MarkHandles()
 {
-    if (!Manipulator_Z::MarkHandles()) return 0;
-    for (TeleportVolume_ZHdl& v : m_TeleportVolumes)
-        if (BaseObject_Z* o = v) o->MarkHandles();
-    return 1;
+    // The volumes belong to their game's world: marked from here, they would keep a removed
+    // game's world and camera alive. Their handles read null once the collector frees them.
+    return Manipulator_Z::MarkHandles();
 }
 
 void MissionLogicManager::Reset()

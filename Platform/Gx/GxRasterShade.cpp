@@ -179,6 +179,57 @@ static inline u32 LogicOp(u32 op, u32 s, u32 d)
     }
 }
 
+// The vector loop of one segment with NV varying components: their planes stay in registers
+// (a loop over a count known only at run time keeps them in memory and reloads them each step).
+// Without Keep the offsets and 1/w are not stored: only texture coordinates read them.
+template <bool Persp, bool Keep, int NV>
+__attribute__((target("avx2"), always_inline)) static inline void InterpolateRows(Batch& b, int i0, int i1, __m256 ox, __m256 oy,
+                                                                               __m256 w0, __m256 w1, __m256 w2, const __m256* p0,
+                                                                               const __m256* p1, const __m256* p2, s32* const* out)
+{
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
+    __m256 q0[NV > 0 ? NV : 1], q1[NV > 0 ? NV : 1], q2[NV > 0 ? NV : 1];
+    for (int j = 0; j < NV; ++j) { q0[j] = p0[j]; q1[j] = p1[j]; q2[j] = p2[j]; }
+    for (int i = i0; i < i1; i += 8) {
+        const __m256 xi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))));
+        const __m256 yi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i))));
+        const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xi, half), ox), fy = _mm256_sub_ps(_mm256_add_ps(yi, half), oy);
+        const __m256 w = Persp
+            ? _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_add_ps(w0, _mm256_mul_ps(w1, fx)), _mm256_mul_ps(w2, fy)))
+            : _mm256_set1_ps(1.0f);
+        if (Keep) {
+            _mm256_storeu_ps(b.fx + i, fx);
+            _mm256_storeu_ps(b.fy + i, fy);
+            _mm256_storeu_ps(b.w + i, w);
+        }
+        for (int j = 0; j < NV; ++j) {
+            __m256 v = _mm256_add_ps(_mm256_add_ps(q0[j], _mm256_mul_ps(q1[j], fx)), _mm256_mul_ps(q2[j], fy));
+            v = Persp ? _mm256_add_ps(_mm256_mul_ps(v, w), half) : _mm256_add_ps(v, half);   // v * 1 is v
+            // v > 0 ? (v < 255 ? v : 255) : 0, NaN to 0
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[j] + i), _mm256_cvttps_epi32(v));
+        }
+    }
+}
+
+template <bool Persp, bool Keep>
+__attribute__((target("avx2"))) static void InterpolateRowsAny(int nv, Batch& b, int i0, int i1, __m256 ox, __m256 oy, __m256 w0,
+                                                               __m256 w1, __m256 w2, const __m256* p0, const __m256* p1,
+                                                               const __m256* p2, s32* const* out)
+{
+    switch (nv) {
+    case 0: InterpolateRows<Persp, Keep, 0>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    case 1: InterpolateRows<Persp, Keep, 1>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    case 2: InterpolateRows<Persp, Keep, 2>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    case 3: InterpolateRows<Persp, Keep, 3>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    case 4: InterpolateRows<Persp, Keep, 4>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    case 5: InterpolateRows<Persp, Keep, 5>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    case 6: InterpolateRows<Persp, Keep, 6>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    case 7: InterpolateRows<Persp, Keep, 7>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    default: InterpolateRows<Persp, Keep, 8>(b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out); break;
+    }
+}
+
 // Per segment [i0, i1): pixel offsets from the plane origin, 1/w and the colour components
 // shading reads, in whole vectors of eight (the batch's arrays have a spare vector); the same
 // steps per pixel as the plain loops in ShadeBatch.
@@ -190,6 +241,7 @@ __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, 
             for (u32 k = 0; k < 4; ++k)
                 if (d.rasComps[c] & (1u << k)) comp[nComp++] = int(4 * c + k);
     const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
+    const bool keep = d.numTex != 0;
     for (int sg = 0; sg < b.nseg; ++sg) {
         const Tri& tr = *b.segTri[sg];
         const f32* pl = tr.planes;
@@ -214,24 +266,11 @@ __attribute__((target("avx2"))) static void InterpolateAvx2(const DrawState& d, 
             p2[nVary] = _mm256_set1_ps(a2);
             ++nVary;
         }
-        for (int i = i0; i < i1; i += 8) {
-            const __m256 xi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))));
-            const __m256 yi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i))));
-            const __m256 fx = _mm256_sub_ps(_mm256_add_ps(xi, half), ox), fy = _mm256_sub_ps(_mm256_add_ps(yi, half), oy);
-            _mm256_storeu_ps(b.fx + i, fx);
-            _mm256_storeu_ps(b.fy + i, fy);
-            const __m256 w = d.layout.perspective
-                ? _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_add_ps(w0, _mm256_mul_ps(w1, fx)), _mm256_mul_ps(w2, fy)))
-                : _mm256_set1_ps(1.0f);
-            _mm256_storeu_ps(b.w + i, w);
-            for (int j = 0; j < nVary; ++j) {
-                __m256 v = _mm256_add_ps(_mm256_add_ps(p0[j], _mm256_mul_ps(p1[j], fx)), _mm256_mul_ps(p2[j], fy));
-                v = _mm256_add_ps(_mm256_mul_ps(v, w), half);
-                // v > 0 ? (v < 255 ? v : 255) : 0, NaN to 0
-                v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.ras[vary[j] >> 2][vary[j] & 3] + i), _mm256_cvttps_epi32(v));
-            }
-        }
+        s32* out[8];
+        for (int j = 0; j < nVary; ++j) out[j] = b.ras[vary[j] >> 2][vary[j] & 3];
+        auto rows = d.layout.perspective ? (keep ? InterpolateRowsAny<true, true> : InterpolateRowsAny<true, false>)
+                                         : (keep ? InterpolateRowsAny<false, true> : InterpolateRowsAny<false, false>);
+        rows(nVary, b, i0, i1, ox, oy, w0, w1, w2, p0, p1, p2, out);
     }
 }
 

@@ -390,4 +390,38 @@ TEST(TeleportVolume_Z, EntriesThatCannotTeleportLeaveTheDogPlayable)
     }
 }
 
+// What the hub's registration gave the mission manager (a volume, the target) and the hub (a
+// searchable object) goes with the game: once it is removed, the collector frees them and
+// the world's camera node, and the handles kept read null.
+TEST(TeleportVolume_Z, ARemovedGamesRegisteredVolumesAndObjectsAreCollected)
+{
+    VolumeEnv env;
+    TeleportVolume_ZHdl volume(env.AddVolume("Same", 3.0f, 5.0f, "Country1", Vec3f(0.0f, 0.0f, 0.0f))->GetHandle());
+    Agent_ZHdl bag;
+    {
+        Node_ZHdl n = env.AddNode(env.world, "Bag", Object_ZHdl());
+        n->InitNode();
+        bag = env.game->SetAgentToNode(n, Name_Z("INT_Bag"));
+    }
+    ASSERT_TRUE(volume.IsValid() && bag.IsValid());
+    env.Register();
+    ASSERT_EQ(env.missions().GetNbTeleportVolumes(), 1);
+    ASSERT_EQ(env.hub->GetNbInteractiveObjects(), 1);
+    env.missions().SetTargetVolumeId(3, 1);
+    ASSERT_TRUE(env.missions().GetTargetVolume().IsValid());
+    const Name_Z camera("Country1_CAMERA_VP_0");
+    ASSERT_TRUE(env.cm().GetObjectByName(camera).IsValid());
+
+    env.world = World_ZHdl();
+    env.destinations.clear();
+    env.gm().RemoveGame(0L);
+    env.cm().CheckHandles(0);
+    EXPECT_FALSE(volume.IsValid());
+    EXPECT_FALSE(bag.IsValid());
+    EXPECT_FALSE(env.missions().GetTargetVolume().IsValid());
+    EXPECT_FALSE(env.hub->GetInteractiveObject(0).object.IsValid());
+    EXPECT_FALSE(env.cm().GetObjectByName(camera).IsValid());
+    EXPECT_FALSE(env.cm().GetObjectByName(Name_Z("Country1"), Name_Z("World")).IsValid());
+}
+
 } // namespace TeleportVolume_testSuite
