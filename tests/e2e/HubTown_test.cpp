@@ -115,6 +115,8 @@ TEST(HubTownE2E, AClickOnTheGroundWalksTheDogToThePointUnderThePointerWhereItWai
     ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
     const std::string& out = h.run.out;
     EXPECT_NE(out.find("Status 14 : Cursor:walk"), std::string::npos);
+    // The hub names its current player (the dog's description) before its start looks it up.
+    EXPECT_EQ(out.find("no character description"), std::string::npos);
     const size_t walk = out.find("Status 17 : PState:walk");
     ASSERT_NE(walk, std::string::npos) << out.substr(0, 3000);
 
