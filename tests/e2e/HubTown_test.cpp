@@ -8,11 +8,18 @@
 // it here, apart from the program.
 #include "Support/PommetRun.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +78,15 @@ Positions ReadPositions(const std::string& out)
 }
 
 double FlatDistance(V3 a, V3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 
 struct HubRun {
     fs::path dir;
@@ -236,6 +252,109 @@ TEST(HubTownE2E, AClickOnTheTrunkSearchesItUnderTheInteractionCameraUntilItsTime
     };
     EXPECT_GT(count(during), count(before) + 2000);
     fs::remove_all(h.dir);
+}
+
+// The same walk from a left mouse click in the program's real window. The test moves the
+// display's pointer with xdotool, so it runs only on a display of its own: ctest runs it as
+// "hub.window_xvfb" under xvfb-run, which sets POMMET_XVFB; elsewhere it is skipped. The
+// clicks come in real time, so the run goes on until the walk is over and is then stopped.
+bool Xdo(const std::string& args) { return std::system(("timeout 30 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+TEST(HubTownWindowE2E, ALeftClickInTheWindowWalksTheDogToThePointUnderTheMouse)
+{
+    if (!std::getenv("DISPLAY") || !std::getenv("POMMET_XVFB"))
+        GTEST_SKIP() << "needs a display of its own (ctest's hub.window_xvfb runs it under xvfb-run)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    const double px = 256, py = 336;
+    const V3 target = GroundUnder(px, py);
+    const fs::path dir = fs::path(testing::TempDir()) / ("pommet_hubtown_window_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path outFile = dir / "run.txt";
+    // No --input: the remote is the window's mouse. The frames are many; the run is stopped.
+    const std::string cmd = std::string("exec " POMMET_BIN " --virtual-clock --console --frames 20000") +
+                            " --define HUB --define NOINTRO --exec 'PosPersoDebug 1' >" + outFile.string() + " 2>&1";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    auto waitFor = [&](const std::string& text, int seconds, size_t from = 0) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            if (Slurp(outFile).find(text, from) != std::string::npos) return true;
+            if (ended || waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const std::string at = std::to_string(int(px)) + " " + std::to_string(int(py));
+    // The program's window, once shown.
+    std::string id;
+    if (FILE* f = popen("timeout 60 xdotool search --sync --limit 1 --name '^pommet$' 2>/dev/null", "r")) {
+        char line[64] = {};
+        if (fgets(line, sizeof(line), f)) id = line;
+        pclose(f);
+    }
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    const std::string window = "--window " + id + " ";
+    bool hub = false;
+    Xdo("mousemove " + window + at);
+    // The wrist-strap screen waits for A: left clicks until the hub shows the dog's position.
+    for (int i = 0; !id.empty() && !hub && !ended && i < 120; ++i) {
+        Xdo("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Xdo("mouseup 1");
+        hub = waitFor("Status 18 : Pos:", 1);
+    }
+    // Once the hub takes the pointer (after its fade-in) the ground under it reads "walk";
+    // the pointer enters the window anew until then, as the window only sees a move.
+    bool hover = false;
+    for (int i = 0; hub && i < 60 && !hover; ++i) {
+        Xdo("mousemove 0 0");
+        Xdo("mousemove " + window + "250 330");
+        Xdo("mousemove " + window + at);
+        hover = waitFor("Status 14 : Cursor:walk", 1);
+    }
+    bool walked = false, waited = false;
+    if (hover) {
+        Xdo("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdo("mouseup 1");
+        walked = waitFor("Status 17 : PState:walk", 120);
+        // The walk is over when the dog waits after its last position: checked once the
+        // position has held for two seconds.
+        std::string last;
+        for (int i = 0; walked && i < 120 && !waited; ++i) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            const std::string out = Slurp(outFile);
+            const size_t pos = out.rfind("Status 18 : Pos:(");
+            const std::string now = pos == std::string::npos ? "" : out.substr(pos, 40);
+            waited = now == last && out.find("Status 17 : PState:wait", pos) != std::string::npos;
+            last = now;
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    const std::string out = Slurp(outFile);
+    ASSERT_TRUE(hub) << "the hub never started" << (ended ? ", the program ended: status " + std::to_string(status) : "")
+                     << "\n" << out.substr(0, 3000);
+    ASSERT_TRUE(hover) << "the pointer never showed the ground's meaning\n" << out.substr(0, 4000);
+    ASSERT_TRUE(walked) << "the click did not walk the dog";
+    EXPECT_TRUE(waited) << "the walk does not end";
+    const Positions p = ReadPositions(out);
+    ASSERT_FALSE(p.at.empty());
+    const V3 last = p.at.back();
+    EXPECT_LT(FlatDistance(last, target), 0.1) << "stopped at (" << last.x << ", " << last.z << "), the point is ("
+                                               << target.x << ", " << target.z << ")";
+    fs::remove_all(dir);
 }
 
 } // namespace HubTown_testSuite
