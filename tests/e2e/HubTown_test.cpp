@@ -254,6 +254,95 @@ TEST(HubTownE2E, AClickOnTheTrunkSearchesItUnderTheInteractionCameraUntilItsTime
     fs::remove_all(h.dir);
 }
 
+// The hub's code sounds come from the level agent's common sounds, which its opening loads
+// (without "--define NOINTRO": the whole hub of "pommet --define HUB"). The sample's common
+// sound i is a 40 ms tone of 300 + 40 i Hz. The runs below play the opening on a copy of the
+// sample whose opening's end starts no music, so the tones stand alone in --audio-out; the
+// opening's cut-scene is over by the hub's frame 400, when the click comes.
+double CommonSoundHz(int i) { return 300.0 + 40.0 * i; }
+
+std::vector<s16> ReadWavLeft(const fs::path& path)
+{
+    const std::string b = Slurp(path);
+    if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0) return {};
+    std::vector<s16> out((b.size() - 44) / 4);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = s16(u16(u8(b[44 + 4 * i])) | u16(u8(b[45 + 4 * i])) << 8);
+    return out;
+}
+
+// The hub frames whose 20 ms of sound hold a tone of `hz` (its amplitude above 1000).
+std::vector<unsigned> ToneFrames(const std::vector<s16>& left, double hz)
+{
+    constexpr size_t kWindow = 640;    // 20 ms at 32 kHz
+    std::vector<unsigned> frames;
+    const double k = 2.0 * std::cos(2.0 * M_PI * hz / 32000.0);
+    for (size_t at = 0; at + kWindow <= left.size(); at += kWindow) {
+        double a = 0, b = 0;
+        for (size_t i = 0; i < kWindow; ++i) {
+            const double n = left[at + i] + k * a - b;
+            b = a;
+            a = n;
+        }
+        const double amplitude = 2.0 * std::sqrt(std::max(0.0, a * a + b * b - k * a * b)) / double(kWindow);
+        if (amplitude > 1000.0) frames.push_back(unsigned(at * 60 / 32000));
+    }
+    return frames;
+}
+
+HubRun RunHubWithOpening(const std::string& tag, unsigned frames, const std::string& events)
+{
+    const fs::path data = fs::path(testing::TempDir()) / ("pommet_hubtown_data_" + tag + "_" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::copy(POMMET_SAMPLE_DATA, data, fs::copy_options::recursive);
+    const fs::path music = data / "Script" / "Startup" / "HubMusic.tsc";
+    std::string script = Slurp(music);
+    const size_t at = script.find("PlayTheMusic");
+    if (at != std::string::npos) script.insert(at, "// ");
+    std::ofstream(music, std::ios::binary) << script;
+    fs::remove(data / "Script" / "Startup" / "HubMusic.csc");
+    HubRun h = RunHub(tag, frames, events, {},
+                      "--data '" + data.string() + "' --define HUB --exec 'StopMUsic SampleMusic' --audio-out '" +
+                          (fs::path(testing::TempDir()) / ("pommet_hubtown_" + tag + ".wav")).string() + "'");
+    fs::remove_all(data);
+    return h;
+}
+
+// Walking into "HubVolume1": the teleport's common sound 2 plays, and no other code sound.
+TEST(HubTownE2E, WalkingIntoVolumeOnePlaysCommonSoundTwo)
+{
+    const HubRun h = RunHubWithOpening("volumesound", 700, Click(400, 289, 389));
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const Positions p = ReadPositions(h.run.out);
+    ASSERT_FALSE(p.at.empty());
+    EXPECT_LT(FlatDistance(p.at.back(), {3.2, 0.0, 1.2}), 0.05) << "no teleport";
+    const fs::path wav = fs::path(testing::TempDir()) / "pommet_hubtown_volumesound.wav";
+    const std::vector<s16> left = ReadWavLeft(wav);
+    ASSERT_GT(left.size(), size_t(600 * 32000 / 60));
+    const std::vector<unsigned> arrival = ToneFrames(left, CommonSoundHz(2));
+    ASSERT_FALSE(arrival.empty()) << "no sound 2";
+    EXPECT_GT(arrival.front(), 410u);
+    EXPECT_TRUE(ToneFrames(left, CommonSoundHz(9)).empty());
+    fs::remove(wav);
+    fs::remove_all(h.dir);
+}
+
+// A click on the trunk: the search's gesture help, common sound 9, once the dog is there.
+TEST(HubTownE2E, TheTrunksSearchPlaysCommonSoundNine)
+{
+    const HubRun h = RunHubWithOpening("trunksound", 800, Click(400, 224, 166));
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    EXPECT_NE(h.run.out.find("Status 17 : PState:interact"), std::string::npos);
+    const fs::path wav = fs::path(testing::TempDir()) / "pommet_hubtown_trunksound.wav";
+    const std::vector<s16> left = ReadWavLeft(wav);
+    ASSERT_GT(left.size(), size_t(700 * 32000 / 60));
+    const std::vector<unsigned> help = ToneFrames(left, CommonSoundHz(9));
+    ASSERT_FALSE(help.empty()) << "no sound 9";
+    EXPECT_GT(help.front(), 410u);
+    EXPECT_TRUE(ToneFrames(left, CommonSoundHz(2)).empty());
+    fs::remove(wav);
+    fs::remove_all(h.dir);
+}
+
 // The same walk from a left mouse click in the program's real window. The test moves the
 // display's pointer with xdotool, so it runs only on a display of its own: ctest runs it as
 // "hub.window_xvfb" under xvfb-run, which sets POMMET_XVFB; elsewhere it is skipped. The
