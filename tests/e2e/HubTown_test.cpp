@@ -8,11 +8,18 @@
 // it here, apart from the program.
 #include "Support/PommetRun.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,6 +79,15 @@ Positions ReadPositions(const std::string& out)
 
 double FlatDistance(V3 a, V3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+
 struct HubRun {
     fs::path dir;
     PommetRunOut run;
@@ -115,6 +131,8 @@ TEST(HubTownE2E, AClickOnTheGroundWalksTheDogToThePointUnderThePointerWhereItWai
     ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
     const std::string& out = h.run.out;
     EXPECT_NE(out.find("Status 14 : Cursor:walk"), std::string::npos);
+    // The hub names its current player (the dog's description) before its start looks it up.
+    EXPECT_EQ(out.find("no character description"), std::string::npos);
     const size_t walk = out.find("Status 17 : PState:walk");
     ASSERT_NE(walk, std::string::npos) << out.substr(0, 3000);
 
@@ -234,6 +252,198 @@ TEST(HubTownE2E, AClickOnTheTrunkSearchesItUnderTheInteractionCameraUntilItsTime
     };
     EXPECT_GT(count(during), count(before) + 2000);
     fs::remove_all(h.dir);
+}
+
+// The hub's code sounds come from the level agent's common sounds, which its opening loads
+// (without "--define NOINTRO": the whole hub of "pommet --define HUB"). The sample's common
+// sound i is a 40 ms tone of 300 + 40 i Hz. The runs below play the opening on a copy of the
+// sample whose opening's end starts no music, so the tones stand alone in --audio-out; the
+// opening's cut-scene is over by the hub's frame 400, when the click comes.
+double CommonSoundHz(int i) { return 300.0 + 40.0 * i; }
+
+std::vector<s16> ReadWavLeft(const fs::path& path)
+{
+    const std::string b = Slurp(path);
+    if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0) return {};
+    std::vector<s16> out((b.size() - 44) / 4);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = s16(u16(u8(b[44 + 4 * i])) | u16(u8(b[45 + 4 * i])) << 8);
+    return out;
+}
+
+// The hub frames whose 20 ms of sound hold a tone of `hz` (its amplitude above 1000).
+std::vector<unsigned> ToneFrames(const std::vector<s16>& left, double hz)
+{
+    constexpr size_t kWindow = 640;    // 20 ms at 32 kHz
+    std::vector<unsigned> frames;
+    const double k = 2.0 * std::cos(2.0 * M_PI * hz / 32000.0);
+    for (size_t at = 0; at + kWindow <= left.size(); at += kWindow) {
+        double a = 0, b = 0;
+        for (size_t i = 0; i < kWindow; ++i) {
+            const double n = left[at + i] + k * a - b;
+            b = a;
+            a = n;
+        }
+        const double amplitude = 2.0 * std::sqrt(std::max(0.0, a * a + b * b - k * a * b)) / double(kWindow);
+        if (amplitude > 1000.0) frames.push_back(unsigned(at * 60 / 32000));
+    }
+    return frames;
+}
+
+HubRun RunHubWithOpening(const std::string& tag, unsigned frames, const std::string& events)
+{
+    const fs::path data = fs::path(testing::TempDir()) / ("pommet_hubtown_data_" + tag + "_" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::copy(POMMET_SAMPLE_DATA, data, fs::copy_options::recursive);
+    const fs::path music = data / "Script" / "Startup" / "HubMusic.tsc";
+    std::string script = Slurp(music);
+    const size_t at = script.find("PlayTheMusic");
+    if (at != std::string::npos) script.insert(at, "// ");
+    std::ofstream(music, std::ios::binary) << script;
+    fs::remove(data / "Script" / "Startup" / "HubMusic.csc");
+    HubRun h = RunHub(tag, frames, events, {},
+                      "--data '" + data.string() + "' --define HUB --exec 'StopMUsic SampleMusic' --audio-out '" +
+                          (fs::path(testing::TempDir()) / ("pommet_hubtown_" + tag + ".wav")).string() + "'");
+    fs::remove_all(data);
+    return h;
+}
+
+// Walking into "HubVolume1": the teleport's common sound 2 plays, and no other code sound.
+TEST(HubTownE2E, WalkingIntoVolumeOnePlaysCommonSoundTwo)
+{
+    const HubRun h = RunHubWithOpening("volumesound", 700, Click(400, 289, 389));
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const Positions p = ReadPositions(h.run.out);
+    ASSERT_FALSE(p.at.empty());
+    EXPECT_LT(FlatDistance(p.at.back(), {3.2, 0.0, 1.2}), 0.05) << "no teleport";
+    const fs::path wav = fs::path(testing::TempDir()) / "pommet_hubtown_volumesound.wav";
+    const std::vector<s16> left = ReadWavLeft(wav);
+    ASSERT_GT(left.size(), size_t(600 * 32000 / 60));
+    const std::vector<unsigned> arrival = ToneFrames(left, CommonSoundHz(2));
+    ASSERT_FALSE(arrival.empty()) << "no sound 2";
+    EXPECT_GT(arrival.front(), 410u);
+    EXPECT_TRUE(ToneFrames(left, CommonSoundHz(9)).empty());
+    fs::remove(wav);
+    fs::remove_all(h.dir);
+}
+
+// A click on the trunk: the search's gesture help, common sound 9, once the dog is there.
+TEST(HubTownE2E, TheTrunksSearchPlaysCommonSoundNine)
+{
+    const HubRun h = RunHubWithOpening("trunksound", 800, Click(400, 224, 166));
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    EXPECT_NE(h.run.out.find("Status 17 : PState:interact"), std::string::npos);
+    const fs::path wav = fs::path(testing::TempDir()) / "pommet_hubtown_trunksound.wav";
+    const std::vector<s16> left = ReadWavLeft(wav);
+    ASSERT_GT(left.size(), size_t(700 * 32000 / 60));
+    const std::vector<unsigned> help = ToneFrames(left, CommonSoundHz(9));
+    ASSERT_FALSE(help.empty()) << "no sound 9";
+    EXPECT_GT(help.front(), 410u);
+    EXPECT_TRUE(ToneFrames(left, CommonSoundHz(2)).empty());
+    fs::remove(wav);
+    fs::remove_all(h.dir);
+}
+
+// The same walk from a left mouse click in the program's real window. The test moves the
+// display's pointer with xdotool, so it runs only on a display of its own: ctest runs it as
+// "hub.window_xvfb" under xvfb-run, which sets POMMET_XVFB; elsewhere it is skipped. The
+// clicks come in real time, so the run goes on until the walk is over and is then stopped.
+bool Xdo(const std::string& args) { return std::system(("timeout 30 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+TEST(HubTownWindowE2E, ALeftClickInTheWindowWalksTheDogToThePointUnderTheMouse)
+{
+    if (!std::getenv("DISPLAY") || !std::getenv("POMMET_XVFB"))
+        GTEST_SKIP() << "needs a display of its own (ctest's hub.window_xvfb runs it under xvfb-run)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    const double px = 256, py = 336;
+    const V3 target = GroundUnder(px, py);
+    const fs::path dir = fs::path(testing::TempDir()) / ("pommet_hubtown_window_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path outFile = dir / "run.txt";
+    // No --input: the remote is the window's mouse. The frames are many; the run is stopped.
+    const std::string cmd = std::string("exec " POMMET_BIN " --virtual-clock --console --frames 20000") +
+                            " --define HUB --define NOINTRO --exec 'PosPersoDebug 1' >" + outFile.string() + " 2>&1";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    auto waitFor = [&](const std::string& text, int seconds, size_t from = 0) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            if (Slurp(outFile).find(text, from) != std::string::npos) return true;
+            if (ended || waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const std::string at = std::to_string(int(px)) + " " + std::to_string(int(py));
+    // The program's window, once shown.
+    std::string id;
+    if (FILE* f = popen("timeout 60 xdotool search --sync --limit 1 --name '^pommet$' 2>/dev/null", "r")) {
+        char line[64] = {};
+        if (fgets(line, sizeof(line), f)) id = line;
+        pclose(f);
+    }
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    const std::string window = "--window " + id + " ";
+    bool hub = false;
+    Xdo("mousemove " + window + at);
+    // The wrist-strap screen waits for A: left clicks until the hub shows the dog's position.
+    for (int i = 0; !id.empty() && !hub && !ended && i < 120; ++i) {
+        Xdo("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Xdo("mouseup 1");
+        hub = waitFor("Status 18 : Pos:", 1);
+    }
+    // Once the hub takes the pointer (after its fade-in) the ground under it reads "walk";
+    // the pointer enters the window anew until then, as the window only sees a move.
+    bool hover = false;
+    for (int i = 0; hub && i < 60 && !hover; ++i) {
+        Xdo("mousemove 0 0");
+        Xdo("mousemove " + window + "250 330");
+        Xdo("mousemove " + window + at);
+        hover = waitFor("Status 14 : Cursor:walk", 1);
+    }
+    bool walked = false, waited = false;
+    if (hover) {
+        Xdo("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdo("mouseup 1");
+        walked = waitFor("Status 17 : PState:walk", 120);
+        // The walk is over when the dog waits after its last position: checked once the
+        // position has held for two seconds.
+        std::string last;
+        for (int i = 0; walked && i < 120 && !waited; ++i) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            const std::string out = Slurp(outFile);
+            const size_t pos = out.rfind("Status 18 : Pos:(");
+            const std::string now = pos == std::string::npos ? "" : out.substr(pos, 40);
+            waited = now == last && out.find("Status 17 : PState:wait", pos) != std::string::npos;
+            last = now;
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    const std::string out = Slurp(outFile);
+    ASSERT_TRUE(hub) << "the hub never started" << (ended ? ", the program ended: status " + std::to_string(status) : "")
+                     << "\n" << out.substr(0, 3000);
+    ASSERT_TRUE(hover) << "the pointer never showed the ground's meaning\n" << out.substr(0, 4000);
+    ASSERT_TRUE(walked) << "the click did not walk the dog";
+    EXPECT_TRUE(waited) << "the walk does not end";
+    const Positions p = ReadPositions(out);
+    ASSERT_FALSE(p.at.empty());
+    const V3 last = p.at.back();
+    EXPECT_LT(FlatDistance(last, target), 0.1) << "stopped at (" << last.x << ", " << last.z << "), the point is ("
+                                               << target.x << ", " << target.z << ")";
+    fs::remove_all(dir);
 }
 
 } // namespace HubTown_testSuite
