@@ -1,13 +1,18 @@
 // The disc and remote error screens over the running sample: the remote lost for two
 // seconds (an --input "disconnect"), an unsupported extension, and a drive condition queued
 // with --disc-condition while the town level loads its big file (the hub's script ends with
-// "LaunchLevel Country1"). The texts are in the console's system font, white on black,
-// 32 pixels apart and centred.
+// "LaunchLevel Country1"). The plain hub shows them too: its own logic agent needs the
+// remote, and a drive without its disc while the hub's music streams mutes the music and
+// shows the disc screen from the streaming thread's report. The texts are in the console's
+// system font, white on black, 32 pixels apart and centred.
 #include "Support/PommetRun.h"
 #include "TestPaths.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -124,6 +129,28 @@ TEST(SampleErrorScreensE2E, TheRemoteLostForTwoSecondsShowsItsTextUntilTheRemote
     EXPECT_FALSE(BlackButText(back)) << "the game again";
 }
 
+// The plain hub, opening included: its own logic agent (the Discovery) needs the remote, so
+// the watcher looks at remote 0 with no change to the sample.
+TEST(SampleErrorScreensE2E, ThePlainHubShowsTheRemoteLostTextUntilTheRemoteIsBack)
+{
+    const fs::path dir = TempFolder("hubremote");
+    std::ofstream(dir / "input.txt") << "60 0 disconnect\n300 0 connect\n";
+    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 335 --define HUB --input '" +
+                                                  (dir / "input.txt").string() + "'" + Shot(dir, 170, "before") +
+                                                  Shot(dir, 250, "lost") + Shot(dir, 330, "back"));
+    ASSERT_EQ(run.code, 0) << run.out;
+    const PommetPicture before = Picture(dir, "before"), lost = Picture(dir, "lost"), back = Picture(dir, "back");
+    EXPECT_FALSE(BlackButText(before));
+    ASSERT_TRUE(BlackButText(lost));
+    // "Communications with the Wii Remote" over "have been interrupted.": the first line the wider.
+    const std::vector<Line> lines = TextLines(lost);
+    ExpectLayout(lines, {224, 256}, "communication lost");
+    if (lines.size() == 2) {
+        EXPECT_GT(lines[0].right - lines[0].left, lines[1].right - lines[1].left + 100) << Describe(lines);
+    }
+    EXPECT_FALSE(BlackButText(back)) << "the hub again";
+}
+
 TEST(SampleErrorScreensE2E, ShortLossesEvenOneAfterTheOtherShowNothing)
 {
     const fs::path dir = TempFolder("short");
@@ -168,6 +195,66 @@ TEST(SampleErrorScreensE2E, AQueuedNoDiscConditionShowsItsScreenAndClears)
     EXPECT_TRUE(BlackButText(nodisc));
     ExpectLayout(TextLines(nodisc), {224, 256}, "no disc");
     EXPECT_FALSE(BlackButText(Picture(dir, "town")));
+}
+
+// The loudest sample of each game frame of a 16-bit stereo WAV file at 32 kHz (60 frames a second).
+std::vector<int> FramePeaks(const fs::path& wav)
+{
+    std::ifstream in(wav, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int> peaks;
+    size_t at = 12;
+    while (at + 8 <= b.size() && b.compare(at, 4, "data") != 0)
+        at += 8 + (u32(u8(b[at + 4])) | u32(u8(b[at + 5])) << 8 | u32(u8(b[at + 6])) << 16 | u32(u8(b[at + 7])) << 24);
+    if (at + 8 > b.size()) return peaks;
+    const size_t samples = (b.size() - at - 8) / 4;
+    for (size_t f = 0;; ++f) {
+        const size_t from = f * 32000 / 60, to = (f + 1) * 32000 / 60;
+        if (to > samples) break;
+        int peak = 0;
+        for (size_t i = from * 2; i < to * 2; ++i)
+            peak = std::max(peak, std::abs(int(s16(u16(u8(b[at + 8 + 2 * i])) | u16(u8(b[at + 9 + 2 * i])) << 8))));
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+// The whole hub streams its music from its opening's end (about frame 90). The drive has no
+// disc for two seconds from frame 300: the music's next refill waits for it, so the streaming
+// thread mutes the music and reports the disc error, which the main thread shows; once the
+// read is in the screen goes and the music comes back.
+TEST(SampleErrorScreensE2E, NoDiscWhileTheHubsMusicStreamsShowsTheDiscScreenAndMutesTheMusicUntilTheDiscIsBack)
+{
+    const fs::path dir = TempFolder("music");
+    const PommetRunOut run = RunPommetIn(dir, "--headless --virtual-clock --frames 480 --define HUB --audio-out '" +
+                                                  (dir / "out.wav").string() + "' --disc-condition no-disc:300:2.0" +
+                                                  Shot(dir, 280, "music") + Shot(dir, 400, "nodisc") +
+                                                  Shot(dir, 470, "back"));
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_FALSE(BlackButText(Picture(dir, "music")));
+    const PommetPicture nodisc = Picture(dir, "nodisc");
+    EXPECT_TRUE(BlackButText(nodisc));
+    // "Please insert the" over "Tavelune Disc.".
+    ExpectLayout(TextLines(nodisc), {224, 256}, "no disc");
+    EXPECT_FALSE(BlackButText(Picture(dir, "back"))) << "the hub again";
+
+    const std::vector<int> peaks = FramePeaks(dir / "out.wav");
+    ASSERT_GE(peaks.size(), 470u);
+    auto loud = [&peaks](size_t from, size_t to) {
+        for (size_t f = from; f < to; ++f)
+            if (peaks[f] < 500) return false;
+        return true;
+    };
+    EXPECT_TRUE(loud(150, 300)) << "the music before the disc goes";
+    // Muted from the first refill after frame 300 (a buffer half at most) until the drive is
+    // back at frame 420.
+    size_t first = 300;
+    while (first < 420 && peaks[first] != 0) ++first;
+    EXPECT_LT(first, 380u) << "never muted";
+    size_t heard = 0;
+    for (size_t f = first; f < 415; ++f) heard += peaks[f] != 0;
+    EXPECT_EQ(heard, 0u) << "frames heard while muted, from frame " << first;
+    EXPECT_TRUE(loud(430, 470)) << "the music back";
 }
 
 // The fatal error keeps its screen for good; the end of --frames still ends the program.
