@@ -5,6 +5,7 @@
 #include "Core/ClassManager_Z.h"
 #include "Geometry/Lod_Z.h"
 #include "Render/WorldManager_Z.h"
+#include <set>
 
 class WorldCollision_ZProgram : public SampleProgramTest {};
 
@@ -24,12 +25,13 @@ TEST_F(WorldCollision_ZProgram, ADownwardSegmentOverTheSampleWorldHandsItsTrigge
     const Segment_Z down(Vec3f(-4.4f, 10.0f, -0.5f), Vec3f(-4.2f, -10.0f, 0.5f));
     ColLineResult_Z r;
     EXPECT_EQ(world->GetCollisionLines(down, r, 0x2, 0x8, NODE_COLLIDABLE, NODE_NOT_DRAWN), 0);
+    // The cells crossed also file the hub's trunk, met once too though the segment misses it.
     SeadHandle_Z& grid = world->GetCollisionGrid();
-    ASSERT_EQ(grid.GetNbZoneNodes(), 2);
-    Node_ZHdl slab = world->GetNodeByName(Name_Z("SampleSlab"));
-    const bool triggerFirst = grid.GetZoneNode(0) == (Node_Z*)trigger;
-    EXPECT_EQ(grid.GetZoneNode(triggerFirst ? 1 : 0), (Node_Z*)slab);
-    EXPECT_EQ(grid.GetZoneNode(triggerFirst ? 0 : 1), (Node_Z*)trigger);
+    std::multiset<Node_Z*> met;
+    for (s32 i = 0; i < grid.GetNbZoneNodes(); ++i) met.insert(grid.GetZoneNode(i));
+    const std::multiset<Node_Z*> expected = {(Node_Z*)trigger, (Node_Z*)world->GetNodeByName(Name_Z("SampleSlab")),
+                                             (Node_Z*)world->GetNodeByName(Name_Z("HubTrunk"))};
+    EXPECT_EQ(met, expected);
 
     // The same query with a recording object in the trigger's place: handed over once.
     ColTestObject_Z::Register(*gData.m_pClassManager);
