@@ -339,8 +339,8 @@ inline bool AppendToSampleStart(const std::filesystem::path& data, const std::st
     return RewriteSampleStart(data, "", line);
 }
 // A fresh folder `dir` holding a copy of the sample data in "dir/data" whose hub start goes to
-// the profile screen instead, as the front end does (the hub's logic agent and its start left
-// out, the profile screen's level after the font and sentences). False when the start could not be rewritten.
+// the profile screen instead, as the front end does (the hub's logic agent, its player and its
+// start left out, the profile screen's level after the font and sentences). False when the start could not be rewritten.
 inline bool SampleDataToProfileScreen(const std::filesystem::path& dir)
 {
     std::filesystem::remove_all(dir);
@@ -349,6 +349,7 @@ inline bool SampleDataToProfileScreen(const std::filesystem::path& dir)
     return RewriteSampleStart(dir / "data", "SetGameLogicAgent Town DiscoveryLogicAgent_Z",
                               "AddCursorState Default SampleHand 48\nLoadLocalizedFont\nRegisterFontJap\n"
                               "LaunchLevel Profile") &&
+           RewriteSampleStart(dir / "data", "\nSetCurrentPlayer SamplePlayerLod", "\n") &&
            RewriteSampleStart(dir / "data", "\nStartTheGame", "\n");
 }
 
