@@ -446,4 +446,54 @@ TEST(HubTownWindowE2E, ALeftClickInTheWindowWalksTheDogToThePointUnderTheMouse)
     fs::remove_all(dir);
 }
 
+// A click on the floor behind the wall "HubWall" (x in [1.5, 1.7], z in [-5.8, -4.2]), seen
+// from the dog's start: the straight way runs into the wall, whose graph point "HubWallRoute"
+// hands the path to the ring round it ("SState:calc"); the dog walks round the wall's near
+// end, never through it, and waits within 0.1 of the point under the pointer.
+TEST(HubTownE2E, AClickBehindTheWallWalksTheDogRoundItThroughItsGraph)
+{
+    const double px = 551, py = 167;
+    const V3 target = GroundUnder(px, py);
+    const double wallX0 = 1.5, wallX1 = 1.7, wallZ0 = -5.8, wallZ1 = -4.2, wallX = 1.6;
+    // Where a way from a to b crosses the wall's middle plane x = 1.6 (NaN when it does not).
+    auto crossing = [wallX](V3 a, V3 b) {
+        if ((a.x - wallX) * (b.x - wallX) > 0.0 || a.x == b.x) return std::nan("");
+        return a.z + (b.z - a.z) * (wallX - a.x) / (b.x - a.x);
+    };
+    // The point lies behind the wall: the straight way from the start crosses it.
+    const double straight = crossing(kPlot1, target);
+    ASSERT_GT(straight, wallZ0);
+    ASSERT_LT(straight, wallZ1);
+
+    const HubRun h = RunHub("wall", 700, Click(100, px, py), {});
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const std::string& out = h.run.out;
+    const size_t hover = out.find("Status 14 : Cursor:walk");
+    ASSERT_NE(hover, std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("Status 16 : SState:calc", hover), std::string::npos) << "the path never asked the wall's graph";
+    EXPECT_NE(out.find("Status 17 : PState:walk", hover), std::string::npos);
+
+    const Positions p = ReadPositions(out);
+    ASSERT_GE(p.at.size(), 10u);
+    EXPECT_LT(FlatDistance(p.at.front(), kPlot1), 0.05);
+    // Round the wall: no position inside it, and the walk crosses its plane beside an end.
+    int crossings = 0;
+    for (size_t i = 0; i < p.at.size(); ++i) {
+        const V3 v = p.at[i];
+        EXPECT_FALSE(v.x > wallX0 && v.x < wallX1 && v.z > wallZ0 && v.z < wallZ1)
+            << "in the wall at (" << v.x << ", " << v.z << ")";
+        if (i == 0) continue;
+        const double z = crossing(p.at[i - 1], v);
+        if (std::isnan(z)) continue;
+        ++crossings;
+        EXPECT_TRUE(z > wallZ1 || z < wallZ0) << "through the wall at z " << z;
+    }
+    EXPECT_GE(crossings, 1) << "never got past the wall";
+    const V3 last = p.at.back();
+    EXPECT_LT(FlatDistance(last, target), 0.1) << "stopped at (" << last.x << ", " << last.z << "), the point is ("
+                                               << target.x << ", " << target.z << ")";
+    EXPECT_NE(out.find("Status 17 : PState:wait", p.where.back()), std::string::npos);
+    fs::remove_all(h.dir);
+}
+
 } // namespace HubTown_testSuite

@@ -12,6 +12,7 @@
 #include "GameWriters.h"
 #include "PathWriters.h"
 #include "RenderWriters.h"
+#include "SurfaceWriters.h"
 #include <cmath>
 
 namespace {
@@ -203,4 +204,29 @@ void AddSampleHubCameraZone(std::vector<SceneRecord>& records)
     zone.lists = {{0}, {0}, {0}};
     WriteCameraZone(AddSampleRecord(records, "CameraZone", "HubCameraZone"), "HubCameraZone",
                     PathHead(KIND_CAMERAZONE, {{0.0f, 0.0f, -1.0f}, 9.0f}), zone);
+}
+
+void AddSampleHubFloor(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes)
+{
+    // The walkable floor round the wall "HubWall": the ground beyond the hill's back edge
+    // (x in [-0.45, 5.07], z in [-7, -2.4]), where the slab (a mesh, which gets an agent of its
+    // own) gives the pointer nothing to walk on. A flat patch surface as the hill (a surface
+    // gets no agent: the pointer's "walk"), 0.005 above the slab and under the hill's rim,
+    // filed in the collision grid only: walked on and picked but never drawn, so the picture
+    // stays the slab's.
+    constexpr float x0 = -0.45f, z0 = -7.0f, cell = 0.92f, y = 0.005f;
+    constexpr int nx = 6, nz = 5;
+    SurfaceRecord floor = MakeHeightSurface(
+        nx, nz, cell, x0, z0, "SampleHillAnim", [](float, float) { return y; },
+        [](float, float) { return SceneVec3{0.35f, 0.55f, 0.25f}; });
+    WriteSurface(AddSampleRecord(records, "Surface", "HubFloorSurface"), "HubFloorSurface", floor);
+    NodeRecord node = NodeAt({0.0f, 0.0f, 0.0f}, "HubFloorSurface");
+    node.data.className = "SurfaceDatas";
+    node.data.objectName = "HubFloorData";
+    SurfaceDatasRecord data;
+    data.head = {0, floor.head.sphere};
+    data.drawLinks = uint32_t(floor.shape.patches.size());
+    WriteSurfaceDatas(node.data.payload, "HubFloorData", data);
+    node.collisionEntry = grids.collision.Add("HubFloor", floor.head.sphere, node.collisionCells);
+    AddNode(nodes, "HubFloor", node);
 }

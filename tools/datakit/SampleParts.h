@@ -112,6 +112,8 @@ void AddSampleOthers(std::vector<SceneRecord>& records, SampleGrids& grids, Samp
 // "Town", the trunk "HubTrunk" (class "INT_Trunk") and the wall "HubWall" with its graph point
 // "HubWallRoute" on the world's graph 1 "HubWallGraph" (nodes after the last of nodes).
 void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
+// The walkable floor round the wall, beyond the hill's back edge (a patch surface, collision only, not drawn).
+void AddSampleHubFloor(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes);
 // The object library "SampleTownChars": Mirabine's figure, cloned by the hub at her place.
 void AddSampleHubCharacters(std::vector<SceneRecord>& records);
 // The hub's camera zone "HubCameraZone" round the ramp's: one fixed camera over the Town.

@@ -29,6 +29,8 @@ std::vector<SceneRecord> MakeSampleWorld()
     AddSampleOthers(records, grids, geometry.nodes);
     // The hub's places: Mirabine's, the teleport volumes, the trunk and the wall with its route.
     AddSampleHubTown(records, grids, geometry.nodes);
+    // The walkable floor round the hub's wall, after the hub's places.
+    AddSampleHubFloor(records, grids, geometry.nodes);
     for (const auto& [name, node] : geometry.nodes) WriteNode(record("Node", name), name, node);
 
     // The dog's skeleton and its idle animation (its skin comes with the meshes).

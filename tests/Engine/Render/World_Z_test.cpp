@@ -78,7 +78,7 @@ void TreeText(Node_Z* n, int depth, std::string& out)
                                         "SamplePlatform",   "SampleSprites", "SampleHillFogNode", "SampleHillSun", "SampleHill", "SampleFountain",
                                         "SampleBreakable", "SampleOther", "SampleBag", "Pos_Mirabine",
                                         "Pos_POMMET_Mirabine", "Town", "HubVolume1", "HubVolume2", "HubTrunk",
-                                        "HubWall", "HubWallRoute"};
+                                        "HubWall", "HubWallRoute", "HubFloor"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
         for (const char* name : names)
@@ -434,7 +434,7 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
                     "  SampleSlope\n  SampleWall\n  Plot1\n  Start_Base\n  SamplePlatform\n    SampleSprites\n  SampleHillFogNode\n"
                     "    SampleHillSun\n      SampleHill\n  SampleFountain\n  SampleBreakable\n  SampleOther\n  SampleBag\n"
                     "  Pos_Mirabine\n  Pos_POMMET_Mirabine\n  Town\n  HubVolume1\n  HubVolume2\n  HubTrunk\n  HubWall\n"
-                    "    HubWallRoute\n");
+                    "    HubWallRoute\n  HubFloor\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
     Node_ZHdl lamp = w->GetNodeByName(Name_Z("SampleLamp"));
@@ -451,11 +451,12 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
     // hill in both, the fountain in the display grid only (both behind the first camera); the
     // other character and the searchable bag in the display grid only; the hub's two teleport
     // volumes, its wall and its trunk in both (Mirabine's places and the
-    // volumes' destination node have no object, the wall's route point no radius).
+    // volumes' destination node have no object, the wall's route point no radius); the hub's
+    // floor round the wall in the collision grid only (it is never drawn).
     EXPECT_EQ(w->GetOmniGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 1);
     EXPECT_EQ(w->GetOmniGrid().GetZoneNode(0), (Node_Z*)lamp);
     EXPECT_EQ(w->GetDisplayGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 20);
-    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 10);
+    EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-8.0f, -8.0f), Vec2f(8.0f, 8.0f)), 11);
     // Beside the crate's cells: the trigger, the slab and the hub's trunk, whose cell it shares.
     EXPECT_EQ(w->GetCollisionGrid().SetZone(Vec2f(-7.9f, -1.0f), Vec2f(-4.1f, 1.0f)), 3);
     bool trigged = false;
