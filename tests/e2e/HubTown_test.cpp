@@ -481,7 +481,7 @@ HandShape HandNear(const PommetPicture& pic, int px, int py)
     return s;
 }
 
-// The pointer's looks: on bare ground the hub asks the cursor for its walk animation (10,
+// The pointer's looks: on bare ground the hub asks the cursor for its walk animation (9,
 // "Cursor:walk"), the plain square plate; on Mirabine for its talk animation (11,
 // "Cursor:talk"), the plate turned into a diamond, a little bigger.
 TEST(HubTownE2E, ThePointerOnMirabineShowsTheTalkHandAndOnTheGroundTheWalkHand)

@@ -8,9 +8,9 @@
 
 namespace {
 
-// The hand's looks, one pose of its bone "HAND" held (the hub's pointer animations): 0 and 10
-// (walk) the plain plate; 9 (look) half as big again; 11 (talk) turned an eighth of a turn
-// into a diamond; 12 (cannot go) squashed into a flat bar.
+// The hand's looks, one pose of its bone "HAND" held (the hub's pointer animations): 0 (rest)
+// and 9 (walk) the plain plate; 10 (cannot go) squashed into a flat bar; 11 (talk) turned an
+// eighth of a turn into a diamond, a little bigger; 12 (look) half as big again.
 AnimationRecord HandPose(SceneVec3 scale, float turn)
 {
     const SceneVec3 zero;
@@ -63,10 +63,10 @@ NestedObjectRecord WriteSampleHand(std::vector<SceneRecord>& records, const Mate
         const char* name;
         AnimationRecord anim;
     } looks[] = {{0, "SampleHandWalk", HandPose({1.0f, 1.0f, 1.0f}, 0.0f)},
-                 {10, "SampleHandWalk", HandPose({1.0f, 1.0f, 1.0f}, 0.0f)},
-                 {9, "SampleHandLook", HandPose({1.5f, 1.5f, 1.0f}, 0.0f)},
+                 {9, "SampleHandWalk", HandPose({1.0f, 1.0f, 1.0f}, 0.0f)},
+                 {10, "SampleHandNoWalk", HandPose({1.5f, 0.3f, 1.0f}, 0.0f)},
                  {11, "SampleHandTalk", HandPose({1.2f, 1.2f, 1.0f}, eighth)},
-                 {12, "SampleHandNoWalk", HandPose({1.5f, 0.3f, 1.0f}, 0.0f)}};
+                 {12, "SampleHandLook", HandPose({1.5f, 1.5f, 1.0f}, 0.0f)}};
     LodRecord lod;
     lod.head.kind = KIND_LOD;
     lod.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
