@@ -496,4 +496,62 @@ TEST(HubTownE2E, AClickBehindTheWallWalksTheDogRoundItThroughItsGraph)
     fs::remove_all(h.dir);
 }
 
+// The hand cursor's light yellow plate.
+bool IsHandYellow(const u8* p) { return p[0] > 200 && p[1] > 170 && p[2] < 120; }
+
+// The hand's shape near a pixel: its run of yellow along the row through its middle and along
+// the diagonal through it (a square's diagonal run is longer than its row, a diamond's shorter).
+struct HandShape {
+    bool found = false;
+    int row = 0, diagonal = 0;
+};
+HandShape HandNear(const PommetPicture& pic, int px, int py)
+{
+    HandShape s;
+    long sx = 0, sy = 0, n = 0;
+    for (int y = std::max(0, py - 70); y < std::min<int>(int(pic.h), py + 70); ++y)
+        for (int x = std::max(0, px - 70); x < std::min<int>(int(pic.w), px + 70); ++x)
+            if (IsHandYellow(pic.At(u32(x), u32(y)))) sx += x, sy += y, ++n;
+    if (n < 100) return s;
+    const int cx = int(sx / n), cy = int(sy / n);
+    auto run = [&](int dx, int dy) {
+        int length = 0;
+        for (int sign : {-1, 1})
+            for (int k = sign > 0 ? 0 : 1; k < 100; ++k) {
+                const int x = cx + sign * k * dx, y = cy + sign * k * dy;
+                if (x < 0 || y < 0 || x >= int(pic.w) || y >= int(pic.h) || !IsHandYellow(pic.At(u32(x), u32(y)))) break;
+                ++length;
+            }
+        return length;
+    };
+    s.found = true;
+    s.row = run(1, 0);
+    s.diagonal = run(1, 1);
+    return s;
+}
+
+// The pointer's looks: on bare ground the hub asks the cursor for its walk animation (9,
+// "Cursor:walk"), the plain square plate; on Mirabine for its talk animation (11,
+// "Cursor:talk"), the plate turned into a diamond, a little bigger.
+TEST(HubTownE2E, ThePointerOnMirabineShowsTheTalkHandAndOnTheGroundTheWalkHand)
+{
+    const std::string events = "100 0 pointer " + PointerAt(256, 336) + "\n160 0 pointer " + PointerAt(211, 212) + "\n";
+    const HubRun h = RunHub("cursor", 200, events, {140, 190});
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const std::string& out = h.run.out;
+    const size_t walk = out.find("Status 14 : Cursor:walk");
+    ASSERT_NE(walk, std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("Status 14 : Cursor:talk", walk), std::string::npos);
+    PommetPicture ground, mirabine;
+    ASSERT_TRUE(ground.Read(h.dir / "140.png"));
+    ASSERT_TRUE(mirabine.Read(h.dir / "190.png"));
+    const HandShape square = HandNear(ground, 256, 336), diamond = HandNear(mirabine, 211, 212);
+    ASSERT_TRUE(square.found) << "no hand at the pointer on the ground";
+    ASSERT_TRUE(diamond.found) << "no hand at the pointer on Mirabine";
+    EXPECT_GT(square.diagonal * 10, square.row * 8) << square.row << " " << square.diagonal;
+    EXPECT_LT(diamond.diagonal * 10, diamond.row * 7) << diamond.row << " " << diamond.diagonal;
+    EXPECT_GT(diamond.row, square.row);
+    fs::remove_all(h.dir);
+}
+
 } // namespace HubTown_testSuite

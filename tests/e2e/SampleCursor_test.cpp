@@ -75,7 +75,9 @@ TEST_F(SampleCursor, TheHandFollowsTheScriptedPointer)
         const CursorManager_Z::PointerData& d = *cursors->GetPointerData(0);
         EXPECT_EQ(d.m_Position.x, stop.x - 320.0f) << stop.frame;
         EXPECT_EQ(d.m_Position.y, stop.y - 240.0f) << stop.frame;
-        Node_Z* hand = d.m_States[0].m_Node;
+        // The current state, "Hand" (the hub's start adds "Default" before it).
+        ASSERT_GE(d.m_nCurrent, 0);
+        Node_Z* hand = d.m_States[d.m_nCurrent].m_Node;
         ASSERT_NE(hand, nullptr);
         EXPECT_EQ(hand->GetFlags() & NODE_NOT_DRAWN, 0u) << stop.frame;
         // The plate is drawn at the pointer.

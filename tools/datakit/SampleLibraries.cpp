@@ -2,31 +2,132 @@
 #include "GameWriters.h"
 #include "RenderWriters.h"
 
+#include "AnimWriters.h"
+#include "GeometryWriters.h"
+#include <cmath>
+
+namespace {
+
+// The hand's looks, one pose of its bone "HAND" held (the hub's pointer animations): 0 (rest)
+// and 9 (walk) the plain plate; 10 (cannot go) squashed into a flat bar; 11 (talk) turned an
+// eighth of a turn into a diamond, a little bigger; 12 (look) half as big again.
+AnimationRecord HandPose(SceneVec3 scale, float turn)
+{
+    const SceneVec3 zero;
+    AnimationRecord a;
+    a.duration = 1.0f;
+    a.flags = 0x1;
+    NodeTrackRecord t;
+    t.name = "HAND";
+    t.position.keys.push_back(PackCompVec3(0, {0.0f, 0.0f, 0.0f}, zero, zero));
+    const SceneQuat q{std::cos(turn * 0.5f), 0.0f, 0.0f, std::sin(turn * 0.5f)};
+    t.rotation.keys = {PackRot(0, q), PackRot(60, q)};
+    ComputeRotOmegas(t.rotation.keys);
+    t.scale.keys.push_back(PackCompVec3(0, scale, zero, zero));
+    a.nodes = {t};
+    return a;
+}
+
+// The hand: a level-of-detail skin of the plate hung on one bone, whose animation class
+// holds the looks above; its node goes to the library.
+NestedObjectRecord WriteSampleHand(std::vector<SceneRecord>& records, const MaterialRecord& mat)
+{
+    constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, OBJFLAG_MATERIAL_NAMES = 0x4, LOD_ANIMATIONS = 0x80;
+    constexpr uint32_t NODE_DEFORMED = 0x800;
+    MeshRecord mesh;
+    mesh.head.kind = SAMPLE_KIND_MESH;
+    mesh.head.flags = OBJFLAG_MATERIAL_NAMES | SAMPLE_OBJFLAG_NO_COLLISION_GRID;
+    AddMeshBox(mesh, {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.05f}, 0);
+    for (auto& strip : mesh.strips) strip.materialName = "SampleHandSkinMat";
+    FitMeshSphere(mesh);
+    WriteMesh(AddSampleRecord(records, "Mesh", "SampleHandMesh"), "SampleHandMesh", mesh);
+    const SceneSphere sphere{{0.0f, 0.0f, 0.0f}, 1.2f};
+
+    SkinRecord skin;
+    skin.head.kind = KIND_SKIN;
+    skin.head.sphere = sphere;
+    skin.objects = {"SampleHandMesh"};
+    skin.drawOrder = {0};
+    SkinPartRecord part;
+    part.bone = "HAND";
+    SkinEntryRecord e;
+    for (uint32_t v = 0; v < mesh.points.size(); ++v) e.vertices.push_back({v, 1.0f});
+    for (uint32_t n = 0; n < mesh.normals.size(); ++n) e.normals.push_back({n, 1.0f});
+    part.entries.push_back(e);
+    skin.parts.push_back(part);
+    WriteSkin(AddSampleRecord(records, "Skin", "SampleHandSkin"), "SampleHandSkin", skin);
+
+    const float eighth = 0.7853982f;
+    const struct {
+        uint32_t key;
+        const char* name;
+        AnimationRecord anim;
+    } looks[] = {{0, "SampleHandWalk", HandPose({1.0f, 1.0f, 1.0f}, 0.0f)},
+                 {9, "SampleHandWalk", HandPose({1.0f, 1.0f, 1.0f}, 0.0f)},
+                 {10, "SampleHandNoWalk", HandPose({1.5f, 0.3f, 1.0f}, 0.0f)},
+                 {11, "SampleHandTalk", HandPose({1.2f, 1.2f, 1.0f}, eighth)},
+                 {12, "SampleHandLook", HandPose({1.5f, 1.5f, 1.0f}, 0.0f)}};
+    LodRecord lod;
+    lod.head.kind = KIND_LOD;
+    lod.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
+    lod.head.sphere = sphere;
+    lod.referenceSize = 1.0f;
+    lod.flags = LOD_ANIMATIONS;
+    lod.levels = {"SampleHandSkin"};
+    for (const auto& look : looks) {
+        if (look.key != 0) WriteAnimation(AddSampleRecord(records, "Animation", look.name), look.name, look.anim);
+        lod.animations.push_back({look.key, look.name});
+        lod.speeds.push_back({look.key, 1.0f});
+    }
+    WriteLod(AddSampleRecord(records, "Lod", "SampleHandLod"), "SampleHandLod", lod);
+
+    SkelRecord skel;
+    BoneRecord root;
+    root.name = "CURSOR";
+    BoneRecord hand;
+    hand.name = "HAND";
+    hand.father = "CURSOR";
+    skel.bones = {root, hand};
+    LinkBones(skel.bones);
+    skel.root = "CURSOR";
+    NestedObjectRecord material{"Material", "SampleHandSkinMat", {}};
+    WriteMaterial(material.payload, "SampleHandSkinMat", mat);
+    skel.materials.push_back(material);
+    NestedObjectRecord data{"MeshData", "SampleHandMeshData", {}};
+    WriteMeshData(data.payload, "SampleHandMeshData", {0, mesh.head.sphere});
+    skel.otherDatas.push_back(data);
+    skel.boneLists.push_back({});
+    LodDataRecord lodData;
+    lodData.head.sphere = sphere;
+    lodData.levels.push_back({"Skel", "SampleHandSkel", {}});
+    WriteSkel(lodData.levels.back().payload, "SampleHandSkel", skel);
+
+    NestedObjectRecord node{"Node", "SampleHand", {}};
+    NodeRecord handNode;
+    handNode.object = "SampleHandLod";
+    handNode.flags = NODE_DEFORMED;
+    handNode.data = {"LodData", "SampleHandData", {}};
+    WriteLodData(handNode.data.payload, "SampleHandData", lodData);
+    WriteNode(node.payload, "SampleHand", handNode);
+    return node;
+}
+
+} // namespace
+
 void AddSampleLibraries(std::vector<SceneRecord>& records)
 {
     auto record = [&records](const std::string& cls, const std::string& name) -> PayloadWriter& {
         return AddSampleRecord(records, cls, name);
     };
     // The hand cursor: a flat yellow plate in the object library "SampleCursors", the system
-    // data the cursor states are cloned from ("LoadObjectLib SampleCursors").
+    // data the cursor states are cloned from ("LoadObjectLib SampleCursors"). The global
+    // material stays for the scripts that name it.
     MaterialRecord handMat;
     handMat.color = {1.0f, 0.85f, 0.1f};
     handMat.tevColor = {1.0f, 0.85f, 0.1f};
     WriteMaterial(record("Material", "SampleHandMat"), "SampleHandMat", handMat);
-    const MeshRecord handMesh = SmallBoxMesh({0.5f, 0.5f, 0.05f}, "SampleHandMat");
-    WriteMesh(record("Mesh", "SampleHandMesh"), "SampleHandMesh", handMesh);
-    NestedObjectRecord hand;
-    hand.className = "Node";
-    hand.objectName = "SampleHand";
-    NodeRecord handNode;
-    handNode.object = "SampleHandMesh";
-    handNode.flags = 0;
-    handNode.data.className = "MeshData";
-    handNode.data.objectName = "SampleHandData";
-    WriteMeshData(handNode.data.payload, "SampleHandData", {0, handMesh.head.sphere});
-    WriteNode(hand.payload, "SampleHand", handNode);
     std::vector<NestedObjectRecord> cursors;
-    cursors.push_back(std::move(hand));
+    cursors.push_back(WriteSampleHand(records, handMat));
     WriteGameObj(record("GameObj", "DB:>SampleCursors.TGAMEOBJ"), "DB:>SampleCursors.TGAMEOBJ", cursors);
 
     // The player's model: a second dog in the object library "SamplePlayer" ("LoadObjectLib
