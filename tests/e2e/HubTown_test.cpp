@@ -254,6 +254,56 @@ TEST(HubTownE2E, AClickOnTheTrunkSearchesItUnderTheInteractionCameraUntilItsTime
     fs::remove_all(h.dir);
 }
 
+// With no gesture the row's 3 s run out: the trunk plays its failed search (animation 204, a
+// 1.5 s hop in which it rocks), which the pictures after the time-out show, before it stands
+// still again. (The follow camera does not come back yet: the dog stands at the trunk
+// outside the hub's camera zone.)
+struct TrunkPixels {
+    int n = 0;
+    double top = 0.0;   // the highest row with a trunk pixel
+};
+
+TrunkPixels CountTrunk(const PommetPicture& p)
+{
+    TrunkPixels t;
+    t.top = p.h;
+    for (u32 y = 0; y < p.h; ++y)
+        for (u32 x = 0; x < p.w / 2; ++x)
+            if (IsTrunk(p.At(x, y))) {
+                ++t.n;
+                if (y < t.top) t.top = y;
+            }
+    return t;
+}
+
+TEST(HubTownE2E, TheTrunksTimeOutPlaysItsFailedSearch)
+{
+    std::vector<unsigned> shots;
+    for (unsigned f = 300; f <= 900; f += 10) shots.push_back(f);
+    const HubRun h = RunHub("trunkfail", 900, Click(100, 224, 166), shots);
+    ASSERT_EQ(h.run.code, 0) << h.run.out.substr(0, 3000);
+    const std::string& out = h.run.out;
+    const size_t lastInteract = out.rfind("Status 17 : PState:interact");
+    ASSERT_NE(lastInteract, std::string::npos);
+    ASSERT_NE(out.find("Status 17 : PState:wait", lastInteract), std::string::npos);
+    std::vector<TrunkPixels> seen;
+    for (unsigned f : shots) {
+        PommetPicture p;
+        ASSERT_TRUE(p.Read(h.dir / (std::to_string(f) + ".png"))) << f;
+        seen.push_back(CountTrunk(p));
+        if (getenv("POMMET_KEEP_PICTURES")) printf("frame %u: %d trunk pixels, top row %.0f\n", f, seen.back().n, seen.back().top);
+    }
+    // Settled at the end: the trunk stands still in the picture.
+    const TrunkPixels settled = seen.back();
+    EXPECT_NEAR(seen[seen.size() - 11].n, settled.n, 100);
+    // Its hop after the time-out (frames 600 to 660) changes what the picture shows of it.
+    int moved = 0;
+    for (size_t i = 0; i < shots.size(); ++i)
+        if (shots[i] >= 600 && shots[i] <= 660 && std::abs(seen[i].n - settled.n) > 1000) ++moved;
+    EXPECT_GE(moved, 1) << "no failed-search animation seen";
+    if (!getenv("POMMET_KEEP_PICTURES")) fs::remove_all(h.dir);
+}
+
 // The hub's code sounds come from the level agent's common sounds, which its opening loads
 // (without "--define NOINTRO": the whole hub of "pommet --define HUB"). The sample's common
 // sound i is a 40 ms tone of 300 + 40 i Hz. The runs below play the opening on a copy of the

@@ -9,6 +9,7 @@
 //   the wall "HubWall", x in [1.5, 1.7], z in [-5.8, -4.2], whose first son "HubWallRoute" is a
 //   navigation graph point on the world's graph 1, a ring of six points round the wall.
 #include "SampleParts.h"
+#include "AnimWriters.h"
 #include "GameWriters.h"
 #include "PathWriters.h"
 #include "RenderWriters.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr uint16_t KIND_LOD = 5, KIND_COLLISIONVOL = 15;
+constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_COLLISIONVOL = 15;
 constexpr uint32_t NODE_DEFORMED = 0x800;
 constexpr float CHAR_SCALE = 0.5f;
 // Messages of a volume the dog walks into and out of.
@@ -72,6 +73,29 @@ void AddTeleportVolume(std::vector<SceneRecord>& records, SampleGrids& grids, Sa
     AddNode(nodes, name, node);
 }
 
+// The trunk's failed search (animation 204): in 1.5 s it hops 0.3 high and rocks left and
+// right about its centre, then stands as before.
+AnimationRecord TrunkFailAnimation()
+{
+    AnimationRecord a;
+    a.duration = 1.5f;
+    const int16_t times[] = {0, 15, 30, 45, 60, 75, 90};
+    const float lift[] = {0.0f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.0f};
+    const float rock[] = {0.0f, 0.35f, -0.35f, 0.35f, -0.35f, 0.0f, 0.0f};
+    const SceneVec3 zero;
+    NodeTrackRecord body;
+    body.name = "MOVE";
+    for (int i = 0; i < 7; ++i) {
+        body.position.keys.push_back(PackCompVec3(times[i], {0.0f, lift[i], 0.0f}, zero, zero));
+        const float h = rock[i] * 0.5f;
+        body.rotation.keys.push_back(PackRot(times[i], {std::cos(h), 0.0f, 0.0f, std::sin(h)}));
+    }
+    ComputeRotOmegas(body.rotation.keys);
+    body.scale.keys.push_back(PackCompVec3(0, {1.0f, 1.0f, 1.0f}, zero, zero));
+    a.nodes = {body};
+    return a;
+}
+
 } // namespace
 
 void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes)
@@ -97,21 +121,63 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     WriteMaterial(record("Material", "HubTrunkMat"), "HubTrunkMat", trunkMat);
     const MeshRecord trunkMesh = SmallBoxMesh({0.3f, 0.2f, 0.2f}, "HubTrunkMat");
     WriteMesh(record("Mesh", "HubTrunkMesh"), "HubTrunkMesh", trunkMesh);
+    // A skin on one bone, so that it can play its failed search (animation 204): it hops and
+    // rocks.
+    SkinRecord trunkSkin;
+    trunkSkin.head.kind = KIND_SKIN;
+    trunkSkin.head.sphere = trunkMesh.head.sphere;
+    // The skinned body names its material, which the skeleton carries, as the dog's does.
+    MeshRecord trunkSkinMesh = trunkMesh;
+    trunkSkinMesh.head.flags |= 0x4;
+    trunkSkinMesh.materials.clear();
+    for (MeshStripRecord& strip : trunkSkinMesh.strips) strip.materialName = "HubTrunkMat";
+    WriteMesh(record("Mesh", "HubTrunkBody"), "HubTrunkBody", trunkSkinMesh);
+    trunkSkin.objects = {"HubTrunkBody"};
+    trunkSkin.drawOrder = {0};
+    SkinPartRecord trunkPart;
+    trunkPart.bone = "MOVE";
+    SkinEntryRecord trunkEntry;
+    for (uint32_t i = 0; i < 24; ++i) trunkEntry.vertices.push_back({i, 1.0f});
+    for (uint32_t i = 0; i < 6; ++i) trunkEntry.normals.push_back({i, 1.0f});
+    trunkPart.entries.push_back(trunkEntry);
+    trunkSkin.parts.push_back(trunkPart);
+    WriteSkin(record("Skin", "HubTrunkSkin"), "HubTrunkSkin", trunkSkin);
+    WriteAnimation(record("Animation", "HubTrunkFail"), "HubTrunkFail", TrunkFailAnimation());
     LodRecord trunkLod;
     trunkLod.head.kind = KIND_LOD;
     // In the collision grid with a sphere round it: the pointer's ray finds it.
     trunkLod.head.sphere = trunkMesh.head.sphere;
     trunkLod.volumes[0] = {0.0f, 0.0f, 0.0f, 0.35f};
-    trunkLod.levels = {"HubTrunkMesh"};
+    trunkLod.levels = {"HubTrunkSkin"};
+    trunkLod.flags = 0x80;
+    trunkLod.animations = {{204, "HubTrunkFail"}};
+    trunkLod.speeds = {{204, 1.0f}};
     WriteLod(record("Lod", "INT_Trunk"), "INT_Trunk", trunkLod);
     const SceneVec3 trunkAt{-4.0f, 0.2f, -3.2f};
     NodeRecord trunkNode = NodeAt(trunkAt, "INT_Trunk");
+    trunkNode.flags |= NODE_DEFORMED;
     trunkNode.data.className = "LodData";
     trunkNode.data.objectName = "HubTrunkLodData";
     LodDataRecord trunkData;
     trunkData.head.sphere = trunkMesh.head.sphere;
-    trunkData.levels.push_back({"MeshData", "HubTrunkData", {}});
-    WriteMeshData(trunkData.levels.back().payload, "HubTrunkData", {0, trunkMesh.head.sphere});
+    SkelRecord trunkSkel;
+    for (const char* name : {"SOL", "MOVE"}) {
+        BoneRecord b;
+        b.name = name;
+        b.father = trunkSkel.bones.empty() ? "" : "SOL";
+        trunkSkel.bones.push_back(b);
+    }
+    LinkBones(trunkSkel.bones);
+    trunkSkel.root = "SOL";
+    NestedObjectRecord trunkSkelMat{"Material", "HubTrunkMat", {}};
+    WriteMaterial(trunkSkelMat.payload, "HubTrunkMat", trunkMat);
+    trunkSkel.materials.push_back(trunkSkelMat);
+    NestedObjectRecord trunkBody{"MeshData", "HubTrunkData", {}};
+    WriteMeshData(trunkBody.payload, "HubTrunkData", {0, trunkMesh.head.sphere});
+    trunkSkel.otherDatas.push_back(trunkBody);
+    trunkSkel.boneLists.push_back({});
+    trunkData.levels.push_back({"Skel", "HubTrunkSkel", {}});
+    WriteSkel(trunkData.levels.back().payload, "HubTrunkSkel", trunkSkel);
     WriteLodData(trunkNode.data.payload, "HubTrunkLodData", trunkData);
     const SceneSphere trunkWorld{SampleAdd(trunkMesh.head.sphere.center, trunkAt), trunkMesh.head.sphere.radius};
     trunkNode.displayEntry = grids.display.Add("HubTrunk", trunkWorld, trunkNode.displayCells);
