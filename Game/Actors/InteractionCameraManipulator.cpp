@@ -126,9 +126,11 @@ void InteractionCameraManipulator::InitCamera()
             m_fEndNear = wanted[2] != ZONE_VALUE ? wanted[2] : result.m_NearClip;
         }
     } else if (object) {
-        m_fEndFov = wanted[0];
-        m_fEndFar = wanted[1];
-        m_fEndNear = wanted[2];
+        // NOTE: outside every zone a value the object leaves to the zone (-1.0) keeps the
+        // present one: taken as it is, a field of view of -1 turns the picture upside down.
+        m_fEndFov = wanted[0] != ZONE_VALUE ? wanted[0] : m_fStartFov;
+        m_fEndFar = wanted[1] != ZONE_VALUE ? wanted[1] : m_fStartFar;
+        m_fEndNear = wanted[2] != ZONE_VALUE ? wanted[2] : m_fStartNear;
     }
     m_fTimer = 0.0f;
     m_bInitRequest = 0;

@@ -320,4 +320,21 @@ TEST(InteractionCameraManipulator, WithoutAPathThePresentViewStays)
     EXPECT_FALSE(s.icam->IsActive());
 }
 
+// Outside every camera zone, values the object leaves to the zone (-1.0) keep the camera's
+// present ones; the one it gives (the field of view above) is taken.
+TEST(InteractionCameraManipulator, OutsideTheZonesWhatTheObjectLeavesToTheZoneKeepsThePresentValue)
+{
+    CameraScene s(true);
+    s.bag->SetInteractionCamFov(-1.0f);
+    s.cam->SetFarClip(80.0f);
+    s.cam->SetNearClip(0.25f);
+    s.icam->SetDatas(InteractiveObjectAgentHdl(s.bag->GetHandle()), s.dogNode, 1);
+    s.icam->Activate();
+    for (int i = 0; i < 9; ++i) s.Frame(0.25f);
+    ASSERT_EQ(s.logic->ends.size(), 1u);
+    EXPECT_FLOAT_EQ(s.cam->GetFov(), 1.0f);
+    EXPECT_FLOAT_EQ(s.cam->GetFarClip(), 80.0f);
+    EXPECT_FLOAT_EQ(s.cam->GetNearClip(), 0.25f);
+}
+
 } // namespace InteractiveObject_testSuite
