@@ -150,12 +150,17 @@ TEST(GeometryWriters, SampleGroundCrateAndDogLoadAndTakeTheirOpacities)
     ASSERT_TRUE(breakable.IsValid());
     Node_ZHdl other = w->GetNodeByName(Name_Z("SampleOther"));
     ASSERT_TRUE(other.IsValid());
+    // The hub's skinned trunk too, which the pointer's ray must find in the collision grid.
+    Node_ZHdl trunk = w->GetNodeByName(Name_Z("HubTrunk"));
+    ASSERT_TRUE(trunk.IsValid());
     for (BaseObject_ZHdl& h : loaded) {
         Node_Z* n = dynamic_cast<Node_Z*>(h.GetPtr());
         if (!n) continue;
-        EXPECT_EQ((n->GetFlags() & 0x800u) != 0, n == dog.GetPtr() || n == breakable.GetPtr() || n == other.GetPtr())
+        EXPECT_EQ((n->GetFlags() & 0x800u) != 0,
+                  n == dog.GetPtr() || n == breakable.GetPtr() || n == other.GetPtr() || n == trunk.GetPtr())
             << std::hex << n->GetFlags();
     }
+    EXPECT_NE(trunk->GetCollisionEntry(), -1);
     EXPECT_EQ(dog->GetCollisionEntry(), -1);
     EXPECT_EQ(breakable->GetCollisionEntry(), -1);
     EXPECT_EQ(other->GetCollisionEntry(), -1);
