@@ -392,14 +392,15 @@ TEST(PommetE2E, TheSampleWorldLoadsWithTheDogsSkeletonAndAnimation)
     // level-of-detail data over its mesh data; the hub's: the trunk's level-of-detail data over
     // its mesh data and the wall's mesh data, and in Mirabine's library her node with its copy
     // of the dog's data (4 and the bones' user texts). The hand is a skin: its level-of-detail
-    // data holds a skeleton with the plate's material over the mesh data (3 more).
+    // data holds a skeleton with the plate's material over the mesh data (3 more), and so is
+    // the trunk, whose skeleton holds its material (3 more).
     size_t nested = 0;
     for (const BoneRecord& b : MakeSampleDogSkel().bones) nested += !b.userDefine.className.empty();
     const std::string loaded = "OpenBF : \\BigFiles\\SampleWorld.DBR loaded, " +
                                std::to_string(MakeSampleWorld().size() + 5 + 3 * 4 + 1 + 2 + 4 * nested + 3 + 2 + 2 + 12 + 4 + nested + 2 +
-                                              2 + 1 + 1 + 4 + nested + 3) +
+                                              2 + 1 + 1 + 4 + nested + 3 + 3) +
                                " objects";
-    EXPECT_NE(all.find(loaded), std::string::npos) << all;
+    EXPECT_NE(all.find(loaded), std::string::npos) << loaded << "\n" << all;
     EXPECT_EQ(all.find("skipped"), std::string::npos) << all;
     EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
 }
