@@ -254,10 +254,10 @@ TEST(HubTownE2E, AClickOnTheTrunkSearchesItUnderTheInteractionCameraUntilItsTime
     fs::remove_all(h.dir);
 }
 
-// With no gesture the row's 3 s run out: the trunk plays its failed search (animation 204, a
-// 1.5 s hop in which it rocks), which the pictures after the time-out show, before it stands
-// still again. (The follow camera does not come back yet: the dog stands at the trunk
-// outside the hub's camera zone.)
+// With no gesture the row's 3 s run out: the search ends, the interaction camera, which framed
+// the trunk and the dog side by side from the trunk's camera path, gives the view back to the
+// hub's camera, and the trunk plays its failed search there (animation 204, a 1.5 s hop in
+// which it rocks) before it stands still again.
 struct TrunkPixels {
     int n = 0;
     double top = 0.0;   // the highest row with a trunk pixel
@@ -276,7 +276,7 @@ TrunkPixels CountTrunk(const PommetPicture& p)
     return t;
 }
 
-TEST(HubTownE2E, TheTrunksTimeOutPlaysItsFailedSearch)
+TEST(HubTownE2E, TheTrunksTimeOutGivesTheViewBackAndPlaysItsFailedSearch)
 {
     std::vector<unsigned> shots;
     for (unsigned f = 300; f <= 900; f += 10) shots.push_back(f);
@@ -293,14 +293,23 @@ TEST(HubTownE2E, TheTrunksTimeOutPlaysItsFailedSearch)
         seen.push_back(CountTrunk(p));
         if (getenv("POMMET_KEEP_PICTURES")) printf("frame %u: %d trunk pixels, top row %.0f\n", f, seen.back().n, seen.back().top);
     }
+    // The search: the trunk close up, thousands of its pixels. Then the hub's wide view, where
+    // it is a few hundred, for good.
+    ASSERT_GT(seen[10].n, 3000) << "the interaction camera does not frame the trunk at frame 400";
+    size_t back = 10;
+    while (back < seen.size() && seen[back].n > 1000) ++back;
+    ASSERT_LT(back, seen.size()) << "the camera does not come back after the search";
+    EXPECT_GT(shots[back], 400u);
+    for (size_t i = back; i < seen.size(); ++i) EXPECT_LT(seen[i].n, 1000) << "frame " << shots[i];
     // Settled at the end: the trunk stands still in the picture.
     const TrunkPixels settled = seen.back();
     EXPECT_NEAR(seen[seen.size() - 11].n, settled.n, 100);
-    // Its hop after the time-out (frames 600 to 660) changes what the picture shows of it.
-    int moved = 0;
-    for (size_t i = 0; i < shots.size(); ++i)
-        if (shots[i] >= 600 && shots[i] <= 660 && std::abs(seen[i].n - settled.n) > 1000) ++moved;
-    EXPECT_GE(moved, 1) << "no failed-search animation seen";
+    EXPECT_EQ(seen[seen.size() - 11].top, settled.top);
+    // Its hop right after the time-out, in the wide view: its top rises above where it stands.
+    int hops = 0;
+    for (size_t i = back; i < seen.size() && shots[i] <= shots[back] + 90; ++i)
+        if (seen[i].top <= settled.top - 6) ++hops;
+    EXPECT_GE(hops, 1) << "no failed-search animation seen";
     if (!getenv("POMMET_KEEP_PICTURES")) fs::remove_all(h.dir);
 }
 

@@ -5,7 +5,8 @@
 //   the teleport volumes "HubVolume1" (-1, 0, 1.6) in front of the dog, id 1 leading to id 2,
 //   and "HubVolume2" (3.2, 0, 1.2) on the hill's flat rim, an arrival place only; both name the
 //   node "Town", the world itself;
-//   the searchable trunk "HubTrunk" (-4, 0, -3.2), class "INT_Trunk", behind Mirabine;
+//   the searchable trunk "HubTrunk" (-4, 0, -3.2), class "INT_Trunk", behind Mirabine, whose
+//   son "HubTrunkCamPath" is the interaction camera's path while the dog searches it;
 //   the wall "HubWall", x in [1.5, 1.7], z in [-5.8, -4.2], whose first son "HubWallRoute" is a
 //   navigation graph point on the world's graph 1, a ring of six points round the wall.
 #include "SampleParts.h"
@@ -182,7 +183,20 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     const SceneSphere trunkWorld{SampleAdd(trunkMesh.head.sphere.center, trunkAt), trunkMesh.head.sphere.radius};
     trunkNode.displayEntry = grids.display.Add("HubTrunk", trunkWorld, trunkNode.displayCells);
     trunkNode.collisionEntry = grids.collision.Add("HubTrunk", trunkWorld, trunkNode.collisionCells);
+    // The interaction camera's path, the trunk's son: a line in front of the trunk and left of
+    // where the dog stands to search it, 0.6 above it, from which the camera sees the trunk and
+    // the dog side by side.
+    trunkNode.headSon = "HubTrunkCamPath";
     AddNode(nodes, "HubTrunk", trunkNode);
+    const SceneVec3 pathFrom{-2.0f, 0.6f, 2.0f}, pathTo{-1.0f, 0.6f, 2.8f};
+    WriteSpline(record("Spline", "HubTrunkCamSpline"), "HubTrunkCamSpline",
+                PathHead(KIND_SPLINE, {{-1.5f, 0.6f, 2.4f}, 0.7f}), StraightSpline({pathFrom, pathTo}, false));
+    NodeRecord camPath;
+    camPath.father = "HubTrunk";
+    camPath.object = "HubTrunkCamSpline";
+    camPath.world = Translated(trunkAt);
+    camPath.invWorld = Translated({-trunkAt.x, -trunkAt.y, -trunkAt.z});
+    nodes.push_back({"HubTrunkCamPath", camPath});
 
     // The wall, collidable as the ramp's wall, and its route round it: graph 1 of the world.
     MeshRecord wall;
@@ -249,14 +263,15 @@ void AddSampleHubCharacters(std::vector<SceneRecord>& records)
 void AddSampleHubCameraZone(std::vector<SceneRecord>& records)
 {
     // The hub's camera zone round the ramp's: the ground in front of the ramp (x in [-4.5, 4.5],
-    // z in [-2, 3.5]) and the ground right of it (x in [0.5, 4.5], z in [-7, -2]). One fixed
-    // camera high behind the crate, at (0.5, 5, 5.5), looks at the dog wherever it walks there:
-    // its start, Mirabine, the trunk, the volumes and the wall are all in its view.
+    // z from 3.5 down to -2, on the left down to -4, so the dog searching the trunk is inside)
+    // and the ground right of it (x in [0.5, 4.5], z in [-7, -2]). One fixed camera high behind
+    // the crate, at (0.5, 5, 5.5), looks at the dog wherever it walks there: its start,
+    // Mirabine, the trunk, the volumes and the wall are all in its view.
     CameraZoneFileRecord zone;
     // Three zones (the camera zone interpolates from three on): the front ground's left and
     // right halves and the ground right of the ramp.
     zone.zone = PolygonZones({{-4.5f, 0.0f, 3.5f}, {0.5f, 0.0f, 3.5f}, {4.5f, 0.0f, 3.5f}, {4.5f, 0.0f, -2.0f},
-                              {0.5f, 0.0f, -2.0f}, {-4.5f, 0.0f, -2.0f}, {4.5f, 0.0f, -7.0f}, {0.5f, 0.0f, -7.0f},
+                              {0.5f, 0.0f, -2.0f}, {-4.5f, 0.0f, -4.0f}, {4.5f, 0.0f, -7.0f}, {0.5f, 0.0f, -7.0f},
                               {0.5f, 5.0f, 5.5f}},
                              {{0, 1, 4, 5}, {1, 2, 3, 4}, {4, 3, 6, 7}}, 10.0f);
     CameraZoneCamRecord fixed;

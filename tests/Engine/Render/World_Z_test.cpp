@@ -78,7 +78,7 @@ void TreeText(Node_Z* n, int depth, std::string& out)
                                         "SamplePlatform",   "SampleSprites", "SampleHillFogNode", "SampleHillSun", "SampleHill", "SampleFountain",
                                         "SampleBreakable", "SampleOther", "SampleBag", "Pos_Mirabine",
                                         "Pos_POMMET_Mirabine", "Town", "HubVolume1", "HubVolume2", "HubTrunk",
-                                        "HubWall", "HubWallRoute", "HubFloor"};
+                                        "HubTrunkCamPath", "HubWall", "HubWallRoute", "HubFloor"};
     for (; n; n = n->GetNextBrother()) {
         out += std::string(size_t(depth) * 2, ' ');
         for (const char* name : names)
@@ -433,7 +433,7 @@ TEST(World_Z, SampleWorldLoadsWithItsTreeGridsAndLights)
                     "  SampleGraphPoint\n  SampleHidden\n  SampleSlab\n  SampleCrate\n  SampleDog\n"
                     "  SampleSlope\n  SampleWall\n  Plot1\n  Start_Base\n  SamplePlatform\n    SampleSprites\n  SampleHillFogNode\n"
                     "    SampleHillSun\n      SampleHill\n  SampleFountain\n  SampleBreakable\n  SampleOther\n  SampleBag\n"
-                    "  Pos_Mirabine\n  Pos_POMMET_Mirabine\n  Town\n  HubVolume1\n  HubVolume2\n  HubTrunk\n  HubWall\n"
+                    "  Pos_Mirabine\n  Pos_POMMET_Mirabine\n  Town\n  HubVolume1\n  HubVolume2\n  HubTrunk\n    HubTrunkCamPath\n  HubWall\n"
                     "    HubWallRoute\n  HubFloor\n");
     for (Node_ZHdl& n : w->GetNodeList()) EXPECT_EQ(n->GetWorldId(), 0);
 
