@@ -11,8 +11,6 @@ constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_MESH = 6;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
 // Skinned nodes stay out of the collision grid (see SampleGeometry.cpp).
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
-// The skeleton deforms the node's object: the thrown-object mover finds the skeleton there.
-constexpr uint32_t NODE_DEFORMED = 0x800;
 
 const SceneVec3 kBreakableAt{0.72f, 0.0f, 0.1f};
 constexpr float PART_HALF = 0.1f;

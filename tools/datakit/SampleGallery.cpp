@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
-constexpr uint32_t NODE_DEFORMED = 0x800;
 constexpr uint16_t LOD_ANIMATIONS = 0x80;
 
 constexpr float PANEL_STEP = 2.4f;          // between the panels' centres
@@ -140,34 +139,13 @@ NodeRecord AddSlider(std::vector<SceneRecord>& records, GridBuilder& display, co
     }
     WriteLod(AddSampleRecord(records, "Lod", name), name, lod);
 
-    SkelRecord skel;
-    BoneRecord root;
-    root.name = "SOL";
-    BoneRecord wheel;
-    wheel.name = "ROUE";
-    wheel.father = "SOL";
-    skel.bones = {root, wheel};
-    LinkBones(skel.bones);
-    skel.root = "SOL";
-    skel.materials.push_back(Colour("GalleryFrame", {0.9f, 0.85f, 0.7f}));
-    skel.materials.push_back(Colour("Lock", {0.3f, 0.3f, 0.32f}));
-    for (int i = 0; i < count; ++i) skel.materials.push_back(Colour(items[i], ItemColour(i, count)));
-    for (int k = 0; k < 3; ++k) {
-        const std::string dataName = objects[size_t(k)] + "Data";
-        NestedObjectRecord data{"MeshData", dataName, {}};
-        WriteMeshData(data.payload, dataName, {0, meshes[size_t(k)].head.sphere});
-        skel.otherDatas.push_back(data);
-        skel.boneLists.push_back({});
-    }
-    LodDataRecord data;
-    data.head.sphere = sphere;
-    data.levels.push_back({"Skel", name + "Skel", {}});
-    WriteSkel(data.levels.back().payload, name + "Skel", skel);
-
+    std::vector<NestedObjectRecord> materials = {Colour("GalleryFrame", {0.9f, 0.85f, 0.7f}),
+                                                 Colour("Lock", {0.3f, 0.3f, 0.32f})};
+    for (int i = 0; i < count; ++i) materials.push_back(Colour(items[i], ItemColour(i, count)));
+    std::vector<std::pair<std::string, SceneSphere>> bodies;
+    for (int k = 0; k < 3; ++k) bodies.push_back({objects[size_t(k)] + "Data", meshes[size_t(k)].head.sphere});
     NodeRecord node = NodeAt({0.0f, 0.0f, 0.0f}, name);
-    node.flags |= NODE_DEFORMED;
-    node.data = {"LodData", name + "Data", {}};
-    WriteLodData(node.data.payload, name + "Data", data);
+    SetTwoBoneSkelData(node, name + "Data", name + "Skel", "SOL", "ROUE", materials, bodies, sphere);
     node.displayEntry = display.Add(word + "Slider", sphere, node.displayCells);
     return node;
 }

@@ -8,10 +8,6 @@ constexpr uint16_t KIND_LOD = 5;
 constexpr size_t LOD_COL_SPHERE = 0, LOD_SHADOW_SPHERE = 15;
 // Without a collision grid the ground stays out of it.
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
-// Node flag of a node whose object a skeleton deforms: its animated agent gets a player. The
-// movers read the same bit as "link to this node on contact"; the skinned nodes written here
-// stay out of the collision grid, so no mover ever touches them.
-constexpr uint32_t NODE_DEFORMED = 0x800;
 
 SceneVec3 Plus(const SceneVec3& a, const SceneVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
@@ -26,6 +22,35 @@ NodeRecord NodeAt(const SceneVec3& t, const std::string& object)
     n.world = Translated(t);
     n.invWorld = Translated({-t.x, -t.y, -t.z});
     return n;
+}
+
+void SetTwoBoneSkelData(NodeRecord& node, const std::string& dataName, const std::string& skelName, const char* root,
+                        const char* bone, const std::vector<NestedObjectRecord>& materials,
+                        const std::vector<std::pair<std::string, SceneSphere>>& bodies, const SceneSphere& sphere)
+{
+    SkelRecord skel;
+    BoneRecord rootBone;
+    rootBone.name = root;
+    BoneRecord child;
+    child.name = bone;
+    child.father = root;
+    skel.bones = {rootBone, child};
+    LinkBones(skel.bones);
+    skel.root = root;
+    skel.materials = materials;
+    for (const auto& [name, bodySphere] : bodies) {
+        NestedObjectRecord body{"MeshData", name, {}};
+        WriteMeshData(body.payload, name, {0, bodySphere});
+        skel.otherDatas.push_back(body);
+        skel.boneLists.push_back({});
+    }
+    LodDataRecord data;
+    data.head.sphere = sphere;
+    data.levels.push_back({"Skel", skelName, {}});
+    WriteSkel(data.levels.back().payload, skelName, skel);
+    node.flags |= NODE_DEFORMED;
+    node.data = {"LodData", dataName, {}};
+    WriteLodData(node.data.payload, dataName, data);
 }
 
 SampleGeometry MakeSampleGeometry(GridBuilder& display, GridBuilder* collision)

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, KIND_COLLISIONVOL = 15;
-constexpr uint32_t NODE_DEFORMED = 0x800;
 constexpr float CHAR_SCALE = 0.5f;
 // Messages of a volume the dog walks into and out of.
 constexpr int32_t MSG_PLAYER_IN = 108, MSG_PLAYER_OUT = 109;
@@ -156,30 +155,10 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     WriteLod(record("Lod", "INT_Trunk"), "INT_Trunk", trunkLod);
     const SceneVec3 trunkAt{-4.0f, 0.2f, -3.2f};
     NodeRecord trunkNode = NodeAt(trunkAt, "INT_Trunk");
-    trunkNode.flags |= NODE_DEFORMED;
-    trunkNode.data.className = "LodData";
-    trunkNode.data.objectName = "HubTrunkLodData";
-    LodDataRecord trunkData;
-    trunkData.head.sphere = trunkMesh.head.sphere;
-    SkelRecord trunkSkel;
-    for (const char* name : {"SOL", "MOVE"}) {
-        BoneRecord b;
-        b.name = name;
-        b.father = trunkSkel.bones.empty() ? "" : "SOL";
-        trunkSkel.bones.push_back(b);
-    }
-    LinkBones(trunkSkel.bones);
-    trunkSkel.root = "SOL";
     NestedObjectRecord trunkSkelMat{"Material", "HubTrunkMat", {}};
     WriteMaterial(trunkSkelMat.payload, "HubTrunkMat", trunkMat);
-    trunkSkel.materials.push_back(trunkSkelMat);
-    NestedObjectRecord trunkBody{"MeshData", "HubTrunkData", {}};
-    WriteMeshData(trunkBody.payload, "HubTrunkData", {0, trunkMesh.head.sphere});
-    trunkSkel.otherDatas.push_back(trunkBody);
-    trunkSkel.boneLists.push_back({});
-    trunkData.levels.push_back({"Skel", "HubTrunkSkel", {}});
-    WriteSkel(trunkData.levels.back().payload, "HubTrunkSkel", trunkSkel);
-    WriteLodData(trunkNode.data.payload, "HubTrunkLodData", trunkData);
+    SetTwoBoneSkelData(trunkNode, "HubTrunkLodData", "HubTrunkSkel", "SOL", "MOVE", {trunkSkelMat},
+                       {{"HubTrunkData", trunkMesh.head.sphere}}, trunkMesh.head.sphere);
     const SceneSphere trunkWorld{SampleAdd(trunkMesh.head.sphere.center, trunkAt), trunkMesh.head.sphere.radius};
     trunkNode.displayEntry = grids.display.Add("HubTrunk", trunkWorld, trunkNode.displayCells);
     trunkNode.collisionEntry = grids.collision.Add("HubTrunk", trunkWorld, trunkNode.collisionCells);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t NODE_DEFORMED = 0x800;
 
 // The button's hover animation: the dog stands up on its hind legs and turns, held while
 // the pointer stays on it.

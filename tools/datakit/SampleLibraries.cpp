@@ -33,7 +33,6 @@ AnimationRecord HandPose(SceneVec3 scale, float turn)
 NestedObjectRecord WriteSampleHand(std::vector<SceneRecord>& records, const MaterialRecord& mat)
 {
     constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, OBJFLAG_MATERIAL_NAMES = 0x4, LOD_ANIMATIONS = 0x80;
-    constexpr uint32_t NODE_DEFORMED = 0x800;
     MeshRecord mesh;
     mesh.head.kind = SAMPLE_KIND_MESH;
     mesh.head.flags = OBJFLAG_MATERIAL_NAMES | SAMPLE_OBJFLAG_NO_COLLISION_GRID;
@@ -81,33 +80,14 @@ NestedObjectRecord WriteSampleHand(std::vector<SceneRecord>& records, const Mate
     }
     WriteLod(AddSampleRecord(records, "Lod", "SampleHandLod"), "SampleHandLod", lod);
 
-    SkelRecord skel;
-    BoneRecord root;
-    root.name = "CURSOR";
-    BoneRecord hand;
-    hand.name = "HAND";
-    hand.father = "CURSOR";
-    skel.bones = {root, hand};
-    LinkBones(skel.bones);
-    skel.root = "CURSOR";
     NestedObjectRecord material{"Material", "SampleHandSkinMat", {}};
     WriteMaterial(material.payload, "SampleHandSkinMat", mat);
-    skel.materials.push_back(material);
-    NestedObjectRecord data{"MeshData", "SampleHandMeshData", {}};
-    WriteMeshData(data.payload, "SampleHandMeshData", {0, mesh.head.sphere});
-    skel.otherDatas.push_back(data);
-    skel.boneLists.push_back({});
-    LodDataRecord lodData;
-    lodData.head.sphere = sphere;
-    lodData.levels.push_back({"Skel", "SampleHandSkel", {}});
-    WriteSkel(lodData.levels.back().payload, "SampleHandSkel", skel);
-
     NestedObjectRecord node{"Node", "SampleHand", {}};
     NodeRecord handNode;
     handNode.object = "SampleHandLod";
-    handNode.flags = NODE_DEFORMED;
-    handNode.data = {"LodData", "SampleHandData", {}};
-    WriteLodData(handNode.data.payload, "SampleHandData", lodData);
+    handNode.flags = 0;   // a cursor: nothing collides with it
+    SetTwoBoneSkelData(handNode, "SampleHandData", "SampleHandSkel", "CURSOR", "HAND", {material},
+                       {{"SampleHandMeshData", mesh.head.sphere}}, sphere);
     WriteNode(node.payload, "SampleHand", handNode);
     return node;
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t NODE_DEFORMED = 0x800;
 const char* const GUIDE = "SampleGuide";
 const char* const PLATE = "SampleMissionPlate";
 const char* const BUTTON = "SampleChoiceButton";

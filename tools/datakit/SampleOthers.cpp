@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint16_t KIND_LOD = 5;
 constexpr uint16_t OBJFLAG_NO_COLLISION_GRID = 0x20;
-constexpr uint32_t NODE_DEFORMED = 0x800;
 constexpr int16_t KEYS_PER_SECOND = 60;
 constexpr float OTHER_AT_X = 0.42f, OTHER_AT_Z = 2.0f, OTHER_SCALE = 0.28f;
 

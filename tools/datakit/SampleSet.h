@@ -56,8 +56,18 @@ std::vector<int16_t> MakeSampleMusic();
 
 // ---- Ground geometry --------------------------------------------------------------------
 
+// Node flag of a node whose object a skeleton deforms: its animated agent gets a player. The
+// movers read the same bit as "link to this node on contact".
+constexpr uint32_t NODE_DEFORMED = 0x800;
+
 // A node placed at t under "SampleRoot", its matrices from the translation; object "" for none.
 NodeRecord NodeAt(const SceneVec3& t, const std::string& object = "");
+// Makes node a deformed node whose data (a level-of-detail data "dataName", as big as sphere)
+// is the skeleton "skelName": the bone "bone" under the root "root", the materials its skin
+// names and one mesh data per body (its name and sphere), as the skinned sample models have.
+void SetTwoBoneSkelData(NodeRecord& node, const std::string& dataName, const std::string& skelName, const char* root,
+                        const char* bone, const std::vector<NestedObjectRecord>& materials,
+                        const std::vector<std::pair<std::string, SceneSphere>>& bodies, const SceneSphere& sphere);
 
 // Records of the ground slab "SampleSlab" (mesh "SampleSlabMesh", material
 // "SampleSlabMat"), the crate "SampleCrate" (mesh "Throwable_Z", after its agent class, in "SampleStone") and
