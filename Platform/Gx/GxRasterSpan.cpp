@@ -645,6 +645,7 @@ void RasterTile(int tile)
     // the shading pass of the run so far, then the pixels whose alpha test failed again
     // the run's saved depth (when it may need it) and the box of the pixels it passed at
     bool runSaved = false;
+    u32 savedRows = ~0u;           // rows of the tile whose depth the run has saved
     int rx0 = x1, rx1 = x0, ry0 = y1, ry1 = y0;
     auto endRun = [&] {
         if (run.empty()) return;
@@ -743,9 +744,18 @@ void RasterTile(int tile)
                 if (run.empty()) {
                     if (b.n) FlushBatch(states[cur], b);
                     runSaved = mayFail;
-                    if (mayFail)
+                    savedRows = mayFail && shortcuts ? 0u : ~0u;
+                    if (mayFail && !shortcuts)
                         for (int y = y0; y <= y1; ++y)
                             std::copy_n(efbDepth + size_t(y) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + (y - y0) * kTileW);
+                }
+                // the rows saved as the run first reaches them: nothing else writes depth
+                // in the tile while the run goes on
+                static_assert(kTileH == 32);
+                for (u32 m = ((2u << (cy1 - y0)) - (1u << (cy0 - y0))) & ~savedRows; m; m &= m - 1) {
+                    const int r = __builtin_ctz(m);
+                    std::copy_n(efbDepth + size_t(y0 + r) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + r * kTileW);
+                    savedRows |= 1u << r;
                 }
                 ip.id = idBase + u32(run.size());
                 ip.any = false;
