@@ -496,7 +496,7 @@ struct CoarseDepth {
 
 // The triangles of a deferred run in this tile, with their clipped boxes, whether they
 // passed the depth test anywhere, and whether they kept a pixel to the run's end.
-struct RunTri { const Tri* t; s16 cx0, cx1, cy0, cy1; bool any, kept; };
+struct RunTri { const Tri* t; s16 cx0, cx1, cy0, cy1; bool any, kept; s32 first, last; };
 
 // The pixels of the run's box (rows ry0 .. ry1, columns cx0 .. cx1 of the tile's ids) that
 // the run's triangles (ids idBase on, n of them) keep, each of those triangles marked kept;
@@ -528,6 +528,55 @@ __attribute__((target("avx2"))) static u32 KeptPixelsAvx2(const u32* ids, int ry
     return kept;
 }
 
+// The same scan, also gathering the pixels each triangle keeps as the steps its shading pass
+// would push (a row, a column aligned to eight, the lanes whose id is the triangle's), in
+// that pass's order: row by row, left to right. Pushing them replaces rasterising each kept
+// triangle again; the batches come out the same.
+// Each triangle's steps are a list through the steps (RunTri::first, last; -1 none).
+struct KeptStep { s32 next; s16 y, x; u32 bits; };
+constexpr int kMaxKeptSteps = kTileW * kTileH;   // at most one per pixel
+__attribute__((target("avx2"))) static u32 KeptStepsAvx2(const u32* ids, int ry0, int ry1, int cx0, int cx1, u32 idBase, RunTri* run,
+                                                         u32 n, KeptStep* steps)
+{
+    u32 kept = 0, ns = 0;
+    for (int y = ry0; y <= ry1; ++y) {
+        const u32* row = ids + y * kTileW;
+        for (int x = cx0 & ~7; x <= cx1; x += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+            for (u32 rest = 0xFFu; rest;) {
+                const u32 id = row[x + __builtin_ctz(rest)];
+                const u32 same = u32(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, _mm256_set1_epi32(s32(id)))))) & rest;
+                rest &= ~same;
+                const u32 k = id - idBase;
+                if (k >= n) continue;
+                RunTri& r = run[k];
+                r.kept = true;
+                kept += u32(__builtin_popcount(same));
+                steps[ns] = {-1, s16(y), s16(x), same};
+                if (r.last >= 0) steps[r.last].next = s32(ns);
+                else r.first = s32(ns);
+                r.last = s32(ns++);
+            }
+        }
+    }
+    return kept;
+}
+
+// The kept steps of a run's triangles, in triangle order (each one's in scan order), pushed
+// to the batch as its shading pass would.
+__attribute__((target("avx2"))) static void PushKeptAvx2(const DrawState& d, const Tri& tr, Batch& b, int x0, int y0,
+                                                        const KeptStep* steps, s32 first)
+{
+    for (s32 i = first; i >= 0; i = steps[i].next) {
+        const KeptStep& s = steps[i];
+        PushSurvivorsAvx2<false>(d, tr, b, y0 + s.y, x0 + s.x, _mm256_setzero_si256(), s.bits);
+    }
+}
+
+// Pixels of deferred runs picked in one pass over the ids, and triangles skipped whole by
+// coarse depth (see GXHostSetTileShortcuts).
+static bool tileShortcuts = true;
+
 // A run pays a second pass over its triangles: worth it where they cover each other. Each
 // tile keeps how often its last measured run's pixels passed the depth test per pixel kept,
 // and measures again every 16 runs (each tile is drawn by one thread at a time).
@@ -548,6 +597,7 @@ void RasterTile(int tile)
     static thread_local u32 idBase = 0;
     static thread_local std::vector<RunTri> run;
     static thread_local std::unique_ptr<u32[]> depth0(new u32[kTileW * kTileH]);
+    static thread_local std::unique_ptr<KeptStep[]> steps(new KeptStep[kMaxKeptSteps]);
     u64 fail[kTileH];
     constexpr u32 kNoId = 0xFFFFFFFFu, kIdLimit = 0xF0000000u;
     u64 tested = 0;
@@ -579,7 +629,7 @@ void RasterTile(int tile)
     cz.y0 = y0;
     u32 cur = ~0u;
     bool skippable = false, writesDepth = false, deferrable = false;
-    const bool defer = deferredRuns;
+    const bool defer = deferredRuns, shortcuts = tileShortcuts;
     // the batch holds one snapshot's pixels: shaded before another's are added
     auto flags = [&](const DrawState& d) {
         skippable = d.zEarly && d.zEnable && d.zFunc == GX_LEQUAL;
@@ -595,15 +645,20 @@ void RasterTile(int tile)
     // the shading pass of the run so far, then the pixels whose alpha test failed again
     // the run's saved depth (when it may need it) and the box of the pixels it passed at
     bool runSaved = false;
+    u32 savedRows = ~0u;           // rows of the tile whose depth the run has saved
     int rx0 = x1, rx1 = x0, ry0 = y1, ry1 = y0;
     auto endRun = [&] {
         if (run.empty()) return;
         // the triangles that kept a pixel: the others are not drawn again
         if (run.size() == 1) run[0].kept = run[0].any;
-        else for (RunTri& r : run) r.kept = false;
+        else for (RunTri& r : run) { r.kept = false; r.first = r.last = -1; }
         u32 last = kNoId, keptPixels = 0;
         bool lastIn = false;
-        if (hasAvx2 && run.size() > 1)
+        const bool picked = hasAvx2 && run.size() > 1 && shortcuts;
+        if (picked) {
+            keptPixels = KeptStepsAvx2(ids.get(), ry0 - y0, ry1 - y0, rx0 - x0, rx1 - x0, idBase, run.data(), u32(run.size()),
+                                       steps.get());
+        } else if (hasAvx2 && run.size() > 1)
             keptPixels = KeptPixelsAvx2(ids.get(), ry0 - y0, ry1 - y0, rx0 - x0, rx1 - x0, idBase, run.data(), u32(run.size()));
         for (int y = ry0 - y0; !hasAvx2 && run.size() > 1 && y <= ry1 - y0; ++y) {
             const u32* row = ids.get() + y * kTileW;
@@ -627,6 +682,10 @@ void RasterTile(int tile)
             const RunTri& r = run[k];
             if (!r.kept) continue;
             use(r.t->state);
+            if (picked) {
+                PushKeptAvx2(states[cur], *r.t, b, x0, y0, steps.get(), r.first);
+                continue;
+            }
             ip.id = idBase + u32(k);
             RasterTriDefer<2>(*r.t, r.cy0, r.cy1, r.cx0, r.cx1, x1, b, tested, &ip);
         }
@@ -665,7 +724,7 @@ void RasterTile(int tile)
             const int cx0 = std::max(x0, t->minX), cx1 = std::min(x1, t->maxX);
             const int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
             const u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
-            if (skippable && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
+            if (skippable && shortcuts && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
             if (deferrable && run.empty() && !direct) {
                 // a new run: deferred where the tile's last one covered its pixels about twice
                 direct = tileOverdraw[tile] < 1.5f && (tileRuns[tile]++ & 15) != 0;
@@ -685,14 +744,23 @@ void RasterTile(int tile)
                 if (run.empty()) {
                     if (b.n) FlushBatch(states[cur], b);
                     runSaved = mayFail;
-                    if (mayFail)
+                    savedRows = mayFail && shortcuts ? 0u : ~0u;
+                    if (mayFail && !shortcuts)
                         for (int y = y0; y <= y1; ++y)
                             std::copy_n(efbDepth + size_t(y) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + (y - y0) * kTileW);
+                }
+                // the rows saved as the run first reaches them: nothing else writes depth
+                // in the tile while the run goes on
+                static_assert(kTileH == 32);
+                for (u32 m = ((2u << (cy1 - y0)) - (1u << (cy0 - y0))) & ~savedRows; m; m &= m - 1) {
+                    const int r = __builtin_ctz(m);
+                    std::copy_n(efbDepth + size_t(y0 + r) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + r * kTileW);
+                    savedRows |= 1u << r;
                 }
                 ip.id = idBase + u32(run.size());
                 ip.any = false;
                 RasterTriDefer<1>(*t, cy0, cy1, cx0, cx1, x1, b, tested, &ip);
-                run.push_back({t, s16(cx0), s16(cx1), s16(cy0), s16(cy1), ip.any, false});
+                run.push_back({t, s16(cx0), s16(cx1), s16(cy0), s16(cy1), ip.any, false, -1, -1});
                 if (ip.any) {
                     rx0 = std::min(rx0, cx0); rx1 = std::max(rx1, cx1);
                     ry0 = std::min(ry0, cy0); ry1 = std::max(ry1, cy1);
@@ -710,3 +778,9 @@ void RasterTile(int tile)
 }
 
 } // namespace gx
+
+void GXHostSetTileShortcuts(bool on)
+{
+    gx::FlushRaster();
+    gx::tileShortcuts = on;
+}

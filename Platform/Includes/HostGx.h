@@ -90,3 +90,6 @@ void        GXHostSetDeferredRuns(bool on);
 // The shading loops fused for the commonest combiner settings (the default), or the general
 // steps for every draw. Pictures do not depend on it; tests compare the two.
 void        GXHostSetFusedShading(bool on);
+// Shortcuts of the tiles (the default): deferred runs' pixels picked in one pass, triangles
+// behind the stored depth skipped whole; or the plain steps. Pictures do not depend on it; tests compare the two.
+void        GXHostSetTileShortcuts(bool on);

@@ -520,3 +520,95 @@ TEST(GxTiles, FusedShadingLoopsMatchTheGeneralSteps)
         EXPECT_EQ(differ, 0u) << c.name;
     }
 }
+
+namespace {
+
+// Layers of triangles over each other, drawn near to far and far to near, under the modes
+// that decide what coarse depth may skip: less and less-equal with and without depth write,
+// other compares writing depth back, writes without a test, the alpha test before and after
+// depth, and blending.
+void DrawLayeredScene()
+{
+    seed = 23;
+    auto tri = [](f32 size, f32 d, u8 alpha) {
+        const f32 cx = Rnd() * 640, cy = Rnd() * 480;
+        TileTri(cx + (Rnd() - 0.5f) * size, cy + (Rnd() - 0.5f) * size, cx + (Rnd() - 0.5f) * size,
+            cy + (Rnd() - 0.5f) * size, cx + (Rnd() - 0.5f) * size, cy + (Rnd() - 0.5f) * size, d,
+            GXColor{u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), alpha});
+    };
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    Rect(0, 0, 640, 480, 60, GXColor{20, 30, 40, 255});
+    for (int layer = 0; layer < 24; ++layer) {
+        switch (layer % 8) {
+        case 0: GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE); break;
+        case 1: GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE); break;
+        case 2: GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE); break;
+        case 3: GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE); break;
+        case 4: GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE); break;
+        case 5:
+            GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+            GXSetZCompLoc(GX_FALSE);
+            GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0);
+            break;
+        case 6:
+            GXSetZCompLoc(GX_TRUE);
+            GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+            break;
+        default: GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY); GXSetZMode(GX_TRUE, GX_EQUAL, GX_TRUE); break;
+        }
+        // near to far in even layers, far to near in odd ones, some at the depth drawn before
+        for (int i = 0; i < 40; ++i) {
+            const f32 d = layer & 1 ? 90.0f - f32(i) * 2 : 10.0f + f32(i) * 2;
+            tri(i % 6 == 0 ? 300.0f : 80.0f, Rnd() < 0.1f ? 60.0f : d, u8(Rnd() * 255));
+        }
+    }
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetZCompLoc(GX_TRUE);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXDrawDone();
+}
+
+} // namespace
+
+TEST(GxTiles, TileShortcutsMatchThePlainSteps)
+{
+    // Each scene drawn with the tiles' shortcuts (triangles behind the stored depth skipped,
+    // deferred runs' pixels picked in one pass) and with the plain steps, on one thread and on three: the same colour and
+    // depth bit for bit.
+    struct Case { const char* name; void (*draw)(); bool deferred; };
+    const Case cases[] = {
+        {"mixed sizes and modes", DrawMixedScene, true},
+        {"mixed sizes and modes, drawn in turn", DrawMixedScene, false},
+        {"opaque runs with the alpha test", DrawOpaqueScene, true},
+        {"layers in every depth mode", DrawLayeredScene, true},
+        {"layers in every depth mode, drawn in turn", DrawLayeredScene, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<u32> frames[3];
+        for (int k = 0; k < 3; ++k) {
+            Setup2D();
+            GXHostSetThreads(k == 2 ? 3 : 1);
+            GXHostSetDeferredRuns(c.deferred);
+            GXHostSetTileShortcuts(k != 1);
+            c.draw();
+            for (u32 y = 0; y < 480; ++y)
+                for (u32 x = 0; x < 640; ++x) {
+                    frames[k].push_back(GXHostReadEfb(x, y));
+                    frames[k].push_back(GXHostReadDepth(x, y));
+                }
+        }
+        GXHostSetThreads(1);
+        GXHostSetDeferredRuns(true);
+        GXHostSetTileShortcuts(true);
+        size_t drawn = 0;
+        for (size_t i = 0; i < frames[1].size(); i += 2) drawn += frames[1][i] != 0xFF000000u;
+        EXPECT_GT(drawn, frames[1].size() / 4) << c.name;
+        for (int k : {0, 2}) {
+            size_t differ = 0;
+            for (size_t i = 0; i < frames[1].size(); ++i) differ += frames[k][i] != frames[1][i];
+            EXPECT_EQ(differ, 0u) << c.name << (k == 2 ? ", three threads" : "");
+        }
+    }
+}
