@@ -90,3 +90,6 @@ void        GXHostSetDeferredRuns(bool on);
 // The shading loops fused for the commonest combiner settings (the default), or the general
 // steps for every draw. Pictures do not depend on it; tests compare the two.
 void        GXHostSetFusedShading(bool on);
+// Vertices transformed and lit eight at a time where the processor has the vector units for
+// it (the default), or one at a time. Pictures do not depend on it; tests compare the two.
+void        GXHostSetVertexBatches(bool on);
