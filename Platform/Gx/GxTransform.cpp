@@ -444,14 +444,37 @@ static void TransformVertex(const Geo& G, const VtxHead& v, const VtxTail* tail,
 // ---- eight vertices at once (AVX2): the general path's steps in its order, one vertex a lane,
 // so every value comes out the same bit for bit.
 static bool vertexBatches = true;
+static void (*vertexTap)(const f32*, u32, void*) = nullptr;
+static void* vertexTapCtx = nullptr;
 static const bool batchAvx2 = __builtin_cpu_supports("avx2");
 
 struct alignas(32) Lanes8 {
     f32 clip[4][8];
     f32 factor[2][2][8][8];    // [channel][part][i-th light of the part][lane]
     f32 colour[2][4][8];       // [channel][component][lane], in [0, 255]
+    f32 coord[8][3][8];        // [texture coordinate][s, t, q][lane], when TexGensInBatch
     u8 outcode[8];
 };
+
+// The texture coordinates can be made in the batch: every one from the head's position, normal
+// or first coordinate, through one matrix for all vertices, not normalised.
+static bool TexGensInBatch(const Geo& G, bool tails, u32 present)
+{
+    for (u32 i = 0; i < G.layout.nCoord; ++i) {
+        const TexGen& t = G.vs->texGen[i];
+        const bool headSource = t.src == GX_TG_POS || t.src == GX_TG_NRM || t.src == GX_TG_TEX0 || t.src == GX_TG_TEXCOORD0;
+        if (!headSource || t.normalize || (tails && ((present >> (GX_VA_TEX0MTXIDX + i)) & 1))) return false;
+    }
+    return true;
+}
+
+// MulRow4 for eight vertices.
+__attribute__((target("avx2"))) static inline __m256 MulRow4x8(const f32* row, const __m256* in)
+{
+    return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(row[0]), in[0]), _mm256_mul_ps(_mm256_set1_ps(row[1]), in[1])),
+                                       _mm256_mul_ps(_mm256_set1_ps(row[2]), in[2])),
+                         _mm256_mul_ps(_mm256_set1_ps(row[3]), in[3]));
+}
 
 __attribute__((target("avx2"))) static inline __m256 Dot3x8(__m256 a0, __m256 a1, __m256 a2, __m256 b0, __m256 b1, __m256 b2)
 {
@@ -505,8 +528,6 @@ __attribute__((target("avx2"))) static void LightFactor8(const Light& L, u32 dif
     _mm256_store_ps(out, _mm256_andnot_ps(_mm256_cmp_ps(diff, zero, _CMP_EQ_OQ), _mm256_mul_ps(diff, atten)));
 }
 
-__attribute__((target("avx2"))) static inline u32 SignMask8(__m256 m) { return u32(_mm256_movemask_ps(m)); }
-
 // Outcode for the eight clip positions in L.
 __attribute__((target("avx2"))) static void Outcode8(Lanes8& L)
 {
@@ -515,21 +536,23 @@ __attribute__((target("avx2"))) static void Outcode8(Lanes8& L)
     const __m256 tol = _mm256_mul_ps(_mm256_set1_ps(1e-5f), _mm256_andnot_ps(_mm256_set1_ps(-0.0f), w));
     const __m256 gw = _mm256_mul_ps(_mm256_set1_ps(kGuard), w), ngw = _mm256_mul_ps(_mm256_set1_ps(-kGuard), w);
     const __m256 negW = _mm256_xor_ps(w, _mm256_set1_ps(-0.0f));
-    const u32 nan = SignMask8(_mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(x, x, _CMP_UNORD_Q), _mm256_cmp_ps(y, y, _CMP_UNORD_Q)),
-                                      _mm256_or_ps(_mm256_cmp_ps(z, z, _CMP_UNORD_Q), _mm256_cmp_ps(w, w, _CMP_UNORD_Q))));
-    const u32 b[7] = {SignMask8(_mm256_cmp_ps(z, _mm256_sub_ps(negW, tol), _CMP_LT_OQ)), SignMask8(_mm256_cmp_ps(z, tol, _CMP_GT_OQ)),
-                      SignMask8(_mm256_cmp_ps(x, gw, _CMP_GT_OQ)), SignMask8(_mm256_cmp_ps(x, ngw, _CMP_LT_OQ)),
-                      SignMask8(_mm256_cmp_ps(y, gw, _CMP_GT_OQ)), SignMask8(_mm256_cmp_ps(y, ngw, _CMP_LT_OQ)),
-                      SignMask8(_mm256_cmp_ps(w, _mm256_set1_ps(1e-20f), _CMP_LE_OQ))};
-    for (int k = 0; k < 8; ++k) {
-        u32 c = 0;
-        for (int j = 0; j < 7; ++j) c |= ((b[j] >> k) & 1) << j;
-        L.outcode[k] = u8((nan >> k) & 1 ? 0xFF : c);
-    }
+    const __m256 nan = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(x, x, _CMP_UNORD_Q), _mm256_cmp_ps(y, y, _CMP_UNORD_Q)),
+                                    _mm256_or_ps(_mm256_cmp_ps(z, z, _CMP_UNORD_Q), _mm256_cmp_ps(w, w, _CMP_UNORD_Q)));
+    const __m256 planes[7] = {_mm256_cmp_ps(z, _mm256_sub_ps(negW, tol), _CMP_LT_OQ), _mm256_cmp_ps(z, tol, _CMP_GT_OQ),
+                              _mm256_cmp_ps(x, gw, _CMP_GT_OQ), _mm256_cmp_ps(x, ngw, _CMP_LT_OQ),
+                              _mm256_cmp_ps(y, gw, _CMP_GT_OQ), _mm256_cmp_ps(y, ngw, _CMP_LT_OQ),
+                              _mm256_cmp_ps(w, _mm256_set1_ps(1e-20f), _CMP_LE_OQ)};
+    __m256i code = _mm256_setzero_si256();
+    for (int j = 0; j < 7; ++j) code = _mm256_or_si256(code, _mm256_and_si256(_mm256_castps_si256(planes[j]), _mm256_set1_epi32(1 << j)));
+    code = _mm256_or_si256(code, _mm256_and_si256(_mm256_castps_si256(nan), _mm256_set1_epi32(0xFF)));   // not a number: all
+    alignas(32) s32 c[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(c), code);
+    for (int k = 0; k < 8; ++k) L.outcode[k] = u8(c[k]);
 }
 
-// Positions, normals, projection, outcodes and colours of vertices v[0 .. n-1] (n <= 8).
-__attribute__((target("avx2"))) static void TransformBatch8(const Geo& G, const VtxHead* v, u32 n, u32 present, Lanes8& L)
+// Positions, normals, projection, outcodes, colours and (texGens) texture coordinates of
+// vertices v[0 .. n-1] (n <= 8).
+__attribute__((target("avx2"))) static void TransformBatch8(const Geo& G, const VtxHead* v, u32 n, u32 present, bool texGens, Lanes8& L)
 {
     const VState& vs = *G.vs;
     // lanes past n repeat the last vertex
@@ -617,15 +640,41 @@ __attribute__((target("avx2"))) static void TransformBatch8(const Geo& G, const 
                                                 _mm256_add_ps(_mm256_mul_ps(res, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)))));
         }
     }
+    // TexGens' steps
+    for (u32 i = 0; texGens && i < G.layout.nCoord; ++i) {
+        const TexGen& t = vs.texGen[i];
+        const __m256 one = _mm256_set1_ps(1.0f);
+        __m256 in[4] = {px, py, pz, one};
+        if (t.src == GX_TG_NRM) {
+            in[0] = _mm256_i32gather_ps(base + 3, atv, 4);
+            in[1] = _mm256_i32gather_ps(base + 4, atv, 4);
+            in[2] = _mm256_i32gather_ps(base + 5, atv, 4);
+        } else if (t.src != GX_TG_POS) {
+            in[0] = _mm256_i32gather_ps(base + offsetof(VtxHead, tex0) / 4, atv, 4);
+            in[1] = _mm256_i32gather_ps(base + offsetof(VtxHead, tex0) / 4 + 1, atv, 4);
+            in[2] = one;
+        }
+        const f32* tm = vs.xfMtx[t.mtx > 61 ? u32(GX_IDENTITY) : t.mtx];
+        __m256 r[4] = {MulRow4x8(tm, in), MulRow4x8(tm + 4, in), t.func == GX_TG_MTX3x4 ? MulRow4x8(tm + 8, in) : one, one};
+        if (t.postMtx != GX_PTIDENTITY && t.postMtx >= 64 && t.postMtx <= 125) {
+            const f32* pm2 = vs.ptMtx[t.postMtx - 64];
+            const __m256 s = MulRow4x8(pm2, r), tt = MulRow4x8(pm2 + 4, r), q = MulRow4x8(pm2 + 8, r);
+            r[0] = s; r[1] = tt; r[2] = q;
+        }
+        for (int k = 0; k < 3; ++k) _mm256_store_ps(L.coord[i][k], r[k]);
+    }
 }
 
 // The rest of lane k's vertex, one at a time as in the general path.
-static void FinishVertex(const Geo& G, const VtxHead& v, const VtxTail* tail, u32 present, const Lanes8& L, u32 k, ClipVtx& out)
+static void FinishVertex(const Geo& G, const VtxHead& v, const VtxTail* tail, u32 present, bool texGens, const Lanes8& L, u32 k,
+                         ClipVtx& out)
 {
     for (int r = 0; r < 4; ++r) out.p[r] = L.clip[r][k];
     for (u32 c = 0; c < G.layout.nColor; ++c)
         for (int r = 0; r < 4; ++r) out.a[4 * c + r] = L.colour[c][r][k];
-    TexGens(G, v, tail, present, out);
+    if (!texGens) { TexGens(G, v, tail, present, out); return; }
+    for (u32 i = 0; i < G.layout.nCoord; ++i)
+        for (int r = 0; r < 3; ++r) out.a[8 + 3 * i + r] = L.coord[i][r][k];
 }
 
 static inline void ToScreen(const Geo& G, const ClipVtx& c, ScreenVtx& s)
@@ -793,12 +842,13 @@ void RunGeometryJob(u32 index)
     const VtxTail* t = j.tailFirst == kNoTails ? nullptr : tails.data() + j.tailFirst;
     if (vertexBatches && batchAvx2) {
         static thread_local Lanes8 lanes;
+        const bool texGens = TexGensInBatch(G, t != nullptr, j.present);
         for (u32 i0 = 0; i0 < count; i0 += 8) {
             const u32 n = std::min(8u, count - i0);
-            TransformBatch8(G, v + i0, n, j.present, lanes);
+            TransformBatch8(G, v + i0, n, j.present, texGens, lanes);
             for (u32 k = 0; k < n; ++k) {
                 const u32 i = i0 + k;
-                FinishVertex(G, v[i], t ? t + i : nullptr, j.present, lanes, k, G.clipVerts[i]);
+                FinishVertex(G, v[i], t ? t + i : nullptr, j.present, texGens, lanes, k, G.clipVerts[i]);
                 G.outcodes[i] = lanes.outcode[k];
                 G.screenDone[i] = 0;
             }
@@ -810,6 +860,12 @@ void RunGeometryJob(u32 index)
             G.screenDone[i] = 0;
         }
     }
+    if (vertexTap)
+        for (u32 i = 0; i < count; ++i) {
+            const f32 code = G.outcodes[i];
+            vertexTap(G.clipVerts[i].p, 4 + G.nAttr, vertexTapCtx);
+            vertexTap(&code, 1, vertexTapCtx);
+        }
     switch (j.prim) {
     case GX_QUADS: case GX_QUADS2:
         for (u32 i = 0; i + 3 < count; i += 4) { Triangle(G, i, i + 1, i + 2); Triangle(G, i, i + 2, i + 3); }
@@ -845,4 +901,11 @@ void GXHostSetVertexBatches(bool on)
 {
     gx::FlushRaster();
     gx::vertexBatches = on;
+}
+
+void GXHostTapVertices(void (*tap)(const float* values, u32 count, void* ctx), void* ctx)
+{
+    gx::FlushRaster();
+    gx::vertexTap = tap;
+    gx::vertexTapCtx = ctx;
 }

@@ -1,8 +1,10 @@
 // Vertices transformed and lit eight at a time give what one at a time gives, bit for bit:
 // per-vertex matrices (with and without a normal matrix, out of range), every diffuse and
 // attenuation function, lights on a vertex and without attenuation, both projections,
-// primitives of any length, vertices behind the eye and not numbers.
+// texture coordinates from each source the batch makes them from (and one it leaves to the
+// general path), primitives of any length, vertices behind the eye and not numbers.
 #include "Support/GxDraw.h"
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +26,8 @@ struct Case {
     Chan colour0, alpha0, colour1;
     GXChannelID shown;
     bool showAlpha;        // the channel's alpha shown as grey
+    int coord = -1;        // the texture coordinate shown (times the channel), -1: none made
+    bool normalised = false;   // coordinate 0 normalised (made one vertex at a time)
 };
 
 // A matrix turning by a, scaled by s, moved by (x, y, z).
@@ -33,6 +37,13 @@ void Turned(Mtx m, f32 a, f32 s, f32 x, f32 y, f32 z)
     const f32 v[3][4] = {{c, 0, n, x}, {0.1f * s, s, 0, y}, {-n, 0, c, z}};
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 4; ++k) m[r][k] = v[r][k];
+}
+
+// A matrix of random entries in [-s, s] (no zero to hide an addition's order).
+void Dense(Mtx m, f32 s)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k) m[r][k] = (Rnd() * 2 - 1) * s;
 }
 
 void DrawCase(const Case& c)
@@ -51,8 +62,10 @@ void DrawCase(const Case& c)
     for (u32 id = 0; id <= 27; id += 3) {
         Mtx m;
         Turned(m, Rnd() * 6, 0.5f + Rnd(), (Rnd() - 0.5f) * 4, (Rnd() - 0.5f) * 3, -6 - Rnd() * 8);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) m[r][k] += (Rnd() - 0.5f) * 0.2f;   // no zero entries
         GXLoadPosMtxImm(m, id);
-        Turned(m, Rnd() * 6, 0.7f + Rnd(), 0, 0, 0);
+        Dense(m, 1.5f);
         GXLoadNrmMtxImm(m, id);
     }
     Mtx m30;
@@ -64,6 +77,8 @@ void DrawCase(const Case& c)
     GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
     GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
     GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
     GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
@@ -98,6 +113,30 @@ void DrawCase(const Case& c)
     GXSetChanAmbColor(GX_COLOR1A1, GXColor{10, 0, 90, 20});
     GXSetChanMatColor(GX_COLOR1A1, GXColor{255, 128, 64, 255});
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, c.shown);
+    if (c.coord >= 0) {
+        // three coordinates: the vertex's through a texture matrix, the position through a
+        // 3 x 4 matrix and a post matrix, the normal as it is; a texture of random texels
+        // repeated thousands of times, where a coordinate's last bit moves many texel choices
+        static u16 texels[64 * 64];
+        for (u16& t : texels) t = u16(Rnd() * 65535);
+        GXTexObj obj;
+        GXInitTexObj(&obj, texels, 64, 64, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        Mtx tm;
+        Dense(tm, 3000.0f);
+        GXLoadTexMtxImm(tm, GX_TEXMTX1, GX_MTX2x4);
+        Dense(tm, 1.0f);
+        GXLoadTexMtxImm(tm, GX_TEXMTX2, GX_MTX3x4);
+        Dense(tm, 1500.0f);
+        GXLoadTexMtxImm(tm, GX_PTTEXMTX0, GX_MTX3x4);
+        GXSetNumTexGens(3);
+        GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX1, c.normalised, GX_PTIDENTITY);
+        GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_POS, GX_TEXMTX2, GX_FALSE, GX_PTTEXMTX0);
+        GXSetTexCoordGen2(GX_TEXCOORD2, GX_TG_MTX2x4, GX_TG_NRM, GX_TEXMTX1, GX_FALSE, GX_PTIDENTITY);
+        GXSetTevOrder(GX_TEVSTAGE0, GXTexCoordID(c.coord), GX_TEXMAP0, c.shown);
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    }
     if (c.showAlpha) {
         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASA);
         GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
@@ -112,6 +151,7 @@ void DrawCase(const Case& c)
         GXNormal3f32(nx, ny, nz);
         GXColor4u8(u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255));
         GXColor4u8(u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255));
+        GXTexCoord2f32(Rnd() * 4 - 2, Rnd() * 4 - 2);
     };
     // strips of 3 to 21 vertices (eight at a time leaves 0 to 7 over), some with a vertex on
     // the light at the eye
@@ -132,6 +172,7 @@ void DrawCase(const Case& c)
         GXNormal3f32(0, 0, 1);
         GXColor4u8(200, 100, 50, 255);
         GXColor4u8(20, 100, 250, 255);
+        GXTexCoord2f32(0.5f, f32(i));
     }
     GXEnd();
     GXDrawDone();
@@ -160,14 +201,24 @@ TEST(GxVertex, EightAtATimeMatchesOneAtATime)
         {"alpha lit like colour", true, clampSpot, clampSpot, off, GX_COLOR0A0, true},
         {"second channel", true, signSpec, noneNone, clampSpec, GX_COLOR1A1, false},
         {"unlit", true, off, off, off, GX_COLOR0A0, false},
+        {"vertex coordinate through a texture matrix", true, clampSpot, off, off, GX_COLOR0A0, false, 0},
+        {"position through a 3 x 4 and a post matrix", true, signSpec, off, off, GX_COLOR0A0, false, 1},
+        {"position, orthographic", false, off, off, off, GX_COLOR0A0, false, 1},
+        {"normal", true, noneNone, off, off, GX_COLOR0A0, false, 2},
+        {"normalised coordinate beside the others", true, clampSpot, off, off, GX_COLOR0A0, false, 1, true},
     };
     for (const Case& c : cases) {
         std::vector<u32> frames[2];
+        std::vector<u32> vertices[2];    // every transformed vertex's floats, bit for bit
         GXHostStats st[2];
         for (int k = 0; k < 2; ++k) {
             GXHostSetVertexBatches(k == 0);
             GXHostResetStats();
+            GXHostTapVertices([](const float* v, u32 n, void* to) {
+                for (u32 i = 0; i < n; ++i) static_cast<std::vector<u32>*>(to)->push_back(std::bit_cast<u32>(v[i]));
+            }, &vertices[k]);
             DrawCase(c);
+            GXHostTapVertices(nullptr, nullptr);
             GXHostGetStats(&st[k]);
             for (u32 y = 0; y < 480; ++y)
                 for (u32 x = 0; x < 640; ++x) frames[k].push_back(GXHostReadEfb(x, y));
@@ -179,6 +230,11 @@ TEST(GxVertex, EightAtATimeMatchesOneAtATime)
         size_t differ = 0;
         for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
         EXPECT_EQ(differ, 0u) << c.name;
+        ASSERT_EQ(vertices[0].size(), vertices[1].size()) << c.name;
+        EXPECT_GT(vertices[0].size(), 10000u) << c.name;
+        size_t differBits = 0;
+        for (size_t i = 0; i < vertices[0].size(); ++i) differBits += vertices[0][i] != vertices[1][i];
+        EXPECT_EQ(differBits, 0u) << c.name;
         EXPECT_EQ(st[0].triangles, st[1].triangles) << c.name;
         EXPECT_EQ(st[0].culled, st[1].culled) << c.name;
         EXPECT_EQ(st[0].clipped, st[1].clipped) << c.name;
