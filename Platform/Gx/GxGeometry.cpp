@@ -302,17 +302,18 @@ void ExecuteCommands(const u8* data, u32 size, bool fromList)
             if (pos + 3 > size) { ReportOnce("dltrunc", "display list ends inside a draw command"); return; }
             const u32 count = (u32(data[pos + 1]) << 8) | data[pos + 2];
             const u32 fmt = op & 7;
-            const u32 vsize = VertexSize(fmt);
             pos += 3;
+            const double t0 = profiling ? Now() : 0;
+            AttrStep steps[GX_VA_MAX_ATTR];
+            u32 nsteps = 0;
+            const u32 present = BuildSteps(fmt, steps, nsteps);
+            u32 vsize = 0;                  // VertexSize(fmt), from the steps at hand
+            for (u32 k = 0; k < nsteps; ++k) vsize += steps[k].size;
             if (u64(count) * vsize > size - pos) {
                 ReportOnce("dlverts", "draw command 0x%02X needs %u vertex bytes, %u left: dropped", op,
                            count * vsize, size - pos);
                 return;
             }
-            const double t0 = profiling ? Now() : 0;
-            AttrStep steps[GX_VA_MAX_ATTR];
-            u32 nsteps = 0;
-            const u32 present = BuildSteps(fmt, steps, nsteps);
             const VtxSlots slots = AllocVertices(count, (present & kVtxTailMask) != 0);
             FetchVertices(fmt, steps, nsteps, data + pos, count, slots);
             pos += count * vsize;

@@ -160,6 +160,7 @@ bool RunEarlyGeometry();        // a worker looking out: sets up one recorded pr
 void EndEarlyGeometry();        // the flush: no more early set-up until the next primitive
 bool GeometryJobDone(u32 index);   // set up early, after EndEarlyGeometry
 void ResetGeometry();
+void MarkVertexStateDirty();   // a setter changed what the vertex stage snapshots per primitive
 
 // ---- textures (GxTexture.cpp)
 struct TexLevel { const u32* texels; s32 w, h; };    // RGBA bytes in a u32 (R low)

@@ -70,6 +70,7 @@ static void SetIdentityRows(f32 (*rows)[4], int first)
 
 static void ResetState()
 {
+    MarkVertexStateDirty();
     std::memset(&g, 0, sizeof g);
     for (int f = 0; f < 8; ++f) {
         for (int a = 0; a < GX_VA_MAX_ATTR; ++a) g.vat[f][a] = VtxAttrFmt{1, GX_F32, 0, 0};
@@ -158,6 +159,7 @@ extern "C" void GXInvalidateTexAll(void)
 extern "C" void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id)
 {
     GX_TRACE("GXLoadPosMtxImm(%u)", id);
+    MarkVertexStateDirty();
     if (id > 61) { ReportOnce("posmtx", "GXLoadPosMtxImm: bad matrix id %u", id); return; }
     std::memcpy(g.xfMtx[id], mtx, sizeof(f32) * 12);
 }
@@ -165,6 +167,7 @@ extern "C" void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id)
 extern "C" void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id)
 {
     GX_TRACE("GXLoadNrmMtxImm(%u)", id);
+    MarkVertexStateDirty();
     if (id > 29) { ReportOnce("nrmmtx", "GXLoadNrmMtxImm: bad matrix id %u", id); return; }
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) g.nrmMtx[id + r][c] = mtx[r][c];
@@ -173,6 +176,7 @@ extern "C" void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id)
 extern "C" void GXLoadNrmMtxImm3x3(const f32 mtx[3][3], u32 id)
 {
     GX_TRACE("GXLoadNrmMtxImm3x3(%u)", id);
+    MarkVertexStateDirty();
     if (id > 29) { ReportOnce("nrmmtx", "GXLoadNrmMtxImm: bad matrix id %u", id); return; }
     std::memcpy(g.nrmMtx[id], mtx, sizeof(f32) * 9);
 }
@@ -180,6 +184,7 @@ extern "C" void GXLoadNrmMtxImm3x3(const f32 mtx[3][3], u32 id)
 extern "C" void GXLoadTexMtxImm(const f32 mtx[][4], u32 id, GXTexMtxType type)
 {
     GX_TRACE("GXLoadTexMtxImm(%u, %d)", id, type);
+    MarkVertexStateDirty();
     const int rows = type == GX_MTX2x4 ? 2 : 3;
     if (id >= 64) {
         if (id > 125 || type != GX_MTX3x4) { ReportOnce("ptmtx", "GXLoadTexMtxImm: bad post matrix %u", id); return; }
@@ -200,6 +205,7 @@ extern "C" void GXSetCurrentMtx(u32 id)
 extern "C" void GXSetProjection(const f32 m[4][4], GXProjectionType type)
 {
     GX_TRACE("GXSetProjection(%d)", type);
+    MarkVertexStateDirty();
     g.projType = type;
     g.proj[0] = m[0][0];
     g.proj[2] = m[1][1];
@@ -212,6 +218,7 @@ extern "C" void GXSetProjection(const f32 m[4][4], GXProjectionType type)
 extern "C" void GXSetViewport(f32 left, f32 top, f32 wd, f32 ht, f32 nearz, f32 farz)
 {
     GX_TRACE("GXSetViewport(%g, %g, %g, %g, %g, %g)", left, top, wd, ht, nearz, farz);
+    MarkVertexStateDirty();
     const f32 v[6] = {left, top, wd, ht, nearz, farz};
     std::memcpy(g.vp, v, sizeof v);
 }
@@ -225,6 +232,7 @@ extern "C" void GXSetViewportJitter(f32 left, f32 top, f32 wd, f32 ht, f32 nearz
 extern "C" void GXSetScissor(u32 left, u32 top, u32 wd, u32 ht)
 {
     GX_TRACE("GXSetScissor(%u, %u, %u, %u)", left, top, wd, ht);
+    MarkVertexStateDirty();
     g.scissor[0] = s32(left);
     g.scissor[1] = s32(top);
     g.scissor[2] = s32(left + wd) - 1;
@@ -242,6 +250,7 @@ extern "C" void GXSetClipMode(GXClipMode mode)
 extern "C" void GXSetCullMode(GXCullMode mode)
 {
     GX_TRACE("GXSetCullMode(%d)", mode);
+    MarkVertexStateDirty();
     g.cullMode = mode;
 }
 
@@ -249,6 +258,7 @@ extern "C" void GXSetCullMode(GXCullMode mode)
 extern "C" void GXSetNumChans(u8 n)
 {
     GX_TRACE("GXSetNumChans(%u)", n);
+    MarkVertexStateDirty();
     g.numChans = n > 2 ? 2 : n;
     MarkPixelStateDirty();
 }
@@ -257,6 +267,7 @@ extern "C" void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc
                               u32 lightMask, GXDiffuseFn diffFn, GXAttnFn attnFn)
 {
     GX_TRACE("GXSetChanCtrl(%d, %u, %d, %d, 0x%x, %d, %d)", chan, enable, ambSrc, matSrc, lightMask, diffFn, attnFn);
+    MarkVertexStateDirty();
     const ChanCtrl c{enable, u8(ambSrc), u8(matSrc), u8(lightMask), u8(diffFn), u8(attnFn), {0, 0}};
     switch (chan) {
     case GX_COLOR0: case GX_COLOR1: case GX_ALPHA0: case GX_ALPHA1: g.chan[chan] = c; break;
@@ -283,12 +294,14 @@ static void SetChanColor(u8 (*dst)[4], GXChannelID chan, GXColor c, const char* 
 extern "C" void GXSetChanAmbColor(GXChannelID chan, GXColor c)
 {
     GX_TRACE("GXSetChanAmbColor(%d, %u, %u, %u, %u)", chan, c.r, c.g, c.b, c.a);
+    MarkVertexStateDirty();
     SetChanColor(g.ambColor, chan, c, "GXSetChanAmbColor");
 }
 
 extern "C" void GXSetChanMatColor(GXChannelID chan, GXColor c)
 {
     GX_TRACE("GXSetChanMatColor(%d, %u, %u, %u, %u)", chan, c.r, c.g, c.b, c.a);
+    MarkVertexStateDirty();
     SetChanColor(g.matColor, chan, c, "GXSetChanMatColor");
 }
 
@@ -307,6 +320,7 @@ extern "C" void GXInitLightColor(GXLightObj* lt, GXColor c) { lt->color = c; }
 extern "C" void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light)
 {
     GX_TRACE("GXLoadLightObjImm(0x%x)", light);
+    MarkVertexStateDirty();
     int index = -1;
     for (int i = 0; i < 8; ++i)
         if (u32(light) == (1u << i)) index = i;
@@ -323,6 +337,7 @@ extern "C" void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light)
 extern "C" void GXSetNumTexGens(u8 n)
 {
     GX_TRACE("GXSetNumTexGens(%u)", n);
+    MarkVertexStateDirty();
     g.numTexGens = n > 8 ? 8 : n;
     MarkPixelStateDirty();
 }
@@ -331,6 +346,7 @@ extern "C" void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenS
                                   GXBool normalize, u32 postMtx)
 {
     GX_TRACE("GXSetTexCoordGen2(%d, %d, %d, %u, %u, %u)", dst, func, src, mtx, normalize, postMtx);
+    MarkVertexStateDirty();
     if (u32(dst) >= 8) { ReportOnce("texgen", "GXSetTexCoordGen2: bad coordinate %d", dst); return; }
     if (func != GX_TG_MTX3x4 && func != GX_TG_MTX2x4)
         ReportOnce("texgenfunc", "GXSetTexCoordGen2: generation type %d not supported (identity used)", func);
@@ -573,8 +589,8 @@ extern "C" void GXSetFieldMode(GXBool fieldMode, GXBool half)
     g.fieldMode = fieldMode;
 }
 
-extern "C" void GXSetLineWidth(u8 width, GXTexOffset) { GX_TRACE("GXSetLineWidth(%u)", width); g.lineWidth = width; }
-extern "C" void GXSetPointSize(u8 size, GXTexOffset) { GX_TRACE("GXSetPointSize(%u)", size); g.pointSize = size; }
+extern "C" void GXSetLineWidth(u8 width, GXTexOffset) { GX_TRACE("GXSetLineWidth(%u)", width); MarkVertexStateDirty(); g.lineWidth = width; }
+extern "C" void GXSetPointSize(u8 size, GXTexOffset) { GX_TRACE("GXSetPointSize(%u)", size); MarkVertexStateDirty(); g.pointSize = size; }
 
 // ---- Host seams --------------------------------------------------------------------------------
 void GXHostTraceEnable(bool on) { traceOn = on; }

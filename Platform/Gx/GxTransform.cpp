@@ -127,6 +127,9 @@ VtxSlots AllocVertices(u32 count, bool withTails)
     return s;
 }
 
+static bool vertexStateDirty = true;
+void MarkVertexStateDirty() { vertexStateDirty = true; }
+
 bool GeometryPending() { return !jobs.empty(); }
 u32 GeometryJobCount() { return u32(jobs.size()); }
 TriSink& GeometrySink(u32 job) { return *sinks[job]; }
@@ -176,11 +179,13 @@ void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 present)
     for (u32 i = 0; i < layout.nCoord; ++i)
         if (g.texGen[i].func == GX_TG_MTX3x4 || g.texGen[i].postMtx != GX_PTIDENTITY) layout.coordProjective |= u8(1u << i);
     BeginDrawState(layout);
-    if (vstates.empty() || !SameVertexState(vstates.back())) {
+    // the setters mark the state changed: most primitives follow one another without that
+    if (vstates.empty() || (vertexStateDirty && !SameVertexState(vstates.back()))) {
         static VState cand;
         Snapshot(cand);
         PushBack(vstates, VState(cand));
     }
+    vertexStateDirty = false;
     PushBack(jobs, Job{prim, slots.first, slots.tailFirst, count, present, u32(vstates.size() - 1),
                        CurrentDrawState(), CurrentPlaneMask(), layout});
     if (sinks.size() < jobs.size()) PushBack(sinks, std::make_unique<TriSink>());
@@ -309,7 +314,9 @@ static inline __m128 Clamp01x4(__m128 v)
     return _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v));
 }
 
-static void LightChannel(const Geo& G, int c, const f32* pv, const f32* nv, const u8* vclr, bool hasVtxClr, f32* out)
+// factor(part, i, l): light l's factor, the i-th light of the part (colour 0, alpha 1).
+template <class Factor>
+static void LightChannel(const Geo& G, int c, Factor factor, const u8* vclr, bool hasVtxClr, f32* out)
 {
     static const u8 white[4] = {255, 255, 255, 255};
     const u8* vc = hasVtxClr ? vclr : white;    // NOTE: a missing vertex colour reads as white
@@ -325,7 +332,7 @@ static void LightChannel(const Geo& G, int c, const f32* pv, const f32* nv, cons
         __m128 sum = pick(_mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p.ambVtxMask))), vcf, _mm_load_ps(p.amb));
         for (int i = 0; i < p.nLights[part]; ++i) {
             const int l = p.light[part][i];
-            const f32 f = LightFactor(G.vs->lights[l], p.diffFn[part], p.attnFn[part], pv, nv);
+            const f32 f = factor(part, i, l);
             if (f == 0.0f) continue;
             sum = _mm_add_ps(sum, _mm_mul_ps(_mm_load_ps(G.lightColor[l]), _mm_set1_ps(f)));
         }
@@ -351,44 +358,10 @@ static inline void ReadTex(const VtxHead& v, const VtxTail* tail, u32 k, f32* in
     in[1] = c[1];
 }
 
-// tail: null when the vertex has none
-static void TransformVertex(const Geo& G, const VtxHead& v, const VtxTail* tail, u32 present, ClipVtx& out)
+// The texture coordinates of a vertex (tail: null when it has none).
+static void TexGens(const Geo& G, const VtxHead& v, const VtxTail* tail, u32 present, ClipVtx& out)
 {
-    const u32 pm = v.pnIdx < 62 ? v.pnIdx : 0;
     const VState& vs = *G.vs;
-    const f32* m = vs.xfMtx[pm];
-    f32 pv[3];
-    for (int r = 0; r < 3; ++r) {
-        const f32* row = m + 4 * r;
-        pv[r] = row[0] * v.pos[0] + row[1] * v.pos[1] + row[2] * v.pos[2] + row[3];
-    }
-    f32 nv[3] = {0, 0, 0};
-    const bool hasNrm = (present >> GX_VA_NRM) & 1;
-    if (hasNrm) {
-        const f32 (*n)[3] = pm < 30 ? &vs.nrmMtx[pm] : nullptr;
-        if (n) {
-            for (int r = 0; r < 3; ++r) nv[r] = n[r][0] * v.nrm[0] + n[r][1] * v.nrm[1] + n[r][2] * v.nrm[2];
-        } else {
-            nv[0] = v.nrm[0]; nv[1] = v.nrm[1]; nv[2] = v.nrm[2];
-        }
-    }
-    // projection
-    const f32* P = vs.proj;
-    if (vs.projType == GX_ORTHOGRAPHIC) {
-        out.p[0] = P[0] * pv[0] + P[1];
-        out.p[1] = P[2] * pv[1] + P[3];
-        out.p[2] = P[4] * pv[2] + P[5];
-        out.p[3] = 1.0f;
-    } else {
-        out.p[0] = P[0] * pv[0] + P[1] * pv[2];
-        out.p[1] = P[2] * pv[1] + P[3] * pv[2];
-        out.p[2] = P[4] * pv[2] + P[5];
-        out.p[3] = -pv[2];
-    }
-    // colour channels
-    for (u32 c = 0; c < G.layout.nColor; ++c)
-        LightChannel(G, int(c), pv, nv, v.clr[c], (present >> (GX_VA_CLR0 + c)) & 1, out.a + 4 * c);
-    // texture coordinates
     for (u32 i = 0; i < G.layout.nCoord; ++i) {
         const TexGen& t = vs.texGen[i];
         f32 in[4] = {0, 0, 1, 1};
@@ -423,6 +396,285 @@ static void TransformVertex(const Geo& G, const VtxHead& v, const VtxTail* tail,
         f32* o = out.a + 8 + 3 * i;
         o[0] = s; o[1] = tt; o[2] = q;
     }
+}
+
+// One vertex at a time, the general path (tail: null when the vertex has none).
+static void TransformVertex(const Geo& G, const VtxHead& v, const VtxTail* tail, u32 present, ClipVtx& out)
+{
+    const u32 pm = v.pnIdx < 62 ? v.pnIdx : 0;
+    const VState& vs = *G.vs;
+    const f32* m = vs.xfMtx[pm];
+    f32 pv[3];
+    for (int r = 0; r < 3; ++r) {
+        const f32* row = m + 4 * r;
+        pv[r] = row[0] * v.pos[0] + row[1] * v.pos[1] + row[2] * v.pos[2] + row[3];
+    }
+    f32 nv[3] = {0, 0, 0};
+    const bool hasNrm = (present >> GX_VA_NRM) & 1;
+    if (hasNrm) {
+        const f32 (*n)[3] = pm < 30 ? &vs.nrmMtx[pm] : nullptr;
+        if (n) {
+            for (int r = 0; r < 3; ++r) nv[r] = n[r][0] * v.nrm[0] + n[r][1] * v.nrm[1] + n[r][2] * v.nrm[2];
+        } else {
+            nv[0] = v.nrm[0]; nv[1] = v.nrm[1]; nv[2] = v.nrm[2];
+        }
+    }
+    // projection
+    const f32* P = vs.proj;
+    if (vs.projType == GX_ORTHOGRAPHIC) {
+        out.p[0] = P[0] * pv[0] + P[1];
+        out.p[1] = P[2] * pv[1] + P[3];
+        out.p[2] = P[4] * pv[2] + P[5];
+        out.p[3] = 1.0f;
+    } else {
+        out.p[0] = P[0] * pv[0] + P[1] * pv[2];
+        out.p[1] = P[2] * pv[1] + P[3] * pv[2];
+        out.p[2] = P[4] * pv[2] + P[5];
+        out.p[3] = -pv[2];
+    }
+    // colour channels
+    for (u32 c = 0; c < G.layout.nColor; ++c) {
+        const ChanPrep& p = G.chanPrep[c];
+        auto factor = [&](int part, int, int l) { return LightFactor(vs.lights[l], p.diffFn[part], p.attnFn[part], pv, nv); };
+        LightChannel(G, int(c), factor, v.clr[c], (present >> (GX_VA_CLR0 + c)) & 1, out.a + 4 * c);
+    }
+    TexGens(G, v, tail, present, out);
+}
+
+// ---- eight vertices at once (AVX2): the general path's steps in its order, one vertex a lane,
+// so every value comes out the same bit for bit.
+static bool vertexBatches = true;
+static void (*vertexTap)(const f32*, u32, void*) = nullptr;
+static void* vertexTapCtx = nullptr;
+static const bool batchAvx2 = __builtin_cpu_supports("avx2");
+
+struct alignas(32) Lanes8 {
+    f32 clip[4][8];
+    f32 factor[2][2][8][8];    // [channel][part][i-th light of the part][lane]
+    f32 colour[2][4][8];       // [channel][component][lane], in [0, 255]
+    f32 coord[8][3][8];        // [texture coordinate][s, t, q][lane], when TexGensInBatch
+    u8 outcode[8];
+};
+
+// The texture coordinates can be made in the batch: every one from the head's position, normal
+// or first coordinate, through one matrix for all vertices, not normalised.
+static bool TexGensInBatch(const Geo& G, bool tails, u32 present)
+{
+    for (u32 i = 0; i < G.layout.nCoord; ++i) {
+        const TexGen& t = G.vs->texGen[i];
+        const bool headSource = t.src == GX_TG_POS || t.src == GX_TG_NRM || t.src == GX_TG_TEX0 || t.src == GX_TG_TEXCOORD0;
+        if (!headSource || t.normalize || (tails && ((present >> (GX_VA_TEX0MTXIDX + i)) & 1))) return false;
+    }
+    return true;
+}
+
+// MulRow4 for eight vertices.
+__attribute__((target("avx2"))) static inline __m256 MulRow4x8(const f32* row, const __m256* in)
+{
+    return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(row[0]), in[0]), _mm256_mul_ps(_mm256_set1_ps(row[1]), in[1])),
+                                       _mm256_mul_ps(_mm256_set1_ps(row[2]), in[2])),
+                         _mm256_mul_ps(_mm256_set1_ps(row[3]), in[3]));
+}
+
+__attribute__((target("avx2"))) static inline __m256 Dot3x8(__m256 a0, __m256 a1, __m256 a2, __m256 b0, __m256 b1, __m256 b2)
+{
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a0, b0), _mm256_mul_ps(a1, b1)), _mm256_mul_ps(a2, b2));
+}
+
+// x > 0 ? x : 0 (NaN: 0)
+__attribute__((target("avx2"))) static inline __m256 Positive8(__m256 x)
+{
+    return _mm256_and_ps(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_GT_OQ), x);
+}
+
+// LightFactor for eight vertices.
+__attribute__((target("avx2"))) static void LightFactor8(const Light& L, u32 diffFn, u32 attnFn, const __m256* pv,
+                                                        const __m256* nv, f32* out)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    __m256 d0 = _mm256_sub_ps(_mm256_set1_ps(L.pos[0]), pv[0]);
+    __m256 d1 = _mm256_sub_ps(_mm256_set1_ps(L.pos[1]), pv[1]);
+    __m256 d2 = _mm256_sub_ps(_mm256_set1_ps(L.pos[2]), pv[2]);
+    const __m256 dist2 = Dot3x8(d0, d1, d2, d0, d1, d2);
+    const __m256 dist = _mm256_sqrt_ps(dist2);
+    const __m256 far = _mm256_cmp_ps(dist, zero, _CMP_GT_OQ);
+    const __m256 inv = _mm256_div_ps(one, dist);
+    d0 = _mm256_blendv_ps(d0, _mm256_mul_ps(d0, inv), far);
+    d1 = _mm256_blendv_ps(d1, _mm256_mul_ps(d1, inv), far);
+    d2 = _mm256_blendv_ps(d2, _mm256_mul_ps(d2, inv), far);
+    const __m256 ndl = Dot3x8(nv[0], nv[1], nv[2], d0, d1, d2);
+    __m256 diff = one;
+    if (diffFn == GX_DF_SIGN) diff = ndl;
+    else if (diffFn == GX_DF_CLAMP) diff = Positive8(ndl);
+    __m256 atten = one;
+    const __m256 a0 = _mm256_set1_ps(L.a[0]), a1 = _mm256_set1_ps(L.a[1]), a2 = _mm256_set1_ps(L.a[2]);
+    const __m256 k0 = _mm256_set1_ps(L.k[0]), k1 = _mm256_set1_ps(L.k[1]), k2 = _mm256_set1_ps(L.k[2]);
+    const __m256 dir0 = _mm256_set1_ps(L.dir[0]), dir1 = _mm256_set1_ps(L.dir[1]), dir2 = _mm256_set1_ps(L.dir[2]);
+    const __m256 tiny = _mm256_set1_ps(1e-20f);
+    if (attnFn == GX_AF_SPOT) {
+        const __m256 cs = Positive8(Dot3x8(d0, d1, d2, dir0, dir1, dir2));
+        const __m256 aa = Positive8(_mm256_add_ps(_mm256_add_ps(a0, _mm256_mul_ps(a1, cs)), _mm256_mul_ps(_mm256_mul_ps(a2, cs), cs)));
+        const __m256 da = _mm256_add_ps(_mm256_add_ps(k0, _mm256_mul_ps(k1, dist)), _mm256_mul_ps(k2, dist2));
+        const __m256 none = _mm256_and_ps(_mm256_cmp_ps(aa, zero, _CMP_GT_OQ), _mm256_set1_ps(1e20f));
+        atten = _mm256_blendv_ps(none, _mm256_div_ps(aa, da), _mm256_cmp_ps(da, tiny, _CMP_GT_OQ));
+    } else if (attnFn == GX_AF_SPEC) {
+        __m256 cs = Dot3x8(nv[0], nv[1], nv[2], dir0, dir1, dir2);
+        cs = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(cs, zero, _CMP_GT_OQ), _mm256_cmp_ps(ndl, zero, _CMP_GT_OQ)), cs);
+        const __m256 aa = _mm256_add_ps(_mm256_add_ps(a0, _mm256_mul_ps(a1, cs)), _mm256_mul_ps(_mm256_mul_ps(a2, cs), cs));
+        const __m256 da = _mm256_add_ps(_mm256_add_ps(k0, _mm256_mul_ps(k1, cs)), _mm256_mul_ps(_mm256_mul_ps(k2, cs), cs));
+        atten = _mm256_and_ps(_mm256_cmp_ps(da, tiny, _CMP_GT_OQ), _mm256_div_ps(Positive8(aa), da));
+    }
+    // a factor whose diffuse part is zero is zero, whatever the attenuation
+    _mm256_store_ps(out, _mm256_andnot_ps(_mm256_cmp_ps(diff, zero, _CMP_EQ_OQ), _mm256_mul_ps(diff, atten)));
+}
+
+// Outcode for the eight clip positions in L.
+__attribute__((target("avx2"))) static void Outcode8(Lanes8& L)
+{
+    const __m256 x = _mm256_load_ps(L.clip[0]), y = _mm256_load_ps(L.clip[1]), z = _mm256_load_ps(L.clip[2]);
+    const __m256 w = _mm256_load_ps(L.clip[3]);
+    const __m256 tol = _mm256_mul_ps(_mm256_set1_ps(1e-5f), _mm256_andnot_ps(_mm256_set1_ps(-0.0f), w));
+    const __m256 gw = _mm256_mul_ps(_mm256_set1_ps(kGuard), w), ngw = _mm256_mul_ps(_mm256_set1_ps(-kGuard), w);
+    const __m256 negW = _mm256_xor_ps(w, _mm256_set1_ps(-0.0f));
+    const __m256 nan = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(x, x, _CMP_UNORD_Q), _mm256_cmp_ps(y, y, _CMP_UNORD_Q)),
+                                    _mm256_or_ps(_mm256_cmp_ps(z, z, _CMP_UNORD_Q), _mm256_cmp_ps(w, w, _CMP_UNORD_Q)));
+    const __m256 planes[7] = {_mm256_cmp_ps(z, _mm256_sub_ps(negW, tol), _CMP_LT_OQ), _mm256_cmp_ps(z, tol, _CMP_GT_OQ),
+                              _mm256_cmp_ps(x, gw, _CMP_GT_OQ), _mm256_cmp_ps(x, ngw, _CMP_LT_OQ),
+                              _mm256_cmp_ps(y, gw, _CMP_GT_OQ), _mm256_cmp_ps(y, ngw, _CMP_LT_OQ),
+                              _mm256_cmp_ps(w, _mm256_set1_ps(1e-20f), _CMP_LE_OQ)};
+    __m256i code = _mm256_setzero_si256();
+    for (int j = 0; j < 7; ++j) code = _mm256_or_si256(code, _mm256_and_si256(_mm256_castps_si256(planes[j]), _mm256_set1_epi32(1 << j)));
+    code = _mm256_or_si256(code, _mm256_and_si256(_mm256_castps_si256(nan), _mm256_set1_epi32(0xFF)));   // not a number: all
+    alignas(32) s32 c[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(c), code);
+    for (int k = 0; k < 8; ++k) L.outcode[k] = u8(c[k]);
+}
+
+// Positions, normals, projection, outcodes, colours and (texGens) texture coordinates of
+// vertices v[0 .. n-1] (n <= 8).
+__attribute__((target("avx2"))) static void TransformBatch8(const Geo& G, const VtxHead* v, u32 n, u32 present, bool texGens, Lanes8& L)
+{
+    const VState& vs = *G.vs;
+    // lanes past n repeat the last vertex
+    alignas(32) s32 at[8], pmx[8];
+    bool samePm = true;
+    for (u32 k = 0; k < 8; ++k) {
+        const u32 i = k < n ? k : n - 1;
+        at[k] = s32(i * (sizeof(VtxHead) / 4));
+        pmx[k] = v[i].pnIdx < 62 ? v[i].pnIdx : 0;
+        samePm = samePm && pmx[k] == pmx[0];
+    }
+    const __m256i atv = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+    const f32* base = reinterpret_cast<const f32*>(v);
+    const __m256 px = _mm256_i32gather_ps(base + 0, atv, 4), py = _mm256_i32gather_ps(base + 1, atv, 4);
+    const __m256 pz = _mm256_i32gather_ps(base + 2, atv, 4);
+    const __m256i pm = _mm256_load_si256(reinterpret_cast<const __m256i*>(pmx));
+    const f32* xf = &vs.xfMtx[0][0];
+    const __m256i pm4 = _mm256_slli_epi32(pm, 2);
+    __m256 pv[3];
+    for (int r = 0; r < 3; ++r) {
+        const int k = 4 * r;
+        __m256 m[4];
+        for (int c = 0; c < 4; ++c) m[c] = samePm ? _mm256_set1_ps(xf[pmx[0] * 4 + k + c]) : _mm256_i32gather_ps(xf + k + c, pm4, 4);
+        pv[r] = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[0], px), _mm256_mul_ps(m[1], py)), _mm256_mul_ps(m[2], pz)), m[3]);
+    }
+    __m256 nv[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    if ((present >> GX_VA_NRM) & 1) {
+        const __m256 nx = _mm256_i32gather_ps(base + 3, atv, 4), ny = _mm256_i32gather_ps(base + 4, atv, 4);
+        const __m256 nz = _mm256_i32gather_ps(base + 5, atv, 4);
+        // matrices 30 and up have no normal matrix: the normal as it is
+        const __m256i own = _mm256_cmpgt_epi32(_mm256_set1_epi32(30), pm);
+        const __m256i pm3 = _mm256_and_si256(own, _mm256_mullo_epi32(pm, _mm256_set1_epi32(3)));
+        const f32* nm = &vs.nrmMtx[0][0];
+        const bool allOwn = _mm256_movemask_ps(_mm256_castsi256_ps(own)) == 0xFF;
+        for (int r = 0; r < 3; ++r) {
+            const int k = 3 * r;
+            __m256 m[3];
+            for (int c = 0; c < 3; ++c)
+                m[c] = samePm && allOwn ? _mm256_set1_ps(nm[pmx[0] * 3 + k + c]) : _mm256_i32gather_ps(nm + k + c, pm3, 4);
+            const __m256 t = Dot3x8(m[0], m[1], m[2], nx, ny, nz);
+            nv[r] = _mm256_blendv_ps(r == 0 ? nx : (r == 1 ? ny : nz), t, _mm256_castsi256_ps(own));
+        }
+    }
+    const f32* P = vs.proj;
+    const __m256 p0 = _mm256_set1_ps(P[0]), p1 = _mm256_set1_ps(P[1]), p2 = _mm256_set1_ps(P[2]);
+    const __m256 p3 = _mm256_set1_ps(P[3]), p4 = _mm256_set1_ps(P[4]), p5 = _mm256_set1_ps(P[5]);
+    if (vs.projType == GX_ORTHOGRAPHIC) {
+        _mm256_store_ps(L.clip[0], _mm256_add_ps(_mm256_mul_ps(p0, pv[0]), p1));
+        _mm256_store_ps(L.clip[1], _mm256_add_ps(_mm256_mul_ps(p2, pv[1]), p3));
+        _mm256_store_ps(L.clip[2], _mm256_add_ps(_mm256_mul_ps(p4, pv[2]), p5));
+        _mm256_store_ps(L.clip[3], _mm256_set1_ps(1.0f));
+    } else {
+        _mm256_store_ps(L.clip[0], _mm256_add_ps(_mm256_mul_ps(p0, pv[0]), _mm256_mul_ps(p1, pv[2])));
+        _mm256_store_ps(L.clip[1], _mm256_add_ps(_mm256_mul_ps(p2, pv[1]), _mm256_mul_ps(p3, pv[2])));
+        _mm256_store_ps(L.clip[2], _mm256_add_ps(_mm256_mul_ps(p4, pv[2]), p5));
+        _mm256_store_ps(L.clip[3], _mm256_xor_ps(pv[2], _mm256_set1_ps(-0.0f)));   // -pv[2], sign and all
+    }
+    Outcode8(L);
+    for (u32 c = 0; c < G.layout.nColor; ++c) {
+        const ChanPrep& p = G.chanPrep[c];
+        for (int part = 0; part < 2; ++part) {
+            if (!p.lit[part]) continue;
+            for (int i = 0; i < p.nLights[part]; ++i)
+                LightFactor8(vs.lights[p.light[part][i]], p.diffFn[part], p.attnFn[part], pv, nv, L.factor[c][part][i]);
+        }
+        // LightChannel's steps, a component at a time
+        const __m256i bytes = (present >> (GX_VA_CLR0 + c)) & 1
+                                  ? _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + offsetof(VtxHead, clr) / 4 + c), atv, 4)
+                                  : _mm256_set1_epi32(-1);    // NOTE: a missing vertex colour reads as white
+        for (int k = 0; k < 4; ++k) {
+            const int part = k == 3;
+            const __m256 vcf = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(bytes, 8 * k), _mm256_set1_epi32(255))),
+                                             _mm256_set1_ps(1.0f / 255.0f));
+            __m256 res = p.matVtxMask[k] ? vcf : _mm256_set1_ps(p.mat[k]);
+            if (p.lit[part]) {
+                __m256 sum = p.ambVtxMask[k] ? vcf : _mm256_set1_ps(p.amb[k]);
+                for (int i = 0; i < p.nLights[part]; ++i) {
+                    const __m256 f = _mm256_load_ps(L.factor[c][part][i]);
+                    const __m256 add = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(G.lightColor[p.light[part][i]][k]), f));
+                    sum = _mm256_blendv_ps(add, sum, _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_EQ_OQ));   // a zero factor adds nothing
+                }
+                res = _mm256_mul_ps(res, _mm256_min_ps(_mm256_set1_ps(1.0f), _mm256_max_ps(_mm256_setzero_ps(), sum)));
+            }
+            _mm256_store_ps(L.colour[c][k], _mm256_cvtepi32_ps(_mm256_cvttps_epi32(
+                                                _mm256_add_ps(_mm256_mul_ps(res, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)))));
+        }
+    }
+    // TexGens' steps
+    for (u32 i = 0; texGens && i < G.layout.nCoord; ++i) {
+        const TexGen& t = vs.texGen[i];
+        const __m256 one = _mm256_set1_ps(1.0f);
+        __m256 in[4] = {px, py, pz, one};
+        if (t.src == GX_TG_NRM) {
+            in[0] = _mm256_i32gather_ps(base + 3, atv, 4);
+            in[1] = _mm256_i32gather_ps(base + 4, atv, 4);
+            in[2] = _mm256_i32gather_ps(base + 5, atv, 4);
+        } else if (t.src != GX_TG_POS) {
+            in[0] = _mm256_i32gather_ps(base + offsetof(VtxHead, tex0) / 4, atv, 4);
+            in[1] = _mm256_i32gather_ps(base + offsetof(VtxHead, tex0) / 4 + 1, atv, 4);
+            in[2] = one;
+        }
+        const f32* tm = vs.xfMtx[t.mtx > 61 ? u32(GX_IDENTITY) : t.mtx];
+        __m256 r[4] = {MulRow4x8(tm, in), MulRow4x8(tm + 4, in), t.func == GX_TG_MTX3x4 ? MulRow4x8(tm + 8, in) : one, one};
+        if (t.postMtx != GX_PTIDENTITY && t.postMtx >= 64 && t.postMtx <= 125) {
+            const f32* pm2 = vs.ptMtx[t.postMtx - 64];
+            const __m256 s = MulRow4x8(pm2, r), tt = MulRow4x8(pm2 + 4, r), q = MulRow4x8(pm2 + 8, r);
+            r[0] = s; r[1] = tt; r[2] = q;
+        }
+        for (int k = 0; k < 3; ++k) _mm256_store_ps(L.coord[i][k], r[k]);
+    }
+}
+
+// The rest of lane k's vertex, one at a time as in the general path.
+static void FinishVertex(const Geo& G, const VtxHead& v, const VtxTail* tail, u32 present, bool texGens, const Lanes8& L, u32 k,
+                         ClipVtx& out)
+{
+    for (int r = 0; r < 4; ++r) out.p[r] = L.clip[r][k];
+    for (u32 c = 0; c < G.layout.nColor; ++c)
+        for (int r = 0; r < 4; ++r) out.a[4 * c + r] = L.colour[c][r][k];
+    if (!texGens) { TexGens(G, v, tail, present, out); return; }
+    for (u32 i = 0; i < G.layout.nCoord; ++i)
+        for (int r = 0; r < 3; ++r) out.a[8 + 3 * i + r] = L.coord[i][r][k];
 }
 
 static inline void ToScreen(const Geo& G, const ClipVtx& c, ScreenVtx& s)
@@ -588,11 +840,32 @@ void RunGeometryJob(u32 index)
     }
     const VtxHead* v = heads.data() + j.first;
     const VtxTail* t = j.tailFirst == kNoTails ? nullptr : tails.data() + j.tailFirst;
-    for (u32 i = 0; i < count; ++i) {
-        TransformVertex(G, v[i], t ? t + i : nullptr, j.present, G.clipVerts[i]);
-        G.outcodes[i] = Outcode(G.clipVerts[i].p);
-        G.screenDone[i] = 0;
+    if (vertexBatches && batchAvx2) {
+        static thread_local Lanes8 lanes;
+        const bool texGens = TexGensInBatch(G, t != nullptr, j.present);
+        for (u32 i0 = 0; i0 < count; i0 += 8) {
+            const u32 n = std::min(8u, count - i0);
+            TransformBatch8(G, v + i0, n, j.present, texGens, lanes);
+            for (u32 k = 0; k < n; ++k) {
+                const u32 i = i0 + k;
+                FinishVertex(G, v[i], t ? t + i : nullptr, j.present, texGens, lanes, k, G.clipVerts[i]);
+                G.outcodes[i] = lanes.outcode[k];
+                G.screenDone[i] = 0;
+            }
+        }
+    } else {
+        for (u32 i = 0; i < count; ++i) {
+            TransformVertex(G, v[i], t ? t + i : nullptr, j.present, G.clipVerts[i]);
+            G.outcodes[i] = Outcode(G.clipVerts[i].p);
+            G.screenDone[i] = 0;
+        }
     }
+    if (vertexTap)
+        for (u32 i = 0; i < count; ++i) {
+            const f32 code = G.outcodes[i];
+            vertexTap(G.clipVerts[i].p, 4 + G.nAttr, vertexTapCtx);
+            vertexTap(&code, 1, vertexTapCtx);
+        }
     switch (j.prim) {
     case GX_QUADS: case GX_QUADS2:
         for (u32 i = 0; i + 3 < count; i += 4) { Triangle(G, i, i + 1, i + 2); Triangle(G, i, i + 2, i + 3); }
@@ -623,3 +896,16 @@ void RunGeometryJob(u32 index)
 }
 
 } // namespace gx
+
+void GXHostSetVertexBatches(bool on)
+{
+    gx::FlushRaster();
+    gx::vertexBatches = on;
+}
+
+void GXHostTapVertices(void (*tap)(const float* values, u32 count, void* ctx), void* ctx)
+{
+    gx::FlushRaster();
+    gx::vertexTap = tap;
+    gx::vertexTapCtx = ctx;
+}

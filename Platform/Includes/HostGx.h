@@ -93,3 +93,9 @@ void        GXHostSetFusedShading(bool on);
 // Shortcuts of the tiles (the default): deferred runs' pixels picked in one pass, triangles
 // behind the stored depth skipped whole; or the plain steps. Pictures do not depend on it; tests compare the two.
 void        GXHostSetTileShortcuts(bool on);
+// Vertices transformed and lit eight at a time where the processor has the vector units for
+// it (the default), or one at a time. Pictures do not depend on it; tests compare the two.
+void        GXHostSetVertexBatches(bool on);
+// Tests, on one raster thread: each vertex the vertex stage transforms is handed to tap as its
+// clip position, its attributes and its outcode (as a float), in order. Null stops it.
+void        GXHostTapVertices(void (*tap)(const float* values, u32 count, void* ctx), void* ctx);
