@@ -336,7 +336,9 @@ void SetWrite(Write w)
     }
 }
 
-void DrawLitScene(Kind kind, GXColorS10 c0, Write write)
+// persp: the triangles in a perspective, each corner at its own distance (1/w varies over
+// them), else in pixel coordinates at one depth. flat: each triangle's corners one colour.
+void DrawLitScene(Kind kind, GXColorS10 c0, Write write, bool persp, bool flat)
 {
     alignas(32) static u8 tex[64 * 64 * 4 * 2];
     seed = 11;
@@ -437,13 +439,25 @@ void DrawLitScene(Kind kind, GXColorS10 c0, Write write)
         }
     }
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-    auto tri = [two](f32 size) {
+    if (persp) PerspectiveProjection(1000.0f);
+    auto tri = [two, persp, flat](f32 size) {
         const f32 cx = -40 + Rnd() * 720, cy = -40 + Rnd() * 560, d = 1 + Rnd() * 98, st = 0.05f + Rnd() * 8.0f;
+        const u32 one = seed;
         GXBegin(GX_TRIANGLES, GX_VTXFMT2, 3);
         for (int v = 0; v < 3; ++v) {
-            GXPosition3f32(cx + (Rnd() - 0.5f) * size, cy + (Rnd() - 0.5f) * size, -d);
+            const f32 x = cx + (Rnd() - 0.5f) * size, y = cy + (Rnd() - 0.5f) * size;
+            if (persp) {
+                // the same place on the screen, 2 .. 60 units away
+                const f32 z = 2.0f + (d + Rnd() * 60.0f) * 0.36f, t = 0.57735f * z;
+                GXPosition3f32((x - 320.0f) / 320.0f * t * (4.0f / 3.0f), (240.0f - y) / 240.0f * t, -z);
+            } else {
+                GXPosition3f32(x, y, -d);
+            }
+            const u32 next = seed;
+            if (flat) seed = one;    // the same colours at each corner
             GXColor4u8(u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255));
             if (two) GXColor4u8(u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255));
+            if (flat) seed = next;
             GXTexCoord2f32(Rnd() * st, Rnd() * st);
         }
         GXEnd();
@@ -477,9 +491,10 @@ void DrawLitScene(Kind kind, GXColorS10 c0, Write write)
 TEST(GxTiles, FusedShadingLoopsMatchTheGeneralSteps)
 {
     // Each fused shape, with register colours in and out of the byte range, under each way of
-    // writing, drawn by the fused loops and by the general steps: the same frame bit for bit.
+    // writing, flat and in perspective, with colours varying over the triangles or not, drawn by
+    // the fused loops and by the general steps: the same frame bit for bit.
     using namespace FusedShadingCases;
-    struct Case { const char* name; Kind kind; GXColorS10 c0; Write write; };
+    struct Case { const char* name; Kind kind; GXColorS10 c0; Write write; bool persp = false, flat = false; };
     const Case cases[] = {
         {"textured", kLitTextured, {40, 0, 200, 0}, kReplace},
         {"textured, register outside a byte", kLitTextured, {300, -20, 1023, 0}, kReplace},
@@ -501,13 +516,29 @@ TEST(GxTiles, FusedShadingLoopsMatchTheGeneralSteps)
         {"two channels, multiplied and textured", kTwoRasTex, {40, 0, 200, 0}, kReplace},
         {"two channels, multiplied and textured, register outside a byte", kTwoRasTex, {-300, 511, -1, 0}, kReplace},
         {"two channels, multiplied and textured, six-bit pixels", kTwoRasTex, {40, 0, 200, 0}, kRgba6},
+        {"untextured, blended by alpha", kLitPlain, {10, 90, 0, 0}, kBlendAlpha},
+        {"two channels, subtracted", kTwo, {40, 0, 200, 0}, kSubtract},
+        {"untextured, in perspective", kLitPlain, {10, 90, 0, 0}, kReplace, true},
+        {"untextured, in perspective, blended by alpha", kLitPlain, {-300, 511, -1, 0}, kBlendAlpha, true},
+        {"vertex colour, in perspective, alpha kept", kVertex, {0, 0, 0, 0}, kMasked, true},
+        {"two channels, in perspective", kTwo, {40, 0, 200, 0}, kReplace, true},
+        {"two channels, multiplied, in perspective, six-bit pixels", kTwoRas, {300, -20, 1023, 0}, kRgba6, true},
+        {"textured, in perspective", kLitTextured, {40, 0, 200, 0}, kReplace, true},
+        {"fog, in perspective, blended by alpha", kLitFog, {40, 0, 200, 0}, kBlendAlpha, true},
+        {"modulate, texture alpha, in perspective", kModulateTexA, {0, 0, 0, 0}, kReplace, true},
+        {"two channels, multiplied and textured, in perspective", kTwoRasTex, {40, 0, 200, 0}, kReplace, true},
+        {"vertex colour, flat, blended by alpha", kVertex, {0, 0, 0, 0}, kBlendAlpha, false, true},
+        {"vertex colour, flat, six-bit pixels", kVertex, {0, 0, 0, 0}, kRgba6, false, true},
+        {"untextured, flat", kLitPlain, {-300, 511, -1, 0}, kReplace, false, true},
+        {"two channels, multiplied, flat", kTwoRas, {300, -20, 1023, 0}, kBlendAlpha, false, true},
+        {"untextured, flat colours in perspective", kLitPlain, {10, 90, 0, 0}, kReplace, true, true},
     };
     for (const Case& c : cases) {
         std::vector<u32> frames[2];
         for (int k = 0; k < 2; ++k) {
             Setup2D();
             GXHostSetFusedShading(k == 0);
-            DrawLitScene(c.kind, c.c0, c.write);
+            DrawLitScene(c.kind, c.c0, c.write, c.persp, c.flat);
             for (u32 y = 0; y < 480; ++y)
                 for (u32 x = 0; x < 640; ++x) frames[k].push_back(GXHostReadEfb(x, y));
         }
