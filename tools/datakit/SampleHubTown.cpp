@@ -46,6 +46,19 @@ void AddNode(SampleNodes& nodes, const std::string& name, NodeRecord node)
     nodes.push_back({name, node});
 }
 
+// A node under father, at its father's place, holding object: the first son of a node whose
+// headSon names it.
+void AddSonNode(SampleNodes& nodes, const std::string& name, const std::string& father, const std::string& object,
+                const SceneVec3& at)
+{
+    NodeRecord son;
+    son.father = father;
+    son.object = object;
+    son.world = Translated(at);
+    son.invWorld = Translated({-at.x, -at.y, -at.z});
+    nodes.push_back({name, son});
+}
+
 // A teleport volume: a box of half size half standing on the ground, with its id, its
 // target id and the node naming the destination.
 void AddTeleportVolume(std::vector<SceneRecord>& records, SampleGrids& grids, SampleNodes& nodes, const std::string& name,
@@ -170,12 +183,7 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
     const SceneVec3 pathFrom{-2.0f, 0.6f, 2.0f}, pathTo{-1.0f, 0.6f, 2.8f};
     WriteSpline(record("Spline", "HubTrunkCamSpline"), "HubTrunkCamSpline",
                 PathHead(KIND_SPLINE, {{-1.5f, 0.6f, 2.4f}, 0.7f}), StraightSpline({pathFrom, pathTo}, false));
-    NodeRecord camPath;
-    camPath.father = "HubTrunk";
-    camPath.object = "HubTrunkCamSpline";
-    camPath.world = Translated(trunkAt);
-    camPath.invWorld = Translated({-trunkAt.x, -trunkAt.y, -trunkAt.z});
-    nodes.push_back({"HubTrunkCamPath", camPath});
+    AddSonNode(nodes, "HubTrunkCamPath", "HubTrunk", "HubTrunkCamSpline", trunkAt);
 
     // The wall, collidable as the ramp's wall, and its route round it: graph 1 of the world.
     MeshRecord wall;
@@ -202,12 +210,7 @@ void AddSampleHubTown(std::vector<SceneRecord>& records, SampleGrids& grids, Sam
                                           {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}}, 2));
     WriteGraph(record("Graph", "HubWallGraph"), "HubWallGraph", PathHead(KIND_GRAPH), graph);
     WriteGraphDummy(record("GraphDummy", "HubWallGraphDummy"), "HubWallGraphDummy", PathHead(KIND_GRAPHDUMMY), 1);
-    NodeRecord route;
-    route.father = "HubWall";
-    route.object = "HubWallGraphDummy";
-    route.world = Translated(wallAt);
-    route.invWorld = Translated({-wallAt.x, -wallAt.y, -wallAt.z});
-    nodes.push_back({"HubWallRoute", route});
+    AddSonNode(nodes, "HubWallRoute", "HubWall", "HubWallGraphDummy", wallAt);
 }
 
 void AddSampleHubCharacters(std::vector<SceneRecord>& records)
