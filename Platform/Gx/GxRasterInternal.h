@@ -144,3 +144,7 @@ inline void FlushBatch(const DrawState& d, Batch& b)
 }
 
 } // namespace gx
+
+namespace gx {
+extern bool samplerShortcuts;                    // GxRasterSample.cpp (GXHostSetSamplerShortcuts)
+} // namespace gx

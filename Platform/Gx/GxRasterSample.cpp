@@ -10,6 +10,8 @@
 
 namespace gx {
 
+bool samplerShortcuts = true;
+
 static inline s32 FloorI(f32 v)
 {
     if (!(v > -1073741824.0f)) return -1073741824;
@@ -100,7 +102,7 @@ static void SampleBilinearRepeatPow2(const TexLevel& L, const Batch& b, s32* out
     }
 }
 
-__attribute__((target("avx2"))) static inline void StoreX8(__m256i px, int i, s32* outR, s32* outG, s32* outB, s32* outA)
+__attribute__((target("avx2"), always_inline)) static inline void StoreX8(__m256i px, int i, s32* outR, s32* outG, s32* outB, s32* outA)
 {
     if (!outG) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(outR + i), px); return; }
     const __m256i m255 = _mm256_set1_epi32(255);
@@ -110,7 +112,7 @@ __attribute__((target("avx2"))) static inline void StoreX8(__m256i px, int i, s3
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(outA + i), _mm256_srli_epi32(px, 24));
 }
 
-__attribute__((target("avx2"))) static inline __m256i Lerp2x8(__m256i a, __m256i b, __m256i f)
+__attribute__((target("avx2"), always_inline)) static inline __m256i Lerp2x8(__m256i a, __m256i b, __m256i f)
 {
     const __m256i m = _mm256_set1_epi32(0x00FF00FF);
     const __m256i g = _mm256_sub_epi32(_mm256_set1_epi32(256), f);
@@ -123,7 +125,7 @@ __attribute__((target("avx2"))) static inline __m256i Lerp2x8(__m256i a, __m256i
 
 // Lerp2x8 for weights f in 0 .. 255 (a texel fraction): each channel's sum stays below 2^16,
 // so 16-bit products give the same bits in half the multiplies' width.
-__attribute__((target("avx2"))) static inline __m256i Lerp2x8Frac(__m256i a, __m256i b, __m256i f)
+__attribute__((target("avx2"), always_inline)) static inline __m256i Lerp2x8Frac(__m256i a, __m256i b, __m256i f)
 {
     const __m256i m = _mm256_set1_epi32(0x00FF00FF);
     const __m256i f16 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
@@ -139,7 +141,7 @@ __attribute__((target("avx2"))) static inline __m256i Lerp2x8Frac(__m256i a, __m
 // edge), each row's pair is one 64-bit load: eight plain loads a row (cheaper than the
 // gathers on the processors measured). The pair starts at the lesser column (inside the
 // row, as the greater is), swapped back where u0 is the greater.
-__attribute__((target("avx2"))) static inline void GatherPairsX8(const int* base, __m256i at, __m256i& lo, __m256i& hi)
+__attribute__((target("avx2"), always_inline)) static inline void GatherPairsX8(const int* base, __m256i at, __m256i& lo, __m256i& hi)
 {
     alignas(32) s32 k[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(k), at);
@@ -157,13 +159,35 @@ __attribute__((target("avx2"))) static inline void GatherPairsX8(const int* base
 
 // maySwap: u0 may be the greater column of a neighbouring pair (mirror wrap). Without it,
 // only u1 = u0 + 1 takes the pairs (repeat on two texels, the one other case, gathers).
-__attribute__((target("avx2"))) static inline void GatherQuadX8(const int* base, __m256i r0, __m256i r1, __m256i u0, __m256i u1,
-                                                               __m256i& a, __m256i& b, __m256i& c, __m256i& d, bool maySwap = true)
+// w: the rows' widths. With the sampler's shortcuts, lanes at a clamped or mirrored edge
+// (u0 = u1) take the pairs too: both columns are in the pair from min(u0, u1, w - 2), each
+// its lesser or greater texel; the gathers are left for repeat's wrapped lanes and rows
+// one texel wide.
+__attribute__((target("avx2"), always_inline)) static inline void GatherQuadX8(const int* base, __m256i r0, __m256i r1, __m256i u0, __m256i u1,
+                                                               __m256i w, __m256i& a, __m256i& b, __m256i& c, __m256i& d,
+                                                               bool maySwap = true)
 {
     const __m256i du = _mm256_sub_epi32(u1, u0);
     __m256i adj = _mm256_cmpeq_epi32(du, _mm256_set1_epi32(1));
     if (maySwap) adj = _mm256_or_si256(adj, _mm256_cmpeq_epi32(du, _mm256_set1_epi32(-1)));
     if (_mm256_movemask_ps(_mm256_castsi256_ps(adj)) != 0xFF) {
+        if (samplerShortcuts) {
+            const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+            const __m256i first = _mm256_min_epi32(_mm256_min_epi32(u0, u1), _mm256_sub_epi32(w, two));
+            const __m256i d0 = _mm256_sub_epi32(u0, first), d1 = _mm256_sub_epi32(u1, first);
+            const __m256i bad = _mm256_or_si256(_mm256_andnot_si256(one, _mm256_or_si256(d0, d1)), _mm256_cmpgt_epi32(two, w));
+            if (_mm256_testz_si256(bad, bad)) {
+                const __m256i hi0 = _mm256_cmpeq_epi32(d0, one), hi1 = _mm256_cmpeq_epi32(d1, one);
+                __m256i lo, hi;
+                GatherPairsX8(base, _mm256_add_epi32(r0, first), lo, hi);
+                a = _mm256_blendv_epi8(lo, hi, hi0);
+                b = _mm256_blendv_epi8(lo, hi, hi1);
+                GatherPairsX8(base, _mm256_add_epi32(r1, first), lo, hi);
+                c = _mm256_blendv_epi8(lo, hi, hi0);
+                d = _mm256_blendv_epi8(lo, hi, hi1);
+                return;
+            }
+        }
         a = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
         b = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
         c = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
@@ -208,7 +232,7 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
         const __m256i r1 = _mm256_mullo_epi32(_mm256_and_si256(_mm256_add_epi32(iv, one), mh), sw);
         const __m256i fu = _mm256_and_si256(U, m255), fv = _mm256_and_si256(V, m255);
         __m256i a, bb, c, d;
-        GatherQuadX8(tx, r0, r1, u0, u1, a, bb, c, d, false);
+        GatherQuadX8(tx, r0, r1, u0, u1, sw, a, bb, c, d, false);
         const __m256i px = Lerp2x8Frac(Lerp2x8Frac(a, bb, fu), Lerp2x8Frac(c, d, fu), fv);
         StoreX8(px, i, outR, outG, outB, outA);
     }
@@ -221,7 +245,7 @@ static void SampleBilinearRepeatPow2Avx2(const TexLevel& L, const Batch& b, s32*
 // ---- AVX2 sampling with any wrap mode ------------------------------------------------------
 // The same integer steps as SampleLevel: a position's floor clamped as FloorI does, the wrap
 // of each of the two texel columns and rows, four gathers and the two-channel lerps.
-__attribute__((target("avx2"))) static inline __m256i FloorIx8(__m256 v)
+__attribute__((target("avx2"), always_inline)) static inline __m256i FloorIx8(__m256 v)
 {
     // NaN and below -2^30 give -2^30, 2^30 and above 2^30 - 1, as FloorI
     v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1073741824.0f)), _mm256_set1_ps(1073741824.0f));
@@ -229,7 +253,7 @@ __attribute__((target("avx2"))) static inline __m256i FloorIx8(__m256 v)
 }
 
 // Wrap of texel index i into n texels (n a power of two for repeat and mirror).
-__attribute__((target("avx2"))) static inline __m256i WrapX8(__m256i i, __m256i n, u32 mode)
+__attribute__((target("avx2"), always_inline)) static inline __m256i WrapX8(__m256i i, __m256i n, u32 mode)
 {
     const __m256i one = _mm256_set1_epi32(1);
     if (mode == GX_CLAMP) return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_sub_epi32(n, one));
@@ -244,7 +268,7 @@ __attribute__((target("avx2"))) static inline __m256i WrapX8(__m256i i, __m256i 
 
 // Eight texels at (u, v) in texel units: from the texels at `base` + off, rows w wide, h high;
 // lin: bilinear (lanes all ones), else nearest.
-__attribute__((target("avx2"))) static inline __m256i FetchX8(const int* base, __m256i off, __m256i w, __m256i h, __m256 u,
+__attribute__((target("avx2"), always_inline)) static inline __m256i FetchX8(const int* base, __m256i off, __m256i w, __m256i h, __m256 u,
                                                             __m256 v, __m256i lin, u32 ws, u32 wt)
 {
     const __m256 k256 = _mm256_set1_ps(256.0f);
@@ -258,7 +282,7 @@ __attribute__((target("avx2"))) static inline __m256i FetchX8(const int* base, _
     const __m256i r1 = _mm256_add_epi32(off, _mm256_mullo_epi32(WrapX8(_mm256_add_epi32(iv, one), h, wt), w));
     const __m256i fu = _mm256_and_si256(U, fm), fv = _mm256_and_si256(V, fm);
     __m256i a, bb, c, d;
-    GatherQuadX8(base, r0, r1, u0, u1, a, bb, c, d, ws == GX_MIRROR);
+    GatherQuadX8(base, r0, r1, u0, u1, w, a, bb, c, d, ws == GX_MIRROR);
     return Lerp2x8Frac(Lerp2x8Frac(a, bb, fu), Lerp2x8Frac(c, d, fu), fv);
 }
 
@@ -404,16 +428,13 @@ __attribute__((target("avx2"))) static inline void StAtX8(const LodPlanes& P, __
                                     _mm256_mul_ps(_mm256_set1_ps(P.t[2]), fy)), r);
 }
 
-// The level of detail of eight quads whose first pixel centres are (fx, fy), as QuadLod.
-__attribute__((target("avx2"))) static inline __m256 LodX8(const LodPlanes& P, const Sampler& S, __m256 W0, __m256 H0, __m256 fx,
-                                                          __m256 fy)
+// The level of detail of eight quads from s and t at their pixel centres (x, y), (x + 1, y)
+// and (x, y + 1), as QuadLod.
+__attribute__((target("avx2"))) static inline __m256 LodFromX8(const Sampler& S, __m256 W0, __m256 H0, __m256 s00, __m256 t00,
+                                                              __m256 s10, __m256 t10, __m256 s01, __m256 t01)
 {
-    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), k05 = _mm256_set1_ps(0.5f), none = _mm256_set1_ps(-16.0f);
+    const __m256 zero = _mm256_setzero_ps(), k05 = _mm256_set1_ps(0.5f), none = _mm256_set1_ps(-16.0f);
     const __m256 bias = _mm256_set1_ps(S.lodBias), lo = _mm256_set1_ps(S.minLod), hi = _mm256_set1_ps(S.maxLod);
-    __m256 s00, t00, s10, t10, s01, t01;
-    StAtX8(P, fx, fy, s00, t00);
-    StAtX8(P, _mm256_add_ps(fx, one), fy, s10, t10);
-    StAtX8(P, fx, _mm256_add_ps(fy, one), s01, t01);
     const __m256 dsdx = _mm256_mul_ps(_mm256_sub_ps(s10, s00), W0), dtdx = _mm256_mul_ps(_mm256_sub_ps(t10, t00), H0);
     const __m256 dsdy = _mm256_mul_ps(_mm256_sub_ps(s01, s00), W0), dtdy = _mm256_mul_ps(_mm256_sub_ps(t01, t00), H0);
     const __m256 ax = _mm256_add_ps(_mm256_mul_ps(dsdx, dsdx), _mm256_mul_ps(dtdx, dtdx));
@@ -423,6 +444,33 @@ __attribute__((target("avx2"))) static inline __m256 LodX8(const LodPlanes& P, c
     l = _mm256_add_ps(l, bias);
     // lod < min ? min : (lod > max ? max : lod)
     return _mm256_blendv_ps(_mm256_blendv_ps(l, hi, _mm256_cmp_ps(l, hi, _CMP_GT_OQ)), lo, _mm256_cmp_ps(l, lo, _CMP_LT_OQ));
+}
+
+// The level of detail of eight quads whose first pixel centres are (fx, fy), as QuadLod.
+__attribute__((target("avx2"))) static inline __m256 LodX8(const LodPlanes& P, const Sampler& S, __m256 W0, __m256 H0, __m256 fx,
+                                                          __m256 fy)
+{
+    const __m256 one = _mm256_set1_ps(1.0f);
+    __m256 s00, t00, s10, t10, s01, t01;
+    StAtX8(P, fx, fy, s00, t00);
+    StAtX8(P, _mm256_add_ps(fx, one), fy, s10, t10);
+    StAtX8(P, fx, _mm256_add_ps(fy, one), s01, t01);
+    return LodFromX8(S, W0, H0, s00, t00, s10, t10, s01, t01);
+}
+
+// Lanes 0, 2, .. 14 and 1, 3, .. 15 of the 16 values at p: the left and right pixels of eight quads.
+__attribute__((target("avx2"))) static inline void SplitPairsX8(const f32* p, __m256& left, __m256& right)
+{
+    const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
+    left = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+    right = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// Whether x + 0.5 - o and its sum with 1 are exact for every pixel x of the frame buffer
+// (o in 1/16 pixels, small): then a quad's centre plus one is the next pixel's own centre.
+static inline bool ExactCentres(f32 o)
+{
+    return o > -65536.0f && o < 65536.0f && o * 16.0f == f32(s32(o * 16.0f));
 }
 
 // QuadLod for the pixels [i0, i1) of one triangle (rows in order, each left to right), writing
@@ -437,9 +485,35 @@ __attribute__((target("avx2"))) static void QuadLodAvx2(const LodPlanes& P, cons
     const __m256i even = _mm256_set1_epi32(~1), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256 half = _mm256_set1_ps(0.5f), ox = _mm256_set1_ps(P.ox), oy = _mm256_set1_ps(P.oy);
     const __m256 W0 = _mm256_set1_ps(f32(img.level[0].w)), H0 = _mm256_set1_ps(f32(img.level[0].h));
+    // The batch's s and t (CoordsAvx2: the same planes and steps as StAtX8) are those at the
+    // pixel centres; on a run from an even x they give one or two of a quad's three corners.
+    const bool reuse = samplerShortcuts && ExactCentres(P.ox) && ExactCentres(P.oy);
     for (int i = i0; i < i1;) {
         const s32 x0 = b.x[i], odd = x0 & 1, last = i + 15 - odd;
         if (last < i1 && b.y[last] == b.y[i] && b.x[last] - x0 == 15 - odd) {
+            if (reuse && !odd) {
+                const __m256i qx = _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_add_epi32(lane, lane));
+                const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(qx), half), ox);
+                const __m256 fy = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(f32(b.y[i] & ~1)), half), oy);
+                const __m256 one = _mm256_set1_ps(1.0f);
+                __m256 s00, t00, s10, t10, s01, t01, sr, tr;
+                if (b.y[i] & 1) {
+                    SplitPairsX8(b.s + i, s01, sr);
+                    SplitPairsX8(b.t + i, t01, tr);
+                    StAtX8(P, fx, fy, s00, t00);
+                    StAtX8(P, _mm256_add_ps(fx, one), fy, s10, t10);
+                } else {
+                    SplitPairsX8(b.s + i, s00, s10);
+                    SplitPairsX8(b.t + i, t00, t10);
+                    StAtX8(P, fx, _mm256_add_ps(fy, one), s01, t01);
+                }
+                const __m256 q = LodFromX8(S, W0, H0, s00, t00, s10, t10, s01, t01);
+                const __m256i ia = _mm256_srli_epi32(lane, 1), ib = _mm256_add_epi32(ia, _mm256_set1_epi32(4));
+                _mm256_storeu_ps(lod + i, _mm256_permutevar8x32_ps(q, ia));
+                _mm256_storeu_ps(lod + i + 8, _mm256_permutevar8x32_ps(q, ib));
+                i = last + 1;
+                continue;
+            }
             const __m256i qx = _mm256_add_epi32(_mm256_set1_epi32(x0 - odd), _mm256_add_epi32(lane, lane));
             const __m256 fx = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(qx), half), ox);
             const __m256 fy = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(f32(b.y[i] & ~1)), half), oy);
@@ -496,7 +570,7 @@ static u32 SampleAtLod(const Sampler& S, const TexImage& img, f32 s, f32 t, f32 
 
 // Entry idx (0 .. 15) of a 16-entry table held in two vectors, per lane: two permutes in
 // place of a gather.
-__attribute__((target("avx2"))) static inline __m256i Lookup16(__m256i lo, __m256i hi, __m256i idx)
+__attribute__((target("avx2"), always_inline)) static inline __m256i Lookup16(__m256i lo, __m256i hi, __m256i idx)
 {
     const __m256i fromHi = _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7));
     return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, idx), _mm256_permutevar8x32_epi32(hi, idx), fromHi);
@@ -504,7 +578,7 @@ __attribute__((target("avx2"))) static inline __m256i Lookup16(__m256i lo, __m25
 
 // Each lane's level size and place (from the tables and their two-vector forms): one table
 // entry for all eight when they share the level (the usual case), else per lane.
-__attribute__((target("avx2"))) static inline void LevelX8(__m256i l, const int* ws, const int* hs, const int* offs, __m256i ws0,
+__attribute__((target("avx2"), always_inline)) static inline void LevelX8(__m256i l, const int* ws, const int* hs, const int* offs, __m256i ws0,
                                                           __m256i ws1, __m256i hs0, __m256i hs1, __m256i of0, __m256i of1,
                                                           __m256i& w, __m256i& h, __m256i& off)
 {
@@ -677,3 +751,9 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use, bool packed)
 }
 
 } // namespace gx
+
+void GXHostSetSamplerShortcuts(bool on)
+{
+    gx::FlushRaster();
+    gx::samplerShortcuts = on;
+}

@@ -99,3 +99,7 @@ void        GXHostSetVertexBatches(bool on);
 // Tests, on one raster thread: each vertex the vertex stage transforms is handed to tap as its
 // clip position, its attributes and its outcode (as a float), in order. Null stops it.
 void        GXHostTapVertices(void (*tap)(const float* values, u32 count, void* ctx), void* ctx);
+// Shortcuts of texture sampling (the default): a quad's level of detail from the pixels' own
+// texture coordinates where they are its corners, and the like; or the plain steps. Pictures
+// do not depend on it; tests compare the two.
+void        GXHostSetSamplerShortcuts(bool on);

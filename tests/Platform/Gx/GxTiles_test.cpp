@@ -643,3 +643,114 @@ TEST(GxTiles, TileShortcutsMatchThePlainSteps)
         }
     }
 }
+
+namespace {
+
+// A ground in perspective from the near plane to the far distance, and triangles of every
+// size over it, textured from a w x h texture (mipmapped where minF says so) with the given
+// sampler. proj: the
+// coordinates from the positions through a 3 x 4 texture matrix (divided per pixel), else
+// given per vertex.
+void DrawMipmappedScene(u16 w, u16 h, GXTexFilter minF, GXTexFilter magF, GXTexWrapMode ws, GXTexWrapMode wt, f32 bias,
+                        f32 minLod, f32 maxLod, bool proj)
+{
+    alignas(32) static u8 tex[64 * 64 * 4 * 2];
+    seed = 31;
+    for (u8& v : tex) v = u8(Rnd() * 256);
+    GXTexObj obj;
+    const bool mip = minF != GX_NEAR && minF != GX_LINEAR;
+    GXInitTexObj(&obj, tex, w, h, GX_TF_RGBA8, ws, wt, mip ? GX_TRUE : GX_FALSE);
+    GXInitTexObjLOD(&obj, minF, magF, minLod, maxLod, bias, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumChans(0);
+    GXSetNumTexGens(1);
+    if (proj) {
+        Mtx m = {{0.21f, 0.0f, 0.03f, 0.4f}, {0.0f, 0.05f, 0.19f, -0.3f}, {0.0f, 0.0f, -0.011f, 1.0f}};
+        GXLoadTexMtxImm(m, GX_TEXMTX0, GX_MTX3x4);
+        GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_POS, GX_TEXMTX0, GX_FALSE, GX_PTIDENTITY);
+    } else {
+        GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+    }
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    PerspectiveProjection(1000.0f);
+    auto vertex = [](f32 x, f32 y, f32 z, f32 s, f32 t) {
+        GXPosition3f32(x, y, z);
+        GXTexCoord2f32(s, t);
+    };
+    // the ground: strips of quads, each farther and wider
+    for (int row = 0; row < 24; ++row) {
+        const f32 z0 = -1.5f - f32(row) * f32(row) * 0.9f, z1 = -1.5f - f32(row + 1) * f32(row + 1) * 0.9f;
+        GXBegin(GX_TRIANGLES, GX_VTXFMT3, 6 * 8);
+        for (int c = 0; c < 8; ++c) {
+            const f32 x0 = (f32(c) - 4.0f) * 0.5f * (1.0f - z1), x1 = x0 + 0.5f * (1.0f - z1), y = -1.2f;
+            const f32 k = 0.37f;
+            vertex(x0, y, z0, x0 * k, z0 * k); vertex(x1, y, z0, x1 * k, z0 * k); vertex(x1, y, z1, x1 * k, z1 * k);
+            vertex(x0, y, z0, x0 * k, z0 * k); vertex(x1, y, z1, x1 * k, z1 * k); vertex(x0, y, z1, x0 * k, z1 * k);
+        }
+        GXEnd();
+    }
+    // triangles at any slant over it, some far beyond the texture's edges
+    for (int i = 0; i < 150; ++i) {
+        const f32 z = -2.0f - Rnd() * 60.0f, size = (i % 4 == 0 ? 0.6f : 0.08f) * -z, st = 0.05f + Rnd() * 12.0f;
+        const f32 cx = (Rnd() - 0.5f) * -z * 1.4f, cy = (Rnd() - 0.5f) * -z, off = i % 5 == 0 ? -3.0f + Rnd() * 6.0f : 0.0f;
+        GXBegin(GX_TRIANGLES, GX_VTXFMT3, 3);
+        for (int v = 0; v < 3; ++v)
+            vertex(cx + (Rnd() - 0.5f) * size, cy + (Rnd() - 0.5f) * size, z - Rnd() * size, off + Rnd() * st, off + Rnd() * st);
+        GXEnd();
+    }
+    GXDrawDone();
+}
+
+} // namespace
+
+TEST(GxTiles, SamplerShortcutsMatchThePlainSteps)
+{
+    // Mipmapped sampling under each filter, wrap, level bias and clamp, with coordinates given
+    // per vertex and divided per pixel: the same frame with the sampler's shortcuts and without.
+    struct Case { const char* name; GXTexFilter minF, magF; GXTexWrapMode ws, wt; f32 bias, minLod, maxLod; bool proj; u16 w = 64, h = 64; };
+    const Case cases[] = {
+        {"linear in the nearest level, repeat", GX_LIN_MIP_NEAR, GX_LINEAR, GX_REPEAT, GX_REPEAT, 0, 0, 6, false},
+        {"linear in the nearest level, repeat, divided", GX_LIN_MIP_NEAR, GX_LINEAR, GX_REPEAT, GX_REPEAT, 0, 0, 6, true},
+        {"linear in the nearest level, clamp and mirror", GX_LIN_MIP_NEAR, GX_LINEAR, GX_CLAMP, GX_MIRROR, 0, 0, 6, true},
+        {"linear in the nearest level, mirror and repeat", GX_LIN_MIP_NEAR, GX_NEAR, GX_MIRROR, GX_REPEAT, 0, 0, 6, false},
+        {"biased sharper", GX_LIN_MIP_NEAR, GX_LINEAR, GX_REPEAT, GX_REPEAT, -1.3f, 0, 6, true},
+        {"biased blurrier", GX_LIN_MIP_NEAR, GX_LINEAR, GX_REPEAT, GX_CLAMP, 1.7f, 0, 6, true},
+        {"levels 1 to 3 only", GX_LIN_MIP_NEAR, GX_LINEAR, GX_REPEAT, GX_REPEAT, 0, 1, 3, true},
+        {"levels 2.5 to 4.5", GX_LIN_MIP_NEAR, GX_LINEAR, GX_MIRROR, GX_MIRROR, 0.2f, 2.5f, 4.5f, false},
+        {"nearest in the nearest level", GX_NEAR_MIP_NEAR, GX_NEAR, GX_REPEAT, GX_REPEAT, 0, 0, 6, true},
+        {"blend of two levels", GX_LIN_MIP_LIN, GX_LINEAR, GX_REPEAT, GX_REPEAT, 0, 0, 6, true},
+        {"blend of two levels, clamped", GX_LIN_MIP_LIN, GX_LINEAR, GX_CLAMP, GX_CLAMP, 0.6f, 0.5f, 5, false},
+        {"nearest texels, blend of two levels", GX_NEAR_MIP_LIN, GX_NEAR, GX_MIRROR, GX_CLAMP, -0.4f, 0, 6, true},
+        {"no mipmaps", GX_LINEAR, GX_LINEAR, GX_REPEAT, GX_REPEAT, 0, 0, 0, true},
+        {"no mipmaps, clamped", GX_LINEAR, GX_LINEAR, GX_CLAMP, GX_CLAMP, 0, 0, 0, false},
+        {"no mipmaps, clamped, 40 x 24", GX_LINEAR, GX_LINEAR, GX_CLAMP, GX_CLAMP, 0, 0, 0, true, 40, 24},
+        {"no mipmaps, mirrored, 32 x 4", GX_LINEAR, GX_LINEAR, GX_MIRROR, GX_MIRROR, 0, 0, 0, false, 32, 4},
+        {"no mipmaps, nearest, clamp and mirror", GX_NEAR, GX_NEAR, GX_CLAMP, GX_MIRROR, 0, 0, 0, true},
+        {"linear in the nearest level, clamped, 64 x 16", GX_LIN_MIP_NEAR, GX_LINEAR, GX_CLAMP, GX_CLAMP, 0, 0, 6, true, 64, 16},
+    };
+    for (const Case& c : cases) {
+        std::vector<u32> frames[2];
+        for (int k = 0; k < 2; ++k) {
+            Setup2D();
+            GXHostSetSamplerShortcuts(k == 0);
+            DrawMipmappedScene(c.w, c.h, c.minF, c.magF, c.ws, c.wt, c.bias, c.minLod, c.maxLod, c.proj);
+            for (u32 y = 0; y < 480; ++y)
+                for (u32 x = 0; x < 640; ++x) frames[k].push_back(GXHostReadEfb(x, y));
+        }
+        GXHostSetSamplerShortcuts(true);
+        size_t drawn = 0;
+        for (u32 v : frames[0]) drawn += (v & 0xFFFFFFu) != 0;
+        EXPECT_GT(drawn, frames[0].size() / 3) << c.name;
+        size_t differ = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
+        EXPECT_EQ(differ, 0u) << c.name;
+    }
+}
