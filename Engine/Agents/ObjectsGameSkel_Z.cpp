@@ -66,6 +66,24 @@ bool AppendRecord(AnimationManager_Z& am, Chain_Z& chain, const Side_Z& own, con
 s32 ObjectsGame_Z::GetCollisionSkelMsg(SphereCol_Z* a, s32 nbA, SphereCol_Z* b, s32 nbB, const Mat4x4& m,
                                        SkelContact_Z* contacts)
 {
+    // B's spheres in A's space, worked out once for all of A's (the same steps as per pair)
+    struct Placed_Z {
+        Vec3f m_Center;
+        f32 m_Radius;
+        bool m_bLive;
+    };
+    constexpr s32 kPlaced = 64;
+    Placed_Z placed[kPlaced];
+    const bool keep = nbB <= kPlaced;
+    if (keep)
+        for (s32 j = 0; j < nbB; ++j) {
+            Node_Z* boneB = b[j].m_Bone;
+            placed[j].m_bLive = boneB && !(boneB->GetFlags() & NODE_BONE_HIDDEN) && boneB->GetWorldMatrix();
+            if (!placed[j].m_bLive) continue;
+            const Mat4x4 mb = m * *boneB->GetWorldMatrix();
+            placed[j].m_Center = mb * b[j].m_Sphere.m_Center;
+            placed[j].m_Radius = b[j].m_Sphere.m_Radius * RowLength(mb);
+        }
     s32 count = 0;
     for (s32 i = 0; i < nbA; ++i) {
         Node_Z* boneA = a[i].m_Bone;
@@ -75,10 +93,18 @@ s32 ObjectsGame_Z::GetCollisionSkelMsg(SphereCol_Z* a, s32 nbA, SphereCol_Z* b, 
         const f32 ra = a[i].m_Sphere.m_Radius * RowLength(ma);
         for (s32 j = 0; j < nbB; ++j) {
             Node_Z* boneB = b[j].m_Bone;
-            if (!boneB || (boneB->GetFlags() & NODE_BONE_HIDDEN) || !boneB->GetWorldMatrix()) continue;
-            const Mat4x4 mb = m * *boneB->GetWorldMatrix();     // the bone's matrix, then into A's space
-            const Vec3f cb = mb * b[j].m_Sphere.m_Center;
-            const f32 rb = b[j].m_Sphere.m_Radius * RowLength(mb);
+            Vec3f cb;
+            f32 rb;
+            if (keep) {
+                if (!placed[j].m_bLive) continue;
+                cb = placed[j].m_Center;
+                rb = placed[j].m_Radius;
+            } else {
+                if (!boneB || (boneB->GetFlags() & NODE_BONE_HIDDEN) || !boneB->GetWorldMatrix()) continue;
+                const Mat4x4 mb = m * *boneB->GetWorldMatrix();     // the bone's matrix, then into A's space
+                cb = mb * b[j].m_Sphere.m_Center;
+                rb = b[j].m_Sphere.m_Radius * RowLength(mb);
+            }
             const f32 reach = ra + rb;
             if ((ca - cb).GetNorm2() >= reach * reach) continue;
             if (count == MAX_CONTACTS) return MAX_CONTACTS;

@@ -4,15 +4,8 @@
 
 static inline HandleManager_Z* Manager() { return gData.m_pClassManager; }
 
-BaseObject_ZHdl::BaseObject_ZHdl(const BaseObject_ZHdl& h) : m_Handle(h.m_Handle)
-{
-    if (HandleManager_Z* m = Manager()) m->AddCount(*this, 1);
-}
-
-BaseObject_ZHdl::~BaseObject_ZHdl()
-{
-    if (HandleManager_Z* m = Manager()) m->AddCount(*this, -1);
-}
+// Copying, destroying and resolving a handle are with the table (HandleManager_Z.cpp), where
+// its lookups inline.
 
 BaseObject_ZHdl& BaseObject_ZHdl::operator=(const BaseObject_ZHdl& h)
 {
@@ -32,12 +25,6 @@ BaseObject_ZHdl& BaseObject_ZHdl::operator=(const BaseObject_ZHdl& h)
         m_Handle = value;
     }
     return *this;
-}
-
-BaseObject_Z* BaseObject_ZHdl::GetPtr() const
-{
-    HandleManager_Z* m = Manager();
-    return m ? m->GetPtr(m_Handle) : nullptr;
 }
 
 #ifdef POMMET_CHECK_HANDLES

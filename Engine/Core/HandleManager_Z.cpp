@@ -201,6 +201,24 @@ BaseObject_Z* HandleManager_Z::GetPtr(u32 value) const
     return IsValidValue(value) ? m_pRecords[IndexOf(value)].m_pObject : nullptr;
 }
 
+// The handle's own members that reach the table, here where its lookups inline: handles are
+// resolved, copied and dropped all over every frame.
+BaseObject_Z* BaseObject_ZHdl::GetPtr() const
+{
+    const HandleManager_Z* m = gData.m_pClassManager;
+    return m ? m->GetPtr(m_Handle) : nullptr;
+}
+
+BaseObject_ZHdl::BaseObject_ZHdl(const BaseObject_ZHdl& h) : m_Handle(h.m_Handle)
+{
+    if (HandleManager_Z* m = gData.m_pClassManager) m->AddCount(*this, 1);
+}
+
+BaseObject_ZHdl::~BaseObject_ZHdl()
+{
+    if (HandleManager_Z* m = gData.m_pClassManager) m->AddCount(*this, -1);
+}
+
 Name_Z HandleManager_Z::GetHandleName(const BaseObject_ZHdl& h) const
 {
     return IsValidValue(h.m_Handle) ? m_pRecords[IndexOf(h.m_Handle)].m_Name : Name_Z();

@@ -10,6 +10,7 @@
 #include "Geometry/Skel_Z.h"
 #include "ABC_Message_Engine.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -26,10 +27,12 @@ public:
     {
         ReceiptLog().push_back(tag + ":" + std::to_string(id));
         params.push_back(p);
+        if (onReceive) onReceive();
         AnimatedAgent_Z::Receive(id, sender, p);
     }
     std::string tag;
     std::vector<float> params;
+    std::function<void()> onReceive;
 };
 
 class DriverEnv : public GameTestEnv {
@@ -268,6 +271,25 @@ TEST(ObjectsGame_Z, SkeletonPairsAreTestedNewestFirst)
     ReceiptLog().clear();
     env.driver->UpdateSkelCollision(nullptr);
     EXPECT_TRUE(ReceiptLog().empty());
+}
+
+TEST(ObjectsGame_Z, AMessageThatMovesANodeCountsForTheLaterPairs)
+{
+    // The node spheres are worked out once per pass, again after any message: P1 leaves when
+    // it is told of its contact with P0, and P2 then meets P0 only.
+    DriverEnv env;
+    DriverEnv::Character c[3] = {env.MakeCharacter("P0", {0.0f, 0.0f, 0.0f}), env.MakeCharacter("P1", {0.5f, 0.0f, 0.0f}),
+                                 env.MakeCharacter("P2", {1.0f, 0.0f, 0.0f})};
+    for (auto& ch : c) env.AddSphere(ch, 0, "BODY", {0.0f, 0.0f, 0.0f}, 2.0f, false);
+    Node_Z* moved = c[1].node;
+    c[1].agent->onReceive = [moved] {
+        moved->SetTranslation(Vec3f(100.0f, 0.0f, 0.0f));
+        moved->InitNode();
+    };
+    ReceiptLog().clear();
+    env.driver->UpdateSkelCollision(nullptr);
+    EXPECT_EQ(ReceiptLog(), (std::vector<std::string>{"P1:31", "P0:31", "P2:31", "P0:31"}));
+    c[1].agent->onReceive = nullptr;
 }
 
 TEST(ObjectsGame_Z, NodeSpheresThatOnlyTouchAreNotTestedFurther)
