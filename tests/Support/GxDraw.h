@@ -6,6 +6,8 @@
 #include "Gx.h"
 #include "HostGx.h"
 #include "Mtx.h"
+#include <cstddef>
+#include <vector>
 
 namespace gxtest {
 
@@ -99,6 +101,27 @@ inline void Rect(float x0, float y0, float x1, float y1, float d, GXColor c)
 // The frame buffer's (x, y) as 0xRRGGBB.
 inline u32 Rgb(u32 x, u32 y) { return GXHostReadEfb(x, y) & 0xFFFFFFu; }
 inline u32 Pack(u32 r, u32 g, u32 b) { return (r << 16) | (g << 8) | b; }
+
+// The whole frame buffer, row by row; with depth, each pixel's depth after its colour.
+inline std::vector<u32> ReadFrame(bool depth = false)
+{
+    std::vector<u32> f;
+    f.reserve(640 * 480 * (depth ? 2 : 1));
+    for (u32 y = 0; y < 480; ++y)
+        for (u32 x = 0; x < 640; ++x) {
+            f.push_back(GXHostReadEfb(x, y));
+            if (depth) f.push_back(GXHostReadDepth(x, y));
+        }
+    return f;
+}
+
+// How many values two frames read alike differ in.
+inline size_t FrameDifferences(const std::vector<u32>& a, const std::vector<u32>& b)
+{
+    size_t differ = a.size() != b.size() ? 1 : 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differ += a[i] != b[i];
+    return differ;
+}
 
 // The state of a lit, textured, fogged scene: depth test and update, culling as asked;
 // positions, normals, colours and texture coordinates by 16-bit index (vertex format 0)

@@ -59,12 +59,7 @@ TEST(GxTiles, AnyThreadCountDrawsTheSameFrame)
         Setup2D();
         GXHostSetThreads(counts[k]);
         DrawMixedScene();
-        std::vector<u32>& f = frames[k];
-        for (u32 y = 0; y < 480; ++y)
-            for (u32 x = 0; x < 640; ++x) {
-                f.push_back(GXHostReadEfb(x, y));
-                f.push_back(GXHostReadDepth(x, y));
-            }
+        frames[k] = ReadFrame(true);
     }
     GXHostSetThreads(1);
     size_t drawn = 0;
@@ -263,11 +258,7 @@ TEST(GxTiles, OpaqueRunsDrawnDepthFirstGiveTheSameFrame)
         GXHostStats st;
         GXHostGetStats(&st);
         shaded[k] = st.pixelsShaded;
-        for (u32 y = 0; y < 480; ++y)
-            for (u32 x = 0; x < 640; ++x) {
-                frames[k].push_back(GXHostReadEfb(x, y));
-                frames[k].push_back(GXHostReadDepth(x, y));
-            }
+        frames[k] = ReadFrame(true);
     }
     GXHostSetThreads(1);
     GXHostSetDeferredRuns(true);
@@ -539,16 +530,13 @@ TEST(GxTiles, FusedShadingLoopsMatchTheGeneralSteps)
             Setup2D();
             GXHostSetFusedShading(k == 0);
             DrawLitScene(c.kind, c.c0, c.write, c.persp, c.flat);
-            for (u32 y = 0; y < 480; ++y)
-                for (u32 x = 0; x < 640; ++x) frames[k].push_back(GXHostReadEfb(x, y));
+            frames[k] = ReadFrame();
         }
         GXHostSetFusedShading(true);
         size_t drawn = 0;
         for (u32 v : frames[0]) drawn += (v & 0xFFFFFFu) != 0;
         EXPECT_GT(drawn, frames[0].size() / 4) << c.name;
-        size_t differ = 0;
-        for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
-        EXPECT_EQ(differ, 0u) << c.name;
+        EXPECT_EQ(FrameDifferences(frames[0], frames[1]), 0u) << c.name;
     }
 }
 
@@ -624,11 +612,7 @@ TEST(GxTiles, TileShortcutsMatchThePlainSteps)
             GXHostSetDeferredRuns(c.deferred);
             GXHostSetTileShortcuts(k != 1);
             c.draw();
-            for (u32 y = 0; y < 480; ++y)
-                for (u32 x = 0; x < 640; ++x) {
-                    frames[k].push_back(GXHostReadEfb(x, y));
-                    frames[k].push_back(GXHostReadDepth(x, y));
-                }
+            frames[k] = ReadFrame(true);
         }
         GXHostSetThreads(1);
         GXHostSetDeferredRuns(true);
@@ -637,9 +621,7 @@ TEST(GxTiles, TileShortcutsMatchThePlainSteps)
         for (size_t i = 0; i < frames[1].size(); i += 2) drawn += frames[1][i] != 0xFF000000u;
         EXPECT_GT(drawn, frames[1].size() / 4) << c.name;
         for (int k : {0, 2}) {
-            size_t differ = 0;
-            for (size_t i = 0; i < frames[1].size(); ++i) differ += frames[k][i] != frames[1][i];
-            EXPECT_EQ(differ, 0u) << c.name << (k == 2 ? ", three threads" : "");
+            EXPECT_EQ(FrameDifferences(frames[k], frames[1]), 0u) << c.name << (k == 2 ? ", three threads" : "");
         }
     }
 }
@@ -742,15 +724,12 @@ TEST(GxTiles, SamplerShortcutsMatchThePlainSteps)
             Setup2D();
             GXHostSetSamplerShortcuts(k == 0);
             DrawMipmappedScene(c.w, c.h, c.minF, c.magF, c.ws, c.wt, c.bias, c.minLod, c.maxLod, c.proj);
-            for (u32 y = 0; y < 480; ++y)
-                for (u32 x = 0; x < 640; ++x) frames[k].push_back(GXHostReadEfb(x, y));
+            frames[k] = ReadFrame();
         }
         GXHostSetSamplerShortcuts(true);
         size_t drawn = 0;
         for (u32 v : frames[0]) drawn += (v & 0xFFFFFFu) != 0;
         EXPECT_GT(drawn, frames[0].size() / 3) << c.name;
-        size_t differ = 0;
-        for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
-        EXPECT_EQ(differ, 0u) << c.name;
+        EXPECT_EQ(FrameDifferences(frames[0], frames[1]), 0u) << c.name;
     }
 }

@@ -220,16 +220,13 @@ TEST(GxVertex, EightAtATimeMatchesOneAtATime)
             DrawCase(c);
             GXHostTapVertices(nullptr, nullptr);
             GXHostGetStats(&st[k]);
-            for (u32 y = 0; y < 480; ++y)
-                for (u32 x = 0; x < 640; ++x) frames[k].push_back(GXHostReadEfb(x, y));
+            frames[k] = ReadFrame();
         }
         GXHostSetVertexBatches(true);
         size_t drawn = 0;
         for (u32 v : frames[0]) drawn += (v & 0xFFFFFFu) != 0;
         EXPECT_GT(drawn, frames[0].size() / 10) << c.name;
-        size_t differ = 0;
-        for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
-        EXPECT_EQ(differ, 0u) << c.name;
+        EXPECT_EQ(FrameDifferences(frames[0], frames[1]), 0u) << c.name;
         ASSERT_EQ(vertices[0].size(), vertices[1].size()) << c.name;
         EXPECT_GT(vertices[0].size(), 10000u) << c.name;
         size_t differBits = 0;
