@@ -102,6 +102,19 @@ inline void Rect(float x0, float y0, float x1, float y1, float d, GXColor c)
 inline u32 Rgb(u32 x, u32 y) { return GXHostReadEfb(x, y) & 0xFFFFFFu; }
 inline u32 Pack(u32 r, u32 g, u32 b) { return (r << 16) | (g << 8) | b; }
 
+// Vertices of format 3 as a position and one pair of texture coordinates, both floats; no
+// colour channel, one texture coordinate generated.
+inline void TexturedVertices()
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumChans(0);
+    GXSetNumTexGens(1);
+}
+
 // The whole frame buffer, row by row; with depth, each pixel's depth after its colour.
 inline std::vector<u32> ReadFrame(bool depth = false)
 {
@@ -186,13 +199,7 @@ inline void DrawMapOneToOne(GXTexMapID map, u32 w, u32 h, bool alphaAsGrey = fal
     gxtest::IdentityMatrices(false);
     GXSetCullMode(GX_CULL_NONE);
     gxtest::PlainWrites();
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumChans(0);
-    GXSetNumTexGens(1);
+    gxtest::TexturedVertices();
     GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, map, GX_COLOR_NULL);

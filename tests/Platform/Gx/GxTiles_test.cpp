@@ -644,13 +644,7 @@ void DrawMipmappedScene(u16 w, u16 h, GXTexFilter minF, GXTexFilter magF, GXTexW
     GXInitTexObj(&obj, tex, w, h, GX_TF_RGBA8, ws, wt, mip ? GX_TRUE : GX_FALSE);
     GXInitTexObjLOD(&obj, minF, magF, minLod, maxLod, bias, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT3, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumChans(0);
-    GXSetNumTexGens(1);
+    TexturedVertices();
     if (proj) {
         Mtx m = {{0.21f, 0.0f, 0.03f, 0.4f}, {0.0f, 0.05f, 0.19f, -0.3f}, {0.0f, 0.0f, -0.011f, 1.0f}};
         GXLoadTexMtxImm(m, GX_TEXMTX0, GX_MTX3x4);
