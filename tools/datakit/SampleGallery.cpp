@@ -12,9 +12,8 @@
 
 namespace {
 
-constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5;
+constexpr uint16_t KIND_SKIN = 3;
 constexpr uint16_t OBJFLAG_MATERIAL_NAMES = 0x4;
-constexpr uint16_t LOD_ANIMATIONS = 0x80;
 
 constexpr float PANEL_STEP = 2.4f;          // between the panels' centres
 constexpr float PANEL_Y = 1.6f;
@@ -123,21 +122,8 @@ NodeRecord AddSlider(std::vector<SceneRecord>& records, GridBuilder& display, co
     AnimationRecord previous;
     previous.duration = SLIDE_TIME;
     previous.nodes = {WheelTrack({{0, 0.0f}, {end, PANEL_STEP}})};
-    const std::pair<uint32_t, std::pair<std::string, AnimationRecord*>> anims[] = {
-        {0, {name + "Rest", &rest}}, {261, {name + "Next", &next}}, {262, {name + "Prev", &previous}}};
-    LodRecord lod;
-    lod.head.kind = KIND_LOD;
-    lod.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
-    lod.head.sphere = sphere;
-    lod.referenceSize = 1.0f;
-    lod.flags = LOD_ANIMATIONS;
-    lod.levels = {skinName};
-    for (const auto& [key, anim] : anims) {
-        WriteAnimation(AddSampleRecord(records, "Animation", anim.first), anim.first, *anim.second);
-        lod.animations.push_back({key, anim.first});
-        lod.speeds.push_back({key, 1.0f});
-    }
-    WriteLod(AddSampleRecord(records, "Lod", name), name, lod);
+    WriteSampleAnimatedLod(records, name, skinName, sphere,
+                           {{0, name + "Rest", &rest}, {261, name + "Next", &next}, {262, name + "Prev", &previous}});
 
     std::vector<NestedObjectRecord> materials = {Colour("GalleryFrame", {0.9f, 0.85f, 0.7f}),
                                                  Colour("Lock", {0.3f, 0.3f, 0.32f})};

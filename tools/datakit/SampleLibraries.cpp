@@ -32,7 +32,7 @@ AnimationRecord HandPose(SceneVec3 scale, float turn)
 // holds the looks above; its node goes to the library.
 NestedObjectRecord WriteSampleHand(std::vector<SceneRecord>& records, const MaterialRecord& mat)
 {
-    constexpr uint16_t KIND_SKIN = 3, KIND_LOD = 5, OBJFLAG_MATERIAL_NAMES = 0x4, LOD_ANIMATIONS = 0x80;
+    constexpr uint16_t KIND_SKIN = 3, OBJFLAG_MATERIAL_NAMES = 0x4;
     MeshRecord mesh;
     mesh.head.kind = SAMPLE_KIND_MESH;
     mesh.head.flags = OBJFLAG_MATERIAL_NAMES | SAMPLE_OBJFLAG_NO_COLLISION_GRID;
@@ -66,19 +66,10 @@ NestedObjectRecord WriteSampleHand(std::vector<SceneRecord>& records, const Mate
                  {10, "SampleHandNoWalk", HandPose({1.5f, 0.3f, 1.0f}, 0.0f)},
                  {11, "SampleHandTalk", HandPose({1.2f, 1.2f, 1.0f}, eighth)},
                  {12, "SampleHandLook", HandPose({1.5f, 1.5f, 1.0f}, 0.0f)}};
-    LodRecord lod;
-    lod.head.kind = KIND_LOD;
-    lod.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
-    lod.head.sphere = sphere;
-    lod.referenceSize = 1.0f;
-    lod.flags = LOD_ANIMATIONS;
-    lod.levels = {"SampleHandSkin"};
-    for (const auto& look : looks) {
-        if (look.key != 0) WriteAnimation(AddSampleRecord(records, "Animation", look.name), look.name, look.anim);
-        lod.animations.push_back({look.key, look.name});
-        lod.speeds.push_back({look.key, 1.0f});
-    }
-    WriteLod(AddSampleRecord(records, "Lod", "SampleHandLod"), "SampleHandLod", lod);
+    std::vector<SampleLodAnimation> table;
+    // Key 0 shares the walk's animation, written for key 9.
+    for (const auto& look : looks) table.push_back({look.key, look.name, look.key != 0 ? &look.anim : nullptr});
+    WriteSampleAnimatedLod(records, "SampleHandLod", "SampleHandSkin", sphere, table);
 
     NestedObjectRecord material{"Material", "SampleHandSkinMat", {}};
     WriteMaterial(material.payload, "SampleHandSkinMat", mat);
@@ -93,6 +84,25 @@ NestedObjectRecord WriteSampleHand(std::vector<SceneRecord>& records, const Mate
 }
 
 } // namespace
+
+void WriteSampleAnimatedLod(std::vector<SceneRecord>& records, const std::string& name, const std::string& skinName,
+                            const SceneSphere& sphere, const std::vector<SampleLodAnimation>& table)
+{
+    constexpr uint16_t KIND_LOD = 5, LOD_ANIMATIONS = 0x80;
+    LodRecord lod;
+    lod.head.kind = KIND_LOD;
+    lod.head.flags = SAMPLE_OBJFLAG_NO_COLLISION_GRID;
+    lod.head.sphere = sphere;
+    lod.referenceSize = 1.0f;
+    lod.flags = LOD_ANIMATIONS;
+    lod.levels = {skinName};
+    for (const SampleLodAnimation& a : table) {
+        if (a.anim) WriteAnimation(AddSampleRecord(records, "Animation", a.name), a.name, *a.anim);
+        lod.animations.push_back({a.key, a.name});
+        lod.speeds.push_back({a.key, 1.0f});
+    }
+    WriteLod(AddSampleRecord(records, "Lod", name), name, lod);
+}
 
 void AddSampleLibraries(std::vector<SceneRecord>& records)
 {

@@ -10,6 +10,17 @@
 constexpr uint16_t SAMPLE_KIND_MESH = 6;
 // Kept out of the collision grid.
 constexpr uint16_t SAMPLE_OBJFLAG_NO_COLLISION_GRID = 0x20;
+
+// An animated level-of-detail object "name" out of the collision grid, level 0 the skin
+// skinName, and its animation table: each key with its animation's name, speed 1; an
+// animation given (not null) is written before the object.
+struct SampleLodAnimation {
+    uint32_t key;
+    std::string name;
+    const AnimationRecord* anim;
+};
+void WriteSampleAnimatedLod(std::vector<SceneRecord>& records, const std::string& name, const std::string& skinName,
+                            const SceneSphere& sphere, const std::vector<SampleLodAnimation>& table);
 constexpr uint32_t SAMPLE_NODE_LIGHTING_CHANGED = 0x8;
 
 typedef std::vector<std::pair<std::string, NodeRecord>> SampleNodes;
