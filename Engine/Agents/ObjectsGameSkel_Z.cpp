@@ -127,6 +127,7 @@ void ObjectsGame_Z::UpdateSkelCollision(World_Z*)
     m_FrameSkels.Empty();
     m_FrameNodes.Empty();
     m_FrameAgents.Empty();
+    m_FrameSpheres.Empty();
     for (s32 i = 0; i < m_PlayAnims.GetSize(); ++i) {
         PlayAnim_Z* p = m_PlayAnims[i];
         if (!p || !p->IsActive()) continue;
@@ -138,8 +139,33 @@ void ObjectsGame_Z::UpdateSkelCollision(World_Z*)
         m_FrameSkels.Add(skel);
         m_FrameNodes.Add(node);
         m_FrameAgents.Add(agent);
-        for (s32 k = n - 1; k >= 0; --k) CollidePair(n, k);
+        FrameSphere_Z stale{};
+        stale.m_SendCount = m_SendCount - 1;
+        m_FrameSpheres.Add(stale);
+        // Broad phase: the nodes' object spheres, strictly overlapping. The pairs of the
+        // newest entry with each older one, newest first, read the spheres kept since the
+        // last message, as worked out per pair they would be the same.
+        for (s32 k = n - 1; k >= 0; --k) {
+            const FrameSphere_Z& sn = FrameSphere(n);
+            const FrameSphere_Z& sk = FrameSphere(k);
+            if (!sn.m_bValid || !sk.m_bValid) continue;
+            const f32 reach = sn.m_Radius + sk.m_Radius;
+            if ((sn.m_Center - sk.m_Center).GetNorm2() >= reach * reach) continue;
+            CollidePair(n, k);
+        }
     }
+}
+
+void ObjectsGame_Z::PlaceFrameSphere(FrameSphere_Z& f, s32 i)
+{
+    f.m_SendCount = m_SendCount;
+    Node_Z* node = m_FrameNodes[i];
+    Object_Z* o = node->GetObject();
+    const Mat4x4* w = node->GetWorldMatrix();
+    f.m_bValid = o && w;
+    if (!f.m_bValid) return;
+    f.m_Center = *w * o->GetBSphere().m_Center;
+    f.m_Radius = o->GetBSphere().m_Radius * RowLength(*w);
 }
 
 void ObjectsGame_Z::CollidePair(s32 ia, s32 ib)
@@ -149,18 +175,8 @@ void ObjectsGame_Z::CollidePair(s32 ia, s32 ib)
     const Side_Z A{m_FrameSkels[ia], m_FrameNodes[ia], m_FrameAgents[ia]};
     const Side_Z B{m_FrameSkels[ib], m_FrameNodes[ib], m_FrameAgents[ib]};
 
-    // Broad phase: the nodes' object spheres, strictly overlapping.
-    Object_Z* oa = A.m_pNode->GetObject();
-    Object_Z* ob = B.m_pNode->GetObject();
-    const Mat4x4* wa = A.m_pNode->GetWorldMatrix();
+    // The broad phase passed (UpdateSkelCollision). B's node space into A's.
     const Mat4x4* wb = B.m_pNode->GetWorldMatrix();
-    if (!oa || !ob || !wa || !wb) return;
-    const Vec3f ca = *wa * oa->GetBSphere().m_Center;
-    const Vec3f cb = *wb * ob->GetBSphere().m_Center;
-    const f32 reach = oa->GetBSphere().m_Radius * RowLength(*wa) + ob->GetBSphere().m_Radius * RowLength(*wb);
-    if ((ca - cb).GetNorm2() >= reach * reach) return;
-
-    // B's node space into A's.
     const Mat4x4 m = *A.m_pNode->GetInverseWorldMatrix() * *wb;
     SkelContact_Z contacts[MAX_CONTACTS];
 
@@ -182,8 +198,14 @@ void ObjectsGame_Z::CollidePair(s32 ia, s32 ib)
     int id = 0;
     Agent_Z* agentA = dynamic_cast<Agent_Z*>(A.m_pAgent);
     Agent_Z* agentB = dynamic_cast<Agent_Z*>(B.m_pAgent);
-    if (chainA.m_First >= 0 && agentA && agentA->GetCollisionMessageAction(id)) Send(id, B.m_pAgent, f32(chainA.m_First));
-    if (chainB.m_First >= 0 && agentB && agentB->GetCollisionMessageAction(id)) Send(id, A.m_pAgent, f32(chainB.m_First));
+    if (chainA.m_First >= 0 && agentA && agentA->GetCollisionMessageAction(id)) {
+        ++m_SendCount;
+        Send(id, B.m_pAgent, f32(chainA.m_First));
+    }
+    if (chainB.m_First >= 0 && agentB && agentB->GetCollisionMessageAction(id)) {
+        ++m_SendCount;
+        Send(id, A.m_pAgent, f32(chainB.m_First));
+    }
 
     // Body contacts: one record per contact on each side, whatever the active flags; each
     // agent gets message 31 with the first record of its own chain.
@@ -201,6 +223,12 @@ void ObjectsGame_Z::CollidePair(s32 ia, s32 ib)
     }
     // NOTE: a side whose records the full pool dropped gets no message: its parameter
     // would name a record of another contact.
-    if (bodyChainA.m_First >= 0) Send(MSG_SKEL_CONTACT, A.m_pAgent, f32(bodyChainA.m_First));
-    if (bodyChainB.m_First >= 0) Send(MSG_SKEL_CONTACT, B.m_pAgent, f32(bodyChainB.m_First));
+    if (bodyChainA.m_First >= 0) {
+        ++m_SendCount;
+        Send(MSG_SKEL_CONTACT, A.m_pAgent, f32(bodyChainA.m_First));
+    }
+    if (bodyChainB.m_First >= 0) {
+        ++m_SendCount;
+        Send(MSG_SKEL_CONTACT, B.m_pAgent, f32(bodyChainB.m_First));
+    }
 }

@@ -38,6 +38,7 @@ ObjectsGame_Z::~ObjectsGame_Z()
     m_FrameSkels.Flush();
     m_FrameNodes.Flush();
     m_FrameAgents.Flush();
+    m_FrameSpheres.Flush();
     m_PlayParticles.Flush();
     m_PlayAnims.Flush();
     m_Nodes.Flush();
@@ -143,6 +144,7 @@ void ObjectsGame_Z::AddGamePlayAnim(const PlayAnim_ZHdl& p)
         m_FrameSkels.SetReserve(n);
         m_FrameNodes.SetReserve(n);
         m_FrameAgents.SetReserve(n);
+        m_FrameSpheres.SetReserve(n);
     }
 }
 

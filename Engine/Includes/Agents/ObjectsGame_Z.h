@@ -120,4 +120,24 @@ private:
     DynArray_Z<Skel_Z*, 8, 1, 0>          m_FrameSkels;
     DynArray_Z<Node_Z*, 8, 1, 0>          m_FrameNodes;
     DynArray_Z<ABC_Agent*, 8, 1, 0>       m_FrameAgents;
+    // Node spheres of the skeleton pass: a message may move a node (its receiver runs at
+    // once), so each sent message makes them all stale (m_SendCount moves on).
+    struct FrameSphere_Z {
+        Vec3f       m_Center;
+        f32         m_Radius;
+        u32         m_SendCount;        // m_SendCount when worked out
+        u8          m_bValid;           // node, object and world matrix all there
+    };
+    DynArray_Z<FrameSphere_Z, 8, 1, 0>    m_FrameSpheres;
+    u32             m_SendCount = 0;
+
+    // The node sphere of frame entry i, worked out again only when a message was sent
+    // since it was last; m_bValid false: the entry takes part in no pair.
+    const FrameSphere_Z& FrameSphere(s32 i)
+    {
+        FrameSphere_Z& f = m_FrameSpheres[i];
+        if (f.m_SendCount != m_SendCount) PlaceFrameSphere(f, i);
+        return f;
+    }
+    void            PlaceFrameSphere(FrameSphere_Z& f, s32 i);
 };

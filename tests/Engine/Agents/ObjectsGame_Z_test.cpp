@@ -292,6 +292,49 @@ TEST(ObjectsGame_Z, AMessageThatMovesANodeCountsForTheLaterPairs)
     c[1].agent->onReceive = nullptr;
 }
 
+TEST(ObjectsGame_Z, ARowOfSkeletonsMeetsItsNeighboursInPairOrder)
+{
+    // Object spheres of radius 1 along x: centres closer than 2 overlap. Every pair of a
+    // newer player with an older one, newest first, whose spheres overlap sends its two
+    // messages; the others none, however many players there are. A node without object
+    // takes no part.
+    struct Case {
+        std::vector<float> xs;
+        int noObject;       // index of the node left without object, -1: none
+    };
+    const Case cases[] = {
+        {{0.0f, 1.5f, 3.0f, 4.5f, 6.0f, 7.5f, 9.0f, 10.5f}, -1},
+        {{0.0f, 10.0f, 1.0f, 11.0f, 2.5f, 30.0f, 10.5f, 0.5f}, -1},
+        {{0.0f, 1.0f, 1.5f, 2.0f, 20.0f}, 1},
+        {{5.0f, 5.0f, 5.0f}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xs.size());
+        DriverEnv env;
+        std::vector<DriverEnv::Character> cs;
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            cs.push_back(env.MakeCharacter(("R" + std::to_string(i)).c_str(), {c.xs[i], 0.0f, 0.0f}));
+            env.AddSphere(cs.back(), 0, "BODY", {0.0f, 0.0f, 0.0f}, 0.9f, false);
+        }
+        if (c.noObject >= 0) cs[c.noObject].node->SetObject(Object_ZHdl());
+        std::vector<std::string> expected;
+        for (int n = 0; n < int(c.xs.size()); ++n)
+            for (int k = n - 1; k >= 0; --k) {
+                const float d = c.xs[n] - c.xs[k];
+                if (n == c.noObject || k == c.noObject || d * d >= 4.0f || d * d >= 1.8f * 1.8f) continue;
+                expected.push_back("R" + std::to_string(n) + ":31");
+                expected.push_back("R" + std::to_string(k) + ":31");
+            }
+        ReceiptLog().clear();
+        env.driver->UpdateSkelCollision(nullptr);
+        EXPECT_EQ(ReceiptLog(), expected);
+        // The same again on the next pass.
+        ReceiptLog().clear();
+        env.driver->UpdateSkelCollision(nullptr);
+        EXPECT_EQ(ReceiptLog(), expected);
+    }
+}
+
 TEST(ObjectsGame_Z, NodeSpheresThatOnlyTouchAreNotTestedFurther)
 {
     DriverEnv env;
