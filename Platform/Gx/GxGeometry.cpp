@@ -163,6 +163,29 @@ static u32 BuildSteps(u32 fmt, AttrStep* steps, u32& n)
     return present;
 }
 
+// A format's steps, kept from one draw command to the next while no vertex format,
+// description or array changes (an object draws all its lists with one set of arrays).
+struct FormatSteps {
+    u32 serial, fmt, present, nsteps, vsize;
+    AttrStep steps[GX_VA_MAX_ATTR];
+};
+bool drawShortcuts = true;
+static u32 formatSerial = 1;                 // 0: never kept
+static FormatSteps lastSteps{};
+void MarkVertexFormatDirty() { ++formatSerial; if (!formatSerial) formatSerial = 1; }
+
+static const FormatSteps& StepsFor(u32 fmt)
+{
+    FormatSteps& f = lastSteps;
+    if (drawShortcuts && f.serial == formatSerial && f.fmt == fmt) return f;
+    f.present = BuildSteps(fmt, f.steps, f.nsteps);
+    f.vsize = 0;
+    for (u32 k = 0; k < f.nsteps; ++k) f.vsize += f.steps[k].size;
+    f.fmt = fmt;
+    f.serial = drawShortcuts ? formatSerial : 0;
+    return f;
+}
+
 // Keeps decoded vertex i in the recorded slots. With several raster threads it goes to memory
 // past this processor's caches: the geometry workers elsewhere read it, and storing into lines
 // they read the frame before would wait for them each time, on the one thread that records.
@@ -185,31 +208,33 @@ struct PlainCopy { const u8* base; u32 stride, at, to, bytes; bool wide; };
 
 // One attribute of n vertices from p into batch: the index's width and the copy's size known
 // here, so the loop has no branch.
-template <bool Wide, u32 Bytes>
-static inline void DecodeAttr(const PlainCopy& c, const u8* p, u32 vsize, VtxIn* batch, u32 n)
+template <bool Wide, u32 Bytes, size_t To>
+static inline void DecodeAttr(const PlainCopy& c, const u8* p, u32 vsize, void* batch, u32 n)
 {
     const u8* const base = c.base;
     const size_t stride = c.stride;
-    u8* vb = reinterpret_cast<u8*>(batch) + c.to;
+    u8* vb = static_cast<u8*>(batch) + c.to;
     p += c.at;
-    for (u32 j = 0; j < n; ++j, p += vsize, vb += sizeof(VtxIn)) {
+    for (u32 j = 0; j < n; ++j, p += vsize, vb += To) {
         const u32 index = Wide ? ((u32(p[0]) << 8) | p[1]) : u32(p[0]);
         std::memcpy(vb, base + index * stride, Bytes);
     }
 }
 
-// n vertices from p into batch, an attribute at a time; returns the bytes after them.
-static const u8* DecodePlain(const PlainCopy* cp, u32 nsteps, const u8* p, u32 vsize, VtxIn* batch, u32 n)
+// n vertices from p into batch (To bytes apart: VtxIn or VtxHead), an attribute at a time;
+// returns the bytes after them.
+template <size_t To>
+static const u8* DecodePlain(const PlainCopy* cp, u32 nsteps, const u8* p, u32 vsize, void* batch, u32 n)
 {
     for (u32 k = 0; k < nsteps; ++k) {
         const PlainCopy& c = cp[k];
         switch (c.bytes + (c.wide ? 1 : 0)) {
-        case 13: DecodeAttr<true, 12>(c, p, vsize, batch, n); break;
-        case 12: DecodeAttr<false, 12>(c, p, vsize, batch, n); break;
-        case 9: DecodeAttr<true, 8>(c, p, vsize, batch, n); break;
-        case 8: DecodeAttr<false, 8>(c, p, vsize, batch, n); break;
-        case 5: DecodeAttr<true, 4>(c, p, vsize, batch, n); break;
-        default: DecodeAttr<false, 4>(c, p, vsize, batch, n); break;
+        case 13: DecodeAttr<true, 12, To>(c, p, vsize, batch, n); break;
+        case 12: DecodeAttr<false, 12, To>(c, p, vsize, batch, n); break;
+        case 9: DecodeAttr<true, 8, To>(c, p, vsize, batch, n); break;
+        case 8: DecodeAttr<false, 8, To>(c, p, vsize, batch, n); break;
+        case 5: DecodeAttr<true, 4, To>(c, p, vsize, batch, n); break;
+        default: DecodeAttr<false, 4, To>(c, p, vsize, batch, n); break;
         }
     }
     return p + size_t(n) * vsize;
@@ -230,6 +255,16 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
                           st.fast == 1 ? 12u : (st.fast == 2 ? 8u : 4u), st.desc == GX_INDEX16};
         vsize += st.size;
     }
+    if (drawShortcuts && !stream && !out.tail) {
+        // heads only, kept in this processor's caches: decoded in place over a blank head,
+        // with nothing read back
+        VtxHead blank;
+        std::memset(static_cast<void*>(&blank), 0, sizeof blank);
+        blank.pnIdx = u8(g.curPosMtx);
+        for (u32 i = 0; i < count; ++i) std::memcpy(static_cast<void*>(out.head + i), &blank, sizeof blank);
+        DecodePlain<sizeof(VtxHead)>(cp, nsteps, p, vsize, out.head, count);
+        return;
+    }
     // Decoded a batch at a time: a vertex is copied on once its pieces' stores have long
     // reached the cache (reading them back at once would stall on the store queue).
     constexpr u32 kBatch = 16;
@@ -241,7 +276,7 @@ static void FetchPlain(const AttrStep* steps, u32 nsteps, const u8* p, u32 count
     }
     for (u32 i0 = 0; i0 < count; i0 += kBatch) {
         const u32 n = std::min(kBatch, count - i0);
-        p = DecodePlain(cp, nsteps, p, vsize, batch, n);
+        p = DecodePlain<sizeof(VtxIn)>(cp, nsteps, p, vsize, batch, n);
         for (u32 j = 0; j < n; ++j) Keep(out, i0 + j, batch[j], stream);
     }
 }
@@ -297,18 +332,23 @@ void ExecuteCommands(const u8* data, u32 size, bool fromList)
     u32 pos = 0;
     while (pos < size) {
         const u8 op = data[pos];
-        if (op == 0x00) { ++pos; continue; }
+        if (op == 0x00) {
+            // lists end padded with zeros to whole blocks: skipped eight at a time
+            ++pos;
+            u64 word;
+            while (pos + 8 <= size && (std::memcpy(&word, data + pos, 8), word == 0)) pos += 8;
+            continue;
+        }
         if (op & 0x80) {
             if (pos + 3 > size) { ReportOnce("dltrunc", "display list ends inside a draw command"); return; }
             const u32 count = (u32(data[pos + 1]) << 8) | data[pos + 2];
             const u32 fmt = op & 7;
             pos += 3;
             const double t0 = profiling ? Now() : 0;
-            AttrStep steps[GX_VA_MAX_ATTR];
-            u32 nsteps = 0;
-            const u32 present = BuildSteps(fmt, steps, nsteps);
-            u32 vsize = 0;                  // VertexSize(fmt), from the steps at hand
-            for (u32 k = 0; k < nsteps; ++k) vsize += steps[k].size;
+            const FormatSteps& fs = StepsFor(fmt);
+            const AttrStep* const steps = fs.steps;
+            const u32 nsteps = fs.nsteps, present = fs.present;
+            const u32 vsize = fs.vsize;     // VertexSize(fmt), from the steps at hand
             if (u64(count) * vsize > size - pos) {
                 ReportOnce("dlverts", "draw command 0x%02X needs %u vertex bytes, %u left: dropped", op,
                            count * vsize, size - pos);
@@ -353,12 +393,14 @@ extern "C" void GXSetVtxAttrFmt(GXVtxFmt vtxfmt, GXAttr attr, GXCompCnt cnt, GXC
         return;
     }
     g.vat[vtxfmt][attr] = VtxAttrFmt{u8(cnt), u8(type), u8(frac & 31), 0};
+    MarkVertexFormatDirty();
 }
 
 extern "C" void GXClearVtxDesc(void)
 {
     GX_TRACE("GXClearVtxDesc()");
     std::memset(g.vcd, 0, sizeof g.vcd);
+    MarkVertexFormatDirty();
 }
 
 extern "C" void GXSetVtxDesc(GXAttr attr, GXAttrType type)
@@ -373,6 +415,7 @@ extern "C" void GXSetVtxDesc(GXAttr attr, GXAttrType type)
         return;
     }
     g.vcd[attr] = u8(type);
+    MarkVertexFormatDirty();
 }
 
 extern "C" void GXSetArray(GXAttr attr, const void* base, u8 stride)
@@ -381,6 +424,7 @@ extern "C" void GXSetArray(GXAttr attr, const void* base, u8 stride)
     if (attr > GX_VA_TEX7) { ReportOnce("array", "GXSetArray: bad attribute %d", attr); return; }
     g.arrayBase[attr] = static_cast<const u8*>(base);
     g.arrayStride[attr] = stride;
+    MarkVertexFormatDirty();
 }
 
 // ---- Immediate drawing -------------------------------------------------------------------------
@@ -480,4 +524,10 @@ void GXAbortFrameGeometry()
     inList = false;
     inBegin = false;
     immediate.clear();
+}
+
+void GXHostSetDrawShortcuts(bool on)
+{
+    FlushRaster();
+    drawShortcuts = on;
 }

@@ -274,4 +274,8 @@ void RunParallel(int chunks, void (*fn)(int, void*), void* ctx, Next next = Next
 u32 GetRasterThreads();
 void SetChunkTiming(bool on);       // see GXHostSetChunkTiming
 
+// Per-draw shortcuts (GXHostSetDrawShortcuts); the vertex formats changed behind the setters.
+extern bool drawShortcuts;
+void MarkVertexFormatDirty();
+
 } // namespace gx

@@ -261,7 +261,8 @@ void SetupTriangle(TriSink& out, const ScreenVtx& a, const ScreenVtx& b0, const 
     t.zlo = std::min({z0, z1, z2}) - (0x1p-18f * (std::fabs(z0) + gx * fxs + gy * fys) + 2.0f);
     Tri* const to = out.tris.Add();
     if (!streamTriangles) {
-        std::memcpy(dst, p, sizeof(f32) * nP);
+        // whole vectors, both ends on 16-byte boundaries: no call for a few hundred bytes
+        for (u32 k = 0; k < nP; k += 4) _mm_store_ps(dst + k, _mm_load_ps(p + k));
         *to = t;
         return;
     }

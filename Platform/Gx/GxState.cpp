@@ -71,6 +71,7 @@ static void SetIdentityRows(f32 (*rows)[4], int first)
 static void ResetState()
 {
     MarkVertexStateDirty();
+    MarkVertexFormatDirty();
     std::memset(&g, 0, sizeof g);
     for (int f = 0; f < 8; ++f) {
         for (int a = 0; a < GX_VA_MAX_ATTR; ++a) g.vat[f][a] = VtxAttrFmt{1, GX_F32, 0, 0};

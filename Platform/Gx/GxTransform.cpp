@@ -33,7 +33,12 @@ constexpr u32 kNoTails = ~0u;
 struct Job {
     u32 prim, first, tailFirst, count, present, vstate, pstate, planeMask;
     AttrLayout layout;
+    u32 partFirst, nParts;     // nParts > 1: primitives parts[partFirst ..], one after another
 };
+// Primitives recorded one after another with one state and vertices next to each other are
+// one job (an object's strips): each a part of it, its triangles set up in the same order.
+struct Part { u32 prim, count; };
+constexpr u32 kJoinedMax = 64;     // vertices of a job made of parts (jobs stay small enough to share out)
 
 static_assert(std::is_trivially_copyable_v<VState>);
 // The recorded vertices' heads and tails; grow only; the first ...Used are this flush's.
@@ -41,6 +46,7 @@ static std::vector<VtxHead> heads;
 static std::vector<VtxTail> tails;
 static size_t headsUsed = 0, tailsUsed = 0;
 static std::vector<Job> jobs;
+static std::vector<Part> parts;
 static std::vector<VState> vstates;
 static std::vector<std::unique_ptr<TriSink>> sinks;
 
@@ -79,9 +85,9 @@ template <class T> static void PushBack(std::vector<T>& v, T&& x)
     else v.push_back(std::move(x));
 }
 
+// v: zeroed (its padding stays so)
 static void Snapshot(VState& v)
 {
-    std::memset(&v, 0, sizeof v);
     std::memcpy(v.xfMtx, g.xfMtx, sizeof v.xfMtx);
     std::memcpy(v.nrmMtx, g.nrmMtx, sizeof v.nrmMtx);
     std::memcpy(v.ptMtx, g.ptMtx, sizeof v.ptMtx);
@@ -128,6 +134,7 @@ VtxSlots AllocVertices(u32 count, bool withTails)
 }
 
 static bool vertexStateDirty = true;
+static std::atomic<u64> flushSerial{1};     // the recorded states' numbers start again
 void MarkVertexStateDirty() { vertexStateDirty = true; }
 
 bool GeometryPending() { return !jobs.empty(); }
@@ -164,7 +171,9 @@ void ResetGeometry()
     earlyNext.store(0, std::memory_order_relaxed);
     earlyReady.store(0, std::memory_order_relaxed);
     headsUsed = tailsUsed = 0;
+    ++flushSerial;
     jobs.clear();
+    parts.clear();
     if (!vstates.empty()) { const VState keep = vstates.back(); vstates.clear(); vstates.push_back(keep); }
 }
 
@@ -181,21 +190,42 @@ void DrawPrimitive(u32 prim, const VtxSlots& slots, u32 count, u32 present)
     BeginDrawState(layout);
     // the setters mark the state changed: most primitives follow one another without that
     if (vstates.empty() || (vertexStateDirty && !SameVertexState(vstates.back()))) {
-        static VState cand;
-        Snapshot(cand);
-        PushBack(vstates, VState(cand));
+        // taken in place: the state is some kilobytes, copied once
+        if (vstates.size() == vstates.capacity()) WhilePaused([] { vstates.reserve(std::max<size_t>(16, 2 * vstates.size())); });
+        Snapshot(vstates.emplace_back());
     }
     vertexStateDirty = false;
-    PushBack(jobs, Job{prim, slots.first, slots.tailFirst, count, present, u32(vstates.size() - 1),
-                       CurrentDrawState(), CurrentPlaneMask(), layout});
-    if (sinks.size() < jobs.size()) PushBack(sinks, std::make_unique<TriSink>());
+    const u32 vstate = u32(vstates.size() - 1), pstate = CurrentDrawState(), planeMask = CurrentPlaneMask();
     stats.vertices += count;
+    if (drawShortcuts && !jobs.empty()) {
+        // the last job is not handed to the workers yet: it may take this primitive as a part
+        Job& last = jobs.back();
+        const bool nextVertices = slots.first == last.first + last.count &&
+                                  (slots.tailFirst == kNoTails ? last.tailFirst == kNoTails
+                                                               : last.tailFirst != kNoTails && slots.tailFirst == last.tailFirst + last.count);
+        if (nextVertices && last.vstate == vstate && last.pstate == pstate && last.planeMask == planeMask &&
+            last.present == present && std::memcmp(&last.layout, &layout, sizeof layout) == 0 &&
+            last.count + count <= kJoinedMax) {
+            if (last.nParts == 1) {
+                last.partFirst = u32(parts.size());
+                PushBack(parts, Part{last.prim, last.count});
+            }
+            PushBack(parts, Part{prim, count});
+            ++last.nParts;
+            last.count += count;
+            if (headsUsed > (1u << 18)) FlushRaster();
+            return;
+        }
+    }
+    PushBack(jobs, Job{prim, slots.first, slots.tailFirst, count, present, vstate, pstate, planeMask, layout, 0, 1});
+    if (sinks.size() < jobs.size()) PushBack(sinks, std::make_unique<TriSink>());
     if (headsUsed > (1u << 18) || jobs.size() >= kMaxJobs) { FlushRaster(); return; }
     if (GetRasterThreads() > 1) {
-        // hand it to the workers that look out: its vertices were stored past the caches
+        // hand the ones before it to the workers that look out (their vertices were stored
+        // past the caches); the last may yet take the next primitive as a part
         if (!earlyDone) earlyDone.reset(new std::atomic<u8>[kMaxJobs]());
         _mm_sfence();
-        earlyReady.store(u32(jobs.size()), std::memory_order_release);
+        earlyReady.store(u32(jobs.size() - (drawShortcuts ? 1 : 0)), std::memory_order_release);
         if (!earlyOpen.load(std::memory_order_relaxed)) {
             streamTriangles = true;
             earlyOpen.store(true, std::memory_order_seq_cst);
@@ -226,6 +256,8 @@ struct Geo {
     std::vector<u8> screenDone, outcodes;
     ChanPrep chanPrep[2];
     alignas(16) f32 lightColor[8][4];
+    u64 preparedFlush = 0;
+    u32 preparedState = 0;   // the vertex state chanPrep holds (flush 0: none)
 };
 
 static constexpr f32 kGuard = 8.0f;    // guard band, in viewport halves
@@ -813,6 +845,38 @@ static void Point(Geo& G, u32 i)
     QuadFrom(G, l, r, 0, half);
 }
 
+// The primitive prim of vertices b .. b + count - 1.
+static void Assemble(Geo& G, u32 prim, u32 b, u32 count)
+{
+    switch (prim) {
+    case GX_QUADS: case GX_QUADS2:
+        for (u32 i = b; i + 3 < b + count; i += 4) { Triangle(G, i, i + 1, i + 2); Triangle(G, i, i + 2, i + 3); }
+        break;
+    case GX_TRIANGLES:
+        for (u32 i = b; i + 2 < b + count; i += 3) Triangle(G, i, i + 1, i + 2);
+        break;
+    case GX_TRIANGLESTRIP:
+        for (u32 i = 0; i + 2 < count; ++i) {
+            if (i & 1) Triangle(G, b + i + 1, b + i, b + i + 2); else Triangle(G, b + i, b + i + 1, b + i + 2);
+        }
+        break;
+    case GX_TRIANGLEFAN:
+        for (u32 i = 1; i + 1 < count; ++i) Triangle(G, b, b + i, b + i + 1);
+        break;
+    case GX_LINES:
+        for (u32 i = b; i + 1 < b + count; i += 2) Line(G, i, i + 1);
+        break;
+    case GX_LINESTRIP:
+        for (u32 i = b; i + 1 < b + count; ++i) Line(G, i, i + 1);
+        break;
+    case GX_POINTS:
+        for (u32 i = b; i < b + count; ++i) Point(G, i);
+        break;
+    default:
+        break;
+    }
+}
+
 void RunGeometryJob(u32 index)
 {
     static thread_local std::unique_ptr<Geo> geo(new Geo);
@@ -830,7 +894,15 @@ void RunGeometryJob(u32 index)
     G.layout = j.layout;
     G.nAttr = out.nAttr;
     G.out = &out;
-    if (j.layout.nColor) PrepareChannels(*G.vs, G.chanPrep, G.lightColor);
+    if (j.layout.nColor) {
+        // most primitives follow one of the same vertex state
+        const u64 serial = flushSerial.load(std::memory_order_relaxed);
+        if (!drawShortcuts || G.preparedFlush != serial || G.preparedState != j.vstate) {
+            PrepareChannels(*G.vs, G.chanPrep, G.lightColor);
+            G.preparedFlush = drawShortcuts ? serial : 0;
+            G.preparedState = j.vstate;
+        }
+    }
     const u32 count = j.count;
     if (G.clipVerts.size() < count) {
         G.clipVerts.resize(count);
@@ -866,33 +938,13 @@ void RunGeometryJob(u32 index)
             vertexTap(G.clipVerts[i].p, 4 + G.nAttr, vertexTapCtx);
             vertexTap(&code, 1, vertexTapCtx);
         }
-    switch (j.prim) {
-    case GX_QUADS: case GX_QUADS2:
-        for (u32 i = 0; i + 3 < count; i += 4) { Triangle(G, i, i + 1, i + 2); Triangle(G, i, i + 2, i + 3); }
-        break;
-    case GX_TRIANGLES:
-        for (u32 i = 0; i + 2 < count; i += 3) Triangle(G, i, i + 1, i + 2);
-        break;
-    case GX_TRIANGLESTRIP:
-        for (u32 i = 0; i + 2 < count; ++i) {
-            if (i & 1) Triangle(G, i + 1, i, i + 2); else Triangle(G, i, i + 1, i + 2);
+    if (j.nParts == 1) Assemble(G, j.prim, 0, count);
+    else
+        for (u32 k = 0, b = 0; k < j.nParts; ++k) {
+            const Part& part = parts[j.partFirst + k];
+            Assemble(G, part.prim, b, part.count);
+            b += part.count;
         }
-        break;
-    case GX_TRIANGLEFAN:
-        for (u32 i = 1; i + 1 < count; ++i) Triangle(G, 0, i, i + 1);
-        break;
-    case GX_LINES:
-        for (u32 i = 0; i + 1 < count; i += 2) Line(G, i, i + 1);
-        break;
-    case GX_LINESTRIP:
-        for (u32 i = 0; i + 1 < count; ++i) Line(G, i, i + 1);
-        break;
-    case GX_POINTS:
-        for (u32 i = 0; i < count; ++i) Point(G, i);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace gx

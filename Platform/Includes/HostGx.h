@@ -103,3 +103,7 @@ void        GXHostTapVertices(void (*tap)(const float* values, u32 count, void* 
 // texture coordinates where they are its corners, and the like; or the plain steps. Pictures
 // do not depend on it; tests compare the two.
 void        GXHostSetSamplerShortcuts(bool on);
+// Per-draw work kept while what it depends on stays the same (the default): a draw command's
+// decoded vertex format, a primitive's colour-channel settings; or worked out for every draw.
+// Pictures do not depend on it; tests compare the two.
+void        GXHostSetDrawShortcuts(bool on);

@@ -238,3 +238,247 @@ TEST(GxVertex, EightAtATimeMatchesOneAtATime)
         EXPECT_GT(st[0].clipped, 0u) << c.name;
     }
 }
+
+// The per-draw shortcuts (a draw command's format kept between commands, a vertex state's
+// channel settings between primitives) give what working them out for every draw gives: arrays,
+// descriptions and formats changed between lists and primitives, lights, channels and colours
+// changed between lists, states renumbered by a flush, several raster threads.
+namespace DrawShortcutCases {
+
+constexpr int kGrid = 6;                   // vertices a side of an object's patch
+constexpr int kLists = kGrid - 1;          // one strip per pair of rows
+
+struct Object { std::vector<f32> pos, nrm, st; std::vector<u8> clr; };
+
+Object MakeObject(u32 s)
+{
+    VertexBatchCases::seed = s;
+    using VertexBatchCases::Rnd;
+    Object o;
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x) {
+            for (f32 v : {f32(x) - 2.5f + Rnd() * 0.4f, f32(y) - 2.5f + Rnd() * 0.4f, Rnd() - 0.5f}) o.pos.push_back(v);
+            for (f32 v : {Rnd() - 0.5f, Rnd() - 0.5f, 1.0f}) o.nrm.push_back(v);
+            for (int k = 0; k < 4; ++k) o.clr.push_back(u8(Rnd() * 255));
+            o.st.push_back(Rnd());
+            o.st.push_back(Rnd());
+        }
+    return o;
+}
+
+struct Scene {
+    Object objects[4];
+    std::vector<u8> lists[kLists];
+    u32 sizes[kLists];
+};
+
+void IndexedFormat()
+{
+    GXClearVtxDesc();
+    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_INDEX16);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+}
+
+void Record(Scene& sc)
+{
+    IndexedFormat();
+    for (int l = 0; l < kLists; ++l) {
+        sc.lists[l].assign(2 * kGrid * 8 + 64, 0);
+        GXBeginDisplayList(sc.lists[l].data(), u32(sc.lists[l].size()));
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 2 * kGrid);
+        for (int x = 0; x < kGrid; ++x)
+            for (int r : {l + 1, l}) {
+                const u16 i = u16(r * kGrid + x);
+                GXPosition1x16(i); GXNormal1x16(i); GXColor1x16(i); GXTexCoord1x16(i);
+            }
+        GXEnd();
+        sc.sizes[l] = GXEndDisplayList();
+    }
+}
+
+void Arrays(const Object& o)
+{
+    GXSetArray(GX_VA_POS, o.pos.data(), 12);
+    GXSetArray(GX_VA_NRM, o.nrm.data(), 12);
+    GXSetArray(GX_VA_CLR0, o.clr.data(), 4);
+    GXSetArray(GX_VA_TEX0, o.st.data(), 8);
+}
+
+void Place(int k)
+{
+    Mtx m;
+    VertexBatchCases::Turned(m, 0.4f * f32(k), 0.9f, -4.5f + 3.0f * f32(k), 1.5f - f32(k), -9.0f);
+    GXLoadPosMtxImm(m, GX_PNMTX0);
+    GXLoadNrmMtxImm(m, GX_PNMTX0);
+}
+
+void Light(u32 id, GXColor c, f32 x)
+{
+    GXLightObj lt;
+    GXInitLightPos(&lt, x, 2.0f, -3.0f);
+    GXInitLightDir(&lt, 0.0f, -0.6f, -0.8f);
+    GXInitLightAttn(&lt, 0.3f, 0.8f, 0.2f, 0.6f, 0.05f, 0.01f);
+    GXInitLightColor(&lt, c);
+    GXLoadLightObjImm(&lt, GXLightID(id));
+}
+
+// Perspective, colour channel 0 lit by lights 0 and 1 over the vertex colour, passed on.
+void LitState()
+{
+    Setup2D();
+    PerspectiveProjection(100.0f);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetCullMode(GX_CULL_NONE);
+    Light(GX_LIGHT0, GXColor{230, 200, 120, 255}, -2.0f);
+    Light(GX_LIGHT1, GXColor{60, 90, 250, 255}, 3.0f);
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{40, 30, 20, 255});
+    IndexedFormat();
+}
+
+void Call(const Scene& sc, int l) { GXCallDisplayList(sc.lists[l].data(), sc.sizes[l]); }
+
+// each object's arrays, its matrix and all its lists; the arrays of the next object from the
+// middle of its lists
+void ArraysSwitched(const Scene& sc)
+{
+    for (int k = 0; k < 4; ++k) {
+        Place(k);
+        Arrays(sc.objects[k]);
+        for (int l = 0; l < kLists; ++l) {
+            if (l == 3) Arrays(sc.objects[(k + 1) % 4]);
+            Call(sc, l);
+        }
+    }
+}
+
+// between the lists of one object: a light's colour, the channel's lights and functions, the
+// material colour; optionally a flush, so a later state takes the number an earlier had
+void ChannelsChanged(const Scene& sc, bool flushes)
+{
+    const GXColor colours[3] = {{255, 40, 40, 255}, {40, 255, 90, 255}, {250, 250, 250, 255}};
+    for (int k = 0; k < 4; ++k) {
+        Place(k);
+        Arrays(sc.objects[k]);
+        for (int l = 0; l < kLists; ++l) {
+            switch ((k + l) % 4) {
+            case 0: Light(GX_LIGHT0, colours[(k + l) % 3], -2.0f + f32(l)); break;
+            case 1: GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_VTX, GX_SRC_REG, GX_LIGHT1, GX_DF_SIGN, GX_AF_SPEC); break;
+            case 2: GXSetChanMatColor(GX_COLOR0A0, colours[l % 3]); break;
+            default: GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT); break;
+            }
+            Call(sc, l);
+            if (flushes && l % 2) GXDrawDone();
+        }
+    }
+}
+
+// immediate primitives of one format number whose description and component types change
+// between them, and of two format numbers in turn
+void FormatsChanged(const Scene&)
+{
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_S16, 8);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGB, GX_RGB8, 0);
+    for (int p = 0; p < 12; ++p) {
+        const f32 x = -4.0f + 0.7f * f32(p), y = f32(p % 3) - 1.0f;
+        const bool direct = p % 3 != 2;
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        if (direct) GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        if (p % 4 == 1) GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_S16, 6);
+        if (p % 4 == 3) GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        const bool s16Pos = p % 4 == 1 || p % 4 == 2;
+        const GXVtxFmt fmt = p % 5 == 4 ? GX_VTXFMT1 : GX_VTXFMT0;
+        const f32 scale = fmt == GX_VTXFMT1 ? 256.0f : 64.0f;
+        GXBegin(GX_TRIANGLESTRIP, fmt, 4);
+        for (int v = 0; v < 4; ++v) {
+            const f32 px = x + 0.6f * f32(v & 1), py = y + 0.8f * f32(v >> 1), pz = -8.0f;
+            if (fmt == GX_VTXFMT1 || s16Pos) GXPosition3s16(s16(px * scale), s16(py * scale), s16(pz * scale));
+            else GXPosition3f32(px, py, pz);
+            if (direct && fmt == GX_VTXFMT1) GXColor3u8(u8(250 - 15 * p), u8(30 * v), 200);
+            else if (direct) GXColor4u8(u8(40 * p), u8(255 - 20 * p), u8(60 * v), 255);
+        }
+        GXEnd();
+    }
+}
+
+} // namespace DrawShortcutCases
+
+TEST(GxVertex, DrawShortcutsMatchThePlainSteps)
+{
+    using namespace DrawShortcutCases;
+    static Scene sc;
+    for (u32 k = 0; k < 4; ++k) sc.objects[k] = MakeObject(101 + 7 * k);
+    struct Case {
+        const char* name;
+        void (*draw)(const Scene&);
+        u32 threads;
+    };
+    const Case cases[] = {
+        {"arrays switched between lists", ArraysSwitched, 1},
+        {"lights, channels and colours changed between lists", [](const Scene& s) { ChannelsChanged(s, false); }, 1},
+        {"states renumbered by flushes", [](const Scene& s) { ChannelsChanged(s, true); }, 1},
+        {"states renumbered by flushes, three threads", [](const Scene& s) { ChannelsChanged(s, true); }, 3},
+        {"descriptions and formats changed between primitives", FormatsChanged, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<u32> frames[2];
+        GXHostStats st[2];
+        for (int k = 0; k < 2; ++k) {
+            GXHostSetDrawShortcuts(k == 0);
+            LitState();
+            Record(sc);
+            GXHostSetThreads(c.threads);
+            GXHostResetStats();
+            c.draw(sc);
+            GXDrawDone();
+            GXHostGetStats(&st[k]);
+            frames[k] = ReadFrame();
+        }
+        GXHostSetDrawShortcuts(true);
+        GXHostSetThreads(1);
+        size_t drawn = 0;
+        for (u32 v : frames[0]) drawn += (v & 0xFFFFFFu) != 0;
+        EXPECT_GT(drawn, 2000u) << c.name;
+        EXPECT_EQ(FrameDifferences(frames[0], frames[1]), 0u) << c.name;
+        EXPECT_EQ(st[0].vertices, st[1].vertices) << c.name;
+        EXPECT_EQ(st[0].triangles, st[1].triangles) << c.name;
+        EXPECT_EQ(st[0].culled, st[1].culled) << c.name;
+    }
+}
+
+// Zeros between and after a list's commands (its padding) are skipped, however many: the
+// list draws what it draws without them.
+TEST(GxVertex, ListZerosAreSkipped)
+{
+    using namespace DrawShortcutCases;
+    static Scene sc;
+    sc.objects[0] = MakeObject(5);
+    LitState();
+    Record(sc);
+    const u32 command = 3 + 2 * kGrid * 8;      // the strip's draw command, then its padding
+    auto drawWith = [&](const std::vector<u32>& gaps) {
+        LitState();
+        Place(1);
+        Arrays(sc.objects[0]);
+        std::vector<u8> list;
+        for (u32 gap : gaps) {
+            list.insert(list.end(), sc.lists[2].begin(), sc.lists[2].begin() + command);
+            list.insert(list.end(), gap, 0);
+        }
+        GXCallDisplayList(list.data(), u32(list.size()));
+        GXDrawDone();
+        return ReadFrame();
+    };
+    const std::vector<u32> plain = {0, 0, 0, 0, 0, 0};
+    const std::vector<u32> base = drawWith(plain);
+    size_t drawn = 0;
+    for (u32 v : base) drawn += (v & 0xFFFFFFu) != 0;
+    EXPECT_GT(drawn, 1000u);
+    for (const std::vector<u32>& gaps : {std::vector<u32>{1, 7, 8, 9, 16, 31}, std::vector<u32>{64, 3, 0, 15, 17, 100}})
+        EXPECT_EQ(FrameDifferences(base, drawWith(gaps)), 0u) << gaps[0];
+}
