@@ -3,7 +3,6 @@
 // pixels appended to the batch, shaded whenever it fills or the snapshot changes.
 #include "GxRasterInternal.h"
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <immintrin.h>
 
@@ -493,40 +492,6 @@ struct CoarseDepth {
         }
         return true;
     }
-
-    u32 Max(int k)
-    {
-        if (dirty & (1u << k)) {
-            zmax[k] = BlockMax(efbDepth + size_t(y0 + (k / kBlocksX) * kBlock) * kEfbStride + x0 + (k % kBlocksX) * kBlock);
-            dirty &= ~(1u << k);
-        }
-        return zmax[k];
-    }
-
-    // The blocks of mask where the triangle's depth plane may reach the stored depth: at each
-    // pixel of [cx0, cx1] x [cy0, cy1] the plane's depth, by the steps of the spans, is at
-    // least its value at one corner (each step rounds monotonically), and a less-equal test
-    // fails where that is above the block's bound. All of mask when the plane may give NaN.
-    u32 Reachable(const Tri& t, u32 mask, int cx0, int cx1, int cy0, int cy1)
-    {
-        const f32 z0 = t.planes[0], dzdx = t.planes[1], dzdy = t.planes[2];
-        for (f32 v : {z0, dzdx, dzdy, t.ox, t.oy})
-            if (!(std::fabs(v) < 1e15f)) return mask;
-        u32 live = 0;
-        for (u32 m = mask; m; m &= m - 1) {
-            const int k = __builtin_ctz(m);
-            const int bx = x0 + (k % kBlocksX) * kBlock, by = y0 + (k / kBlocksX) * kBlock;
-            const int x = dzdx >= 0.0f ? std::max(cx0, bx) : std::min(cx1, bx + kBlock - 1);
-            const int y = dzdy >= 0.0f ? std::max(cy0, by) : std::min(cy1, by + kBlock - 1);
-            const f32 fy = f32(y) + 0.5f - t.oy;
-            const f32 zrow = z0 + dzdy * fy;
-            const f32 fx = f32(x) + 0.5f - t.ox;
-            f32 zf = zrow + dzdx * fx;
-            zf = zf > 0.0f ? (zf < 16777215.0f ? zf : 16777215.0f) : 0.0f;
-            if (u32(zf) <= Max(k)) live |= 1u << k;
-        }
-        return live;
-    }
 };
 
 // The triangles of a deferred run in this tile, with their clipped boxes, whether they
@@ -738,48 +703,34 @@ void RasterTile(int tile)
         run.clear();
         rx0 = x1; rx1 = x0; ry0 = y1; ry1 = y0;
     };
-    const size_t nChunks = chunkBins.size();
-    for (size_t c = 0; c < nChunks; ++c) {
-        const ChunkBins* bins = chunkBins[c];
-        if (c + 2 < nChunks) __builtin_prefetch(chunkBins[c + 2]->start + tile);
-        for (u32 i = bins->start[tile], e = bins->start[tile + 1]; i < e; ++i) {
-            // triangles set up on another thread come from memory: ask for them ahead, then
-            // for their planes and snapshots once they are in
-            if (i + 8 < e) {
-                const char* next = reinterpret_cast<const char*>(bins->items[i + 8]);
+    // the tile's triangles in one list: most chunks hold a few for a tile, and asking for
+    // triangles ahead must reach across them
+    static thread_local std::vector<const Tri*> tris;
+    tris.clear();
+    for (const ChunkBins* bins : chunkBins)
+        tris.insert(tris.end(), bins->items.data() + bins->start[tile], bins->items.data() + bins->start[tile + 1]);
+    for (size_t i = 0, e = tris.size(); i < e; ++i) {
+        {
+            // triangles set up on another thread (or long ago) come from memory: ask for them ahead
+            if (i + 4 < e) {
+                const char* next = reinterpret_cast<const char*>(tris[i + 4]);
                 for (int k = 0; k < 3; ++k) __builtin_prefetch(next + 64 * k);
             }
-            if (i + 4 < e) {
-                const Tri* ahead = bins->items[i + 4];
-                const char* planes = reinterpret_cast<const char*>(ahead->planes);
+            if (i + 2 < e) {
+                const char* planes = reinterpret_cast<const char*>(tris[i + 2]->planes);
                 for (int k = 0; k < 3; ++k) __builtin_prefetch(planes + 64 * k);
-                __builtin_prefetch(&states[ahead->state].zEnable);
             }
-            const Tri* t = bins->items[i];
+            const Tri* t = tris[i];
             if (t->state != cur) {
                 if (!Deferrable(states[t->state])) direct = false;   // where a run would end
                 if (!run.empty() && !Deferrable(states[t->state])) endRun();   // (never set unless defer)
                 if (run.empty()) use(t->state);
                 else flags(states[t->state]);   // the run goes on: its pixels are shaded later
             }
-            int cx0 = std::max(x0, t->minX), cx1 = std::min(x1, t->maxX);
-            int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
-            u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
-            if (skippable && shortcuts) {
-                if (t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
-                // then block by block: the box shrunk to the blocks the plane may reach
-                const u32 live = cz.Reachable(*t, mask, cx0, cx1, cy0, cy1);
-                if (!live) continue;
-                if (live != mask) {
-                    u32 cols = 0;
-                    for (int by = 0; by < kBlocksY; ++by) cols |= (live >> (by * kBlocksX)) & ((1u << kBlocksX) - 1);
-                    const int bx0 = __builtin_ctz(cols), bx1 = 31 - __builtin_clz(cols);
-                    const int by0 = __builtin_ctz(live) / kBlocksX, by1 = (31 - __builtin_clz(live)) / kBlocksX;
-                    cx0 = std::max(cx0, x0 + bx0 * kBlock); cx1 = std::min(cx1, x0 + bx1 * kBlock + kBlock - 1);
-                    cy0 = std::max(cy0, y0 + by0 * kBlock); cy1 = std::min(cy1, y0 + by1 * kBlock + kBlock - 1);
-                    mask = cz.Mask(cx0, cx1, cy0, cy1);
-                }
-            }
+            const int cx0 = std::max(x0, t->minX), cx1 = std::min(x1, t->maxX);
+            const int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
+            const u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
+            if (skippable && shortcuts && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
             if (deferrable && run.empty() && !direct) {
                 // a new run: deferred where the tile's last one covered its pixels about twice
                 direct = tileOverdraw[tile] < 1.5f && (tileRuns[tile]++ & 15) != 0;
