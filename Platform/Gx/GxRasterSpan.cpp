@@ -703,18 +703,24 @@ void RasterTile(int tile)
         run.clear();
         rx0 = x1; rx1 = x0; ry0 = y1; ry1 = y0;
     };
+    // the tile's triangles in one list: most chunks hold a few for a tile, and asking for
+    // triangles ahead must reach across them
+    static thread_local std::vector<const Tri*> tris;
+    tris.clear();
     for (const ChunkBins* bins : chunkBins)
-        for (u32 i = bins->start[tile], e = bins->start[tile + 1]; i < e; ++i) {
-            // triangles set up on another thread come from memory: ask for them ahead
+        tris.insert(tris.end(), bins->items.data() + bins->start[tile], bins->items.data() + bins->start[tile + 1]);
+    for (size_t i = 0, e = tris.size(); i < e; ++i) {
+        {
+            // triangles set up on another thread (or long ago) come from memory: ask for them ahead
             if (i + 4 < e) {
-                const char* next = reinterpret_cast<const char*>(bins->items[i + 4]);
+                const char* next = reinterpret_cast<const char*>(tris[i + 4]);
                 for (int k = 0; k < 3; ++k) __builtin_prefetch(next + 64 * k);
             }
             if (i + 2 < e) {
-                const char* planes = reinterpret_cast<const char*>(bins->items[i + 2]->planes);
+                const char* planes = reinterpret_cast<const char*>(tris[i + 2]->planes);
                 for (int k = 0; k < 3; ++k) __builtin_prefetch(planes + 64 * k);
             }
-            const Tri* t = bins->items[i];
+            const Tri* t = tris[i];
             if (t->state != cur) {
                 if (!Deferrable(states[t->state])) direct = false;   // where a run would end
                 if (!run.empty() && !Deferrable(states[t->state])) endRun();   // (never set unless defer)
@@ -765,12 +771,15 @@ void RasterTile(int tile)
                     rx0 = std::min(rx0, cx0); rx1 = std::max(rx1, cx1);
                     ry0 = std::min(ry0, cy0); ry1 = std::max(ry1, cy1);
                 }
-                cz.dirty |= mask;
+                if (ip.any && states[t->state].zEnable) cz.dirty |= mask;   // else no depth written
                 continue;
             }
+            // a triangle that adds no pixel to the batch writes no depth
+            const u64 added = b.shaded + u64(b.n);
             RasterTri(*t, cy0, cy1, cx0, cx1, x1, b, tested);
-            if (writesDepth) cz.dirty |= mask;
+            if (writesDepth && b.shaded + u64(b.n) != added) cz.dirty |= mask;
         }
+    }
     endRun();
     if (cur != ~0u) FlushBatch(states[cur], b);
     testedTotal += tested;

@@ -1,6 +1,7 @@
 // The rasteriser cuts the screen into tiles drawn on several threads: triangles crossing tile
 // edges and corners cover each pixel once, and any thread count gives the same frame.
 #include "Support/GxDraw.h"
+#include <algorithm>
 #include <vector>
 
 using namespace gxtest;
@@ -589,6 +590,50 @@ void DrawLayeredScene()
     GXDrawDone();
 }
 
+// Triangles whose depth slopes across them, gently and steeply, each way, drawn over a sloped
+// ground and over each other, many partly or wholly behind what is there: the blocks coarse
+// depth may leave out depend on the slope's direction at each block's corners.
+void DrawSlantedScene()
+{
+    seed = 29;
+    auto tri = [](f32 size, f32 d, f32 slope, u8 alpha) {
+        const f32 cx = -40 + Rnd() * 720, cy = -40 + Rnd() * 560;
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (int v = 0; v < 3; ++v) {
+            const f32 dx = (Rnd() - 0.5f) * size, dy = (Rnd() - 0.5f) * size;
+            const f32 z = std::clamp(d + (dx * (Rnd() - 0.5f) + dy * (Rnd() - 0.5f)) * slope, 0.5f, 99.5f);
+            GXPosition3f32(cx + dx, cy + dy, -z);
+            GXColor4u8(u8(Rnd() * 255), u8(Rnd() * 255), u8(Rnd() * 255), alpha);
+        }
+        GXEnd();
+    };
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(0, 0, -20); GXColor4u8(20, 30, 40, 255);
+    GXPosition3f32(640, 0, -90); GXColor4u8(20, 30, 40, 255);
+    GXPosition3f32(640, 480, -60); GXColor4u8(20, 30, 40, 255);
+    GXPosition3f32(0, 480, -35); GXColor4u8(20, 30, 40, 255);
+    GXEnd();
+    for (int layer = 0; layer < 12; ++layer) {
+        switch (layer % 4) {
+        case 0: GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE); break;
+        case 1: GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0); break;
+        case 2: GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0); GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE); break;
+        default: GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE); break;
+        }
+        // near to far in even layers, far to near in odd ones; slopes from flat to a depth
+        // range a pixel
+        for (int i = 0; i < 60; ++i) {
+            const f32 d = layer & 1 ? 95.0f - f32(i) * 1.5f : 5.0f + f32(i) * 1.5f;
+            const f32 slope = i % 3 == 0 ? 0.0f : i % 3 == 1 ? 0.3f : 3.0f;
+            tri(i % 7 == 0 ? 260.0f : 70.0f, d, slope, u8(Rnd() * 255));
+        }
+    }
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXDrawDone();
+}
+
 } // namespace
 
 TEST(GxTiles, TileShortcutsMatchThePlainSteps)
@@ -603,6 +648,8 @@ TEST(GxTiles, TileShortcutsMatchThePlainSteps)
         {"opaque runs with the alpha test", DrawOpaqueScene, true},
         {"layers in every depth mode", DrawLayeredScene, true},
         {"layers in every depth mode, drawn in turn", DrawLayeredScene, false},
+        {"sloped depth over sloped depth", DrawSlantedScene, true},
+        {"sloped depth over sloped depth, drawn in turn", DrawSlantedScene, false},
     };
     for (const Case& c : cases) {
         std::vector<u32> frames[3];
