@@ -150,11 +150,11 @@ __attribute__((target("avx2"), always_inline)) static inline void GatherPairsX8(
         std::memcpy(&v, base + k[j], 8);
         return v;
     };
-    // [x0 y0 x1 y1 | x2 y2 x3 y3] and [x4 y4 x5 y5 | x6 y6 x7 y7]
-    const __m256 p = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(3), pair(2)), _mm_set_epi64x(pair(1), pair(0))));
-    const __m256 q = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(7), pair(6)), _mm_set_epi64x(pair(5), pair(4))));
-    lo = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
-    hi = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+    // [x0 y0 x1 y1 | x4 y4 x5 y5] and [x2 y2 x3 y3 | x6 y6 x7 y7]: the shuffles give lanes in order
+    const __m256 p = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(5), pair(4)), _mm_set_epi64x(pair(1), pair(0))));
+    const __m256 q = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(7), pair(6)), _mm_set_epi64x(pair(3), pair(2))));
+    lo = _mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0)));
+    hi = _mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
 // maySwap: u0 may be the greater column of a neighbouring pair (mirror wrap). Without it,
@@ -461,9 +461,10 @@ __attribute__((target("avx2"))) static inline __m256 LodX8(const LodPlanes& P, c
 // Lanes 0, 2, .. 14 and 1, 3, .. 15 of the 16 values at p: the left and right pixels of eight quads.
 __attribute__((target("avx2"))) static inline void SplitPairsX8(const f32* p, __m256& left, __m256& right)
 {
-    const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
-    left = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
-    right = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+    // [p0 .. p3 | p8 .. p11] and [p4 .. p7 | p12 .. p15]: the shuffles give lanes in order
+    const __m256 a = _mm256_loadu2_m128(p + 8, p), b = _mm256_loadu2_m128(p + 12, p + 4);
+    left = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    right = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
 // Whether x + 0.5 - o and its sum with 1 are exact for every pixel x of the frame buffer
