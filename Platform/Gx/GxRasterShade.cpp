@@ -189,7 +189,8 @@ __attribute__((target("avx2"), always_inline)) static inline void InterpolateRow
 {
     const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
     __m256 q0[NV > 0 ? NV : 1], q1[NV > 0 ? NV : 1], q2[NV > 0 ? NV : 1];
-    for (int j = 0; j < NV; ++j) { q0[j] = p0[j]; q1[j] = p1[j]; q2[j] = p2[j]; }
+    s32* o[NV > 0 ? NV : 1];   // local copies: the stores cannot change them, no reload per step
+    for (int j = 0; j < NV; ++j) { q0[j] = p0[j]; q1[j] = p1[j]; q2[j] = p2[j]; o[j] = out[j]; }
     for (int i = i0; i < i1; i += 8) {
         const __m256 xi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))));
         const __m256 yi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i))));
@@ -207,7 +208,7 @@ __attribute__((target("avx2"), always_inline)) static inline void InterpolateRow
             v = Persp ? _mm256_add_ps(_mm256_mul_ps(v, w), half) : _mm256_add_ps(v, half);   // v * 1 is v
             // v > 0 ? (v < 255 ? v : 255) : 0, NaN to 0
             v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[j] + i), _mm256_cvttps_epi32(v));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o[j] + i), _mm256_cvttps_epi32(v));
         }
     }
 }
