@@ -145,16 +145,17 @@ __attribute__((target("avx2"), always_inline)) static inline void GatherPairsX8(
 {
     alignas(32) s32 k[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(k), at);
+    asm("" : "+m"(k));   // the indices read back as plain loads (cheaper than extracting each lane)
     auto pair = [&](int j) {
         long long v;
         std::memcpy(&v, base + k[j], 8);
         return v;
     };
-    // [x0 y0 x1 y1 | x2 y2 x3 y3] and [x4 y4 x5 y5 | x6 y6 x7 y7]
-    const __m256 p = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(3), pair(2)), _mm_set_epi64x(pair(1), pair(0))));
-    const __m256 q = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(7), pair(6)), _mm_set_epi64x(pair(5), pair(4))));
-    lo = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
-    hi = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+    // [x0 y0 x1 y1 | x4 y4 x5 y5] and [x2 y2 x3 y3 | x6 y6 x7 y7]: the shuffles give lanes in order
+    const __m256 p = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(5), pair(4)), _mm_set_epi64x(pair(1), pair(0))));
+    const __m256 q = _mm256_castsi256_ps(_mm256_set_m128i(_mm_set_epi64x(pair(7), pair(6)), _mm_set_epi64x(pair(3), pair(2))));
+    lo = _mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0)));
+    hi = _mm256_castps_si256(_mm256_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
 // maySwap: u0 may be the greater column of a neighbouring pair (mirror wrap). Without it,
@@ -325,8 +326,8 @@ template <bool Linear> static SampleFn PickSamplerAvx2(u32 ws, u32 wt)
     return table[ws > 2 ? 0 : ws][wt > 2 ? 0 : wt];
 }
 
-// s, t and the 1/q they were divided by over [i0, i1) in whole vectors of eight (the batch's
-// arrays have a spare vector): the same steps as the plain loops in SampleTexture.
+// s and t over [i0, i1) in whole vectors of eight (the batch's arrays have a spare vector):
+// the same steps as the plain loops in SampleTexture.
 __attribute__((target("avx2"))) static void CoordsAvx2(Batch& b, int i0, int i1, const f32* st, const f32* q)
 {
     const __m256 s0 = _mm256_set1_ps(st[0]), s1 = _mm256_set1_ps(st[1]), s2 = _mm256_set1_ps(st[2]);
@@ -344,7 +345,6 @@ __attribute__((target("avx2"))) static void CoordsAvx2(Batch& b, int i0, int i1,
         }
         _mm256_storeu_ps(b.s + i, _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(s0, _mm256_mul_ps(s1, fx)), _mm256_mul_ps(s2, fy)), r));
         _mm256_storeu_ps(b.t + i, _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(t0, _mm256_mul_ps(t1, fx)), _mm256_mul_ps(t2, fy)), r));
-        _mm256_storeu_ps(b.rq + i, r);
     }
 }
 
@@ -461,9 +461,10 @@ __attribute__((target("avx2"))) static inline __m256 LodX8(const LodPlanes& P, c
 // Lanes 0, 2, .. 14 and 1, 3, .. 15 of the 16 values at p: the left and right pixels of eight quads.
 __attribute__((target("avx2"))) static inline void SplitPairsX8(const f32* p, __m256& left, __m256& right)
 {
-    const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
-    left = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
-    right = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+    // [p0 .. p3 | p8 .. p11] and [p4 .. p7 | p12 .. p15]: the shuffles give lanes in order
+    const __m256 a = _mm256_loadu2_m128(p + 8, p), b = _mm256_loadu2_m128(p + 12, p + 4);
+    left = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    right = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
 // Whether x + 0.5 - o and its sum with 1 are exact for every pixel x of the frame buffer
@@ -614,6 +615,7 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
     const bool minLin = Mip ? (S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN) : S.minFilter == GX_LINEAR;
     const bool oneLin = magLin == minLin;    // the same filter magnified or not: no per-lane choice
     const __m256i vlast = _mm256_set1_epi32(last), zeroi = _mm256_setzero_si256();
+    const __m256 lastF = _mm256_set1_ps(f32(last));
     const __m256i magL = _mm256_set1_epi32(magLin ? -1 : 0), minL = _mm256_set1_epi32(minLin ? -1 : 0);
     const __m256 zero = _mm256_setzero_ps();
     const __m256i ws0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(ws)), ws1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(ws + 8));
@@ -626,9 +628,10 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
         const __m256i lin = oneLin ? minL : _mm256_blendv_epi8(minL, magL, mag);
         __m256i la = zeroi, lb = zeroi, f = zeroi;
         if (Mip == 1) {
-            la = _mm256_min_epi32(FloorIx8(_mm256_add_ps(l, _mm256_set1_ps(0.5f))), vlast);
-            // magnified lanes read level 0 alone; no level below 0 (a NaN level)
-            la = _mm256_max_epi32(_mm256_andnot_si256(mag, la), zeroi);
+            // floor(l + 0.5) in 0 .. last, NaN to 0 (max gives its second operand for a NaN);
+            // truncation is the floor there. Magnified lanes read level 0 alone.
+            const __m256 x = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(l, _mm256_set1_ps(0.5f)), zero), lastF);
+            la = _mm256_andnot_si256(mag, _mm256_cvttps_epi32(x));
         } else if (Mip == 2) {
             const __m256i fl = FloorIx8(l);
             f = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(l, _mm256_cvtepi32_ps(fl)), _mm256_set1_ps(256.0f))),
@@ -689,12 +692,12 @@ void SampleTexture(const DrawState& d, Batch& b, u32 use, bool packed)
             for (int i = i0; i < i1; ++i) {
                 const f32 q = q0 + q1 * b.fx[i] + q2 * b.fy[i];
                 const f32 r = q != 0.0f ? 1.0f / q : 0.0f;
-                b.s[i] = (s0 + s1 * b.fx[i] + s2 * b.fy[i]) * r; b.t[i] = (t0 + t1 * b.fx[i] + t2 * b.fy[i]) * r; b.rq[i] = r;
+                b.s[i] = (s0 + s1 * b.fx[i] + s2 * b.fy[i]) * r; b.t[i] = (t0 + t1 * b.fx[i] + t2 * b.fy[i]) * r;
             }
         } else {
             for (int i = i0; i < i1; ++i) {
                 const f32 r = b.w[i];
-                b.s[i] = (s0 + s1 * b.fx[i] + s2 * b.fy[i]) * r; b.t[i] = (t0 + t1 * b.fx[i] + t2 * b.fy[i]) * r; b.rq[i] = r;
+                b.s[i] = (s0 + s1 * b.fx[i] + s2 * b.fy[i]) * r; b.t[i] = (t0 + t1 * b.fx[i] + t2 * b.fy[i]) * r;
             }
         }
     }

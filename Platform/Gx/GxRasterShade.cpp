@@ -189,7 +189,8 @@ __attribute__((target("avx2"), always_inline)) static inline void InterpolateRow
 {
     const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
     __m256 q0[NV > 0 ? NV : 1], q1[NV > 0 ? NV : 1], q2[NV > 0 ? NV : 1];
-    for (int j = 0; j < NV; ++j) { q0[j] = p0[j]; q1[j] = p1[j]; q2[j] = p2[j]; }
+    s32* o[NV > 0 ? NV : 1];   // local copies: the stores cannot change them, no reload per step
+    for (int j = 0; j < NV; ++j) { q0[j] = p0[j]; q1[j] = p1[j]; q2[j] = p2[j]; o[j] = out[j]; }
     for (int i = i0; i < i1; i += 8) {
         const __m256 xi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.x + i))));
         const __m256 yi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.y + i))));
@@ -207,7 +208,7 @@ __attribute__((target("avx2"), always_inline)) static inline void InterpolateRow
             v = Persp ? _mm256_add_ps(_mm256_mul_ps(v, w), half) : _mm256_add_ps(v, half);   // v * 1 is v
             // v > 0 ? (v < 255 ? v : 255) : 0, NaN to 0
             v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[j] + i), _mm256_cvttps_epi32(v));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o[j] + i), _mm256_cvttps_epi32(v));
         }
     }
 }
@@ -702,12 +703,11 @@ __attribute__((target("avx2"))) static inline __m256i MulX8(__m256i x, __m256i y
     return _mm256_mullo_epi16(x, w);
 }
 
-// (S + 128) >> 8 clamped to a byte: a stage's rounding and clamp
+// (S + 128) >> 8 clamped to a byte: a stage's rounding and clamp. Every S here is a sum of
+// products of bytes and weights (never below 0), so only the upper clamp can act.
 __attribute__((target("avx2"))) static inline __m256i Round8X8(__m256i S)
 {
-    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(S, _mm256_set1_epi32(128)), 8),
-                                             _mm256_setzero_si256()),
-                            _mm256_set1_epi32(255));
+    return _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(S, _mm256_set1_epi32(128)), 8), _mm256_set1_epi32(255));
 }
 
 __attribute__((target("avx2"))) static inline __m256i Load8(const s32* p)
@@ -741,14 +741,12 @@ struct LitPixels {
         for (int k = 0; k < 3; ++k) {
             // stage 0: (ras << 8) + (c0 << 8), rounded and clamped: ras + c0 (both 0 .. 255)
             const __m256i p = _mm256_min_epi32(_mm256_add_epi32(Load8(ras[k] + i), _mm256_set1_epi32(c0[k])), m255);
-            __m256i S;
             if (Textured) {
                 const __m256i t = _mm256_and_si256(_mm256_srl_epi32(tx, texSh[k]), m255);
-                S = MulX8(t, p);
+                c[k] = Round8X8(_mm256_sll_epi32(MulX8(t, p), sh));
             } else {
-                S = _mm256_slli_epi32(p, 8);
+                c[k] = _mm256_min_epi32(_mm256_sll_epi32(p, sh), m255);   // (p << 8 << sh) rounded is p << sh
             }
-            c[k] = Round8X8(_mm256_sll_epi32(S, sh));
             if (Fog) {
                 // c1 * (256 - f) + prev * f, both terms in one pair multiply-add
                 const __m256i L = _mm256_madd_epi16(_mm256_or_si256(_mm256_set1_epi32(c1[k]), _mm256_slli_epi32(c[k], 16)),
