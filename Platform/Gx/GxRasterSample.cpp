@@ -542,6 +542,13 @@ __attribute__((target("avx2"))) static void QuadLodAvx2(const LodPlanes& P, cons
 // on the nearest level or a blend of the two around it.
 static u32 SampleAtLod(const Sampler& S, const TexImage& img, f32 s, f32 t, f32 lod)
 {
+    // a NaN level (from NaN clamps or bias) reads level 0 with the minifying filter, as the
+    // vector path does: its floor would index far before the first level
+    if (lod != lod) {
+        const TexLevel& L = img.level[0];
+        const bool lin = S.mip ? S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN : S.minFilter == GX_LINEAR;
+        return SampleLevel(L, s * L.w, t * L.h, lin, S.wrapS, S.wrapT);
+    }
     if (lod <= 0.0f || !S.mip) {
         const TexLevel& L = img.level[0];
         const bool lin = lod <= 0.0f ? S.magFilter == GX_LINEAR : S.minFilter == GX_LINEAR;

@@ -2,6 +2,7 @@
 // edges and corners cover each pixel once, and any thread count gives the same frame.
 #include "Support/GxDraw.h"
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 using namespace gxtest;
@@ -733,6 +734,24 @@ void DrawMipmappedScene(u16 w, u16 h, GXTexFilter minF, GXTexFilter magF, GXTexW
 }
 
 } // namespace
+
+TEST(GxTiles, ANotANumberLevelOfDetailReadsTheFirstLevel)
+{
+    // A NaN bias makes every level of detail NaN: the first level is read with the minifying
+    // filter, the picture of a bias that magnifies everywhere (both filters bilinear), on the
+    // vector path (64 x 64) and the plain one (48 x 48 repeats).
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    for (u16 size : {u16(64), u16(48)})
+        for (GXTexFilter minF : {GX_LIN_MIP_NEAR, GX_LIN_MIP_LIN}) {
+            std::vector<u32> frames[2];
+            for (int k = 0; k < 2; ++k) {
+                Setup2D();
+                DrawMipmappedScene(size, size, minF, GX_LINEAR, GX_REPEAT, GX_REPEAT, k == 0 ? nan : -100.0f, 0, 6, true);
+                frames[k] = ReadFrame();
+            }
+            EXPECT_EQ(FrameDifferences(frames[0], frames[1]), 0u) << size << " " << minF;
+        }
+}
 
 TEST(GxTiles, SamplerShortcutsMatchThePlainSteps)
 {
