@@ -212,7 +212,7 @@ BaseObject_ZHdl PlayAnim_Z::GetAgent() const
 Node_Z* PlayAnim_Z::GetBone(Skel_Z* skel, s32 id) const
 {
     if (!skel || id < 0 || id >= skel->GetNbNodes()) return nullptr;
-    return skel->GetNode(id);
+    return skel->GetNodePtr(id);
 }
 
 // ---------------------------------------------------------------- starting

@@ -8,12 +8,21 @@ void ActivableManager_Z::EndPause() { m_bPaused = 0; }
 
 void ActivableManager_Z::Update(f32 dt)
 {
-    Activable_ZHdl current = m_Head;
+    auto runs = [this](const Activable_Z* a) { return a->m_bActive && (!m_bPaused || a->m_Group == ACTIVABLE_GROUP_PAUSE); };
+    // Members that do not run are passed over by pointer: nothing happens between them. Only
+    // the member whose heartbeat runs is held by a counted handle through it.
+    Activable_Z* first = m_Head;
+    while (first && !runs(first)) first = first->m_Next;
+    if (!first) return;
+    Activable_ZHdl current(first->GetHandle());
     while (Activable_Z* a = current) {
-        if (a->m_bActive && (!m_bPaused || a->m_Group == ACTIVABLE_GROUP_PAUSE)) a->Heartbeat(dt);
+        a->Heartbeat(dt);
         // The member may have gone meanwhile: its handle then reads as null and the walk ends.
         if (!(Activable_Z*)current) break;
-        current = a->m_Next;
+        Activable_Z* next = a->m_Next;
+        while (next && !runs(next)) next = next->m_Next;
+        if (!next) break;
+        current = Activable_ZHdl(next->GetHandle());
     }
 }
 

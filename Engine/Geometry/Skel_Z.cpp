@@ -427,6 +427,11 @@ Node_ZHdl Skel_Z::GetNode(s32 slot) const
     return (slot >= 0 && slot < m_Bones.GetSize()) ? m_Bones[slot] : Node_ZHdl();
 }
 
+Node_Z* Skel_Z::GetNodePtr(s32 slot) const
+{
+    return (slot >= 0 && slot < m_Bones.GetSize()) ? static_cast<Node_Z*>(m_Bones[slot]) : nullptr;
+}
+
 Material_ZHdl Skel_Z::GetMaterial(s32 slot) const
 {
     return (slot >= 0 && slot < m_Materials.GetSize()) ? m_Materials[slot] : Material_ZHdl();

@@ -242,8 +242,7 @@ void Skin_Z::GetBoneMatrix(Skel_Z* skeleton, s32 bone, Mat4x4& out)
 {
     out.SetIdentity();
     if (!skeleton) return;
-    Node_ZHdl b = skeleton->GetNode(bone);
-    Node_Z* bn = b;
+    Node_Z* bn = skeleton->GetNodePtr(bone);
     if (!bn || !bn->GetWorldMatrix()) return;
     const Mat4x4& B = *bn->GetWorldMatrix();
     out = B;

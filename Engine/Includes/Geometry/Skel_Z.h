@@ -63,6 +63,7 @@ public:
     // Queries.
     s32             GetNbNodes() const              { return m_Bones.GetSize(); }
     Node_ZHdl       GetNode(s32 slot) const;        // null outside the array
+    Node_Z*         GetNodePtr(s32 slot) const;     // the same, uncounted: held by the skeleton
     Node_ZHdl&      GetRoot()                       { return m_Root; }
     Node_ZHdl       FindNodeByName(const Name_Z& name) const;
     s32             GetNodeIndex(const Node_ZHdl& node) const;

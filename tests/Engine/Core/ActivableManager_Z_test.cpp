@@ -2,6 +2,7 @@
 #include "Core/Manipulator_Z.h"
 #include "Support/TestEngine.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,16 @@ std::vector<std::string> gBeats;
 class Beat_Z : public Manipulator_Z {
     REGISTRY_CLASS_Z(Beat_Z, Manipulator_Z)
 public:
-    void Update(f32) override { gBeats.push_back(m_Label); }
+    void Update(f32) override
+    {
+        gBeats.push_back(m_Label);
+        if (onBeat) onBeat();
+    }
     void ActionOnActivate() override { ++activations; }
     void ActionOnDeactivate() override { ++deactivations; }
     std::string m_Label;
     int activations = 0, deactivations = 0;
+    std::function<void()> onBeat;
 };
 
 class ActivableManagerTest : public ::testing::Test {
@@ -171,4 +177,37 @@ TEST_F(ActivableManagerTest, AMemberLeavesTheListWhenCollected)
     env.Manager().CheckHandles();
     HandleManager_Z::SetRootMarker(HANDLE_ROOT_GAME_MANAGER, nullptr);
     EXPECT_EQ(Order(), "AC");
+}
+
+TEST_F(ActivableManagerTest, AHeartbeatChangesWhatRunsAfterIt)
+{
+    // Each member runs as it stands when the walk reaches it: what a heartbeat wakes, sends
+    // to sleep, pauses or takes out of the list counts for the members after it.
+    struct Case {
+        const char* name;
+        std::function<void(ActivableManager_Z&, std::vector<Manipulator_ZHdl>&, std::vector<Beat_Z*>&)> onA;
+        std::vector<std::string> beats;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, {"A", "C", "E"}},
+        {"wakes D", [](ActivableManager_Z&, std::vector<Manipulator_ZHdl>&, std::vector<Beat_Z*>& b) { b[3]->Activate(); }, {"A", "C", "D", "E"}},
+        {"stops C and E", [](ActivableManager_Z&, std::vector<Manipulator_ZHdl>&, std::vector<Beat_Z*>& b) { b[2]->Deactivate(); b[4]->Deactivate(); }, {"A"}},
+        {"pauses", [](ActivableManager_Z& m, std::vector<Manipulator_ZHdl>&, std::vector<Beat_Z*>&) { m.BeginPause(); }, {"A"}},
+        {"takes C out", [](ActivableManager_Z& m, std::vector<Manipulator_ZHdl>& made, std::vector<Beat_Z*>&) { m.Remove(made[2]); }, {"A", "E"}},
+        // its next link goes with it: the walk ends there
+        {"takes itself out", [](ActivableManager_Z& m, std::vector<Manipulator_ZHdl>& made, std::vector<Beat_Z*>&) { m.Remove(made[0]); }, {"A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.EndPause();
+        for (Manipulator_ZHdl& h : made) manager.Remove(h);
+        made.clear();
+        std::vector<Beat_Z*> b = {Make("A"), Make("B", false), Make("C"), Make("D", false), Make("E")};
+        b[0]->SetGroup(ACTIVABLE_GROUP_PAUSE);      // still first: the pause group leads
+        if (c.onA) b[0]->onBeat = [&c, this, &b] { c.onA(manager, made, b); };
+        gBeats.clear();
+        manager.Update(0.1f);
+        EXPECT_EQ(gBeats, c.beats);
+    }
+    manager.EndPause();
 }
