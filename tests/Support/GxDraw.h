@@ -137,6 +137,18 @@ inline size_t FrameDifferences(const std::vector<u32>& a, const std::vector<u32>
 }
 
 // The state of a lit, textured, fogged scene: depth test and update, culling as asked;
+// Vertex format 0: position, normal, colour and texture coordinate each by 16-bit index
+// (three f32, three f32, four u8, two f32).
+inline void IndexedSceneFormat()
+{
+    GXClearVtxDesc();
+    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_INDEX16);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+}
+
 // positions, normals, colours and texture coordinates by 16-bit index (vertex format 0)
 // from the given arrays (three f32, three f32, four u8, two f32); colour channel 0 lit by
 // lights 0 and 1 (spot attenuation, clamped diffuse) over the ambient, alpha 0 the vertex's;
@@ -148,12 +160,7 @@ inline void LitFoggedScene(const SceneArrays& arrays, GXCullMode cull, GXColor a
 {
     GXSetCullMode(cull);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
-    GXClearVtxDesc();
-    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_INDEX16);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    IndexedSceneFormat();
     GXSetArray(GX_VA_POS, arrays.pos, 12);
     GXSetArray(GX_VA_NRM, arrays.nrm, 12);
     GXSetArray(GX_VA_CLR0, arrays.clr, 4);

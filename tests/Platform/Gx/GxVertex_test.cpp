@@ -272,19 +272,9 @@ struct Scene {
     u32 sizes[kLists];
 };
 
-void IndexedFormat()
-{
-    GXClearVtxDesc();
-    for (GXAttr a : {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0}) GXSetVtxDesc(a, GX_INDEX16);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-}
-
 void Record(Scene& sc)
 {
-    IndexedFormat();
+    IndexedSceneFormat();
     for (int l = 0; l < kLists; ++l) {
         sc.lists[l].assign(2 * kGrid * 8 + 64, 0);
         GXBeginDisplayList(sc.lists[l].data(), u32(sc.lists[l].size()));
@@ -336,7 +326,7 @@ void LitState()
     Light(GX_LIGHT1, GXColor{60, 90, 250, 255}, 3.0f);
     GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_SPOT);
     GXSetChanAmbColor(GX_COLOR0A0, GXColor{40, 30, 20, 255});
-    IndexedFormat();
+    IndexedSceneFormat();
 }
 
 void Call(const Scene& sc, int l) { GXCallDisplayList(sc.lists[l].data(), sc.sizes[l]); }
