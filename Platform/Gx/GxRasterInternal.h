@@ -80,7 +80,7 @@ struct Batch {
     s16 x[kBatch + 8], y[kBatch + 8];
     u32 z[kBatch];
     f32 fx[kBatch + 8], fy[kBatch + 8], w[kBatch + 8];
-    f32 s[kBatch + 8], t[kBatch + 8], rq[kBatch + 8];
+    f32 s[kBatch + 8], t[kBatch + 8];
     s32 ras[2][4][kBatch + 8];
     s32 tex[16][4][kBatch];
     s32 reg[4][4][kBatch];

@@ -538,23 +538,24 @@ __attribute__((target("avx2"))) static void QuadLodAvx2(const LodPlanes& P, cons
     }
 }
 
+// Whether the minifying filter reads texels bilinearly (in its level, with mipmaps).
+static inline bool MinLinear(const Sampler& S)
+{
+    return S.mip ? S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN : S.minFilter == GX_LINEAR;
+}
+
 // One pixel at a chosen level of detail: magnified at 0 and below, else the minifying filter
 // on the nearest level or a blend of the two around it.
 static u32 SampleAtLod(const Sampler& S, const TexImage& img, f32 s, f32 t, f32 lod)
 {
     // a NaN level (from NaN clamps or bias) reads level 0 with the minifying filter, as the
     // vector path does: its floor would index far before the first level
-    if (lod != lod) {
+    if (!(lod > 0.0f) || !S.mip) {
         const TexLevel& L = img.level[0];
-        const bool lin = S.mip ? S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN : S.minFilter == GX_LINEAR;
+        const bool lin = lod <= 0.0f ? S.magFilter == GX_LINEAR : MinLinear(S);
         return SampleLevel(L, s * L.w, t * L.h, lin, S.wrapS, S.wrapT);
     }
-    if (lod <= 0.0f || !S.mip) {
-        const TexLevel& L = img.level[0];
-        const bool lin = lod <= 0.0f ? S.magFilter == GX_LINEAR : S.minFilter == GX_LINEAR;
-        return SampleLevel(L, s * L.w, t * L.h, lin, S.wrapS, S.wrapT);
-    }
-    const bool lin = S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN;
+    const bool lin = MinLinear(S);
     const bool mipLin = S.minFilter == GX_NEAR_MIP_LIN || S.minFilter == GX_LIN_MIP_LIN;
     const s32 last = img.levels - 1;
     if (!mipLin) {
@@ -619,7 +620,7 @@ __attribute__((target("avx2"))) static int SampleLodAvx2(const Sampler& S, const
     }
     const s32 last = img.levels - 1;
     const bool magLin = S.magFilter == GX_LINEAR;
-    const bool minLin = Mip ? (S.minFilter == GX_LIN_MIP_NEAR || S.minFilter == GX_LIN_MIP_LIN) : S.minFilter == GX_LINEAR;
+    const bool minLin = MinLinear(S);   // Mip is 0 exactly when the sampler has no mipmaps
     const bool oneLin = magLin == minLin;    // the same filter magnified or not: no per-lane choice
     const __m256i vlast = _mm256_set1_epi32(last), zeroi = _mm256_setzero_si256();
     const __m256 lastF = _mm256_set1_ps(f32(last));

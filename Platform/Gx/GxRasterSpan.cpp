@@ -710,75 +710,73 @@ void RasterTile(int tile)
     for (const ChunkBins* bins : chunkBins)
         tris.insert(tris.end(), bins->items.data() + bins->start[tile], bins->items.data() + bins->start[tile + 1]);
     for (size_t i = 0, e = tris.size(); i < e; ++i) {
-        {
-            // triangles set up on another thread (or long ago) come from memory: ask for them ahead
-            if (i + 4 < e) {
-                const char* next = reinterpret_cast<const char*>(tris[i + 4]);
-                for (int k = 0; k < 3; ++k) __builtin_prefetch(next + 64 * k);
-            }
-            if (i + 2 < e) {
-                const char* planes = reinterpret_cast<const char*>(tris[i + 2]->planes);
-                for (int k = 0; k < 3; ++k) __builtin_prefetch(planes + 64 * k);
-            }
-            const Tri* t = tris[i];
-            if (t->state != cur) {
-                if (!Deferrable(states[t->state])) direct = false;   // where a run would end
-                if (!run.empty() && !Deferrable(states[t->state])) endRun();   // (never set unless defer)
-                if (run.empty()) use(t->state);
-                else flags(states[t->state]);   // the run goes on: its pixels are shaded later
-            }
-            const int cx0 = std::max(x0, t->minX), cx1 = std::min(x1, t->maxX);
-            const int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
-            const u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
-            if (skippable && shortcuts && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
-            if (deferrable && run.empty() && !direct) {
-                // a new run: deferred where the tile's last one covered its pixels about twice
-                direct = tileOverdraw[tile] < 1.5f && (tileRuns[tile]++ & 15) != 0;
-            }
-            if (deferrable && !direct) {
-                // the batch's pixels (another snapshot's, drawn before) land before the depth
-                // pass, which starts from the depth they leave
-                if (idBase + u32(run.size()) >= kIdLimit) {
-                    endRun();
-                    std::fill_n(ids.get(), kTileW * kTileH, kNoId);
-                    idBase = 0;
-                }
-                // only a run with the alpha test may draw pixels again: it saves the depth it
-                // starts from (a run without it ends where one with it would join)
-                const bool mayFail = !states[t->state].alphaTrivial;
-                if (mayFail && !runSaved && !run.empty()) endRun();
-                if (run.empty()) {
-                    if (b.n) FlushBatch(states[cur], b);
-                    runSaved = mayFail;
-                    savedRows = mayFail && shortcuts ? 0u : ~0u;
-                    if (mayFail && !shortcuts)
-                        for (int y = y0; y <= y1; ++y)
-                            std::copy_n(efbDepth + size_t(y) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + (y - y0) * kTileW);
-                }
-                // the rows saved as the run first reaches them: nothing else writes depth
-                // in the tile while the run goes on
-                static_assert(kTileH == 32);
-                for (u32 m = ((2u << (cy1 - y0)) - (1u << (cy0 - y0))) & ~savedRows; m; m &= m - 1) {
-                    const int r = __builtin_ctz(m);
-                    std::copy_n(efbDepth + size_t(y0 + r) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + r * kTileW);
-                    savedRows |= 1u << r;
-                }
-                ip.id = idBase + u32(run.size());
-                ip.any = false;
-                RasterTriDefer<1>(*t, cy0, cy1, cx0, cx1, x1, b, tested, &ip);
-                run.push_back({t, s16(cx0), s16(cx1), s16(cy0), s16(cy1), ip.any, false, -1, -1});
-                if (ip.any) {
-                    rx0 = std::min(rx0, cx0); rx1 = std::max(rx1, cx1);
-                    ry0 = std::min(ry0, cy0); ry1 = std::max(ry1, cy1);
-                }
-                if (ip.any && states[t->state].zEnable) cz.dirty |= mask;   // else no depth written
-                continue;
-            }
-            // a triangle that adds no pixel to the batch writes no depth
-            const u64 added = b.shaded + u64(b.n);
-            RasterTri(*t, cy0, cy1, cx0, cx1, x1, b, tested);
-            if (writesDepth && b.shaded + u64(b.n) != added) cz.dirty |= mask;
+        // triangles set up on another thread (or long ago) come from memory: ask for them ahead
+        if (i + 4 < e) {
+            const char* next = reinterpret_cast<const char*>(tris[i + 4]);
+            for (int k = 0; k < 3; ++k) __builtin_prefetch(next + 64 * k);
         }
+        if (i + 2 < e) {
+            const char* planes = reinterpret_cast<const char*>(tris[i + 2]->planes);
+            for (int k = 0; k < 3; ++k) __builtin_prefetch(planes + 64 * k);
+        }
+        const Tri* t = tris[i];
+        if (t->state != cur) {
+            if (!Deferrable(states[t->state])) direct = false;   // where a run would end
+            if (!run.empty() && !Deferrable(states[t->state])) endRun();   // (never set unless defer)
+            if (run.empty()) use(t->state);
+            else flags(states[t->state]);   // the run goes on: its pixels are shaded later
+        }
+        const int cx0 = std::max(x0, t->minX), cx1 = std::min(x1, t->maxX);
+        const int cy0 = std::max(y0, t->minY), cy1 = std::min(y1, t->maxY);
+        const u32 mask = cz.Mask(cx0, cx1, cy0, cy1);
+        if (skippable && shortcuts && t->zlo >= 1.0f && t->zlo <= 16777216.0f && cz.AllBelow(mask, u32(t->zlo))) continue;
+        if (deferrable && run.empty() && !direct) {
+            // a new run: deferred where the tile's last one covered its pixels about twice
+            direct = tileOverdraw[tile] < 1.5f && (tileRuns[tile]++ & 15) != 0;
+        }
+        if (deferrable && !direct) {
+            // the batch's pixels (another snapshot's, drawn before) land before the depth
+            // pass, which starts from the depth they leave
+            if (idBase + u32(run.size()) >= kIdLimit) {
+                endRun();
+                std::fill_n(ids.get(), kTileW * kTileH, kNoId);
+                idBase = 0;
+            }
+            // only a run with the alpha test may draw pixels again: it saves the depth it
+            // starts from (a run without it ends where one with it would join)
+            const bool mayFail = !states[t->state].alphaTrivial;
+            if (mayFail && !runSaved && !run.empty()) endRun();
+            if (run.empty()) {
+                if (b.n) FlushBatch(states[cur], b);
+                runSaved = mayFail;
+                savedRows = mayFail && shortcuts ? 0u : ~0u;
+                if (mayFail && !shortcuts)
+                    for (int y = y0; y <= y1; ++y)
+                        std::copy_n(efbDepth + size_t(y) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + (y - y0) * kTileW);
+            }
+            // the rows saved as the run first reaches them: nothing else writes depth
+            // in the tile while the run goes on
+            static_assert(kTileH == 32);
+            for (u32 m = ((2u << (cy1 - y0)) - (1u << (cy0 - y0))) & ~savedRows; m; m &= m - 1) {
+                const int r = __builtin_ctz(m);
+                std::copy_n(efbDepth + size_t(y0 + r) * kEfbStride + x0, x1 - x0 + 1, depth0.get() + r * kTileW);
+                savedRows |= 1u << r;
+            }
+            ip.id = idBase + u32(run.size());
+            ip.any = false;
+            RasterTriDefer<1>(*t, cy0, cy1, cx0, cx1, x1, b, tested, &ip);
+            run.push_back({t, s16(cx0), s16(cx1), s16(cy0), s16(cy1), ip.any, false, -1, -1});
+            if (ip.any) {
+                rx0 = std::min(rx0, cx0); rx1 = std::max(rx1, cx1);
+                ry0 = std::min(ry0, cy0); ry1 = std::max(ry1, cy1);
+            }
+            if (ip.any && states[t->state].zEnable) cz.dirty |= mask;   // else no depth written
+            continue;
+        }
+        // a triangle that adds no pixel to the batch writes no depth
+        const u64 added = b.shaded + u64(b.n);
+        RasterTri(*t, cy0, cy1, cx0, cx1, x1, b, tested);
+        if (writesDepth && b.shaded + u64(b.n) != added) cz.dirty |= mask;
     }
     endRun();
     if (cur != ~0u) FlushBatch(states[cur], b);
